@@ -1,0 +1,29 @@
+// The application bundle: identifier, version, the resource folder and the information
+// dictionary (an optional developer directory under "QVDebugLogDir" switches developer
+// features on). The executable fills it at start; tests set what they need.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/base/Value.h"
+
+namespace base {
+
+class Bundle {
+public:
+    static Bundle& main();
+
+    std::string identifier = "dev.quorvel.tessaline";
+    std::string version = "1.0";
+    std::string build = "1";
+    std::filesystem::path resourcePath;  // the folder that holds Pets/, Decor/, Fonts/ ...
+    Dict info;                           // the information dictionary
+
+    std::optional<Value> infoValue(const std::string& key) const;
+    // resourcePath / relative, when the file exists.
+    std::optional<std::filesystem::path> resource(const std::filesystem::path& relative) const;
+};
+
+}  // namespace base

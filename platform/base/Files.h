@@ -1,0 +1,55 @@
+// File operations in the manner of the platform's file manager: every call reports failure as a
+// value and never throws.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Result.h"
+#include "platform/base/Value.h"
+
+namespace base::files {
+
+namespace fs = std::filesystem;
+
+bool exists(const fs::path& path);
+bool isDirectory(const fs::path& path);
+// Creates the folder and every missing parent; an existing folder is success.
+Status makeDirectories(const fs::path& path);
+// Renames, falling back to copy-and-remove across file systems. Fails if `to` exists.
+Status move(const fs::path& from, const fs::path& to);
+Status copy(const fs::path& from, const fs::path& to);
+// Removes a file or a whole folder.
+Status remove(const fs::path& path);
+
+Result<Bytes> readBytes(const fs::path& path);
+Result<std::string> readText(const fs::path& path);
+// Writes through a temporary file in the same folder and renames it over `path`.
+Status writeAtomically(const fs::path& path, std::string_view bytes);
+// Appends, creating the file when missing.
+Status append(const fs::path& path, std::string_view bytes);
+
+std::optional<std::uintmax_t> size(const fs::path& path);
+// Modification time, seconds since 1970.
+std::optional<double> modificationDate(const fs::path& path);
+
+// The entries of a folder (names only), sorted.
+std::vector<std::string> list(const fs::path& folder);
+
+struct EnumerationLimits {
+    int maxDepth = 8;
+    std::size_t maxEntries = 10000;
+    bool skipHidden = true;
+};
+// Files (not folders) below `folder`, depth-first in sorted order, within the limits; links are
+// not followed.
+std::vector<fs::path> enumerate(const fs::path& folder, const EnumerationLimits& limits = {});
+
+// The path with links and dots resolved; empty when it does not exist.
+std::optional<fs::path> realPath(const fs::path& path);
+
+}  // namespace base::files

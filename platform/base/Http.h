@@ -1,0 +1,54 @@
+// HTTP through libcurl. Requests run on a worker thread; the response is delivered on the main
+// queue. TLS certificates and host names are always verified for https. Transport failures
+// (refused, time-out, bad host) give status 0 with the error text.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace base {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    double timeout = 15;  // seconds for the whole request
+};
+
+struct HttpResponse {
+    int status = 0;        // 0 on transport errors
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+    std::string error;     // transport error text; empty otherwise
+};
+
+// A handle that drops the completion (the request itself may still finish) when cancelled.
+class HttpTask {
+public:
+    void cancel();
+    bool cancelled() const;
+
+private:
+    friend struct HttpAccess;
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+HttpTask httpSend(HttpRequest request, std::function<void(HttpResponse)> completion);
+
+// Shorthands.
+HttpTask httpGet(std::string url, std::function<void(HttpResponse)> completion,
+                 double timeout = 15);
+// POSTs `json` with "Content-Type: application/json".
+HttpTask httpPostJson(std::string url, std::string json,
+                      std::function<void(HttpResponse)> completion, double timeout = 15);
+
+// Percent-encodes a query component (RFC 3986 unreserved characters stay).
+std::string urlEncode(const std::string& text);
+
+}  // namespace base

@@ -1,0 +1,71 @@
+// Child processes, started from an argument vector: nothing passes through a shell unless the
+// caller runs "/bin/sh" itself, and then outside text goes in as positional parameters, never
+// into the command text. Output is read off the main thread; lines and the exit are delivered
+// on the main queue.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/Result.h"
+
+namespace base {
+
+struct ProcessOptions {
+    std::string executable;                 // an absolute path, or a name looked up in PATH
+    std::vector<std::string> arguments;     // without argv[0]
+    std::map<std::string, std::string> environment;  // added to (or replacing) the parent's
+    std::optional<std::string> workingDirectory;
+    bool pipeStdin = false;                 // else stdin reads /dev/null
+    bool captureStderr = false;             // else stderr is inherited
+};
+
+struct ProcessExit {
+    bool exited = false;   // false: ended by a signal
+    int status = 0;        // exit status, or the signal number
+};
+
+class Process {
+public:
+    explicit Process(ProcessOptions options);
+    ~Process();  // terminates a child that is still running
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Called on the main queue with each line of standard output (without the line feed).
+    std::function<void(const std::string& line)> onLine;
+    // Called on the main queue with each line of standard error, when captured.
+    std::function<void(const std::string& line)> onErrorLine;
+    // Called on the main queue once the child has ended and all its output was delivered.
+    std::function<void(ProcessExit)> onExit;
+
+    Status start();
+    bool running() const;
+    int pid() const;
+
+    // Writes to the child's standard input (pipeStdin only).
+    Status write(const std::string& bytes);
+    void closeStdin();
+
+    // SIGTERM, then SIGKILL after `grace` seconds if it has not ended.
+    void terminate(double grace = 1.0);
+
+    // Blocks until the child ends (off the main queue: callbacks still arrive on it later).
+    ProcessExit waitUntilExit();
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+// Runs a child to completion and returns its standard output (blocking; for tools and tests).
+Result<std::string> runAndCapture(const ProcessOptions& options, ProcessExit* exit = nullptr);
+
+// The path of the running executable (/proc/self/exe).
+std::string executablePath();
+
+}  // namespace base

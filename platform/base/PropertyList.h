@@ -1,0 +1,18 @@
+// Property lists, XML and binary, through libplist. Dictionaries keep their key order.
+#pragma once
+
+#include <string>
+
+#include "platform/base/Result.h"
+#include "platform/base/Value.h"
+
+namespace base::plist {
+
+// Reads either format (detected from the bytes).
+Result<Value> parse(const Bytes& bytes);
+Result<Value> parse(const std::string& bytes);
+
+Bytes toXml(const Value& value);
+Bytes toBinary(const Value& value);
+
+}  // namespace base::plist

@@ -1,0 +1,95 @@
+// The main run loop: timers, main-queue tasks and tasks posted from other threads, all run on
+// the main thread in deadline order. With the real clock `run()` sleeps until the next deadline;
+// with a ManualClock `advance(seconds)` moves the clock and fires everything that falls due, in
+// deadline order (ties in scheduling order), so tests are deterministic.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace base {
+
+enum class RunLoopMode {
+    Default,  // not serviced while the loop runs in Tracking mode (a menu is open)
+    Common,   // serviced in every mode
+};
+
+class RunLoop;
+
+// A scheduled timer. Holding the handle does not keep the timer alive after invalidate();
+// dropping the handle does not stop a repeating timer (as with the platform's timers).
+class Timer {
+public:
+    void invalidate();
+    bool isValid() const;
+    double interval() const;
+    // The media time of the next firing.
+    double fireDate() const;
+    // Moves the next firing (a repeating timer then keeps its interval from there).
+    void setFireDate(double mediaTime);
+
+private:
+    friend class RunLoop;
+    struct State;
+    explicit Timer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+using TimerHandle = std::shared_ptr<Timer>;
+
+class RunLoop {
+public:
+    // The main thread's loop. The first call makes the calling thread the main thread.
+    static RunLoop& main();
+
+    // Schedules `fn` after `interval` seconds, again every `interval` seconds when `repeats`.
+    // A repeating timer that falls behind fires once and resumes on its grid (no bursts).
+    TimerHandle scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> fn,
+                              RunLoopMode mode = RunLoopMode::Default);
+
+    // Queues `fn` to run on the main thread after `delay` seconds (0: next turn). Thread-safe.
+    void post(std::function<void()> fn, double delay = 0);
+
+    // Runs until stop() is called (real clock: sleeping between deadlines).
+    void run();
+    void stop();
+
+    // Runs due work until `done()` holds or `timeout` seconds of media time have passed.
+    // With a ManualClock the clock is advanced from deadline to deadline, never past the
+    // timeout. Returns whether `done()` held.
+    bool runUntil(const std::function<bool()>& done, double timeout);
+
+    // Runs everything due over the next `seconds` of media time (advancing a ManualClock).
+    void runFor(double seconds);
+
+    // ManualClock only: advances the clock by `seconds`, firing due work in deadline order.
+    void advance(double seconds);
+
+    // Runs everything that is due now, including work that running it makes due now.
+    // Returns the number of callbacks run.
+    int drain();
+
+    // The loop's current mode; Tracking services only Common-mode timers.
+    enum class Mode { Default, Tracking };
+    void setMode(Mode mode);
+    Mode mode() const;
+
+    // Whether the calling thread is the main thread.
+    bool isMainThread() const;
+
+    // Media time of the earliest pending deadline, or +infinity.
+    double nextDeadline() const;
+
+    // Drops every pending timer and task (tests call this between cases).
+    void reset();
+
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+    ~RunLoop();
+
+private:
+    RunLoop();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace base
