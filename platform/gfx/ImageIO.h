@@ -1,0 +1,72 @@
+// Reading and writing picture files: PNG through libpng, HEIC/HEIF through libheif. Every reader
+// takes untrusted files; anything it cannot decode is an error result, never a crash.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/base/Result.h"
+#include "platform/gfx/Image.h"
+
+namespace gfx {
+
+// PNG: the first (or only) image of the file, converted to premultiplied ARGB32.
+base::Result<ImageRef> decodePNG(std::span<const std::uint8_t> bytes);
+base::Result<ImageRef> readPNG(const std::filesystem::path& path);
+// Straight (unpremultiplied) 8-bit RGBA, so the file opens the same everywhere.
+base::Result<std::vector<std::uint8_t>> encodePNG(const Image& image);
+base::Status writePNG(const Image& image, const std::filesystem::path& path);
+
+// Whether bytes look like a PNG or an HEIF container (by signature, not by file name).
+bool looksLikePNG(std::span<const std::uint8_t> bytes);
+bool looksLikeHEIF(std::span<const std::uint8_t> bytes);
+
+// One metadata block of an HEIF image (Exif, XMP ...), raw bytes as stored.
+struct HeifMetadata {
+    std::string type;         // "Exif", "mime" ...
+    std::string contentType;  // "application/rdf+xml" for XMP, else usually empty
+    std::vector<std::uint8_t> bytes;
+};
+
+// An open HEIC/HEIF file. Multi-image files (dynamic desktop pictures) hold one top-level image
+// per frame; frame indices follow the file's own order and the primary image is reported apart.
+class HeifFile {
+  public:
+    static base::Result<HeifFile> open(const std::filesystem::path& path);
+    static base::Result<HeifFile> fromBytes(std::vector<std::uint8_t> bytes);
+
+    HeifFile(HeifFile&&) noexcept;
+    HeifFile& operator=(HeifFile&&) noexcept;
+    ~HeifFile();
+
+    int frameCount() const;
+    int primaryFrame() const;
+    // The frame's pixel size without decoding it.
+    Size frameSize(int index) const;
+    // Decodes one frame; with maxPixelSize > 0 the result is shrunk to at most that many pixels
+    // on its longer side (the file's own thumbnail is used when it is large enough).
+    base::Result<ImageRef> readFrame(int index, int maxPixelSize = 0) const;
+    base::Result<ImageRef> readPrimary(int maxPixelSize = 0) const {
+        return readFrame(primaryFrame(), maxPixelSize);
+    }
+    std::vector<HeifMetadata> metadata(int index) const;
+
+  private:
+    struct State;
+    explicit HeifFile(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// Any supported picture by content: PNG or the primary image of an HEIF file.
+base::Result<ImageRef> readImage(const std::filesystem::path& path, int maxPixelSize = 0);
+
+// Writes a single-image HEIC with libheif's encoder, where the system's libheif has one
+// (tests make their fixtures this way). Quality 0...100.
+bool canEncodeHEIC();
+base::Status writeHEIC(const Image& image, const std::filesystem::path& path, int quality = 90);
+
+}  // namespace gfx

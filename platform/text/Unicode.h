@@ -1,0 +1,33 @@
+// Text helpers with no font involved: UTF-8/UTF-16 conversion and grapheme clusters (what a
+// user sees as one character: a letter with its accents, an emoji sequence, a flag).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+// Invalid sequences become U+FFFD.
+std::u16string toUTF16(std::string_view utf8);
+std::string toUTF8(std::u16string_view utf16);
+// Decodes the code point at `index` (a lone surrogate reads as itself) and advances `index`.
+char32_t nextCodePoint(std::u16string_view text, std::size_t& index);
+
+struct Range {
+    int start = 0;   // UTF-16 index
+    int length = 0;  // UTF-16 code units
+
+    friend bool operator==(const Range&, const Range&) = default;
+};
+
+// The grapheme clusters of a text, in order, covering it without gaps. Follows the extended
+// grapheme cluster rules for the cases that matter here: CR LF, combining marks and spacing
+// marks, variation selectors, zero-width joiner sequences, emoji modifiers, regional-indicator
+// pairs and Hangul syllables.
+std::vector<Range> graphemeClusters(std::u16string_view text);
+// The cluster that holds a UTF-16 index (clamped to the text); an empty text gives {0, 0}.
+Range clusterAt(std::u16string_view text, int index);
+bool isWhitespace(char32_t c);
+
+}  // namespace text
