@@ -11,7 +11,7 @@ namespace base {
 inline constexpr double kReferenceDateOffset = 978307200.0;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double mediaTime() const = 0;
     virtual double wallTime() const = 0;
@@ -21,15 +21,16 @@ public:
 
 // Real time: CLOCK_MONOTONIC for media time, CLOCK_REALTIME for wall time.
 class RealClock final : public Clock {
-public:
+  public:
     double mediaTime() const override;
     double wallTime() const override;
 };
 
 // Time that moves only when told. Thread-safe.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double media = 1000.0, double wall = 1'750'000'000.0);
+    ~ManualClock() override;
     double mediaTime() const override;
     double wallTime() const override;
     bool isManual() const override { return true; }
@@ -39,7 +40,7 @@ public:
     void setMediaTime(double media);
     void setWallTime(double wall);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

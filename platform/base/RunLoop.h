@@ -19,7 +19,7 @@ class RunLoop;
 // A scheduled timer. Holding the handle does not keep the timer alive after invalidate();
 // dropping the handle does not stop a repeating timer (as with the platform's timers).
 class Timer {
-public:
+  public:
     void invalidate();
     bool isValid() const;
     double interval() const;
@@ -28,7 +28,7 @@ public:
     // Moves the next firing (a repeating timer then keeps its interval from there).
     void setFireDate(double mediaTime);
 
-private:
+  private:
     friend class RunLoop;
     struct State;
     explicit Timer(std::shared_ptr<State> state) : state_(std::move(state)) {}
@@ -37,8 +37,9 @@ private:
 using TimerHandle = std::shared_ptr<Timer>;
 
 class RunLoop {
-public:
-    // The main thread's loop. The first call makes the calling thread the main thread.
+  public:
+    // The main thread's loop. It is made while the process starts, so the main thread is the
+    // thread that runs main().
     static RunLoop& main();
 
     // Schedules `fn` after `interval` seconds, again every `interval` seconds when `repeats`.
@@ -55,7 +56,10 @@ public:
 
     // Runs due work until `done()` holds or `timeout` seconds of media time have passed.
     // With a ManualClock the clock is advanced from deadline to deadline, never past the
-    // timeout. Returns whether `done()` held.
+    // timeout; when nothing is due before the timeout it first waits up to `timeout` seconds
+    // of real time for work that other threads post (processes, network), then moves the
+    // clock to the timeout. To let manual time pass without waiting, use advance().
+    // Returns whether `done()` held.
     bool runUntil(const std::function<bool()>& done, double timeout);
 
     // Runs everything due over the next `seconds` of media time (advancing a ManualClock).
@@ -86,7 +90,7 @@ public:
     RunLoop& operator=(const RunLoop&) = delete;
     ~RunLoop();
 
-private:
+  private:
     RunLoop();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,105 @@
+#include "platform/base/Value.h"
+
+#include <algorithm>
+
+namespace base {
+
+Dict::Dict(std::initializer_list<std::pair<std::string, Value>> entries) {
+    for (const auto& [key, value] : entries) set(key, value);
+}
+
+const Value* Dict::find(std::string_view key) const {
+    for (const auto& entry : entries_)
+        if (entry.first == key) return &entry.second;
+    return nullptr;
+}
+
+Value* Dict::find(std::string_view key) {
+    return const_cast<Value*>(std::as_const(*this).find(key));
+}
+
+void Dict::set(std::string key, Value value) {
+    if (Value* existing = find(key)) {
+        *existing = std::move(value);
+        return;
+    }
+    entries_.emplace_back(std::move(key), std::move(value));
+}
+
+bool Dict::erase(std::string_view key) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const auto& entry) { return entry.first == key; });
+    if (it == entries_.end()) return false;
+    entries_.erase(it);
+    return true;
+}
+
+// Two dictionaries are equal when they hold the same keys with equal values, whatever the order.
+bool operator==(const Dict& a, const Dict& b) {
+    if (a.size() != b.size()) return false;
+    return std::all_of(a.begin(), a.end(), [&](const auto& entry) {
+        const Value* other = b.find(entry.first);
+        return other && *other == entry.second;
+    });
+}
+
+namespace {
+
+template <class T, class V>
+std::optional<T> exact(const V& v) {
+    if (const T* p = std::get_if<T>(&v)) return *p;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> Value::asBool() const {
+    return exact<bool>(v_);
+}
+std::optional<std::int64_t> Value::asInteger() const {
+    return exact<std::int64_t>(v_);
+}
+std::optional<double> Value::asReal() const {
+    return exact<double>(v_);
+}
+std::optional<std::string> Value::asString() const {
+    return exact<std::string>(v_);
+}
+std::optional<Date> Value::asDate() const {
+    return exact<Date>(v_);
+}
+const std::string* Value::string() const {
+    return std::get_if<std::string>(&v_);
+}
+const Bytes* Value::data() const {
+    return std::get_if<Bytes>(&v_);
+}
+
+const Array* Value::array() const {
+    auto* p = std::get_if<std::shared_ptr<Array>>(&v_);
+    return p ? p->get() : nullptr;
+}
+
+const Dict* Value::dict() const {
+    auto* p = std::get_if<std::shared_ptr<Dict>>(&v_);
+    return p ? p->get() : nullptr;
+}
+
+std::optional<double> Value::asNumber() const {
+    if (auto i = asInteger()) return static_cast<double>(*i);
+    return asReal();
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case Value::Type::Array:
+            return *a.array() == *b.array();
+        case Value::Type::Dict:
+            return *a.dict() == *b.dict();
+        default:
+            return a.v_ == b.v_;
+    }
+}
+
+}  // namespace base
