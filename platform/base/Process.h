@@ -16,21 +16,21 @@
 namespace base {
 
 struct ProcessOptions {
-    std::string executable;                 // an absolute path, or a name looked up in PATH
-    std::vector<std::string> arguments;     // without argv[0]
+    std::string executable;              // an absolute path, or a name looked up in PATH
+    std::vector<std::string> arguments;  // without argv[0]
     std::map<std::string, std::string> environment;  // added to (or replacing) the parent's
     std::optional<std::string> workingDirectory;
-    bool pipeStdin = false;                 // else stdin reads /dev/null
-    bool captureStderr = false;             // else stderr is inherited
+    bool pipeStdin = false;      // else stdin reads /dev/null
+    bool captureStderr = false;  // else stderr is inherited
 };
 
 struct ProcessExit {
-    bool exited = false;   // false: ended by a signal
-    int status = 0;        // exit status, or the signal number
+    bool exited = false;  // false: ended by a signal
+    int status = 0;       // exit status, or the signal number
 };
 
 class Process {
-public:
+  public:
     explicit Process(ProcessOptions options);
     ~Process();  // terminates a child that is still running
     Process(const Process&) = delete;
@@ -57,12 +57,13 @@ public:
     // Blocks until the child ends (off the main queue: callbacks still arrive on it later).
     ProcessExit waitUntilExit();
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };
 
-// Runs a child to completion and returns its standard output (blocking; for tools and tests).
+// Runs a child to completion and returns its standard output, with standard error mixed in
+// when captureStderr is set (blocking; for tools and tests).
 Result<std::string> runAndCapture(const ProcessOptions& options, ProcessExit* exit = nullptr);
 
 // The path of the running executable (/proc/self/exe).

@@ -28,7 +28,7 @@ namespace base {
 inline constexpr const char* kUserDefaultsDidChange = "UserDefaultsDidChange";
 
 class UserDefaults {
-public:
+  public:
     // The process's defaults: file "<Library>/Preferences/<bundle identifier>.plist".
     static UserDefaults& standard();
     // Replaces the standard defaults (tests, or the executable after choosing the Library).
@@ -65,13 +65,17 @@ public:
     std::optional<Value> globalObject(std::string_view key) const;
 
     // Calls `fn(key)` on the main thread after every change of `key` (empty key: every key).
-    [[nodiscard]] ObserverToken observe(std::string key, std::function<void(const std::string&)> fn);
+    [[nodiscard]] ObserverToken observe(std::string key,
+                                        std::function<void(const std::string&)> fn);
 
     const std::filesystem::path& file() const;
 
-private:
+  private:
+    // Announces on the main thread (now, or through the main queue from another thread).
+    void announceChange(std::string key);
+
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;  // shared so a change announced later can outlive it safely
 };
 
 }  // namespace base

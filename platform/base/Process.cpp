@@ -1,0 +1,436 @@
+#include "platform/base/Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/Thread.h"
+
+extern char** environ;
+
+namespace base {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Writing to a child that has gone away must fail with EPIPE, not end this process.
+void ignoreSigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
+}
+
+ProcessExit decodeStatus(int status) {
+    if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
+    if (WIFSIGNALED(status)) return {false, WTERMSIG(status)};
+    return {false, 0};
+}
+
+std::vector<std::string> buildEnvironment(const std::map<std::string, std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        std::string_view entry(*e);
+        const auto eq = entry.find('=');
+        const std::string name(entry.substr(0, eq));
+        if (!extra.contains(name)) env.emplace_back(entry);
+    }
+    for (const auto& [name, value] : extra) env.push_back(name + "=" + value);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    out.reserve(strings.size() + 1);
+    for (std::string& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Status open() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return fail(std::string("pipe: ") + std::strerror(errno));
+        read = fds[0];
+        write = fds[1];
+        return {};
+    }
+    ~Pipe() {
+        closeFd(read);
+        closeFd(write);
+    }
+};
+
+// The parent's ends of a started child.
+struct Child {
+    pid_t pid = -1;
+    int stdinFd = -1;
+    int stdoutFd = -1;
+    int stderrFd = -1;
+};
+
+// Starts the child without a shell. With `mergeStderr` standard error goes into the
+// standard-output pipe.
+Result<Child> spawnChild(const ProcessOptions& options, bool mergeStderr) {
+    if (options.executable.empty()) return fail("no executable given");
+    ignoreSigpipe();
+
+    Pipe in, out, err;
+    if (options.pipeStdin) {
+        if (Status s = in.open(); !s) return fail(s.error());
+    }
+    if (Status s = out.open(); !s) return fail(s.error());
+    const bool ownStderr = options.captureStderr && !mergeStderr;
+    if (ownStderr) {
+        if (Status s = err.open(); !s) return fail(s.error());
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (options.pipeStdin) {
+        posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+    if (ownStderr) {
+        posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+    } else if (options.captureStderr) {
+        posix_spawn_file_actions_adddup2(&actions, out.write, STDERR_FILENO);
+    }
+    if (options.workingDirectory) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory->c_str());
+    }
+
+    // The child starts with default signal handling and nothing blocked, whatever this
+    // process ignores (SIGPIPE above) or blocks.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> argStrings;
+    argStrings.push_back(options.executable);
+    argStrings.insert(argStrings.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv = pointers(argStrings);
+    std::vector<std::string> envStrings = buildEnvironment(options.environment);
+    std::vector<char*> envp = pointers(envStrings);
+
+    pid_t pid = -1;
+    const bool searchPath = options.executable.find('/') == std::string::npos;
+    const int rc = searchPath ? ::posix_spawnp(&pid, options.executable.c_str(), &actions, &attr,
+                                               argv.data(), envp.data())
+                              : ::posix_spawn(&pid, options.executable.c_str(), &actions, &attr,
+                                              argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return fail("cannot start " + options.executable + ": " + std::strerror(rc));
+
+    Child child;
+    child.pid = pid;
+    std::swap(child.stdinFd, in.write);
+    std::swap(child.stdoutFd, out.read);
+    std::swap(child.stderrFd, err.read);
+    return child;
+}
+
+}  // namespace
+
+struct Process::Impl {
+    ProcessOptions options;
+
+    std::mutex mutex;
+    std::condition_variable exitedCv;
+    Process* owner = nullptr;  // cleared when the Process goes; callbacks are then dropped
+    Child child;
+    bool started = false;
+    bool exited = false;
+    ProcessExit exitStatus;
+    std::optional<SteadyClock::time_point> killAt;
+    bool killed = false;
+    int wakeRead = -1;  // lets terminate() cut the reader's wait short
+    int wakeWrite = -1;
+    std::thread reader;
+
+    ~Impl() {
+        closeFd(child.stdinFd);
+        closeFd(wakeRead);
+        closeFd(wakeWrite);
+    }
+
+    void deliverLine(std::shared_ptr<Impl> self, std::string line, bool error) {
+        DispatchQueue::main().async(
+            [weak = std::weak_ptr<Impl>(self), line = std::move(line), error] {
+                auto impl = weak.lock();
+                if (!impl || !impl->owner) return;
+                auto& fn = error ? impl->owner->onErrorLine : impl->owner->onLine;
+                if (fn) fn(line);
+            });
+    }
+
+    void deliverExit(std::shared_ptr<Impl> self, ProcessExit status) {
+        DispatchQueue::main().async([weak = std::weak_ptr<Impl>(self), status] {
+            auto impl = weak.lock();
+            if (!impl || !impl->owner) return;
+            if (impl->owner->onExit) impl->owner->onExit(status);
+        });
+    }
+
+    void read(const std::shared_ptr<Impl>& self);
+};
+
+// Reads the child's output until it has ended and its pipes are drained, then reaps it.
+// Everything goes to the main queue in order, so onExit comes after the last line.
+void Process::Impl::read(const std::shared_ptr<Impl>& self) {
+    int fds[2] = {child.stdoutFd, child.stderrFd};
+    std::string partial[2];
+    // A pidfd becomes readable when the child ends, even if a grandchild keeps the pipes open.
+    int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
+    bool childGone = false;
+    ProcessExit status;
+
+    auto flushLines = [&](int stream, bool atEnd) {
+        std::string& buf = partial[stream];
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = buf.find('\n', start)) != std::string::npos; start = nl + 1) {
+            deliverLine(self, buf.substr(start, nl - start), stream == 1);
+        }
+        buf.erase(0, start);
+        if (atEnd && !buf.empty()) {
+            deliverLine(self, std::move(buf), stream == 1);
+            buf.clear();
+        }
+    };
+    auto readStream = [&](int stream) {
+        char chunk[8192];
+        const ssize_t n = ::read(fds[stream], chunk, sizeof chunk);
+        if (n > 0) {
+            partial[stream].append(chunk, static_cast<std::size_t>(n));
+            flushLines(stream, false);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            flushLines(stream, true);
+            closeFd(fds[stream]);
+        }
+    };
+    auto reap = [&](int flags) {
+        std::lock_guard lock(mutex);
+        int raw = 0;
+        const pid_t r = ::waitpid(child.pid, &raw, flags);
+        if (r == child.pid) {
+            status = decodeStatus(raw);
+            childGone = true;
+            exited = true;
+            exitStatus = status;
+        } else if (r < 0 && errno == ECHILD) {
+            childGone = true;
+            exited = true;
+        }
+    };
+
+    while (!childGone) {
+        pollfd polls[4];
+        int count = 0;
+        int streamAt[2] = {-1, -1};
+        for (int s = 0; s < 2; ++s) {
+            if (fds[s] < 0) continue;
+            streamAt[s] = count;
+            polls[count++] = {fds[s], POLLIN, 0};
+        }
+        const int pidAt = pidFd >= 0 ? count : -1;
+        if (pidFd >= 0) polls[count++] = {pidFd, POLLIN, 0};
+        polls[count++] = {wakeRead, POLLIN, 0};
+
+        int timeoutMs = pidFd >= 0 ? -1 : 50;  // without a pidfd, look for the exit now and then
+        {
+            std::lock_guard lock(mutex);
+            if (killAt && !killed) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      *killAt - SteadyClock::now())
+                                      .count();
+                const int wait = static_cast<int>(std::max<long long>(left, 0) + 1);
+                timeoutMs = timeoutMs < 0 ? wait : std::min(timeoutMs, wait);
+            }
+        }
+        const int ready = ::poll(polls, static_cast<nfds_t>(count), timeoutMs);
+        if (ready < 0 && errno != EINTR) break;
+
+        for (int s = 0; s < 2; ++s) {
+            if (streamAt[s] >= 0 && polls[streamAt[s]].revents != 0) readStream(s);
+        }
+        if (polls[count - 1].revents != 0) {
+            char drain[64];
+            while (::read(wakeRead, drain, sizeof drain) > 0) {
+            }
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (killAt && !killed && SteadyClock::now() >= *killAt) {
+                ::kill(child.pid, SIGKILL);  // not reaped yet, so the pid is still ours
+                killed = true;
+            }
+        }
+        const bool pidReady = pidAt >= 0 && polls[pidAt].revents != 0;
+        if (pidReady || pidFd < 0) reap(WNOHANG);
+    }
+    closeFd(pidFd);
+
+    // The child is gone: take what it left in the pipes, without waiting for anyone else that
+    // may still hold them.
+    for (int s = 0; s < 2; ++s) {
+        if (fds[s] < 0) continue;
+        ::fcntl(fds[s], F_SETFL, ::fcntl(fds[s], F_GETFL) | O_NONBLOCK);
+        while (fds[s] >= 0) {
+            char chunk[8192];
+            const ssize_t n = ::read(fds[s], chunk, sizeof chunk);
+            if (n > 0) {
+                partial[s].append(chunk, static_cast<std::size_t>(n));
+                flushLines(s, false);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            flushLines(s, true);
+            closeFd(fds[s]);
+        }
+    }
+    deliverExit(self, status);
+    {
+        std::lock_guard lock(mutex);
+        closeFd(child.stdinFd);
+    }
+    exitedCv.notify_all();
+}
+
+Process::Process(ProcessOptions options) : impl_(std::make_shared<Impl>()) {
+    impl_->options = std::move(options);
+    impl_->owner = this;
+}
+
+Process::~Process() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->owner = nullptr;
+    }
+    if (running()) terminate();
+    if (impl_->reader.joinable()) impl_->reader.join();
+}
+
+Status Process::start() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->started) return fail("process already started");
+    auto child = spawnChild(impl_->options, false);
+    if (!child) return fail(child.error());
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::kill(child->pid, SIGKILL);
+        ::waitpid(child->pid, nullptr, 0);
+        return fail(std::string("pipe: ") + std::strerror(errno));
+    }
+    impl_->wakeRead = wake[0];
+    impl_->wakeWrite = wake[1];
+    impl_->child = *child;
+    impl_->started = true;
+    const std::string name = std::filesystem::path(impl_->options.executable).filename().string();
+    impl_->reader = startNamedThread("proc " + name, [impl = impl_] { impl->read(impl); });
+    return {};
+}
+
+bool Process::running() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->started && !impl_->exited;
+}
+
+int Process::pid() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->started ? impl_->child.pid : -1;
+}
+
+Status Process::write(const std::string& bytes) {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->child.stdinFd < 0) return fail("standard input is not open");
+    std::string_view rest(bytes);
+    while (!rest.empty()) {
+        const ssize_t n = ::write(impl_->child.stdinFd, rest.data(), rest.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::string("write to child: ") + std::strerror(errno));
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+void Process::closeStdin() {
+    std::lock_guard lock(impl_->mutex);
+    closeFd(impl_->child.stdinFd);
+}
+
+void Process::terminate(double grace) {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->started || impl_->exited) return;
+    ::kill(impl_->child.pid, SIGTERM);
+    const auto at = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                             std::chrono::duration<double>(std::max(grace, 0.0)));
+    if (!impl_->killAt || at < *impl_->killAt) impl_->killAt = at;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(impl_->wakeWrite, &byte, 1);
+}
+
+ProcessExit Process::waitUntilExit() {
+    std::unique_lock lock(impl_->mutex);
+    if (!impl_->started) return {};
+    impl_->exitedCv.wait(lock, [&] { return impl_->exited; });
+    return impl_->exitStatus;
+}
+
+Result<std::string> runAndCapture(const ProcessOptions& options, ProcessExit* exit) {
+    auto child = spawnChild(options, true);
+    if (!child) return fail(child.error());
+    closeFd(child->stdinFd);
+    std::string output;
+    char chunk[8192];
+    for (;;) {
+        const ssize_t n = ::read(child->stdoutFd, chunk, sizeof chunk);
+        if (n > 0) {
+            output.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    closeFd(child->stdoutFd);
+    int raw = 0;
+    while (::waitpid(child->pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    if (exit) *exit = decodeStatus(raw);
+    return output;
+}
+
+std::string executablePath() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
+}
+
+}  // namespace base

@@ -1,0 +1,288 @@
+#include "platform/base/Http.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/base/RunLoop.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using base::HttpResponse;
+
+struct ReceivedRequest {
+    std::string method;
+    std::string path;
+    std::string head;  // request line and headers
+    std::string body;
+};
+
+// A one-thread HTTP/1.1 server on 127.0.0.1 and a free port. The handler returns the whole
+// raw response, or nothing to leave the client waiting until the server stops.
+class TestServer {
+  public:
+    using Handler = std::function<std::optional<std::string>(const ReceivedRequest&)>;
+
+    explicit TestServer(Handler handler) : handler_(std::move(handler)) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(listen_, 16), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        EXPECT_EQ(::pipe(stop_), 0);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~TestServer() {
+        const char byte = 1;
+        [[maybe_unused]] auto n = ::write(stop_[1], &byte, 1);
+        thread_.join();
+        for (int fd : held_) ::close(fd);
+        ::close(listen_);
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+    }
+
+    std::string url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    std::vector<ReceivedRequest> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+    static std::string reply(int status, const std::string& reason, const std::string& body,
+                             const std::string& extraHeaders = "") {
+        return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+               extraHeaders + "\r\n" + body;
+    }
+
+  private:
+    void serve() {
+        for (;;) {
+            pollfd fds[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents) return;
+            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            ReceivedRequest request;
+            if (!readRequest(client, request)) {
+                ::close(client);
+                continue;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                requests_.push_back(request);
+            }
+            if (auto response = handler_(request)) {
+                std::string_view rest(*response);
+                while (!rest.empty()) {
+                    const auto n = ::send(client, rest.data(), rest.size(), MSG_NOSIGNAL);
+                    if (n <= 0) break;
+                    rest.remove_prefix(static_cast<std::size_t>(n));
+                }
+                ::close(client);
+            } else {
+                held_.push_back(client);
+            }
+        }
+    }
+
+    bool readRequest(int client, ReceivedRequest& out) {
+        std::string data;
+        std::size_t headEnd = std::string::npos;
+        std::size_t wanted = 0;
+        for (;;) {
+            if (headEnd == std::string::npos) {
+                headEnd = data.find("\r\n\r\n");
+                if (headEnd != std::string::npos) {
+                    out.head = data.substr(0, headEnd);
+                    const auto at = lowered(out.head).find("content-length:");
+                    if (at != std::string::npos) wanted = std::stoul(out.head.substr(at + 15));
+                }
+            }
+            if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted) break;
+            pollfd pfd{client, POLLIN, 0};
+            if (::poll(&pfd, 1, 5000) <= 0) return false;
+            char chunk[4096];
+            const auto n = ::recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) return false;
+            data.append(chunk, static_cast<std::size_t>(n));
+        }
+        out.body = data.substr(headEnd + 4, wanted);
+        const auto firstSpace = out.head.find(' ');
+        out.method = out.head.substr(0, firstSpace);
+        out.path =
+            out.head.substr(firstSpace + 1, out.head.find(' ', firstSpace + 1) - firstSpace - 1);
+        return true;
+    }
+
+    static std::string lowered(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    Handler handler_;
+    int listen_ = -1;
+    int stop_[2] = {-1, -1};
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<ReceivedRequest> requests_;
+    std::vector<int> held_;
+};
+
+class HttpTest : public testing_support::ManualTimeTest {
+  protected:
+    // Sends and waits (real time) for the completion on the main queue.
+    std::optional<HttpResponse> wait(double seconds = 20) {
+        base::RunLoop::main().runUntil([this] { return response_.has_value(); }, seconds);
+        return response_;
+    }
+    std::function<void(HttpResponse)> completion() {
+        return [this](HttpResponse r) {
+            completedOnMain_ = base::RunLoop::main().isMainThread();
+            response_ = std::move(r);
+        };
+    }
+    bool completedOnMain_ = false;
+
+  private:
+    std::optional<HttpResponse> response_;
+};
+
+TEST_F(HttpTest, GetReturnsStatusHeadersAndBodyOnTheMainThread) {
+    TestServer server([](const ReceivedRequest& r) {
+        return TestServer::reply(200, "OK", "hello " + r.path, "X-Test-Header: Yes\r\n");
+    });
+    base::HttpRequest request;
+    request.url = server.url("/feed?q=" + base::urlEncode("a b&c"));
+    request.headers = {{"X-Client", "tessaline"}, {"Accept", "text/plain"}};
+    base::httpSend(request, completion());
+    const auto response = wait();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(response->body, "hello /feed?q=a%20b%26c");
+    EXPECT_EQ(response->headers.at("x-test-header"), "Yes");
+    EXPECT_TRUE(response->error.empty());
+    EXPECT_TRUE(completedOnMain_);
+
+    const auto received = server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_NE(received[0].head.find("X-Client: tessaline"), std::string::npos);
+}
+
+TEST_F(HttpTest, PostJsonSendsTheBodyWithItsContentType) {
+    TestServer server(
+        [](const ReceivedRequest& r) { return TestServer::reply(200, "OK", "echo:" + r.body); });
+    const std::string json = R"({"day":"2025-06-01","themes":["aiglow","city"],"ru":"тема"})";
+    base::httpPostJson(server.url("/usage"), json, completion());
+    const auto response = wait();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(response->body, "echo:" + json);
+    const auto received = server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_NE(received[0].head.find("Content-Type: application/json"), std::string::npos);
+    EXPECT_EQ(received[0].body, json);
+}
+
+TEST_F(HttpTest, ServerErrorsKeepTheirStatusAndBody) {
+    TestServer server([](const ReceivedRequest&) {
+        return TestServer::reply(503, "Service Unavailable", "busy");
+    });
+    base::httpGet(server.url(), completion());
+    const auto response = wait();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 503);
+    EXPECT_EQ(response->body, "busy");
+    EXPECT_TRUE(response->error.empty());
+}
+
+TEST_F(HttpTest, RefusedConnectionGivesStatusZeroWithTheReason) {
+    int port = 0;
+    {
+        // A port that was free a moment ago and has no listener now.
+        TestServer gone([](const ReceivedRequest&) { return std::nullopt; });
+        port = std::stoi(gone.url().substr(17));
+    }
+    base::httpGet("http://127.0.0.1:" + std::to_string(port) + "/", completion());
+    const auto response = wait();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 0);
+    EXPECT_FALSE(response->error.empty());
+}
+
+TEST_F(HttpTest, AServerThatNeverAnswersTimesOut) {
+    TestServer server([](const ReceivedRequest&) { return std::nullopt; });
+    const auto started = std::chrono::steady_clock::now();
+    base::httpGet(server.url(), completion(), 0.5);
+    const auto response = wait();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 0);
+    EXPECT_NE(response->error.find("timed out"), std::string::npos) << response->error;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+TEST_F(HttpTest, AHeaderWithALineBreakIsRefusedBeforeAnythingIsSent) {
+    TestServer server([](const ReceivedRequest&) { return TestServer::reply(200, "OK", ""); });
+    base::HttpRequest request;
+    request.url = server.url();
+    request.headers = {{"X-Name", "value\r\nX-Injected: 1"}};
+    base::httpSend(request, completion());
+    const auto response = wait();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 0);
+    EXPECT_FALSE(response->error.empty());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpTest, OnlyHttpAndHttpsAreFetched) {
+    base::httpGet("file:///etc/hostname", completion());
+    const auto response = wait();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 0);
+    EXPECT_TRUE(response->body.empty());
+    EXPECT_FALSE(response->error.empty());
+}
+
+TEST_F(HttpTest, ACancelledTaskNeverCompletes) {
+    TestServer server([](const ReceivedRequest&) { return TestServer::reply(200, "OK", "x"); });
+    auto task = base::httpGet(server.url(), completion());
+    task.cancel();
+    EXPECT_TRUE(task.cancelled());
+    // A second request shows the worker went on; the cancelled one stays silent.
+    bool second = false;
+    base::httpGet(server.url(), [&](HttpResponse) { second = true; });
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return second; }, 20));
+    base::RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_FALSE(wait(0).has_value());
+}
+
+TEST(UrlEncode, KeepsUnreservedCharactersAndEncodesEverythingElse) {
+    EXPECT_EQ(base::urlEncode("AZaz09-._~"), "AZaz09-._~");
+    EXPECT_EQ(base::urlEncode("a b&c=d/e?f#g+h%"), "a%20b%26c%3Dd%2Fe%3Ff%23g%2Bh%25");
+    EXPECT_EQ(base::urlEncode("ёж"), "%D1%91%D0%B6");
+    EXPECT_EQ(base::urlEncode(""), "");
+}
+
+}  // namespace
