@@ -54,9 +54,16 @@ class Image {
     bool hasAlpha() const;
 
   private:
-    Image(int width, int height, int bytesPerRow, std::vector<std::uint8_t> data)
+    // Only the factories above make images (they check the sizes).
+    struct Key {
+        explicit Key() = default;
+    };
+
+  public:
+    Image(Key, int width, int height, int bytesPerRow, std::vector<std::uint8_t> data)
         : width_(width), height_(height), bytesPerRow_(bytesPerRow), data_(std::move(data)) {}
 
+  private:
     int width_;
     int height_;
     int bytesPerRow_;

@@ -64,9 +64,17 @@ class HeifFile {
 // Any supported picture by content: PNG or the primary image of an HEIF file.
 base::Result<ImageRef> readImage(const std::filesystem::path& path, int maxPixelSize = 0);
 
-// Writes a single-image HEIC with libheif's encoder, where the system's libheif has one
-// (tests make their fixtures this way). Quality 0...100.
+// Writes an HEIC with libheif's encoder, where the system's libheif has one (tests make their
+// fixtures this way): one top-level image per frame, the first one primary, with an optional XMP
+// packet attached to the first frame. Quality 0...100.
 bool canEncodeHEIC();
-base::Status writeHEIC(const Image& image, const std::filesystem::path& path, int quality = 90);
+struct HeicWriteOptions {
+    int quality = 90;
+    std::string xmp;
+};
+base::Status writeHEIC(std::span<const ImageRef> frames, const std::filesystem::path& path,
+                       const HeicWriteOptions& options = {});
+base::Status writeHEIC(const Image& image, const std::filesystem::path& path,
+                       const HeicWriteOptions& options = {});
 
 }  // namespace gfx

@@ -1,0 +1,778 @@
+#include "platform/gfx/BitmapContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "platform/gfx/CairoSupport.h"
+
+namespace gfx {
+
+using detail::CairoPtr;
+using detail::PatternPtr;
+using detail::SurfacePtr;
+
+namespace {
+
+constexpr long long kMaxPixels = 1LL << 28;
+
+cairo_operator_t operatorFor(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Normal:
+            return CAIRO_OPERATOR_OVER;
+        case BlendMode::Multiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::Screen:
+            return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::Overlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::Darken:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::Lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::PlusLighter:
+            return CAIRO_OPERATOR_ADD;
+        case BlendMode::Copy:
+            return CAIRO_OPERATOR_SOURCE;
+        case BlendMode::Clear:
+            return CAIRO_OPERATOR_CLEAR;
+        case BlendMode::SourceIn:
+            return CAIRO_OPERATOR_IN;
+        case BlendMode::SourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case BlendMode::DestinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
+        case BlendMode::DestinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+// Cairo lets these two reach outside the shape (they clear the destination wherever the source
+// is absent); fills keep them inside the shape by clipping to it first.
+bool unbounded(BlendMode mode) {
+    return mode == BlendMode::SourceIn || mode == BlendMode::DestinationIn;
+}
+
+cairo_matrix_t toCairo(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return m;
+}
+
+AffineTransform fromCairo(const cairo_matrix_t& m) {
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+void setColor(cairo_t* cr, const Color& c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0, 1.0));
+}
+
+void appendPath(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    Point cur{};
+    for (const PathElement& e : path.elements()) {
+        const Point* p = e.points;
+        switch (e.kind) {
+            case PathElement::Kind::MoveTo:
+                cairo_move_to(cr, p[0].x, p[0].y);
+                cur = p[0];
+                break;
+            case PathElement::Kind::LineTo:
+                cairo_line_to(cr, p[0].x, p[0].y);
+                cur = p[0];
+                break;
+            case PathElement::Kind::QuadTo: {
+                const Point c1 = cur + (p[0] - cur) * (2.0 / 3);
+                const Point c2 = p[1] + (p[0] - p[1]) * (2.0 / 3);
+                cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p[1].x, p[1].y);
+                cur = p[1];
+                break;
+            }
+            case PathElement::Kind::CubicTo:
+                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                cur = p[2];
+                break;
+            case PathElement::Kind::Close: {
+                cairo_close_path(cr);
+                double x = 0, y = 0;
+                cairo_get_current_point(cr, &x, &y);
+                cur = {x, y};
+                break;
+            }
+        }
+    }
+}
+
+void addStops(cairo_pattern_t* pattern, const Gradient& g) {
+    for (const GradientStop& s : g.stops)
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0), s.color.r,
+                                          s.color.g, s.color.b, std::clamp(s.color.a, 0.0, 1.0));
+}
+
+// Copies the settings that shape a stroke or fill from one Cairo context to another.
+void copyDrawingSettings(cairo_t* from, cairo_t* to) {
+    cairo_set_line_width(to, cairo_get_line_width(from));
+    cairo_set_line_cap(to, cairo_get_line_cap(from));
+    cairo_set_line_join(to, cairo_get_line_join(from));
+    cairo_set_miter_limit(to, cairo_get_miter_limit(from));
+    cairo_set_fill_rule(to, cairo_get_fill_rule(from));
+    cairo_set_antialias(to, cairo_get_antialias(from));
+    cairo_set_tolerance(to, cairo_get_tolerance(from));
+    const int n = cairo_get_dash_count(from);
+    std::vector<double> dashes(static_cast<std::size_t>(n));
+    double offset = 0;
+    if (n > 0) cairo_get_dash(from, dashes.data(), &offset);
+    cairo_set_dash(to, dashes.data(), n, offset);
+}
+
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+}  // namespace
+
+struct BitmapContext::Impl {
+    struct State {
+        Color fill = Color::black();
+        Color stroke = Color::black();
+        double alpha = 1;
+        BlendMode blend = BlendMode::Normal;
+        std::optional<Shadow> shadow;
+        Interpolation interpolation = Interpolation::Medium;
+    };
+
+    SurfacePtr surface;
+    CairoPtr cr;
+    Size size;
+    double scale = 1;
+    PixelFormat format = PixelFormat::RGBA8Premultiplied;
+    Origin origin = Origin::BottomLeft;
+    int pw = 0;
+    int ph = 0;
+    AffineTransform base;  // base space (points) to device pixels
+    State st;
+    std::vector<State> saved;
+    std::vector<State> layers;  // state outside each open transparency layer
+
+    // A drawing operation: paints into the given context at the given alpha, with its source
+    // and operator already chosen by the caller. `bounds` is in user space; nullopt means "as
+    // far as the clip reaches".
+    using Draw = std::function<void(cairo_t*, double alpha)>;
+
+    PixelBox deviceBox(std::optional<Rect> bounds) const {
+        double x0, y0, x1, y1;
+        if (bounds && !bounds->isNull()) {
+            const Rect r = bounds->standardized();
+            double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+            double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+            x0 = y0 = INFINITY;
+            x1 = y1 = -INFINITY;
+            for (int i = 0; i < 4; ++i) {
+                cairo_user_to_device(cr.get(), &xs[i], &ys[i]);
+                x0 = std::min(x0, xs[i]);
+                x1 = std::max(x1, xs[i]);
+                y0 = std::min(y0, ys[i]);
+                y1 = std::max(y1, ys[i]);
+            }
+        } else {
+            x0 = 0;
+            y0 = 0;
+            x1 = pw;
+            y1 = ph;
+        }
+        auto clampInt = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+        return {clampInt(std::floor(x0)) - 2, clampInt(std::floor(y0)) - 2,
+                clampInt(std::ceil(x1)) + 2, clampInt(std::ceil(y1)) + 2};
+    }
+
+    void perform(const Draw& draw, std::optional<Rect> bounds) {
+        cairo_t* c = cr.get();
+        const bool withShadow = st.shadow && st.shadow->color.a > 0;
+        if (!withShadow) {
+            cairo_save(c);
+            cairo_set_operator(c, operatorFor(st.blend));
+            draw(c, st.alpha);
+            cairo_restore(c);
+            return;
+        }
+        const Shadow& sh = *st.shadow;
+        const double sigma = std::max(0.0, sh.blur) * 0.5 * scale;
+        const double dx = sh.offset.width * scale;
+        const double dy =
+            (origin == Origin::BottomLeft ? -sh.offset.height : sh.offset.height) * scale;
+        const int spread = static_cast<int>(std::ceil(3 * sigma)) + 1;
+
+        // The region of the shape that can reach the surface, itself or through its shadow.
+        PixelBox box = deviceBox(bounds);
+        const PixelBox reach{static_cast<int>(std::floor(-std::fabs(dx))) - spread,
+                             static_cast<int>(std::floor(-std::fabs(dy))) - spread,
+                             pw + static_cast<int>(std::ceil(std::fabs(dx))) + spread,
+                             ph + static_cast<int>(std::ceil(std::fabs(dy))) + spread};
+        box = {std::max(box.x0, reach.x0), std::max(box.y0, reach.y0), std::min(box.x1, reach.x1),
+               std::min(box.y1, reach.y1)};
+        if (box.empty()) return;
+        box = {box.x0 - spread, box.y0 - spread, box.x1 + spread, box.y1 + spread};
+        if (static_cast<long long>(box.width()) * box.height() > kMaxPixels) return;
+
+        SurfacePtr layer(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width(), box.height()));
+        if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS) return;
+        {
+            CairoPtr lc(cairo_create(layer.get()));
+            cairo_matrix_t m;
+            cairo_get_matrix(c, &m);
+            m.x0 -= box.x0;
+            m.y0 -= box.y0;
+            cairo_set_matrix(lc.get(), &m);
+            copyDrawingSettings(c, lc.get());
+            draw(lc.get(), 1.0);
+        }
+        cairo_surface_flush(layer.get());
+
+        // The shadow is the layer's coverage, blurred, in the shadow colour.
+        SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, box.width(), box.height()));
+        if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
+        {
+            const unsigned char* src = cairo_image_surface_get_data(layer.get());
+            const int srcStride = cairo_image_surface_get_stride(layer.get());
+            unsigned char* dst = cairo_image_surface_get_data(mask.get());
+            const int dstStride = cairo_image_surface_get_stride(mask.get());
+            for (int y = 0; y < box.height(); ++y)
+                for (int x = 0; x < box.width(); ++x)
+                    dst[static_cast<std::ptrdiff_t>(y) * dstStride + x] =
+                        src[static_cast<std::ptrdiff_t>(y) * srcStride + x * 4 + 3];
+            blurAlphaPlane(dst, box.width(), box.height(), dstStride, sigma);
+            cairo_surface_mark_dirty(mask.get());
+        }
+        cairo_save(c);
+        cairo_identity_matrix(c);
+        cairo_set_operator(c, operatorFor(st.blend));
+        setColor(c, sh.color, st.alpha);
+        cairo_mask_surface(c, mask.get(), box.x0 + dx, box.y0 + dy);
+        cairo_set_source_surface(c, layer.get(), box.x0, box.y0);
+        cairo_paint_with_alpha(c, st.alpha);
+        cairo_restore(c);
+    }
+
+    std::optional<Rect> strokeBounds(const Path& path) const {
+        const double w = cairo_get_line_width(cr.get());
+        const double miter = cairo_get_line_join(cr.get()) == CAIRO_LINE_JOIN_MITER
+                                 ? std::max(1.0, cairo_get_miter_limit(cr.get()))
+                                 : 1.5;
+        const double pad = w * miter;
+        return path.boundingBox().insetBy(-pad, -pad);
+    }
+};
+
+BitmapContext::BitmapContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+BitmapContext::~BitmapContext() = default;
+
+std::unique_ptr<BitmapContext> BitmapContext::make(Size size, double scale, PixelFormat format,
+                                                   Origin origin) {
+    if (!std::isfinite(size.width) || !std::isfinite(size.height) || !std::isfinite(scale) ||
+        size.width <= 0 || size.height <= 0 || scale <= 0)
+        return nullptr;
+    const double w = std::ceil(size.width * scale - 1e-9);
+    const double h = std::ceil(size.height * scale - 1e-9);
+    if (w > 1e9 || h > 1e9 || w * h > static_cast<double>(kMaxPixels)) return nullptr;
+    auto ctx = makePixels(static_cast<int>(w), static_cast<int>(h), scale, format, origin);
+    if (ctx) {
+        ctx->impl_->size = size;
+        ctx->setTransform({});
+    }
+    return ctx;
+}
+
+std::unique_ptr<BitmapContext> BitmapContext::makePixels(int width, int height, double scale,
+                                                         PixelFormat format, Origin origin) {
+    if (width <= 0 || height <= 0 || !std::isfinite(scale) || scale <= 0 ||
+        static_cast<long long>(width) * height > kMaxPixels)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    impl->cr.reset(cairo_create(impl->surface.get()));
+    if (cairo_status(impl->cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    impl->pw = width;
+    impl->ph = height;
+    impl->scale = scale;
+    impl->size = {width / scale, height / scale};
+    impl->format = format;
+    impl->origin = origin;
+    impl->base = origin == Origin::BottomLeft
+                     ? AffineTransform{scale, 0, 0, -scale, 0, static_cast<double>(height)}
+                     : AffineTransform::scaling(scale, scale);
+    if (format == PixelFormat::Grey8) {
+        cairo_set_source_rgb(impl->cr.get(), 0, 0, 0);
+        cairo_paint(impl->cr.get());
+    }
+    std::unique_ptr<BitmapContext> ctx(new BitmapContext(std::move(impl)));
+    ctx->setTransform({});
+    return ctx;
+}
+
+Size BitmapContext::size() const {
+    return impl_->size;
+}
+double BitmapContext::scale() const {
+    return impl_->scale;
+}
+int BitmapContext::pixelWidth() const {
+    return impl_->pw;
+}
+int BitmapContext::pixelHeight() const {
+    return impl_->ph;
+}
+PixelFormat BitmapContext::format() const {
+    return impl_->format;
+}
+Origin BitmapContext::origin() const {
+    return impl_->origin;
+}
+
+const std::uint8_t* BitmapContext::data() const {
+    cairo_surface_flush(impl_->surface.get());
+    return cairo_image_surface_get_data(impl_->surface.get());
+}
+
+std::uint8_t* BitmapContext::mutableData() {
+    cairo_surface_flush(impl_->surface.get());
+    return cairo_image_surface_get_data(impl_->surface.get());
+}
+
+void BitmapContext::markDirty() {
+    cairo_surface_mark_dirty(impl_->surface.get());
+}
+int BitmapContext::bytesPerRow() const {
+    return cairo_image_surface_get_stride(impl_->surface.get());
+}
+
+PixelRGBA8 BitmapContext::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= impl_->pw || y >= impl_->ph) return {};
+    const std::uint8_t* p = data() + static_cast<std::ptrdiff_t>(y) * bytesPerRow() + x * 4;
+    return {p[2], p[1], p[0], p[3]};
+}
+
+std::vector<std::uint8_t> BitmapContext::greyBytes() const {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(impl_->pw) * impl_->ph);
+    for (int y = 0; y < impl_->ph; ++y) {
+        for (int x = 0; x < impl_->pw; ++x) {
+            const PixelRGBA8 p = pixel(x, y);
+            const double luma = 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b;
+            out[static_cast<std::size_t>(y) * impl_->pw + x] =
+                static_cast<std::uint8_t>(std::clamp(std::lround(luma), 0L, 255L));
+        }
+    }
+    return out;
+}
+
+ImageRef BitmapContext::makeImage() const {
+    if (impl_->format == PixelFormat::RGBA8Premultiplied)
+        return detail::imageFromSurface(impl_->surface.get());
+    const std::vector<std::uint8_t> grey = greyBytes();
+    std::vector<std::uint8_t> rgba(grey.size() * 4);
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = grey[i];
+        rgba[i * 4 + 3] = 255;
+    }
+    return Image::fromRGBA(impl_->pw, impl_->ph, rgba.data(), impl_->pw * 4, AlphaMode::Ignored);
+}
+
+void BitmapContext::save() {
+    cairo_save(impl_->cr.get());
+    impl_->saved.push_back(impl_->st);
+}
+
+void BitmapContext::restore() {
+    // An unbalanced restore is a caller's slip; ignore it rather than corrupt Cairo's stack. A
+    // restore may not cross an open transparency layer either.
+    if (impl_->saved.empty()) return;
+    cairo_restore(impl_->cr.get());
+    impl_->st = impl_->saved.back();
+    impl_->saved.pop_back();
+}
+
+void BitmapContext::translate(double x, double y) {
+    cairo_translate(impl_->cr.get(), x, y);
+}
+void BitmapContext::scaleBy(double sx, double sy) {
+    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;
+    cairo_scale(impl_->cr.get(), sx, sy);
+}
+void BitmapContext::rotate(double radians) {
+    cairo_rotate(impl_->cr.get(), radians);
+}
+
+void BitmapContext::concat(const AffineTransform& t) {
+    if (!t.isInvertible()) return;
+    const cairo_matrix_t m = toCairo(t);
+    cairo_transform(impl_->cr.get(), &m);
+}
+
+AffineTransform BitmapContext::transform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr.get(), &m);
+    return fromCairo(m).concat(impl_->base.inverted());
+}
+
+void BitmapContext::setTransform(const AffineTransform& t) {
+    if (!t.isInvertible()) return;
+    const cairo_matrix_t m = toCairo(t.concat(impl_->base));
+    cairo_set_matrix(impl_->cr.get(), &m);
+}
+
+void BitmapContext::clip(const Rect& r) {
+    clip(Path::rect(r));
+}
+
+void BitmapContext::clip(const Path& path, FillRule rule) {
+    cairo_t* c = impl_->cr.get();
+    appendPath(c, path);
+    cairo_set_fill_rule(
+        c, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(c);
+}
+
+Rect BitmapContext::clipBoundingBox() const {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(impl_->cr.get(), &x0, &y0, &x1, &y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void BitmapContext::setAntialias(bool on) {
+    cairo_set_antialias(impl_->cr.get(), on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+void BitmapContext::setAlpha(double alpha) {
+    impl_->st.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+void BitmapContext::setBlendMode(BlendMode mode) {
+    impl_->st.blend = mode;
+}
+void BitmapContext::setShadow(const Shadow& shadow) {
+    impl_->st.shadow = shadow;
+}
+void BitmapContext::clearShadow() {
+    impl_->st.shadow.reset();
+}
+void BitmapContext::setInterpolation(Interpolation quality) {
+    impl_->st.interpolation = quality;
+}
+void BitmapContext::setFillColor(const Color& c) {
+    impl_->st.fill = c;
+}
+void BitmapContext::setStrokeColor(const Color& c) {
+    impl_->st.stroke = c;
+}
+void BitmapContext::setLineWidth(double width) {
+    cairo_set_line_width(impl_->cr.get(), std::max(0.0, width));
+}
+
+void BitmapContext::setLineCap(LineCap cap) {
+    cairo_set_line_cap(impl_->cr.get(), cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                                        : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                 : CAIRO_LINE_CAP_BUTT);
+}
+
+void BitmapContext::setLineJoin(LineJoin join) {
+    cairo_set_line_join(impl_->cr.get(), join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                                         : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                   : CAIRO_LINE_JOIN_MITER);
+}
+
+void BitmapContext::setMiterLimit(double limit) {
+    cairo_set_miter_limit(impl_->cr.get(), limit);
+}
+
+void BitmapContext::setLineDash(double phase, const std::vector<double>& lengths) {
+    // Cairo puts the context in an error state for negative or all-zero dashes; treat those as
+    // "no dash" instead.
+    bool usable = !lengths.empty();
+    double total = 0;
+    for (double v : lengths) {
+        if (!(v >= 0) || !std::isfinite(v)) usable = false;
+        total += v;
+    }
+    if (!usable || total <= 0) {
+        cairo_set_dash(impl_->cr.get(), nullptr, 0, 0);
+        return;
+    }
+    cairo_set_dash(impl_->cr.get(), lengths.data(), static_cast<int>(lengths.size()), phase);
+}
+
+void BitmapContext::beginTransparencyLayer() {
+    impl_->layers.push_back(impl_->st);
+    impl_->saved.push_back(impl_->st);
+    cairo_push_group(impl_->cr.get());
+    impl_->st.alpha = 1;
+    impl_->st.blend = BlendMode::Normal;
+    impl_->st.shadow.reset();
+}
+
+void BitmapContext::endTransparencyLayer() {
+    if (impl_->layers.empty()) return;
+    PatternPtr group(cairo_pop_group(impl_->cr.get()));
+    impl_->st = impl_->layers.back();
+    impl_->layers.pop_back();
+    impl_->saved.pop_back();
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            cairo_set_source(c, group.get());
+            cairo_paint_with_alpha(c, alpha);
+        },
+        std::nullopt);
+}
+
+void BitmapContext::fill(const Path& path, FillRule rule) {
+    const Color color = impl_->st.fill;
+    const bool clipFirst = unbounded(impl_->st.blend);
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            appendPath(c, path);
+            cairo_set_fill_rule(
+                c, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            setColor(c, color, alpha);
+            if (clipFirst) {
+                cairo_clip(c);
+                cairo_paint(c);
+            } else {
+                cairo_fill(c);
+            }
+        },
+        path.boundingBox());
+}
+
+void BitmapContext::stroke(const Path& path) {
+    const Color color = impl_->st.stroke;
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            appendPath(c, path);
+            setColor(c, color, alpha);
+            cairo_stroke(c);
+        },
+        impl_->strokeBounds(path));
+}
+
+void BitmapContext::fillRect(const Rect& r) {
+    fill(Path::rect(r));
+}
+void BitmapContext::strokeRect(const Rect& r) {
+    stroke(Path::rect(r));
+}
+void BitmapContext::fillEllipse(const Rect& r) {
+    fill(Path::ellipse(r));
+}
+
+void BitmapContext::clearRect(const Rect& r) {
+    cairo_t* c = impl_->cr.get();
+    cairo_save(c);
+    appendPath(c, Path::rect(r));
+    cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(c);
+    cairo_restore(c);
+}
+
+void BitmapContext::paint(const Color& color) {
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            setColor(c, color, alpha);
+            cairo_paint(c);
+        },
+        std::nullopt);
+}
+
+namespace {
+
+// A large polygon covering the half-plane on the far side of `through` in direction `dir`.
+void halfPlane(cairo_t* c, Point through, Point dir, double reach) {
+    const double len = std::hypot(dir.x, dir.y);
+    const Point d{dir.x / len, dir.y / len};
+    const Point n{-d.y, d.x};
+    const Point a = through + n * reach;
+    const Point b = through - n * reach;
+    cairo_move_to(c, a.x, a.y);
+    cairo_line_to(c, b.x, b.y);
+    cairo_line_to(c, b.x + d.x * reach, b.y + d.y * reach);
+    cairo_line_to(c, a.x + d.x * reach, a.y + d.y * reach);
+    cairo_close_path(c);
+}
+
+double clipReach(cairo_t* c, Point p) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(c, &x0, &y0, &x1, &y1);
+    return 4 * (std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(p.x) + std::fabs(p.y)) + 1;
+}
+
+}  // namespace
+
+void BitmapContext::drawLinearGradient(const Gradient& g, Point start, Point end,
+                                       GradientExtend extend) {
+    if (g.stops.empty() || (start.x == end.x && start.y == end.y)) return;
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            PatternPtr pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+            addStops(pattern.get(), g);
+            const bool any = extend.beforeStart || extend.afterEnd;
+            cairo_pattern_set_extend(pattern.get(), any ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+            if (any && !extend.beforeStart) {
+                cairo_new_path(c);
+                halfPlane(c, start, end - start, clipReach(c, start));
+                cairo_clip(c);
+            }
+            if (any && !extend.afterEnd) {
+                cairo_new_path(c);
+                halfPlane(c, end, start - end, clipReach(c, end));
+                cairo_clip(c);
+            }
+            cairo_set_source(c, pattern.get());
+            cairo_paint_with_alpha(c, alpha);
+        },
+        std::nullopt);
+}
+
+void BitmapContext::drawRadialGradient(const Gradient& g, Point startCenter, double startRadius,
+                                       Point endCenter, double endRadius, GradientExtend extend) {
+    if (g.stops.empty()) return;
+    startRadius = std::max(0.0, startRadius);
+    endRadius = std::max(0.0, endRadius);
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            PatternPtr pattern(cairo_pattern_create_radial(
+                startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius));
+            addStops(pattern.get(), g);
+            const bool any = extend.beforeStart || extend.afterEnd;
+            cairo_pattern_set_extend(pattern.get(), any ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+            // One-sided extension, for the usual case of one circle inside the other.
+            if (any && !extend.afterEnd) {
+                cairo_new_path(c);
+                cairo_arc(c, endCenter.x, endCenter.y, endRadius, 0, 2 * M_PI);
+                cairo_clip(c);
+            }
+            if (any && !extend.beforeStart && startRadius > 0) {
+                cairo_new_path(c);
+                const double reach = clipReach(c, startCenter);
+                cairo_rectangle(c, startCenter.x - reach, startCenter.y - reach, 2 * reach,
+                                2 * reach);
+                cairo_new_sub_path(c);
+                cairo_arc(c, startCenter.x, startCenter.y, startRadius, 0, 2 * M_PI);
+                cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_clip(c);
+            }
+            cairo_set_source(c, pattern.get());
+            cairo_paint_with_alpha(c, alpha);
+        },
+        std::nullopt);
+}
+
+void BitmapContext::drawMeshGradient(const MeshGradient& mesh) {
+    if (mesh.patches.empty()) return;
+    Rect bounds = Rect::null();
+    for (const CoonsPatch& p : mesh.patches)
+        for (const Point& q : p.points) bounds = bounds.unionWith(Rect{q, {0, 0}});
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            PatternPtr pattern(cairo_pattern_create_mesh());
+            cairo_pattern_t* m = pattern.get();
+            for (const CoonsPatch& p : mesh.patches) {
+                const auto& q = p.points;
+                cairo_mesh_pattern_begin_patch(m);
+                cairo_mesh_pattern_move_to(m, q[0].x, q[0].y);
+                for (int i = 1; i < 12; i += 3) {
+                    const Point& e = q[(i + 2) % 12];
+                    cairo_mesh_pattern_curve_to(m, q[i].x, q[i].y, q[i + 1].x, q[i + 1].y, e.x,
+                                                e.y);
+                }
+                for (unsigned k = 0; k < 4; ++k) {
+                    const Color& col = p.colors[k];
+                    cairo_mesh_pattern_set_corner_color_rgba(m, k, col.r, col.g, col.b,
+                                                             std::clamp(col.a, 0.0, 1.0));
+                }
+                cairo_mesh_pattern_end_patch(m);
+            }
+            cairo_set_source(c, m);
+            cairo_paint_with_alpha(c, alpha);
+        },
+        bounds);
+}
+
+namespace {
+
+// Maps the image's pixel grid onto `rect`, row 0 at the visual top for either origin.
+void placeImage(cairo_t* c, const Rect& rect, int width, int height, Origin origin) {
+    const Rect r = rect.standardized();
+    if (origin == Origin::BottomLeft) {
+        cairo_translate(c, r.minX(), r.maxY());
+        cairo_scale(c, r.width() / width, -r.height() / height);
+    } else {
+        cairo_translate(c, r.minX(), r.minY());
+        cairo_scale(c, r.width() / width, r.height() / height);
+    }
+}
+
+}  // namespace
+
+void BitmapContext::drawImage(const Image& image, const Rect& rect) {
+    const Rect r = rect.standardized();
+    if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    const Origin origin = impl_->origin;
+    const cairo_filter_t filter = detail::filterFor(impl_->st.interpolation);
+    const bool clipFirst = unbounded(impl_->st.blend);
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            SurfacePtr source = detail::wrapImage(image);
+            placeImage(c, r, image.width(), image.height(), origin);
+            cairo_set_source_surface(c, source.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(c), filter);
+            cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+            cairo_new_path(c);
+            cairo_rectangle(c, 0, 0, image.width(), image.height());
+            if (alpha >= 1 && !clipFirst) {
+                cairo_fill(c);
+            } else {
+                cairo_clip(c);
+                cairo_paint_with_alpha(c, alpha);
+            }
+            // Drop the source before the wrapped surface goes away.
+            cairo_set_source_rgba(c, 0, 0, 0, 0);
+        },
+        r);
+}
+
+void BitmapContext::drawImage(const Image& image, const Rect& rect, const PixelRect& source) {
+    if (source.x == 0 && source.y == 0 && source.width == image.width() &&
+        source.height == image.height()) {
+        drawImage(image, rect);
+        return;
+    }
+    // Cropping first keeps the filter from blending in pixels from outside the source.
+    if (ImageRef part = crop(image, source)) drawImage(*part, rect);
+}
+
+void BitmapContext::fillMask(const Image& mask, const Rect& rect) {
+    const Rect r = rect.standardized();
+    if (r.isEmpty()) return;
+    const Origin origin = impl_->origin;
+    const Color color = impl_->st.fill;
+    const cairo_filter_t filter = detail::filterFor(impl_->st.interpolation);
+    impl_->perform(
+        [&](cairo_t* c, double alpha) {
+            SurfacePtr source = detail::wrapImage(mask);
+            cairo_new_path(c);
+            cairo_rectangle(c, r.minX(), r.minY(), r.width(), r.height());
+            cairo_clip(c);
+            setColor(c, color, alpha);
+            placeImage(c, r, mask.width(), mask.height(), origin);
+            PatternPtr pattern(cairo_pattern_create_for_surface(source.get()));
+            cairo_pattern_set_filter(pattern.get(), filter);
+            cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+            cairo_mask(c, pattern.get());
+        },
+        r);
+}
+
+}  // namespace gfx

@@ -1,0 +1,251 @@
+// Graphics state, blend modes, layers, origins and images drawn into contexts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/gfx/BitmapContext.h"
+#include "tests/platform/gfx/GfxTestSupport.h"
+
+using namespace gfx;
+using gfx_test::near;
+using gfx_test::rgba;
+
+namespace {
+
+struct BlendCase {
+    const char* name;
+    BlendMode mode;
+    Color below;
+    Color above;
+    PixelRGBA8 expected;
+};
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Blend : public ::testing::TestWithParam<BlendCase> {};
+
+}  // namespace
+
+TEST_P(Blend, ProbeMatchesTheModesFormula) {
+    const BlendCase& c = GetParam();
+    auto ctx = BitmapContext::makePixels(8, 8);
+    ASSERT_TRUE(ctx);
+    ctx->setFillColor(c.below);
+    ctx->fillRect(ctx->bounds());
+    ctx->setBlendMode(c.mode);
+    ctx->setFillColor(c.above);
+    ctx->fillRect({2, 2, 4, 4});
+    EXPECT_TRUE(near(ctx->pixel(4, 4), c.expected, 1)) << c.name;
+    // Outside the shape the destination stays as it was, whatever the mode.
+    EXPECT_TRUE(near(ctx->pixel(0, 0), PixelRGBA8::fromColor(c.below), 1)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Blend,
+    ::testing::Values(
+        BlendCase{"screen of two 50% greys is 75%", BlendMode::Screen, Color::grey(0.5),
+                  Color::grey(0.5), rgba(191, 191, 191)},
+        BlendCase{"multiply of two 50% greys is 25%", BlendMode::Multiply, Color::grey(0.5),
+                  Color::grey(0.5), rgba(64, 64, 64)},
+        BlendCase{"plus-lighter saturates", BlendMode::PlusLighter, Color::rgba(0.6, 0.2, 0.9),
+                  Color::rgba(0.6, 0.2, 0.3), rgba(255, 102, 255)},
+        BlendCase{"normal at half alpha", BlendMode::Normal, Color::black(),
+                  Color::rgba(1, 1, 1, 0.5), rgba(128, 128, 128)},
+        BlendCase{"source-in keeps the destination's alpha", BlendMode::SourceIn,
+                  Color::rgba(0, 0, 1, 0.5), Color::rgba(1, 0, 0, 1), rgba(128, 0, 0, 128)},
+        BlendCase{"source-atop paints over opaque parts only", BlendMode::SourceAtop,
+                  Color::rgba(0, 0, 1, 1), Color::rgba(1, 0, 0, 1), rgba(255, 0, 0)},
+        BlendCase{"destination-out erases", BlendMode::DestinationOut, Color::rgba(0, 0, 1, 1),
+                  Color::rgba(1, 0, 0, 0.75), rgba(0, 0, 64, 64)},
+        BlendCase{"copy replaces", BlendMode::Copy, Color::rgba(0, 0, 1, 1),
+                  Color::rgba(1, 0, 0, 0.5), rgba(128, 0, 0, 128)}),
+    [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST(Context, TransparencyLayerCompositesAsOnePicture) {
+    auto ctx = BitmapContext::makePixels(20, 10);
+    ASSERT_TRUE(ctx);
+    ctx->setAlpha(0.5);
+    ctx->beginTransparencyLayer();
+    ctx->setFillColor(Color::black());
+    ctx->fillRect({0, 0, 12, 10});
+    ctx->fillRect({8, 0, 12, 10});  // overlaps 8..12
+    ctx->endTransparencyLayer();
+    // Without a layer the overlap would be 75% opaque; as one picture it is 50% everywhere.
+    EXPECT_EQ(ctx->pixel(10, 5).a, 128);
+    EXPECT_EQ(ctx->pixel(2, 5).a, 128);
+    EXPECT_EQ(ctx->pixel(18, 5).a, 128);
+}
+
+TEST(Context, LayerShadowFollowsTheGroupNotEachShape) {
+    auto ctx = BitmapContext::makePixels(40, 20);
+    ASSERT_TRUE(ctx);
+    ctx->setShadow({{10, 0}, 0, Color::rgba(1, 0, 0, 1)});
+    ctx->beginTransparencyLayer();
+    ctx->setFillColor(Color::rgba(0, 0, 1, 1));
+    ctx->fillRect({0, 0, 10, 20});
+    ctx->endTransparencyLayer();
+    EXPECT_TRUE(near(ctx->pixel(5, 10), rgba(0, 0, 255), 1));
+    EXPECT_TRUE(near(ctx->pixel(15, 10), rgba(255, 0, 0), 1)) << "shadow shifted 10 to the right";
+    EXPECT_EQ(ctx->pixel(25, 10).a, 0);
+}
+
+TEST(Context, OriginsPutTheSameRectangleAtOppositeEdges) {
+    auto up = BitmapContext::make({10, 10}, 1, PixelFormat::RGBA8Premultiplied, Origin::BottomLeft);
+    auto down = BitmapContext::make({10, 10}, 1, PixelFormat::RGBA8Premultiplied, Origin::TopLeft);
+    ASSERT_TRUE(up && down);
+    for (auto* c : {up.get(), down.get()}) {
+        c->setFillColor(Color::black());
+        c->fillRect({0, 0, 10, 2});
+    }
+    EXPECT_EQ(up->pixel(5, 9).a, 255);
+    EXPECT_EQ(up->pixel(5, 0).a, 0);
+    EXPECT_EQ(down->pixel(5, 0).a, 255);
+    EXPECT_EQ(down->pixel(5, 9).a, 0);
+}
+
+TEST(Context, ImagesComeOutUprightInBothOrigins) {
+    // Two rows: red on top, blue below.
+    std::vector<std::uint8_t> rgbaBytes = {255, 0, 0, 255, 0, 0, 255, 255};
+    ImageRef img = Image::fromRGBA(1, 2, rgbaBytes.data(), 4, AlphaMode::Straight);
+    ASSERT_TRUE(img);
+    for (Origin o : {Origin::BottomLeft, Origin::TopLeft}) {
+        auto ctx = BitmapContext::make({4, 8}, 1, PixelFormat::RGBA8Premultiplied, o);
+        ASSERT_TRUE(ctx);
+        ctx->setInterpolation(Interpolation::None);
+        ctx->drawImage(*img, ctx->bounds());
+        EXPECT_TRUE(near(ctx->pixel(2, 1), rgba(255, 0, 0), 0));
+        EXPECT_TRUE(near(ctx->pixel(2, 6), rgba(0, 0, 255), 0));
+    }
+}
+
+TEST(Context, DrawImageSourceRectangleDoesNotBleed) {
+    std::vector<std::uint8_t> bytes;
+    for (int x = 0; x < 4; ++x) {
+        const bool red = x < 2;
+        bytes.insert(bytes.end(),
+                     {std::uint8_t(red ? 255 : 0), 0, std::uint8_t(red ? 0 : 255), 255});
+    }
+    ImageRef strip = Image::fromRGBA(4, 1, bytes.data(), 16, AlphaMode::Straight);
+    auto ctx = BitmapContext::makePixels(20, 4);
+    ctx->setInterpolation(Interpolation::High);
+    ctx->drawImage(*strip, {0, 0, 20, 4}, {2, 0, 2, 1});  // only the blue half
+    for (int x : {0, 10, 19}) EXPECT_TRUE(near(ctx->pixel(x, 2), rgba(0, 0, 255), 1)) << x;
+}
+
+TEST(Context, ClipSaveRestoreAndAlpha) {
+    auto ctx = BitmapContext::makePixels(10, 10);
+    ctx->save();
+    ctx->clip(Rect{0, 0, 5, 10});
+    ctx->setAlpha(0.5);
+    ctx->paint(Color::black());
+    ctx->restore();
+    EXPECT_EQ(ctx->pixel(2, 5).a, 128);
+    EXPECT_EQ(ctx->pixel(7, 5).a, 0);
+    ctx->paint(Color::black());  // alpha and clip restored
+    EXPECT_EQ(ctx->pixel(7, 5).a, 255);
+}
+
+TEST(Context, EvenOddLeavesAHole) {
+    auto ctx = BitmapContext::makePixels(20, 20);
+    Path ring;
+    ring.addRect({0, 0, 20, 20});
+    ring.addRect({5, 5, 10, 10});
+    ctx->setFillColor(Color::black());
+    ctx->fill(ring, FillRule::EvenOdd);
+    EXPECT_EQ(ctx->pixel(10, 10).a, 0);
+    EXPECT_EQ(ctx->pixel(2, 10).a, 255);
+    ctx->fill(ring, FillRule::NonZero);  // both subpaths run the same way: no hole
+    EXPECT_EQ(ctx->pixel(10, 10).a, 255);
+}
+
+TEST(Context, AntialiasOffGivesHardEdges) {
+    auto ctx = BitmapContext::makePixels(10, 10);
+    ctx->setAntialias(false);
+    ctx->setFillColor(Color::black());
+    ctx->fill(Path::circle({5, 5}, 3.3));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const int a = ctx->pixel(x, y).a;
+            EXPECT_TRUE(a == 0 || a == 255) << x << "," << y;
+        }
+}
+
+TEST(Context, TransformsComposeInUserSpace) {
+    auto ctx = BitmapContext::make({100, 100}, 2);
+    ctx->translate(50, 50);
+    ctx->rotate(M_PI / 2);
+    ctx->scaleBy(2, 2);
+    const AffineTransform t = ctx->transform();
+    const Point p = t.apply(Point{10, 0});  // x axis rotated onto y, doubled
+    EXPECT_NEAR(p.x, 50, 1e-9);
+    EXPECT_NEAR(p.y, 70, 1e-9);
+    ctx->setFillColor(Color::black());
+    ctx->fillRect({9, -1, 2, 2});  // lands around (50, 70) in points: pixel (100, 60)
+    EXPECT_EQ(ctx->pixel(100, 60).a, 255);
+}
+
+TEST(Context, GreyContextStartsBlackAndReadsLuminance) {
+    auto ctx = BitmapContext::makePixels(4, 4, 1, PixelFormat::Grey8);
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->greyBytes()[0], 0);
+    ctx->setFillColor(Color::grey(0.5));
+    ctx->fillRect({0, 0, 2, 4});
+    const auto grey = ctx->greyBytes();
+    EXPECT_EQ(grey[0], 128);
+    EXPECT_EQ(grey[3], 0);
+    ImageRef img = ctx->makeImage();
+    EXPECT_TRUE(near(img->pixel(0, 0), rgba(128, 128, 128), 0));
+    EXPECT_TRUE(near(img->pixel(3, 0), rgba(0, 0, 0), 0));
+}
+
+TEST(Context, InvalidSizesGiveNoContext) {
+    EXPECT_FALSE(BitmapContext::make({0, 10}));
+    EXPECT_FALSE(BitmapContext::make({10, -1}));
+    EXPECT_FALSE(BitmapContext::make({NAN, 10}));
+    EXPECT_FALSE(BitmapContext::make({10, 10}, 0));
+    EXPECT_FALSE(BitmapContext::make({1e6, 1e6}));
+    EXPECT_FALSE(BitmapContext::makePixels(-4, 4));
+    auto ok = BitmapContext::make({10.25, 3}, 2);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->pixelWidth(), 21);
+    EXPECT_EQ(ok->pixelHeight(), 6);
+}
+
+TEST(Context, BadDashIsIgnoredNotFatal) {
+    auto ctx = BitmapContext::makePixels(10, 4);
+    ctx->setLineDash(0, {-1, 2});
+    ctx->setLineDash(0, {0, 0});
+    ctx->setStrokeColor(Color::black());
+    ctx->setLineWidth(2);
+    Path line;
+    line.moveTo({0, 2});
+    line.lineTo({10, 2});
+    ctx->stroke(line);
+    EXPECT_EQ(ctx->pixel(5, 1).a, 255);
+}
+
+TEST(Context, MeshGradientCornersTakeTheirColours) {
+    auto ctx = BitmapContext::makePixels(40, 40);
+    const std::vector<Point> pts = {{0, 0}, {40, 0}, {0, 40}, {40, 40}};
+    const std::vector<Color> cols = {Color::rgba(1, 0, 0), Color::rgba(0, 1, 0),
+                                     Color::rgba(0, 0, 1), Color::rgba(1, 1, 1)};
+    ctx->drawMeshGradient(MeshGradient::grid(2, 2, pts, cols));
+    // Bottom-left origin: point (0, 0) is the bottom-left pixel.
+    EXPECT_TRUE(near(ctx->pixel(0, 39), rgba(255, 0, 0), 12));
+    EXPECT_TRUE(near(ctx->pixel(39, 39), rgba(0, 255, 0), 12));
+    EXPECT_TRUE(near(ctx->pixel(0, 0), rgba(0, 0, 255), 12));
+    EXPECT_TRUE(near(ctx->pixel(39, 0), rgba(255, 255, 255), 12));
+    EXPECT_TRUE(near(ctx->pixel(20, 20), rgba(128, 128, 128), 12));
+}
+
+TEST(Context, ClearRectIgnoresBlendAndAlpha) {
+    auto ctx = BitmapContext::makePixels(10, 10);
+    ctx->paint(Color::black());
+    ctx->setAlpha(0.1);
+    ctx->setBlendMode(BlendMode::Multiply);
+    ctx->clearRect({0, 0, 5, 10});
+    EXPECT_EQ(ctx->pixel(2, 5).a, 0);
+    EXPECT_EQ(ctx->pixel(7, 5).a, 255);
+}

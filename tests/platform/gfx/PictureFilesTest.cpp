@@ -1,0 +1,170 @@
+// PNG and HEIC files: round trips, damaged input, frames and metadata.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/gfx/BitmapContext.h"
+#include "platform/gfx/ImageIO.h"
+#include "tests/platform/gfx/GfxTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace gfx;
+using gfx_test::near;
+using gfx_test::rgba;
+using testing_support::TempDir;
+
+// The system's x265 encoder keeps a few small allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
+}
+
+namespace {
+
+// Every premultiplied value that can occur for a spread of alphas.
+ImageRef everyPremultipliedValue() {
+    std::vector<std::uint8_t> bytes;
+    const int w = 256;
+    const int alphas[] = {0, 1, 2, 3, 7, 64, 127, 128, 200, 254, 255};
+    for (int a : alphas)
+        for (int v = 0; v < w; ++v) {
+            const auto c = static_cast<std::uint8_t>(std::min(v, a));
+            bytes.insert(bytes.end(),
+                         {c, static_cast<std::uint8_t>(a - c), c, static_cast<std::uint8_t>(a)});
+        }
+    return Image::fromRGBA(w, static_cast<int>(std::size(alphas)), bytes.data(), w * 4,
+                           AlphaMode::Premultiplied);
+}
+
+void writeBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(Png, RoundTripIsLosslessForPremultipliedBytes) {
+    TempDir dir;
+    ImageRef img = everyPremultipliedValue();
+    ASSERT_TRUE(img);
+    ASSERT_TRUE(writePNG(*img, dir / "all.png"));
+    auto back = readPNG(dir / "all.png");
+    ASSERT_TRUE(back) << back.error();
+    ASSERT_EQ((*back)->width(), img->width());
+    ASSERT_EQ((*back)->height(), img->height());
+    for (int y = 0; y < img->height(); ++y)
+        for (int x = 0; x < img->width(); ++x)
+            ASSERT_EQ((*back)->pixel(x, y), img->pixel(x, y)) << x << "," << y;
+}
+
+TEST(Png, DamagedOrForeignFilesReadAsNoImage) {
+    TempDir dir;
+    auto ctx = BitmapContext::makePixels(64, 64);
+    ctx->paint(Color::rgba(0.2, 0.4, 0.6));
+    auto bytes = encodePNG(*ctx->makeImage());
+    ASSERT_TRUE(bytes);
+    ASSERT_GT(bytes->size(), 60u);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> corrupt = *bytes;
+    for (std::size_t i = 40; i < corrupt.size(); i += 7) corrupt[i] ^= 0x5a;
+    const std::vector<Case> cases = {
+        {"truncated after the header", {bytes->begin(), bytes->begin() + 40}},
+        {"truncated mid-data",
+         {bytes->begin(), bytes->begin() + static_cast<long>(bytes->size() / 2)}},
+        {"signature only", {bytes->begin(), bytes->begin() + 8}},
+        {"bytes flipped", corrupt},
+        {"text file", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / "bad.png";
+        writeBytes(path, c.bytes);
+        auto r = readPNG(path);
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_FALSE(r.error().empty()) << c.name;
+        EXPECT_FALSE(readImage(path)) << c.name;
+    }
+    EXPECT_FALSE(readPNG(dir / "missing.png"));
+}
+
+TEST(Heic, EncodedFixtureReadsWithSizeAndColour) {
+    if (!canEncodeHEIC()) GTEST_SKIP() << "libheif has no HEVC encoder here";
+    TempDir dir;
+    auto ctx = BitmapContext::make({64, 48}, 1, PixelFormat::RGBA8Premultiplied, Origin::TopLeft);
+    ctx->paint(Color::rgba(0.9, 0.5, 0.1));
+    ctx->setFillColor(Color::rgba(0.1, 0.3, 0.9));
+    ctx->fillRect({0, 24, 64, 24});  // lower half blue
+    ASSERT_TRUE(writeHEIC(*ctx->makeImage(), dir / "two.heic"));
+
+    auto file = HeifFile::open(dir / "two.heic");
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(file->frameCount(), 1);
+    auto img = file->readPrimary();
+    ASSERT_TRUE(img) << img.error();
+    EXPECT_EQ((*img)->width(), 64);
+    EXPECT_EQ((*img)->height(), 48);
+    EXPECT_TRUE(near((*img)->pixel(32, 10), rgba(230, 128, 26), 10));
+    EXPECT_TRUE(near((*img)->pixel(32, 38), rgba(26, 77, 230), 10));
+
+    auto viaAny = readImage(dir / "two.heic", 32);  // thumbnail of at most 32 px
+    ASSERT_TRUE(viaAny) << viaAny.error();
+    EXPECT_EQ((*viaAny)->width(), 32);
+    EXPECT_EQ((*viaAny)->height(), 24);
+}
+
+TEST(Heic, FramesAndMetadataOfAMultiImageFile) {
+    if (!canEncodeHEIC()) GTEST_SKIP() << "libheif has no HEVC encoder here";
+    TempDir dir;
+    std::vector<ImageRef> frames = {Image::filled(32, 32, Color::black()),
+                                    Image::filled(32, 32, Color::white()),
+                                    Image::filled(32, 32, Color::grey(0.5))};
+    HeicWriteOptions options;
+    options.xmp =
+        "<x:xmpmeta "
+        "xmlns:x=\"adobe:ns:meta/\"><apple_desktop:apr>YnBsaXN0</apple_desktop:apr></x:xmpmeta>";
+    ASSERT_TRUE(writeHEIC(frames, dir / "day.heic", options));
+    auto file = HeifFile::open(dir / "day.heic");
+    ASSERT_TRUE(file) << file.error();
+    ASSERT_EQ(file->frameCount(), 3);
+    EXPECT_EQ(file->primaryFrame(), 0);
+    EXPECT_EQ(file->frameSize(2).width, 32);
+    const int expected[] = {0, 255, 128};
+    for (int i = 0; i < 3; ++i) {
+        auto img = file->readFrame(i);
+        ASSERT_TRUE(img) << img.error();
+        EXPECT_NEAR((*img)->pixel(16, 16).g, expected[i], 6) << "frame " << i;
+    }
+    EXPECT_FALSE(file->readFrame(3));
+    EXPECT_FALSE(file->readFrame(-1));
+    const auto meta = file->metadata(0);
+    ASSERT_EQ(meta.size(), 1u);
+    EXPECT_EQ(meta[0].type, "mime");
+    EXPECT_EQ(meta[0].contentType, "application/rdf+xml");
+    EXPECT_EQ(std::string(meta[0].bytes.begin(), meta[0].bytes.end()), options.xmp);
+}
+
+TEST(Heic, DamagedFilesReadAsNoImage) {
+    TempDir dir;
+    const std::vector<std::uint8_t> fake = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c',
+                                            0, 0, 0, 0,  'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
+    EXPECT_FALSE(HeifFile::fromBytes(fake));
+    EXPECT_FALSE(HeifFile::fromBytes({}));
+    writeBytes(dir / "x.heic", fake);
+    EXPECT_FALSE(readImage(dir / "x.heic"));
+    if (!canEncodeHEIC()) return;
+    ASSERT_TRUE(writeHEIC(*Image::filled(40, 40, Color::white()), dir / "ok.heic"));
+    std::ifstream in(dir / "ok.heic", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    for (std::size_t cut : {bytes.size() / 4, bytes.size() / 2, bytes.size() - 10}) {
+        std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        auto f = HeifFile::fromBytes(part);
+        if (f) {
+            EXPECT_FALSE(f->readPrimary()) << "cut at " << cut;
+        }
+    }
+}
