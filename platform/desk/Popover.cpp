@@ -1,0 +1,83 @@
+#include "platform/desk/Popover.h"
+
+#include "platform/desk/Backend.h"
+#include "platform/desk/StatusItem.h"
+#include "platform/desk/Window.h"
+
+namespace desk {
+
+namespace {
+// The arrow between the button and the content.
+constexpr double kArrowHeight = 10;
+}  // namespace
+
+Popover::Popover()
+    : window_(std::make_unique<Window>(Rect{0, 0, contentSize_.width, contentSize_.height},
+                                       kStyleNonactivatingPanel)) {
+    window_->setLevel(level::kPopUpMenu);
+    window_->setTitle("Popover");
+    window_->setOpaque(false);
+}
+
+Popover::~Popover() {
+    if (isShown()) backend().popoverClosed(*this);
+}
+
+void Popover::setContentSize(Size size) {
+    contentSize_ = size;
+    Rect f = window_->frame();
+    // Keep the top edge where it is: popovers grow downwards from their anchor.
+    window_->setFrame({f.minX(), f.maxY() - size.height, size.width, size.height});
+}
+
+void Popover::setContentLayer(std::shared_ptr<layers::Layer> layer) {
+    window_->setRootLayer(std::move(layer));
+}
+
+void Popover::show(Rect rect, const StatusButton& button, RectEdge edge) {
+    Rect anchor = rect;
+    if (Window* w = button.window()) {
+        anchor = rect.offsetBy(w->frame().minX(), w->frame().minY());
+    }
+    double x = anchor.midX() - contentSize_.width / 2;
+    double y = anchor.minY() - kArrowHeight - contentSize_.height;
+    if (edge == RectEdge::MaxY) y = anchor.maxY() + kArrowHeight;
+    if (edge == RectEdge::MinX) {
+        x = anchor.minX() - kArrowHeight - contentSize_.width;
+        y = anchor.midY() - contentSize_.height / 2;
+    }
+    if (edge == RectEdge::MaxX) {
+        x = anchor.maxX() + kArrowHeight;
+        y = anchor.midY() - contentSize_.height / 2;
+    }
+    // A popover stays on its screen horizontally.
+    for (auto& screen : screens()) {
+        if (screen.frame.contains({anchor.midX(), anchor.midY()})) {
+            x = std::min(std::max(x, screen.frame.minX() + 4),
+                         screen.frame.maxX() - 4 - contentSize_.width);
+        }
+    }
+    window_->setFrame({x, y, contentSize_.width, contentSize_.height});
+    window_->orderFront();
+    backend().popoverShown(*this);
+}
+
+bool Popover::isShown() const {
+    return window_->isVisible();
+}
+
+void Popover::close() {
+    if (!isShown()) return;
+    window_->orderOut();
+    backend().popoverClosed(*this);
+    if (onClose_) {
+        auto fn = onClose_;
+        fn();
+    }
+}
+
+void Popover::performClose() {
+    close();
+}
+
+}  // namespace desk

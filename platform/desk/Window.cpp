@@ -1,0 +1,100 @@
+#include "platform/desk/Window.h"
+
+#include "platform/desk/Backend.h"
+
+namespace desk {
+
+Window::Window(Rect frame, StyleMask style) : frame_(frame), style_(style) {
+    number_ = backend().windowAdded(*this);
+}
+
+Window::~Window() {
+    backend().windowRemoved(*this);
+}
+
+void Window::changed() {
+    backend().windowChanged(*this);
+}
+
+void Window::setFrame(Rect frame, bool display) {
+    (void)display;  // the desktop redraws on its own schedule
+    if (frame_ == frame) return;
+    frame_ = frame;
+    changed();
+}
+void Window::setLevel(int level) {
+    level_ = level;
+    changed();
+}
+void Window::setOpaque(bool opaque) {
+    opaque_ = opaque;
+}
+void Window::setBackgroundColor(Color color) {
+    background_ = color;
+}
+void Window::setHasShadow(bool shadow) {
+    shadow_ = shadow;
+}
+void Window::setIgnoresMouseEvents(bool ignores) {
+    ignoresMouse_ = ignores;
+}
+void Window::setCollectionBehavior(CollectionBehavior behavior) {
+    collection_ = behavior;
+}
+void Window::setAlphaValue(double alpha) {
+    alpha_ = alpha;
+    changed();
+}
+void Window::setTitle(std::string title) {
+    title_ = std::move(title);
+}
+
+void Window::orderFront() {
+    visible_ = true;
+    changed();
+}
+void Window::orderFrontRegardless() {
+    orderFront();
+}
+void Window::orderOut() {
+    if (!visible_) return;
+    visible_ = false;
+    changed();
+}
+void Window::close() {
+    orderOut();
+}
+
+void Window::setRootLayer(std::shared_ptr<layers::Layer> root) {
+    root_ = std::move(root);
+}
+
+void Window::addTrackingArea(TrackingArea area) {
+    tracking_.push_back(std::move(area));
+}
+
+void Window::deliverMouse(const Event& event) {
+    // Tracking areas hear moves as entered/exited/moved.
+    if (event.type == EventType::MouseMoved || event.type == EventType::LeftMouseDragged) {
+        for (auto& area : tracking_) {
+            bool inside = area.rect.contains(event.locationInWindow);
+            if (inside != area.inside) {
+                area.inside = inside;
+                Event edge = event;
+                edge.type = inside ? EventType::MouseEntered : EventType::MouseExited;
+                if (area.handler) area.handler(edge);
+            } else if (inside && area.handler) {
+                area.handler(event);
+            }
+        }
+    }
+    if (onMouse_) routing::withCurrentEvent(event, [&] { onMouse_(event); });
+}
+
+void Window::setOcclusionVisible(bool visible) {
+    if (occlusionVisible_ == visible) return;
+    occlusionVisible_ = visible;
+    if (onOcclusion_) onOcclusion_();
+}
+
+}  // namespace desk

@@ -1,0 +1,155 @@
+// Windows and panels of the application. A window is a frame at a level with a layer tree
+// (its content); the desktop composites every visible window by level, decides what is
+// covered (occlusion) and routes mouse events to the window under the pointer unless the
+// window ignores them (click-through). The application owns its windows; destroying one takes
+// it off the desktop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desk/Event.h"
+#include "platform/desk/Geometry.h"
+
+namespace layers {
+class Layer;
+}
+
+namespace desk {
+
+// Window levels (integers; higher is in front).
+namespace level {
+inline constexpr int kNormal = 0;
+inline constexpr int kFloating = 3;
+inline constexpr int kMainMenu = 24;
+inline constexpr int kStatus = 25;
+inline constexpr int kPopUpMenu = 101;
+}  // namespace level
+
+using StyleMask = std::uint64_t;
+inline constexpr StyleMask kStyleBorderless = 0;
+inline constexpr StyleMask kStyleTitled = 1u << 0;
+inline constexpr StyleMask kStyleClosable = 1u << 1;
+inline constexpr StyleMask kStyleResizable = 1u << 3;
+inline constexpr StyleMask kStyleNonactivatingPanel = 1u << 7;
+
+using CollectionBehavior = std::uint64_t;
+inline constexpr CollectionBehavior kCanJoinAllSpaces = 1u << 0;
+inline constexpr CollectionBehavior kMoveToActiveSpace = 1u << 1;
+inline constexpr CollectionBehavior kTransient = 1u << 3;
+inline constexpr CollectionBehavior kStationary = 1u << 4;
+inline constexpr CollectionBehavior kIgnoresCycle = 1u << 6;
+inline constexpr CollectionBehavior kFullScreenNone = 1u << 9;
+
+// A rectangle of a window's content that reports the pointer entering, leaving and moving.
+struct TrackingArea {
+    Rect rect;  // window coordinates
+    std::function<void(const Event&)> handler;
+    bool inside = false;
+};
+
+class Window {
+  public:
+    explicit Window(Rect frame, StyleMask style = kStyleBorderless);
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    std::int64_t windowNumber() const { return number_; }
+
+    Rect frame() const { return frame_; }
+    // Sets the frame exactly as asked; the desktop never constrains it to a screen.
+    void setFrame(Rect frame, bool display = true);
+    int level() const { return level_; }
+    void setLevel(int level);
+    StyleMask styleMask() const { return style_; }
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque);
+    Color backgroundColor() const { return background_; }
+    void setBackgroundColor(Color color);
+    bool hasShadow() const { return shadow_; }
+    void setHasShadow(bool shadow);
+    bool ignoresMouseEvents() const { return ignoresMouse_; }
+    void setIgnoresMouseEvents(bool ignores);
+    CollectionBehavior collectionBehavior() const { return collection_; }
+    void setCollectionBehavior(CollectionBehavior behavior);
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha);
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
+    void setHidesOnDeactivate(bool hides) { hidesOnDeactivate_ = hides; }
+    bool canHide() const { return canHide_; }
+    void setCanHide(bool can) { canHide_ = can; }
+
+    // Key and main status: panels over the menu bar refuse both so they never take focus.
+    virtual bool canBecomeKeyWindow() const { return (style_ & kStyleNonactivatingPanel) == 0; }
+    virtual bool canBecomeMainWindow() const { return canBecomeKeyWindow(); }
+    // Whether a click on an inactive application's window acts as a normal click.
+    bool acceptsFirstMouse() const { return acceptsFirstMouse_; }
+    void setAcceptsFirstMouse(bool accepts) { acceptsFirstMouse_ = accepts; }
+
+    void orderFront();
+    void orderFrontRegardless();
+    void orderOut();
+    // Takes the window off the desktop for good (it may be shown again by orderFront).
+    void close();
+    bool isVisible() const { return visible_; }
+
+    // Whether any part of the window can be seen (the desktop's occlusion state).
+    bool occlusionVisible() const { return occlusionVisible_; }
+    // Called on the main thread whenever the occlusion state changes.
+    void setOcclusionHandler(std::function<void()> fn) { onOcclusion_ = std::move(fn); }
+
+    // The content: a layer tree rendered at the desktop's current media time.
+    const std::shared_ptr<layers::Layer>& rootLayer() const { return root_; }
+    void setRootLayer(std::shared_ptr<layers::Layer> root);
+
+    // Mouse events aimed at this window (locations in window coordinates).
+    void setMouseHandler(std::function<void(const Event&)> fn) { onMouse_ = std::move(fn); }
+    void addTrackingArea(TrackingArea area);
+    void removeAllTrackingAreas() { tracking_.clear(); }
+    const std::vector<TrackingArea>& trackingAreas() const { return tracking_; }
+
+    Point convertFromScreen(Point p) const { return {p.x - frame_.minX(), p.y - frame_.minY()}; }
+    Point convertToScreen(Point p) const { return {p.x + frame_.minX(), p.y + frame_.minY()}; }
+
+    // Desktop side: deliver events and state.
+    void deliverMouse(const Event& event);
+    void setOcclusionVisible(bool visible);
+
+  private:
+    void changed();
+
+    std::int64_t number_ = 0;
+    Rect frame_;
+    StyleMask style_;
+    int level_ = level::kNormal;
+    bool opaque_ = true;
+    Color background_ = Color::white();
+    bool shadow_ = true;
+    bool ignoresMouse_ = false;
+    CollectionBehavior collection_ = 0;
+    double alpha_ = 1;
+    std::string title_;
+    bool hidesOnDeactivate_ = false;
+    bool canHide_ = true;
+    bool acceptsFirstMouse_ = false;
+    bool visible_ = false;
+    bool occlusionVisible_ = false;
+    std::function<void()> onOcclusion_;
+    std::shared_ptr<layers::Layer> root_;
+    std::function<void(const Event&)> onMouse_;
+    std::vector<TrackingArea> tracking_;
+};
+
+// A panel: a window that can be non-activating (style kStyleNonactivatingPanel).
+class Panel : public Window {
+  public:
+    using Window::Window;
+};
+
+}  // namespace desk
