@@ -19,6 +19,8 @@ namespace runloop_detail {
 // Repeating timers shorter than this would spin the loop; the platform clamps the same way.
 constexpr double kMinimumRepeat = 0.0001;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// runUntil's predicate may turn true on another thread without any post to wake the loop.
+constexpr double kPredicatePoll = 0.005;
 
 struct Core;
 
@@ -84,6 +86,7 @@ struct Core {
 using runloop_detail::Core;
 using runloop_detail::Entry;
 using runloop_detail::kInfinity;
+using runloop_detail::kPredicatePoll;
 
 struct Timer::State : runloop_detail::TimerState {};
 
@@ -237,6 +240,8 @@ struct RunLoop::Impl : Core {
         std::unique_lock lock(mutex);
         std::uint64_t seen = wakeCount;
         auto woken = [&] { return stopRequested || wakeCount != seen; };
+        // Work posted since the caller looked is already in the heap: no sleeping past it.
+        if (!heap.empty()) until = std::min(until, heap.front().deadline);
         double wait = std::min(until - clock().mediaTime(), realCap);
         if (std::isinf(wait))
             wake.wait(lock, woken);
@@ -332,7 +337,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
             double left =
                 std::chrono::duration<double>(realEnd - std::chrono::steady_clock::now()).count();
             if (left <= 0) break;
-            impl_->sleepUntil(kInfinity, left);
+            impl_->sleepUntil(kInfinity, std::min(left, kPredicatePoll));
         }
         double now = manual->mediaTime();
         if (end > now) manual->advance(end - now);
@@ -343,7 +348,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
         impl_->runDue(std::nan(""), nullptr, &done, false);
         if (done()) return true;
         if (clock().mediaTime() >= end) return false;
-        impl_->sleepUntil(std::min(impl_->earliest(), end), kInfinity);
+        impl_->sleepUntil(std::min(impl_->earliest(), end), kPredicatePoll);
     }
 }
 

@@ -30,10 +30,9 @@ std::thread startNamedThread(std::string name, std::function<void()> fn) {
 }
 
 void Semaphore::signal() {
-    {
-        std::lock_guard lock(mutex_);
-        ++value_;
-    }
+    // Notified under the lock: a waiter that wakes may destroy the semaphore at once.
+    std::lock_guard lock(mutex_);
+    ++value_;
     cv_.notify_one();
 }
 
