@@ -1,0 +1,57 @@
+#include "main/render/BarUniforms.h"
+
+#include <algorithm>
+#include <array>
+
+#include "main/model/OKLab.h"
+
+namespace tessaline {
+
+namespace {
+
+Float4 rgba(const RGB& c) {
+    return {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1};
+}
+
+}  // namespace
+
+void BarUniforms::setColor(int index, const RGB& color) {
+    Float4* lanes[] = {&c0, &c1, &c2, &c3, &c4};
+    Float4& lane = index >= 0 && index < 5 ? *lanes[index] : c5;
+    lane = rgba(color);
+}
+
+int BarUniforms::setColors(const std::vector<RGB>& colors) {
+    const int count = static_cast<int>(std::min<size_t>(colors.size(), 6));
+    for (int i = 0; i < count; ++i) setColor(i, colors[static_cast<size_t>(i)]);
+    return count;
+}
+
+int effectBits(const EffectSet& effects) {
+    int bits = 0;
+    for (const Effect& effect : effects) bits |= effect.bit();
+    return bits;
+}
+
+std::vector<RGB> shownPalette(const std::vector<RGB>& palette) {
+    if (palette.empty()) return {RGB::black};
+    return palette;
+}
+
+void BarUniforms::setLightRamp(const std::optional<LightRamp>& ramp) {
+    if (!ramp || ramp->stops.size() < 2) {
+        dlx = {};
+        return;
+    }
+    const size_t used = std::min<size_t>(ramp->stops.size(), 4);
+    std::array<Float4*, 4> lanes{&dl0, &dl1, &dl2, &dl3};
+    for (size_t i = 0; i < lanes.size(); ++i) {
+        const LightRamp::Stop& stop = ramp->stops[std::min(i, used - 1)];
+        const OKLab lab = OKLab::from(stop.color);
+        *lanes[i] = {static_cast<float>(lab.L), static_cast<float>(lab.a),
+                     static_cast<float>(lab.b), static_cast<float>(stop.at)};
+    }
+    dlx = {static_cast<float>(used), static_cast<float>(ramp->keep), 0, 0};
+}
+
+}  // namespace tessaline

@@ -1,0 +1,97 @@
+// BarUniforms: the whole interface between the program and the bar's fragment shader. One value
+// is filled per draw and copied byte for byte into the uniform buffer, so its layout is a
+// contract with the shader's `uniform BarUniforms { vec4 f[26]; }` block: 26 lanes of four
+// floats, 416 bytes, no padding (the same under std140).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "main/model/Effect.h"
+#include "main/model/LightRamp.h"
+#include "main/model/RGB.h"
+
+namespace tessaline {
+
+struct alignas(16) Float4 {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    float w = 0;
+
+    friend bool operator==(const Float4&, const Float4&) = default;
+};
+
+struct BarUniforms {
+    Float4 time;     // animation time, media clock, speed, 0
+    Float4 res;      // drawable width px, height px, pixels per point, opacity
+    Float4 style;    // scene number, effect bits, shape code, light text
+    Float4 zones;    // menu end pt, status start pt, veil strength, veil dark
+    Float4 notch;    // notch start pt or −1, notch end pt or −1, notch present, hero x pt
+    Float4 islands;  // left island start, end, right island start, end (pt)
+    Float4 mouse;    // cursor x pt, cursor presence, second wave age or −1, glass on
+    Float4 prog;     // progress or −1, shimmer, flash, night
+    Float4 rip0{-1, -1, -1, -1};  // ripples 1 and 2: x pt, age s
+    Float4 rip1{-1, -1, -1, -1};  // ripples 3 and 4
+    Float4 c0;                    // palette colours: r, g, b, 1
+    Float4 c1;
+    Float4 c2;
+    Float4 c3;
+    Float4 c4;
+    Float4 c5;
+    Float4 misc;                // colour count, reduce motion, slow counter, contrast
+    Float4 ev{-1, -1, -1, -1};  // first wave age or −1, view width − 4, 1, left text light
+    Float4 tr{-1, 0, 0, 0};     // cross-fade progress or −1, energy, tempo, beat phase word
+    Float4 day{0.5f, 0, 0, 0};  // time of day, sunrise, sunset, moon phase
+    Float4 fest{0, -1, 0, 0};   // festive, fireworks age or −1, festive ramp, day hue
+    Float4 dl0;                 // light-ramp stops: OKLab L, a, b, position
+    Float4 dl1;
+    Float4 dl2;
+    Float4 dl3;
+    Float4 dlx;  // stop count, keep, 0, 0
+
+    // Index 0…4 writes c0…c4; any other index, negative ones too, writes c5.
+    void setColor(int index, const RGB& color);
+
+    // Packs up to the first four stops as OKLab colours, the last stop repeated to fill four;
+    // a ramp of fewer than two stops (or none) clears only the count lane.
+    void setLightRamp(const std::optional<LightRamp>& ramp);
+
+    // Writes the first min(n, 6) colours into c0…; the lanes above keep their values. Returns
+    // the number written.
+    int setColors(const std::vector<RGB>& colors);
+
+    friend bool operator==(const BarUniforms&, const BarUniforms&) = default;
+};
+
+// The bitwise or of the effects' bits, as the style lane carries it.
+int effectBits(const EffectSet& effects);
+
+// The colours a scene is drawn with: its palette, or one black colour when it has none.
+std::vector<RGB> shownPalette(const std::vector<RGB>& palette);
+
+static_assert(sizeof(Float4) == 16);
+static_assert(sizeof(BarUniforms) == 416);
+static_assert(offsetof(BarUniforms, time) == 0);
+static_assert(offsetof(BarUniforms, res) == 16);
+static_assert(offsetof(BarUniforms, style) == 32);
+static_assert(offsetof(BarUniforms, zones) == 48);
+static_assert(offsetof(BarUniforms, notch) == 64);
+static_assert(offsetof(BarUniforms, islands) == 80);
+static_assert(offsetof(BarUniforms, mouse) == 96);
+static_assert(offsetof(BarUniforms, prog) == 112);
+static_assert(offsetof(BarUniforms, rip0) == 128);
+static_assert(offsetof(BarUniforms, rip1) == 144);
+static_assert(offsetof(BarUniforms, c0) == 160);
+static_assert(offsetof(BarUniforms, c5) == 240);
+static_assert(offsetof(BarUniforms, misc) == 256);
+static_assert(offsetof(BarUniforms, ev) == 272);
+static_assert(offsetof(BarUniforms, tr) == 288);
+static_assert(offsetof(BarUniforms, day) == 304);
+static_assert(offsetof(BarUniforms, fest) == 320);
+static_assert(offsetof(BarUniforms, dl0) == 336);
+static_assert(offsetof(BarUniforms, dl3) == 384);
+static_assert(offsetof(BarUniforms, dlx) == 400);
+
+}  // namespace tessaline

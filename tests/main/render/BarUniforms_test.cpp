@@ -1,0 +1,144 @@
+#include "main/render/BarUniforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "main/model/OKLab.h"
+
+namespace tessaline {
+namespace {
+
+// The block as the shader sees it: vec4 f[26].
+std::array<float, 104> lanes(const BarUniforms& u) {
+    std::array<float, 104> floats;
+    std::memcpy(floats.data(), &u, sizeof u);
+    return floats;
+}
+
+TEST(BarUniforms, DefaultBlockAsTheShaderReadsIt) {
+    const auto f = lanes(BarUniforms{});
+    // Lanes with non-zero defaults: rip0 8, rip1 9, ev 17, tr 18, day 19, fest 20.
+    std::array<float, 104> expected{};
+    for (int i = 8 * 4; i < 10 * 4; ++i) expected[i] = -1;
+    for (int i = 17 * 4; i < 18 * 4; ++i) expected[i] = -1;
+    expected[18 * 4] = -1;
+    expected[19 * 4] = 0.5f;
+    expected[20 * 4 + 1] = -1;
+    EXPECT_EQ(f, expected);
+}
+
+TEST(BarUniforms, EachLaneAtItsOffset) {
+    // Mark every lane with its own number and read it back through the raw bytes.
+    BarUniforms u;
+    Float4* fields[] = {&u.time, &u.res,  &u.style, &u.zones, &u.notch, &u.islands, &u.mouse,
+                        &u.prog, &u.rip0, &u.rip1,  &u.c0,    &u.c1,    &u.c2,      &u.c3,
+                        &u.c4,   &u.c5,   &u.misc,  &u.ev,    &u.tr,    &u.day,     &u.fest,
+                        &u.dl0,  &u.dl1,  &u.dl2,   &u.dl3,   &u.dlx};
+    for (int i = 0; i < 26; ++i) {
+        const float n = static_cast<float>(i);
+        *fields[i] = {n, n + 0.25f, n + 0.5f, n + 0.75f};
+    }
+    const auto f = lanes(u);
+    for (int i = 0; i < 26; ++i) {
+        EXPECT_EQ(f[4 * i], static_cast<float>(i)) << "lane " << i;
+        EXPECT_EQ(f[4 * i + 3], static_cast<float>(i) + 0.75f) << "lane " << i;
+    }
+}
+
+TEST(BarUniforms, SetColorFillsItsLane) {
+    BarUniforms u;
+    const RGB red{1, 0, 0};
+    u.setColor(0, red);
+    u.setColor(4, RGB{0, 0.5, 0});
+    EXPECT_EQ(u.c0, (Float4{1, 0, 0, 1}));
+    EXPECT_EQ(u.c4, (Float4{0, 0.5f, 0, 1}));
+    EXPECT_EQ(u.c5, Float4{});
+
+    // Out of range either way goes to the last lane.
+    BarUniforms high;
+    high.setColor(7, red);
+    BarUniforms low;
+    low.setColor(-1, red);
+    EXPECT_EQ(high.c5, (Float4{1, 0, 0, 1}));
+    EXPECT_EQ(low.c5, (Float4{1, 0, 0, 1}));
+}
+
+LightRamp rampOf(int stops) {
+    LightRamp ramp;
+    ramp.keep = 0.45;
+    for (int i = 0; i < stops; ++i) {
+        ramp.stops.push_back({0.1 * (i + 1), RGB{0.1 * i, 0.5, 1 - 0.1 * i}});
+    }
+    return ramp;
+}
+
+Float4 packedStop(const LightRamp::Stop& stop) {
+    const OKLab lab = OKLab::from(stop.color);
+    return {static_cast<float>(lab.L), static_cast<float>(lab.a), static_cast<float>(lab.b),
+            static_cast<float>(stop.at)};
+}
+
+TEST(BarUniforms, LightRampOfThreeRepeatsTheLastStop) {
+    BarUniforms u;
+    const LightRamp ramp = rampOf(3);
+    u.setLightRamp(ramp);
+    EXPECT_EQ(u.dl0, packedStop(ramp.stops[0]));
+    EXPECT_EQ(u.dl1, packedStop(ramp.stops[1]));
+    EXPECT_EQ(u.dl2, packedStop(ramp.stops[2]));
+    EXPECT_EQ(u.dl3, u.dl2);
+    EXPECT_EQ(u.dlx, (Float4{3, 0.45f, 0, 0}));
+}
+
+TEST(BarUniforms, LightRampOfSixUsesTheFirstFour) {
+    BarUniforms u;
+    const LightRamp ramp = rampOf(6);
+    u.setLightRamp(ramp);
+    EXPECT_EQ(u.dl3, packedStop(ramp.stops[3]));
+    EXPECT_EQ(u.dlx.x, 4);
+}
+
+TEST(BarUniforms, LightRampOfOneOrNoneClearsOnlyTheCount) {
+    BarUniforms u;
+    u.setLightRamp(rampOf(4));
+    const Float4 kept = u.dl0;
+    u.setLightRamp(rampOf(1));
+    EXPECT_EQ(u.dlx, Float4{});
+    EXPECT_EQ(u.dl0, kept);
+    u.setLightRamp(rampOf(4));
+    u.setLightRamp(std::nullopt);
+    EXPECT_EQ(u.dlx, Float4{});
+}
+
+TEST(BarUniforms, LightRampStopIsOKLabAndPosition) {
+    BarUniforms u;
+    LightRamp ramp;
+    ramp.keep = 1;
+    ramp.stops = {{0, RGB::white}, {1, RGB::black}};
+    u.setLightRamp(ramp);
+    EXPECT_NEAR(u.dl0.x, 1, 1e-6);
+    EXPECT_NEAR(u.dl0.y, 0, 1e-6);
+    EXPECT_EQ(u.dl0.w, 0);
+    EXPECT_EQ(u.dl1, (Float4{0, 0, 0, 1}));
+    EXPECT_EQ(u.dl3, u.dl1);
+}
+
+TEST(BarUniforms, SetColorsWritesAtMostSix) {
+    BarUniforms u;
+    u.c5 = {9, 9, 9, 9};
+    EXPECT_EQ(u.setColors({RGB::white, RGB::black}), 2);
+    EXPECT_EQ(u.c0, (Float4{1, 1, 1, 1}));
+    EXPECT_EQ(u.c1, (Float4{0, 0, 0, 1}));
+    EXPECT_EQ(u.c5, (Float4{9, 9, 9, 9}));
+    EXPECT_EQ(u.setColors(std::vector<RGB>(8, RGB::white)), 6);
+    EXPECT_EQ(u.c5, (Float4{1, 1, 1, 1}));
+}
+
+TEST(BarUniforms, EffectBitsCombine) {
+    EXPECT_EQ(effectBits({}), 0);
+    EXPECT_EQ(effectBits({Effect::sparkles, Effect::react}), 2 | 32);
+    EXPECT_EQ(effectBits({Effect::sheen, Effect::rim, Effect::glow}), 4 | 8 | 16);
+}
+
+}  // namespace
+}  // namespace tessaline
