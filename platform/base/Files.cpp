@@ -138,7 +138,11 @@ Result<std::string> readText(const fs::path& path) {
 
 Status writeAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string tempName = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    // Built piece by piece: g++ 12 at -O3 warns falsely on "." + string here.
+    std::string hidden = path.filename().string();
+    hidden.insert(hidden.begin(), '.');
+    hidden.append(".tmp-XXXXXX");
+    std::string tempName = (folder / hidden).string();
     FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
     if (!fd.valid()) return errnoError("cannot create temporary file for", path);
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/base/Process.h"
 #include "platform/base/RunLoop.h"
 #include "tests/support/TestSupport.h"
 
@@ -276,6 +277,76 @@ TEST_F(HttpTest, ACancelledTaskNeverCompletes) {
     EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return second; }, 20));
     base::RunLoop::main().runUntil([] { return false; }, 0.3);
     EXPECT_FALSE(wait(0).has_value());
+}
+
+// A port with no listener, free at the moment of asking.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+TEST_F(HttpTest, HttpsRefusesACertificateNobodyVouchesFor) {
+    testing_support::TempDir dir;
+    const std::string key = (dir / "key.pem").string();
+    const std::string cert = (dir / "cert.pem").string();
+    base::ProcessOptions make;
+    make.executable = "openssl";
+    make.arguments = {"req",
+                      "-x509",
+                      "-newkey",
+                      "ec",
+                      "-pkeyopt",
+                      "ec_paramgen_curve:prime256v1",
+                      "-nodes",
+                      "-keyout",
+                      key,
+                      "-out",
+                      cert,
+                      "-days",
+                      "1",
+                      "-subj",
+                      "/CN=127.0.0.1",
+                      "-addext",
+                      "subjectAltName=IP:127.0.0.1"};
+    base::ProcessExit made;
+    ASSERT_TRUE(base::runAndCapture(make, &made)) << "openssl is needed (scripts/setup)";
+    ASSERT_EQ(made.status, 0);
+
+    const int port = freePort();
+    base::ProcessOptions serve;
+    serve.executable = "openssl";
+    serve.arguments = {"s_server", "-accept", "127.0.0.1:" + std::to_string(port),
+                       "-cert",    cert,      "-key",
+                       key,        "-www",    "-quiet"};
+    serve.pipeStdin = true;  // s_server ends when its input closes
+    base::Process server(serve);
+    ASSERT_TRUE(server.start());
+    // Until it listens the request is refused, which says nothing about certificates: retry.
+    std::optional<HttpResponse> response;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        bool done = false;
+        base::httpGet(
+            "https://127.0.0.1:" + std::to_string(port) + "/",
+            [&](HttpResponse r) {
+                response = std::move(r);
+                done = true;
+            },
+            5);
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return done; }, 10));
+        if (response->error.find("onnect") == std::string::npos) break;
+        base::RunLoop::main().runUntil([] { return false; }, 0.1);
+    }
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 0);
+    EXPECT_NE(response->error.find("certificate"), std::string::npos) << response->error;
+    server.terminate(1);
 }
 
 TEST(UrlEncode, KeepsUnreservedCharactersAndEncodesEverythingElse) {

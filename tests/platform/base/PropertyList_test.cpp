@@ -71,7 +71,8 @@ TEST(PropertyList, DictionariesKeepInsertionOrderIncludingReplacedKeys) {
     std::vector<std::string> expected;
     // Enough keys that a hashed lookup inside the library would show in the order.
     for (int i = 0; i < 40; ++i) {
-        std::string key = "k" + std::to_string((i * 17) % 41);
+        std::string key = std::to_string((i * 17) % 41);
+        key.insert(key.begin(), 'k');
         dict.set(key, Value(i));
         expected.push_back(key);
     }
