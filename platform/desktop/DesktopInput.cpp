@@ -1,0 +1,190 @@
+// Mouse and keys on the simulated desktop: hit testing against everything on screen, delivery
+// to the application's windows and status buttons, clicks that reach other applications (and
+// the global monitors that see them), hot keys.
+#include "platform/base/Clock.h"
+#include "platform/desk/Backend.h"
+#include "platform/desk/HotKeys.h"
+#include "platform/desk/Popover.h"
+#include "platform/desk/StatusItem.h"
+#include "platform/desk/Window.h"
+#include "platform/desktop/Desktop.h"
+
+namespace desktop {
+
+using Kind = Desktop::StackEntry::Kind;
+
+namespace {
+
+desk::Event makeEvent(desk::EventType type, desk::Point location, desk::ModifierFlags modifiers) {
+    desk::Event e;
+    e.type = type;
+    e.locationInScreen = location;
+    e.locationInWindow = location;
+    e.modifiers = modifiers;
+    e.timestamp = base::mediaTime();
+    return e;
+}
+
+std::uint32_t hotKeyModifiers(desk::ModifierFlags flags) {
+    std::uint32_t m = 0;
+    if (flags & desk::kCommand) m |= desk::kHotKeyCommand;
+    if (flags & desk::kShift) m |= desk::kHotKeyShift;
+    if (flags & desk::kOption) m |= desk::kHotKeyOption;
+    if (flags & desk::kControl) m |= desk::kHotKeyControl;
+    return m;
+}
+
+}  // namespace
+
+std::optional<Desktop::StackEntry> Desktop::hitTest(desk::Point location) const {
+    for (const auto& e : stack(false)) {
+        if (e.kind == Kind::OurWindow &&
+            (e.window->ignoresMouseEvents() || e.window->alphaValue() <= 0)) {
+            continue;  // click-through: the click goes to whatever lies beneath
+        }
+        if (e.frame.contains(location)) return e;
+    }
+    return std::nullopt;
+}
+
+void Desktop::recordForeign(const StackEntry& target, desk::Point location) {
+    ForeignClick click;
+    click.location = location;
+    switch (target.kind) {
+        case Kind::ForeignStatusItem:
+            click.pid = target.ownerPID;
+            click.target = "status item " + target.name;
+            break;
+        case Kind::Banner:
+            click.pid = target.ownerPID;
+            click.target = "banner";
+            break;
+        default:
+            click.pid = frontPID_;
+            click.target = "menu bar";
+            break;
+    }
+    foreignClicks_.push_back(std::move(click));
+}
+
+void Desktop::moveMouse(desk::Point location) {
+    pointer_ = location;
+    noteInput(desk::InputKind::Any);
+    auto event = makeEvent(desk::EventType::MouseMoved, location, modifiers_);
+    for (auto* w : orderedWindows()) {
+        bool near = w->frame().contains(location);
+        for (const auto& area : w->trackingAreas()) near = near || area.inside;
+        if (!near || w->ignoresMouseEvents()) continue;
+        auto e = event;
+        e.windowNumber = w->windowNumber();
+        e.locationInWindow = w->convertFromScreen(location);
+        w->deliverMouse(e);
+    }
+    desk::routing::deliverGlobal(event);
+}
+
+void Desktop::mouseDown(desk::Point location, MouseButton button, desk::ModifierFlags modifiers) {
+    pointer_ = location;
+    modifiers_ = modifiers;
+    noteInput(desk::InputKind::MouseDown);
+    auto type = button == MouseButton::Left ? desk::EventType::LeftMouseDown
+                                            : desk::EventType::RightMouseDown;
+    auto event = makeEvent(type, location, modifiers);
+    mouseDownWindow_ = nullptr;
+    if (openMenu_) {
+        // A click outside an open menu only dismisses it.
+        if (!openMenuFrame().contains(location)) dismissMenu();
+        return;
+    }
+    auto target = hitTest(location);
+    // Transient popovers close when the user clicks anywhere else.
+    std::vector<desk::Popover*> popovers = popovers_;
+    for (auto* p : popovers) {
+        bool inside = target && target->window == p->contentWindow();
+        if (!inside && p->behavior() != desk::PopoverBehavior::ApplicationDefined) {
+            p->performClose();
+        }
+    }
+    if (target && (target->kind == Kind::OurWindow || target->kind == Kind::OurStatusItem)) {
+        mouseDownWindow_ = target->window;
+        if (target->kind == Kind::OurWindow) {
+            event.windowNumber = target->window->windowNumber();
+            event.locationInWindow = target->window->convertFromScreen(location);
+            target->window->deliverMouse(event);
+        }
+        return;
+    }
+    if (target) {
+        recordForeign(*target, location);
+    } else {
+        foreignClicks_.push_back({frontPID_, "desktop", location});
+    }
+    desk::routing::deliverGlobal(event);
+}
+
+void Desktop::mouseDragged(desk::Point location) {
+    pointer_ = location;
+    noteInput(desk::InputKind::Any);
+    auto event = makeEvent(desk::EventType::LeftMouseDragged, location, modifiers_);
+    if (mouseDownWindow_ && !itemOfWindow(mouseDownWindow_)) {
+        event.windowNumber = mouseDownWindow_->windowNumber();
+        event.locationInWindow = mouseDownWindow_->convertFromScreen(location);
+        mouseDownWindow_->deliverMouse(event);
+        return;
+    }
+    desk::routing::deliverGlobal(event);
+}
+
+void Desktop::mouseUp(desk::Point location, MouseButton button, desk::ModifierFlags modifiers) {
+    pointer_ = location;
+    modifiers_ = modifiers;
+    auto type =
+        button == MouseButton::Left ? desk::EventType::LeftMouseUp : desk::EventType::RightMouseUp;
+    auto event = makeEvent(type, location, modifiers);
+    if (openMenu_) {
+        auto frames = openMenuItemFrames();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (frames[i].contains(location)) {
+                auto menu = openMenu_;
+                dismissMenu();
+                menu->performAction(i);
+                break;
+            }
+        }
+        modifiers_ = 0;
+        return;
+    }
+    desk::Window* down = mouseDownWindow_;
+    mouseDownWindow_ = nullptr;
+    if (down) {
+        event.windowNumber = down->windowNumber();
+        event.locationInWindow = down->convertFromScreen(location);
+        if (desk::StatusItem* item = itemOfWindow(down)) {
+            if (down->frame().contains(location)) item->button()->deliverClick(event);
+        } else {
+            down->deliverMouse(event);
+        }
+    } else {
+        desk::routing::deliverGlobal(event);
+    }
+    modifiers_ = 0;
+}
+
+void Desktop::click(desk::Point location, MouseButton button, desk::ModifierFlags modifiers) {
+    mouseDown(location, button, modifiers);
+    mouseUp(location, button, modifiers);
+}
+
+void Desktop::keyDown(std::uint16_t keyCode, desk::ModifierFlags modifiers) {
+    noteInput(desk::InputKind::KeyDown);
+    auto it = hotKeys_.find({keyCode, hotKeyModifiers(modifiers)});
+    if (it != hotKeys_.end()) {
+        desk::routing::pressHotKey(it->second);
+        return;
+    }
+    auto event = makeEvent(desk::EventType::KeyDown, pointer_, modifiers);
+    event.keyCode = keyCode;
+    desk::routing::deliverGlobal(event);
+}
+
+}  // namespace desktop
