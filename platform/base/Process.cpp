@@ -186,7 +186,8 @@ struct Process::Impl {
             [weak = std::weak_ptr<Impl>(self), line = std::move(line), error] {
                 auto impl = weak.lock();
                 if (!impl || !impl->owner) return;
-                auto& fn = error ? impl->owner->onErrorLine : impl->owner->onLine;
+                // A copy: the callback may destroy the Process that holds it.
+                auto fn = error ? impl->owner->onErrorLine : impl->owner->onLine;
                 if (fn) fn(line);
             });
     }
@@ -195,7 +196,8 @@ struct Process::Impl {
         DispatchQueue::main().async([weak = std::weak_ptr<Impl>(self), status] {
             auto impl = weak.lock();
             if (!impl || !impl->owner) return;
-            if (impl->owner->onExit) impl->owner->onExit(status);
+            auto fn = impl->owner->onExit;
+            if (fn) fn(status);
         });
     }
 

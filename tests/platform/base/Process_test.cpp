@@ -170,6 +170,18 @@ TEST_F(ProcessTest, ADestroyedProcessDeliversNothingMore) {
     EXPECT_EQ(events, (std::vector<std::string>{"out:first"}));
 }
 
+TEST_F(ProcessTest, AnOwnerMayDropTheProcessFromItsOwnCallbacks) {
+    std::unique_ptr<Process> p = launch(shell("echo one; echo two"));
+    p->onLine = [&](const std::string& line) {
+        lines.push_back(line);
+        p.reset();  // done after the first line
+    };
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !p; }, 20));
+    base::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(lines, std::vector<std::string>{"one"});
+    EXPECT_EQ(exits, 0);
+}
+
 TEST_F(ProcessTest, WaitUntilExitBlocksForTheStatus) {
     auto p = launch(shell("exit 7"));
     const ProcessExit e = p->waitUntilExit();
