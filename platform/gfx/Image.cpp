@@ -282,3 +282,12 @@ cairo_filter_t filterFor(Interpolation quality) {
 }  // namespace detail
 
 }  // namespace gfx
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leak-checker suppressions for system libraries under platform/: the x265 encoder behind
+// libheif and Fontconfig's configuration parser keep allocations they never free. Weak, so a
+// test program may supply its own list.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\nleak:libfontconfig.so\n";
+}
+#endif
