@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/gfx/BitmapContext.h"
+
 namespace tessaline {
 
 RGB Palette::sample(std::span<const RGB> colors, double t) {
@@ -89,6 +91,18 @@ std::vector<RGB> Palette::strongest(std::span<const std::uint8_t> rgba) {
     if (result.size() < 3) result.push_back(darker(result.back()));
     if (single) result.push_back(darker(result.back()));
     return result;
+}
+
+std::vector<RGB> Palette::extract(const gfx::ImageRef& image) {
+    if (!image) return {};
+    auto context = gfx::BitmapContext::makePixels(kSampleSide, kSampleSide);
+    if (!context) return {};
+    context->setInterpolation(gfx::Interpolation::Medium);
+    // Squeezed to fill: the aspect ratio does not matter to a colour census.
+    context->drawImage(*image, context->bounds());
+    const auto pixels = context->makeImage();
+    if (!pixels) return {};
+    return strongest(pixels->rgbaBytes());
 }
 
 }  // namespace tessaline

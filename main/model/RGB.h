@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gfx/Color.h"
+
 namespace tessaline {
 
 struct HSV {
@@ -37,6 +39,8 @@ struct RGB {
     RGB mix(const RGB& other, double t) const;
     // "#RRGGBB". Channels outside 0...1 are clamped so the text always reads back.
     std::string hex() const;
+    // The colour for drawing, opaque.
+    gfx::Color color() const { return gfx::Color::rgba(r, g, b, 1); }
 
     friend bool operator==(const RGB&, const RGB&) = default;
 };
