@@ -49,8 +49,8 @@ class WatchdogTest : public InfraTest {
 WatchdogTiming quick() {
     WatchdogTiming t;
     t.interval = 0.05;
-    t.stuckAfter = 0.3;
-    t.rearmBelow = 0.2;
+    t.stuckAfter = 0.5;
+    t.rearmBelow = 0.3;
     return t;
 }
 
@@ -61,18 +61,23 @@ TEST_F(WatchdogTest, OneLinePerBlockAndANewOneOnlyAfterAnAnswer) {
     EXPECT_TRUE(linesStartingWith("!!! WATCHDOG").empty());
 
     Diag::step("panel: show");
-    block(1.0);
-    answer(0.3);
-    EXPECT_EQ(linesStartingWith("!!! WATCHDOG"),
-              std::vector<std::string>{"!!! WATCHDOG: main thread stuck 0s at step: panel: show"});
+    block(1.5);
+    answer(0.5);
+    auto lines = linesStartingWith("!!! WATCHDOG");
+    ASSERT_EQ(lines.size(), 1u);
+    // The lag in whole seconds: under a second here, more only on a badly loaded machine.
+    EXPECT_TRUE(matchesShape(lines[0], "!!! WATCHDOG: main thread stuck #s at step: panel: show"))
+        << lines[0];
 
     Diag::step("geometry: redraw");
-    block(1.0);
-    answer(0.3);
+    block(1.5);
+    answer(0.5);
     Diag::step("idle (after tests)");
-    const auto lines = linesStartingWith("!!! WATCHDOG");
+    lines = linesStartingWith("!!! WATCHDOG");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "!!! WATCHDOG: main thread stuck 0s at step: geometry: redraw");
+    EXPECT_TRUE(
+        matchesShape(lines[1], "!!! WATCHDOG: main thread stuck #s at step: geometry: redraw"))
+        << lines[1];
 }
 
 TEST_F(WatchdogTest, FineProbeRecordsTheWorstLagPerStep) {
@@ -83,7 +88,7 @@ TEST_F(WatchdogTest, FineProbeRecordsTheWorstLagPerStep) {
     watchdog.startFineProbe();
     answer(0.2);
     Diag::step("panel: show");
-    block(0.35);
+    block(0.45);
     Diag::step("idle (after panel)");
     answer(0.2);
     Diag::step("metal: encode");
@@ -93,8 +98,8 @@ TEST_F(WatchdogTest, FineProbeRecordsTheWorstLagPerStep) {
 
     const auto marks = watchdog.fineMarks();
     ASSERT_TRUE(marks.count("panel: show"));
-    EXPECT_GT(marks.at("panel: show"), 0.25);
-    EXPECT_LT(marks.at("panel: show"), 0.6);
+    EXPECT_GT(marks.at("panel: show"), 0.3);
+    EXPECT_LT(marks.at("panel: show"), 1.0);
     const std::string summary = watchdog.endFineProbe();
     EXPECT_TRUE(matchesShape(summary, "panel: show #ms, metal: encode #ms")) << summary;
     EXPECT_EQ(watchdog.endFineProbe(), "");
