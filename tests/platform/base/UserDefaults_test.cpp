@@ -12,6 +12,7 @@
 #include "platform/base/Process.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SystemLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -46,6 +47,17 @@ void expectEveryType(const UserDefaults& d) {
     EXPECT_EQ(d.arrayValue("array"), (Array{Value(1), Value("one")}));
     EXPECT_EQ(d.dictValue("dict"), (Dict{{"b", Value(1)}, {"a", Value(false)}}));
 }
+
+// Collects system-log lines while it lives.
+struct LogCapture {
+    LogCapture() {
+        base::setSystemLogObserverForTesting([this](const std::string& l) { lines.push_back(l); });
+    }
+    ~LogCapture() { base::setSystemLogObserverForTesting({}); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<std::string> lines;
+};
 
 class UserDefaultsTest : public testing_support::ManualTimeTest {
   protected:
@@ -155,13 +167,18 @@ TEST_F(UserDefaultsTest, DamagedFilesGiveEmptyDefaultsAndAreKeptAside) {
         {"empty", Bytes{}},
         {"not a dictionary", base::plist::toBinary(Array{Value(1)})},
     };
+    LogCapture capture;
+    std::vector<std::string>& logged = capture.lines;
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ++n;
         writeRaw(c.bytes);
+        logged.clear();
         UserDefaults d(file());
         EXPECT_TRUE(d.dictionaryRepresentation().empty());
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(corrupt(n).filename().string()), std::string::npos) << logged[0];
         EXPECT_FALSE(files::exists(file()));
         // The bad file is kept byte for byte, and earlier kept files are not replaced.
         EXPECT_EQ(files::readBytes(corrupt(n)).valueOr({}), c.bytes);
@@ -169,6 +186,7 @@ TEST_F(UserDefaultsTest, DamagedFilesGiveEmptyDefaultsAndAreKeptAside) {
         // Writing again starts a fresh, valid file.
         d.set("after", 1);
         EXPECT_EQ(UserDefaults(file()).integerValue("after"), 1);
+        EXPECT_EQ(logged.size(), 1u);  // once, not on every write
     }
 }
 
