@@ -354,3 +354,11 @@ double Layer::nextChange(double localTime) const {
 void Layer::drawContent(gfx::BitmapContext&, double) const {}
 
 }  // namespace layers
+
+namespace layers {
+
+bool Layer::looksSame(const Layer& other) const {
+    return p_ == other.p_ && mask_ == other.mask_;
+}
+
+}  // namespace layers

@@ -251,10 +251,18 @@ class Layer : public std::enable_shared_from_this<Layer> {
     // Draws what the layer kind adds between the contents and the sublayers, in the layer's
     // bounds space. `localTime` is the layer's time (emitters use it).
     virtual void drawContent(gfx::BitmapContext& context, double localTime) const;
+    // Whether drawContent draws anything (more than one part needs a group for opacity).
+    virtual bool drawsContent() const { return false; }
+    // Where the layer's own drawing may reach in its bounds space; the null rectangle when it is
+    // not known (emitters), so the renderer never skips it as off-screen.
+    virtual gfx::Rect visualBounds() const { return p_.bounds.standardized(); }
     // Counts up on every change of a property, the tree below or the animations.
     std::uint64_t version() const { return version_; }
     // A presentation copy of the right kind.
     virtual LayerRef clone() const;
+    // Whether two presentations of this layer draw the same picture (the renderer's change
+    // tracking compares a layer's presentation with the one of the previous frame).
+    virtual bool looksSame(const Layer& other) const;
 
   protected:
     void touch();

@@ -1,0 +1,269 @@
+#include "platform/layers/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+namespace layers::detail {
+
+namespace {
+
+gfx::Point anchorIn(const LayerProperties& p) {
+    return {p.bounds.origin.x + p.anchorPoint.x * p.bounds.size.width,
+            p.bounds.origin.y + p.anchorPoint.y * p.bounds.size.height};
+}
+
+gfx::Path roundedBounds(const gfx::Rect& r, double radius) {
+    return radius > 0 ? gfx::Path::roundedRect(r, radius) : gfx::Path::rect(r);
+}
+
+double scaleOf(const gfx::AffineTransform& t) {
+    return std::hypot(t.a, t.b);
+}
+
+// Frames cut from sprite strips, kept so that playing a strip does not copy pixels every frame.
+// Each entry holds its source image, so a pointer is never reused while its entry lives.
+class CropCache {
+  public:
+    gfx::ImageRef get(const gfx::ImageRef& image, const gfx::PixelRect& r) {
+        Key key{image.get(), r.x, r.y, r.width, r.height};
+        auto it = entries_.find(key);
+        if (it != entries_.end()) return it->second.crop;
+        if (entries_.size() > 4096) entries_.clear();
+        gfx::ImageRef crop = gfx::crop(*image, r);
+        entries_.emplace(key, Entry{image, crop});
+        return crop;
+    }
+
+  private:
+    struct Key {
+        const gfx::Image* image;
+        int x, y, w, h;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<const void*>()(k.image);
+            for (int v : {k.x, k.y, k.w, k.h}) h = h * 1000003u ^ std::hash<int>()(v);
+            return h;
+        }
+    };
+    struct Entry {
+        gfx::ImageRef source;
+        gfx::ImageRef crop;
+    };
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+};
+
+CropCache& cropCache() {
+    static CropCache cache;
+    return cache;
+}
+
+// Where the contents go in the bounds for a gravity, given the shown part's natural size.
+gfx::Rect gravityRect(const gfx::Rect& b, gfx::Size natural, ContentsGravity g) {
+    if (g == ContentsGravity::Resize || natural.width <= 0 || natural.height <= 0) return b;
+    if (g == ContentsGravity::Center) {
+        return {b.midX() - natural.width / 2, b.midY() - natural.height / 2, natural.width,
+                natural.height};
+    }
+    const double sx = b.width() / natural.width, sy = b.height() / natural.height;
+    const double s = g == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+    const double w = natural.width * s, h = natural.height * s;
+    return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+}
+
+gfx::Interpolation interpolationFor(ContentsFilter f, bool shrinking) {
+    if (f == ContentsFilter::Nearest) return gfx::Interpolation::None;
+    if (shrinking && f == ContentsFilter::Trilinear) return gfx::Interpolation::Medium;
+    return gfx::Interpolation::Low;
+}
+
+}  // namespace
+
+gfx::AffineTransform placement(const LayerProperties& p) {
+    const gfx::Point a = anchorIn(p);
+    const gfx::AffineTransform t = p.transform.affine();
+    gfx::AffineTransform m = gfx::AffineTransform::translation(-a.x, -a.y);
+    if (!t.isIdentity()) m = m.concat(t);
+    return m.concat(gfx::AffineTransform::translation(p.position.x, p.position.y));
+}
+
+gfx::AffineTransform sublayerPlacement(const LayerProperties& p) {
+    if (p.sublayerTransform.isIdentity()) return {};
+    const gfx::Point a = anchorIn(p);
+    return gfx::AffineTransform::translation(-a.x, -a.y)
+        .concat(p.sublayerTransform.affine())
+        .concat(gfx::AffineTransform::translation(a.x, a.y));
+}
+
+double parentTimeOf(const Layer& layer, double mediaTime) {
+    const LayerRef parent = layer.superlayer();
+    return parent ? parent->localTime(mediaTime) : mediaTime;
+}
+
+void Painter::draw(const Layer& model, double parentTime, bool place) {
+    const double local = childTime(model, parentTime);
+    LayerRef made;
+    const Layer* shown = &model;
+    if (options_.animations && model.hasAnimations()) {
+        shown = presented_ ? presented_(model) : nullptr;
+        if (!shown) {
+            made = model.presentationAt(local);
+            shown = made.get();
+        }
+    }
+    const LayerProperties& p = shown->properties();
+    if (p.hidden || p.opacity <= 0) return;
+
+    ctx_.save();
+    if (place) ctx_.concat(placement(p));
+
+    const bool hasSublayers = !model.sublayers().empty();
+    const LayerRef& mask = shown->mask();
+    // Leaves entirely outside the area being drawn are skipped.
+    if ((!hasSublayers || p.masksToBounds) && !mask) {
+        gfx::Rect reach = p.masksToBounds ? p.bounds.standardized() : shown->visualBounds();
+        if (!reach.isNull()) {
+            if (p.shadowOpacity > 0) {
+                const double m =
+                    2 * p.shadowRadius + std::hypot(p.shadowOffset.width, p.shadowOffset.height);
+                reach = reach.insetBy(-m, -m);
+            }
+            if (!reach.intersects(ctx_.clipBoundingBox())) {
+                ctx_.restore();
+                return;
+            }
+        }
+    }
+
+    const bool hasShadow = p.shadowOpacity > 0 && p.shadowColor.a > 0;
+    if (hasShadow && p.shadowPath) drawShadowPath(p);
+    const int parts = (p.backgroundColor.a > 0) + (p.contents != nullptr) +
+                      model.hasDrawFunction() + (shown->drawsContent() ? 2 : 0) +
+                      (hasSublayers ? 2 : 0) + (p.borderWidth > 0);
+    const bool group = (p.opacity < 1 && parts > 1) || (hasShadow && !p.shadowPath) || mask;
+    if (p.opacity < 1) ctx_.setAlpha(p.opacity);
+    if (group) {
+        if (hasShadow && !p.shadowPath) applyShadow(p);
+        ctx_.beginTransparencyLayer();
+    }
+
+    if (p.masksToBounds) {
+        ctx_.save();
+        ctx_.clip(roundedBounds(p.bounds.standardized(), p.cornerRadius));
+    }
+    drawOwn(model, *shown, local);
+    if (hasSublayers) {
+        ctx_.save();
+        const gfx::AffineTransform sub = sublayerPlacement(p);
+        if (!sub.isIdentity()) ctx_.concat(sub);
+        const auto& subs = model.sublayers();
+        std::vector<std::size_t> order(subs.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&subs](std::size_t a, std::size_t b) {
+            return subs[a]->zPosition() < subs[b]->zPosition();
+        });
+        for (std::size_t i : order) draw(*subs[i], local, true);
+        ctx_.restore();
+    }
+    if (p.masksToBounds) ctx_.restore();
+
+    if (p.borderWidth > 0 && p.borderColor.a > 0) {
+        const double w = p.borderWidth;
+        const gfx::Rect b = p.bounds.standardized().insetBy(w / 2, w / 2);
+        ctx_.save();
+        ctx_.setStrokeColor(p.borderColor);
+        ctx_.setLineWidth(w);
+        ctx_.stroke(roundedBounds(b, std::max(p.cornerRadius - w / 2, 0.0)));
+        ctx_.restore();
+    }
+
+    if (mask) {
+        // The mask's picture keeps what lies under its alpha.
+        ctx_.save();
+        ctx_.setBlendMode(gfx::BlendMode::DestinationIn);
+        ctx_.beginTransparencyLayer();
+        draw(*mask, local, true);
+        ctx_.endTransparencyLayer();
+        ctx_.restore();
+    }
+    if (group) ctx_.endTransparencyLayer();
+    ctx_.restore();
+}
+
+void Painter::applyShadow(const LayerProperties& p) {
+    // Shadows are measured in the context's base space; the layer's own space may be scaled.
+    const gfx::AffineTransform t = ctx_.transform();
+    const gfx::Size offset{t.a * p.shadowOffset.width + t.c * p.shadowOffset.height,
+                           t.b * p.shadowOffset.width + t.d * p.shadowOffset.height};
+    ctx_.setShadow(
+        {offset, 2 * p.shadowRadius * scaleOf(t), p.shadowColor.multipliedAlpha(p.shadowOpacity)});
+}
+
+void Painter::drawShadowPath(const LayerProperties& p) {
+    // Only the shadow shows: the shape itself is clipped away, the layer draws over it.
+    ctx_.save();
+    const gfx::Rect box = p.shadowPath->boundingBox();
+    const double m = 4 * p.shadowRadius + std::hypot(p.shadowOffset.width, p.shadowOffset.height) +
+                     box.width() + box.height() + 1;
+    gfx::Path outside = gfx::Path::rect(box.insetBy(-m, -m));
+    outside.addPath(*p.shadowPath);
+    ctx_.clip(outside, gfx::FillRule::EvenOdd);
+    applyShadow(p);
+    ctx_.setFillColor(gfx::Color::black());
+    ctx_.fill(*p.shadowPath);
+    ctx_.restore();
+}
+
+void Painter::drawOwn(const Layer& model, const Layer& shown, double localTime) {
+    const LayerProperties& p = shown.properties();
+    const gfx::Rect b = p.bounds.standardized();
+    if (p.backgroundColor.a > 0) {
+        ctx_.setFillColor(p.backgroundColor);
+        if (p.cornerRadius > 0) {
+            ctx_.fill(gfx::Path::roundedRect(b, p.cornerRadius));
+        } else {
+            ctx_.fillRect(b);
+        }
+    }
+    drawContents(model, p);
+    if (model.hasDrawFunction()) {
+        const double scale = scaleOf(ctx_.transform()) * ctx_.scale();
+        if (gfx::ImageRef picture = model.displayedContents(scale)) ctx_.drawImage(*picture, b);
+    }
+    if (shown.drawsContent()) shown.drawContent(ctx_, localTime);
+}
+
+void Painter::drawContents(const Layer&, const LayerProperties& p) {
+    if (!p.contents) return;
+    const gfx::Image& image = *p.contents;
+    const double w = image.width(), h = image.height();
+    const gfx::Rect& cr = p.contentsRect;
+    // The unit rectangle counts y from the image's bottom; pixel rows count from its top.
+    gfx::PixelRect src{static_cast<int>(std::lround(cr.minX() * w)),
+                       static_cast<int>(std::lround((1 - cr.maxY()) * h)), 0, 0};
+    src.width = static_cast<int>(std::lround(cr.maxX() * w)) - src.x;
+    src.height = static_cast<int>(std::lround((1 - cr.minY()) * h)) - src.y;
+    src.x = std::clamp(src.x, 0, image.width());
+    src.y = std::clamp(src.y, 0, image.height());
+    src.width = std::clamp(src.width, 0, image.width() - src.x);
+    src.height = std::clamp(src.height, 0, image.height() - src.y);
+    if (src.isEmpty()) return;
+    const double cs = p.contentsScale > 0 ? p.contentsScale : 1;
+    const gfx::Rect dest =
+        gravityRect(p.bounds.standardized(), {src.width / cs, src.height / cs}, p.contentsGravity);
+    if (dest.isEmpty()) return;
+    const double pixels = dest.width() * scaleOf(ctx_.transform()) * ctx_.scale();
+    const bool shrinking = pixels < src.width;
+    ctx_.setInterpolation(
+        interpolationFor(shrinking ? p.minificationFilter : p.magnificationFilter, shrinking));
+    if (src.x == 0 && src.y == 0 && src.width == image.width() && src.height == image.height()) {
+        ctx_.drawImage(image, dest);
+    } else if (gfx::ImageRef part = cropCache().get(p.contents, src)) {
+        ctx_.drawImage(*part, dest);
+    }
+}
+
+}  // namespace layers::detail
