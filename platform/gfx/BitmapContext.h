@@ -146,8 +146,11 @@ class BitmapContext {
     void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius,
                             Point endCenter, double endRadius,
                             GradientExtend extend = GradientExtend::none());
-    // Paints the patches; outside them nothing is drawn.
-    void drawMeshGradient(const MeshGradient& mesh);
+    // Paints the patches; outside them nothing is drawn. A `detail` below 1 computes the colour
+    // field at that fraction of the pixel resolution and scales it up smoothly: many times
+    // faster, and indistinguishable for soft fields that fill their area (the bar's liquid
+    // scenes), though patch outlines soften.
+    void drawMeshGradient(const MeshGradient& mesh, double detail = 1);
 
     // Draws the image (or the part of it in `source`, pixels from its top-left) stretched
     // into `rect`, upright.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/gfx/BitmapContext.h"
 #include "tests/platform/gfx/GfxTestSupport.h"
@@ -175,7 +176,7 @@ TEST(Context, AntialiasOffGivesHardEdges) {
 TEST(Context, TransformsComposeInUserSpace) {
     auto ctx = BitmapContext::make({100, 100}, 2);
     ctx->translate(50, 50);
-    ctx->rotate(M_PI / 2);
+    ctx->rotate(std::numbers::pi / 2);
     ctx->scaleBy(2, 2);
     const AffineTransform t = ctx->transform();
     const Point p = t.apply(Point{10, 0});  // x axis rotated onto y, doubled
@@ -248,4 +249,38 @@ TEST(Context, ClearRectIgnoresBlendAndAlpha) {
     ctx->clearRect({0, 0, 5, 10});
     EXPECT_EQ(ctx->pixel(2, 5).a, 0);
     EXPECT_EQ(ctx->pixel(7, 5).a, 255);
+}
+
+TEST(Context, ReducedDetailMeshMatchesTheFullOne) {
+    // A bar-shaped mesh with wandering inner points, drawn exactly and at a quarter resolution.
+    const double w = 300, h = 24;
+    std::vector<Point> pts;
+    std::vector<Color> cols;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const bool inner = r == 1 && (c == 1 || c == 2);
+            pts.push_back({w * c / 3 + (inner ? 20 : 0), h * r / 2 + (inner ? 4 : 0)});
+            cols.push_back(
+                Color::hex(c % 2 ? 0x6692e0 : 0xffc3ca).mix(Color::hex(0x4dbfcd), r / 2.0));
+        }
+    const MeshGradient mesh = MeshGradient::grid(4, 3, pts, cols);
+    auto exact = BitmapContext::make({w, h}, 2);
+    auto rough = BitmapContext::make({w, h}, 2);
+    exact->drawMeshGradient(mesh);
+    rough->drawMeshGradient(mesh, 0.25);
+    // Cairo's own mesh rasteriser is approximate too; the two agree closely almost everywhere.
+    int worst = 0, close = 0, total = 0;
+    for (int y = 0; y < exact->pixelHeight(); ++y)
+        for (int x = 0; x < exact->pixelWidth(); ++x) {
+            const PixelRGBA8 a = exact->pixel(x, y), b = rough->pixel(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
+                                    std::abs(a.a - b.a)});
+            worst = std::max(worst, d);
+            close += d <= 6 ? 1 : 0;
+            ++total;
+        }
+    EXPECT_LE(worst, 16);
+    EXPECT_GT(close, total * 90 / 100);
+    EXPECT_EQ(rough->pixel(0, 0).a, 255) << "the reduced field still reaches the edges";
+    EXPECT_EQ(rough->pixel(rough->pixelWidth() - 1, rough->pixelHeight() - 1).a, 255);
 }
