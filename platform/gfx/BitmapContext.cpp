@@ -71,8 +71,18 @@ void setColor(cairo_t* cr, const Color& c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0, 1.0));
 }
 
+bool finite(const Path& path) {
+    for (const PathElement& e : path.elements())
+        for (const Point& p : e.points)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return true;
+}
+
+// Appends the path to Cairo's current path; a path with a non-finite point becomes empty
+// (Cairo would otherwise stop drawing altogether).
 void appendPath(cairo_t* cr, const Path& path) {
     cairo_new_path(cr);
+    if (!finite(path)) return;
     Point cur{};
     for (const PathElement& e : path.elements()) {
         const Point* p = e.points;
@@ -159,7 +169,11 @@ struct BitmapContext::Impl {
     AffineTransform base;  // base space (points) to device pixels
     State st;
     std::vector<State> saved;
-    std::vector<State> layers;  // state outside each open transparency layer
+    struct Layer {
+        State outside;           // the state the layer is composited with
+        std::size_t savedDepth;  // saves made before it; restores never cross it
+    };
+    std::vector<Layer> layers;
 
     // A drawing operation: paints into the given context at the given alpha, with its source
     // and operator already chosen by the caller. `bounds` is in user space; nullopt means "as
@@ -393,13 +407,17 @@ void BitmapContext::save() {
 void BitmapContext::restore() {
     // An unbalanced restore is a caller's slip; ignore it rather than corrupt Cairo's stack. A
     // restore may not cross an open transparency layer either.
-    if (impl_->saved.empty()) return;
+    const std::size_t floor = impl_->layers.empty() ? 0 : impl_->layers.back().savedDepth;
+    if (impl_->saved.size() <= floor) return;
     cairo_restore(impl_->cr.get());
     impl_->st = impl_->saved.back();
     impl_->saved.pop_back();
 }
 
+// Cairo puts a context into a permanent error state on a non-finite or singular transform, so
+// such requests are ignored.
 void BitmapContext::translate(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     cairo_translate(impl_->cr.get(), x, y);
 }
 void BitmapContext::scaleBy(double sx, double sy) {
@@ -407,11 +425,20 @@ void BitmapContext::scaleBy(double sx, double sy) {
     cairo_scale(impl_->cr.get(), sx, sy);
 }
 void BitmapContext::rotate(double radians) {
+    if (!std::isfinite(radians)) return;
     cairo_rotate(impl_->cr.get(), radians);
 }
 
+namespace {
+bool usable(const AffineTransform& t) {
+    return t.isInvertible() && std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) &&
+           std::isfinite(t.d) && std::isfinite(t.tx) && std::isfinite(t.ty) &&
+           std::isfinite(t.a * t.d - t.b * t.c);
+}
+}  // namespace
+
 void BitmapContext::concat(const AffineTransform& t) {
-    if (!t.isInvertible()) return;
+    if (!usable(t)) return;
     const cairo_matrix_t m = toCairo(t);
     cairo_transform(impl_->cr.get(), &m);
 }
@@ -423,7 +450,7 @@ AffineTransform BitmapContext::transform() const {
 }
 
 void BitmapContext::setTransform(const AffineTransform& t) {
-    if (!t.isInvertible()) return;
+    if (!usable(t)) return;
     const cairo_matrix_t m = toCairo(t.concat(impl_->base));
     cairo_set_matrix(impl_->cr.get(), &m);
 }
@@ -471,6 +498,7 @@ void BitmapContext::setStrokeColor(const Color& c) {
     impl_->st.stroke = c;
 }
 void BitmapContext::setLineWidth(double width) {
+    if (!std::isfinite(width)) return;
     cairo_set_line_width(impl_->cr.get(), std::max(0.0, width));
 }
 
@@ -487,7 +515,7 @@ void BitmapContext::setLineJoin(LineJoin join) {
 }
 
 void BitmapContext::setMiterLimit(double limit) {
-    cairo_set_miter_limit(impl_->cr.get(), limit);
+    if (std::isfinite(limit)) cairo_set_miter_limit(impl_->cr.get(), limit);
 }
 
 void BitmapContext::setLineDash(double phase, const std::vector<double>& lengths) {
@@ -499,7 +527,7 @@ void BitmapContext::setLineDash(double phase, const std::vector<double>& lengths
         if (!(v >= 0) || !std::isfinite(v)) usable = false;
         total += v;
     }
-    if (!usable || total <= 0) {
+    if (!usable || total <= 0 || !std::isfinite(total) || !std::isfinite(phase)) {
         cairo_set_dash(impl_->cr.get(), nullptr, 0, 0);
         return;
     }
@@ -507,8 +535,7 @@ void BitmapContext::setLineDash(double phase, const std::vector<double>& lengths
 }
 
 void BitmapContext::beginTransparencyLayer() {
-    impl_->layers.push_back(impl_->st);
-    impl_->saved.push_back(impl_->st);
+    impl_->layers.push_back({impl_->st, impl_->saved.size()});
     cairo_push_group(impl_->cr.get());
     impl_->st.alpha = 1;
     impl_->st.blend = BlendMode::Normal;
@@ -517,10 +544,14 @@ void BitmapContext::beginTransparencyLayer() {
 
 void BitmapContext::endTransparencyLayer() {
     if (impl_->layers.empty()) return;
+    // Saves left open inside the layer end with it.
+    while (impl_->saved.size() > impl_->layers.back().savedDepth) {
+        cairo_restore(impl_->cr.get());
+        impl_->saved.pop_back();
+    }
     PatternPtr group(cairo_pop_group(impl_->cr.get()));
-    impl_->st = impl_->layers.back();
+    impl_->st = impl_->layers.back().outside;
     impl_->layers.pop_back();
-    impl_->saved.pop_back();
     impl_->perform(
         [&](cairo_t* c, double alpha) {
             cairo_set_source(c, group.get());

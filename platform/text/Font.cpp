@@ -21,11 +21,27 @@ struct Registry {
     std::map<std::pair<std::string, int>, std::shared_ptr<FontFace>> faces;
     std::vector<std::shared_ptr<FontFace>> registered;
     std::map<std::pair<char32_t, int>, std::shared_ptr<FontFace>> fallbacks;
+    // Fontconfig answers by query, including "none"; the installed fonts do not change while
+    // the process runs.
+    std::map<std::string, std::shared_ptr<FontFace>> queries;
 };
 
 Registry& registry() {
     static Registry r;
     return r;
+}
+
+template <class Lookup>
+std::shared_ptr<FontFace> cachedQuery(const std::string& key, Lookup lookup) {
+    Registry& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        if (auto it = r.queries.find(key); it != r.queries.end()) return it->second;
+    }
+    auto face = lookup();
+    std::lock_guard lock(r.mutex);
+    r.queries.emplace(key, face);
+    return face;
 }
 
 std::shared_ptr<FontFace> faceFor(const std::filesystem::path& file, int index) {
@@ -80,7 +96,7 @@ bool patternHasFamily(const FcPattern* p, std::string_view family) {
 }
 
 // Fontconfig's best upright face of a family near a weight; only a real member of the family.
-std::shared_ptr<FontFace> matchFamily(std::string_view family, Weight weight, bool generic) {
+std::shared_ptr<FontFace> queryFamily(std::string_view family, Weight weight, bool generic) {
     std::lock_guard lock(fcMutex());
     PatternPtr pattern(FcPatternCreate());
     const std::string name(family);
@@ -96,7 +112,13 @@ std::shared_ptr<FontFace> matchFamily(std::string_view family, Weight weight, bo
     return faceOfPattern(match.get());
 }
 
-std::shared_ptr<FontFace> matchPostScriptName(std::string_view psName) {
+std::shared_ptr<FontFace> matchFamily(std::string_view family, Weight weight, bool generic) {
+    const std::string key = "family:" + lower(family) + ":" +
+                            std::to_string(static_cast<int>(weight)) + (generic ? ":generic" : "");
+    return cachedQuery(key, [&] { return queryFamily(family, weight, generic); });
+}
+
+std::shared_ptr<FontFace> queryPostScriptName(std::string_view psName) {
     std::lock_guard lock(fcMutex());
     PatternPtr pattern(FcPatternCreate());
     const std::string name(psName);
@@ -111,6 +133,10 @@ std::shared_ptr<FontFace> matchPostScriptName(std::string_view psName) {
         FcFontSetDestroy(set);
     }
     return face;
+}
+
+std::shared_ptr<FontFace> matchPostScriptName(std::string_view psName) {
+    return cachedQuery("ps:" + std::string(psName), [&] { return queryPostScriptName(psName); });
 }
 
 // Fontconfig's preferred face that has the character, near the weight.

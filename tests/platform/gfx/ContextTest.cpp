@@ -284,3 +284,44 @@ TEST(Context, ReducedDetailMeshMatchesTheFullOne) {
     EXPECT_EQ(rough->pixel(0, 0).a, 255) << "the reduced field still reaches the edges";
     EXPECT_EQ(rough->pixel(rough->pixelWidth() - 1, rough->pixelHeight() - 1).a, 255);
 }
+
+TEST(Context, NonFiniteInputLeavesTheContextUsable) {
+    auto ctx = BitmapContext::makePixels(10, 10);
+    ctx->translate(NAN, 1);
+    ctx->scaleBy(INFINITY, 1);
+    ctx->rotate(NAN);
+    ctx->concat({NAN, 0, 0, 1, 0, 0});
+    ctx->setLineWidth(NAN);
+    ctx->setLineDash(NAN, {2, 2});
+    Path bad;
+    bad.moveTo({0, 0});
+    bad.lineTo({NAN, 5});
+    bad.lineTo({5, 5});
+    ctx->setFillColor(Color::black());
+    ctx->fill(bad);
+    ctx->stroke(bad);
+    ctx->clip(bad);  // an empty clip: nothing drawn until restored
+    ctx->fillRect({0, 0, 10, 10});
+    EXPECT_EQ(ctx->pixel(5, 5).a, 0);
+    auto fresh = BitmapContext::makePixels(10, 10);
+    fresh->translate(NAN, 1);
+    fresh->fillRect({0, 0, 10, 10});
+    EXPECT_EQ(fresh->pixel(5, 5).a, 255) << "the bad transform was ignored";
+}
+
+TEST(Context, UnbalancedSavesAndRestoresAroundLayers) {
+    auto ctx = BitmapContext::makePixels(10, 10);
+    ctx->restore();  // nothing saved: ignored
+    ctx->setAlpha(0.5);
+    ctx->beginTransparencyLayer();
+    ctx->restore();  // may not cross the layer
+    ctx->save();
+    ctx->clip(Rect{0, 0, 5, 10});
+    ctx->setFillColor(Color::black());
+    ctx->fillRect({0, 0, 10, 10});
+    ctx->endTransparencyLayer();  // closes the open save as well
+    EXPECT_EQ(ctx->pixel(2, 5).a, 128);
+    EXPECT_EQ(ctx->pixel(7, 5).a, 0);
+    ctx->paint(Color::black());  // the clip from inside the layer is gone
+    EXPECT_EQ(ctx->pixel(7, 5).a, 128);
+}
