@@ -39,9 +39,9 @@ enum class BlendMode {
     PlusLighter,  // adds and saturates
     Copy,         // replaces the destination inside the shape
     Clear,
-    SourceIn,
+    SourceIn,  // fills and images keep it inside their shape; a stroke reaches the whole clip
     SourceAtop,
-    DestinationIn,
+    DestinationIn,  // as SourceIn
     DestinationOut,
 };
 
@@ -77,8 +77,9 @@ class BitmapContext {
     Origin origin() const;
     Rect bounds() const { return {{0, 0}, size()}; }
 
-    // The pixels (premultiplied ARGB32 for both formats; a grey context keeps grey in every
-    // channel), rows top to bottom. Finishes pending drawing first. After writing through
+    // The pixels (premultiplied ARGB32 for both formats; a grey context holds what was drawn in
+    // colour and converts when read through greyBytes() and makeImage()), rows top to bottom.
+    // Finishes pending drawing first. After writing through
     // mutableData() call markDirty().
     const std::uint8_t* data() const;
     std::uint8_t* mutableData();

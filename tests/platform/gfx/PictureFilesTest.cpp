@@ -1,6 +1,9 @@
 // PNG and HEIC files: round trips, damaged input, frames and metadata.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <csetjmp>
 #include <fstream>
 
 #include "platform/gfx/BitmapContext.h"
@@ -167,4 +170,72 @@ TEST(Heic, DamagedFilesReadAsNoImage) {
             EXPECT_FALSE(f->readPrimary()) << "cut at " << cut;
         }
     }
+}
+
+namespace {
+
+// Writes a PNG in a layout our own writer never produces, straight through libpng.
+std::vector<std::uint8_t> foreignPNG(int colorType, int depth, bool interlaced,
+                                     const std::vector<std::uint8_t>& rows, int w, int h,
+                                     const std::vector<png_color>& palette = {},
+                                     const std::vector<png_byte>& trans = {}) {
+    struct Sink {
+        std::vector<std::uint8_t> out;
+    } sink;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &sink,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* s = static_cast<Sink*>(png_get_io_ptr(p));
+            s->out.insert(s->out.end(), data, data + n);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, w, h, depth, colorType,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!trans.empty())
+        png_set_tRNS(png, info, trans.data(), static_cast<int>(trans.size()), nullptr);
+    png_write_info(png, info);
+    const std::size_t stride = rows.size() / static_cast<std::size_t>(h);
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < h; ++y)
+        pointers.push_back(
+            const_cast<png_bytep>(rows.data() + stride * static_cast<std::size_t>(y)));
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return sink.out;
+}
+
+}  // namespace
+
+TEST(Png, OtherLayoutsDecodeToTheSameColours) {
+    // 16-bit grey with alpha, interlaced: one pixel of 50% grey at 50% opacity, one opaque white.
+    const std::vector<std::uint8_t> grey16 = {0x80, 0x00, 0x80, 0x00, 0xff, 0xff, 0xff, 0xff};
+    auto a = decodePNG(foreignPNG(PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, grey16, 2, 1));
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_TRUE(near((*a)->pixel(0, 0), rgba(64, 64, 64, 128), 1));
+    EXPECT_TRUE(near((*a)->pixel(1, 0), rgba(255, 255, 255), 0));
+
+    // A 2-bit palette with a transparent entry.
+    const std::vector<png_color> palette = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+    const std::vector<png_byte> trans = {0, 255};
+    const std::vector<std::uint8_t> indices = {0b00011000};  // entries 0, 1, 2, 0
+    auto b = decodePNG(foreignPNG(PNG_COLOR_TYPE_PALETTE, 2, false, indices, 4, 1, palette, trans));
+    ASSERT_TRUE(b) << b.error();
+    EXPECT_EQ((*b)->pixel(0, 0).a, 0);
+    EXPECT_TRUE(near((*b)->pixel(1, 0), rgba(0, 0, 255), 0));
+    EXPECT_TRUE(near((*b)->pixel(2, 0), rgba(0, 255, 0), 0));
+
+    // 8-bit RGB without alpha reads opaque.
+    const std::vector<std::uint8_t> rgb = {10, 20, 30};
+    auto c = decodePNG(foreignPNG(PNG_COLOR_TYPE_RGB, 8, false, rgb, 1, 1));
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_TRUE(near((*c)->pixel(0, 0), rgba(10, 20, 30), 0));
 }
