@@ -1,0 +1,152 @@
+#include "main/model/ThemeStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string_view>
+
+#include "main/infra/Localization.h"
+#include "main/model/UnicodeText.h"
+
+namespace tessaline::ThemeStore {
+
+namespace {
+
+// Style names of earlier versions. "chrome" is mapped too, although it names a style today:
+// old records meant the silk look by it.
+std::string_view styleAlias(std::string_view style) {
+    if (style == "clouds") return "fogForest";
+    if (style == "chrome") return "silk";
+    if (style == "crystals") return "glassDrops";
+    return style;
+}
+
+constexpr std::size_t kMaxColors = 6;
+constexpr std::size_t kMaxNameCharacters = 40;
+
+struct Entry {
+    std::string id;
+    ThemeFile file;
+};
+
+std::optional<std::vector<Entry>> decodeEntries(const base::Bytes& data) {
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    auto json = base::parseJson(text);
+    if (!json || !json->is_array()) return std::nullopt;
+    std::vector<Entry> entries;
+    for (const auto& element : *json) {
+        if (!element.is_object()) return std::nullopt;
+        auto id = element.find("id");
+        auto record = element.find("file");
+        if (id == element.end() || !id->is_string() || record == element.end()) return std::nullopt;
+        auto file = ThemeFile::fromJson(*record);
+        if (!file) return std::nullopt;
+        entries.push_back({id->get<std::string>(), std::move(*file)});
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::string newID() {
+    static thread_local std::mt19937_64 engine{std::random_device{}()};
+    std::uniform_int_distribution<unsigned> byte(0, 255);
+    unsigned char b[16];
+    for (auto& x : b) x = static_cast<unsigned char>(byte(engine));
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // variant 1
+    char text[37];
+    std::snprintf(text, sizeof text,
+                  "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
+    return std::string("custom-") + text;
+}
+
+ThemeFile file(const Preset& theme) {
+    ThemeFile f;
+    f.v = 1;
+    f.name = theme.name;
+    f.style = std::string(theme.style.rawValue());
+    for (const RGB& c : theme.colors) f.colors.push_back(c.hex());
+    f.speed = theme.speed;
+    for (Effect e : theme.effects) f.effects.emplace_back(e.rawValue());
+    std::sort(f.effects.begin(), f.effects.end());
+    return f;
+}
+
+std::optional<Preset> preset(const ThemeFile& record, const std::optional<std::string>& id) {
+    auto style = RenderStyle::fromRaw(styleAlias(record.style));
+    if (!style) return std::nullopt;
+
+    std::vector<RGB> colors;
+    for (const std::string& text : record.colors) {
+        if (auto c = RGB::fromHexString(text)) colors.push_back(*c);
+    }
+    if (colors.empty()) return std::nullopt;
+    if (colors.size() > kMaxColors) colors.resize(kMaxColors);
+
+    std::string name =
+        prefixCharacters(trimmedWhitespaceAndNewlines(record.name), kMaxNameCharacters);
+    if (name.empty()) name = L("Моя тема");
+
+    EffectSet effects;
+    for (const std::string& text : record.effects) {
+        if (auto e = Effect::fromRaw(text)) effects.insert(*e);
+    }
+
+    Preset theme{id ? *id : newID(),
+                 std::move(name),
+                 std::move(colors),
+                 *style,
+                 std::clamp(record.speed, 0.2, 3.0),
+                 std::move(effects),
+                 true,
+                 ThemeCategory::custom};
+    return theme;
+}
+
+Loaded loadChecked(const base::UserDefaults& defaults) {
+    Loaded loaded;
+    loaded.present = defaults.contains(kDefaultsKey);
+    if (!loaded.present) {
+        loaded.complete = true;
+        return loaded;
+    }
+    auto data = defaults.dataValue(kDefaultsKey);
+    if (!data) return loaded;
+    auto entries = decodeEntries(*data);
+    if (!entries) return loaded;
+    loaded.stored = entries->size();
+    for (const Entry& entry : *entries) {
+        if (auto theme = preset(entry.file, entry.id)) loaded.themes.push_back(std::move(*theme));
+    }
+    loaded.complete = loaded.themes.size() == loaded.stored;
+    return loaded;
+}
+
+std::vector<Preset> load(const base::UserDefaults& defaults) {
+    return loadChecked(defaults).themes;
+}
+
+void save(base::UserDefaults& defaults, const std::vector<Preset>& themes) {
+    base::Json array = base::Json::array();
+    for (const Preset& theme : themes) {
+        const ThemeFile record = file(theme);
+        if (!std::isfinite(record.speed)) return;  // JSON cannot carry it
+        base::Json entry = base::Json::object();
+        entry["id"] = theme.id;
+        entry["file"] = record.toJson();
+        array.push_back(std::move(entry));
+    }
+    std::string text;
+    try {
+        text = array.dump();
+    } catch (const base::Json::exception&) {
+        return;  // a name that is not valid UTF-8 cannot be written as JSON
+    }
+    defaults.set(kDefaultsKey, base::Bytes(text.begin(), text.end()));
+}
+
+}  // namespace tessaline::ThemeStore
