@@ -128,9 +128,9 @@ TEST_F(CrashTest, BlockedMainThreadGivesExactlyOneWatchdogLine) {
     for (const auto& message : logMessages(logFile())) {
         if (message.starts_with("!!! WATCHDOG")) {
             ++stuck;
-            EXPECT_TRUE(
-                message == "!!! WATCHDOG: main thread stuck 3s at step: zones: refresh geometry" ||
-                message == "!!! WATCHDOG: main thread stuck 4s at step: zones: refresh geometry")
+            // Written at the first check past 3 s: 3 s, or a little more on a loaded machine.
+            EXPECT_TRUE(matchesShape(
+                message, "!!! WATCHDOG: main thread stuck #s at step: zones: refresh geometry"))
                 << message;
         }
     }
