@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/Clock.h"
+#include "platform/layers/Transaction.h"
 
 namespace layers {
 
@@ -152,7 +153,7 @@ void Layer::detachFromSuperlayer() {
         subs.erase(std::remove_if(subs.begin(), subs.end(),
                                   [this](const LayerRef& l) { return l.get() == this; }),
                    subs.end());
-        parent->touch();
+        ++parent->treeVersion_;
     }
     superlayer_.reset();
 }
@@ -163,7 +164,7 @@ void Layer::insertSublayer(const LayerRef& layer, std::size_t index) {
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), layer);
     layer->superlayer_ = weak_from_this();
-    touch();
+    ++treeVersion_;
     layer->didMoveToSuperlayer();
 }
 
@@ -214,7 +215,7 @@ void Layer::removeFromSuperlayer() {
 void Layer::removeAllSublayers() {
     for (auto& sub : sublayers_) sub->superlayer_.reset();
     sublayers_.clear();
-    touch();
+    ++treeVersion_;
 }
 
 gfx::Point Layer::convertPoint(gfx::Point p, const Layer* to) const {
@@ -251,6 +252,7 @@ gfx::Point Layer::convertPoint(gfx::Point p, const Layer* to) const {
 void Layer::add(const Animation& animation, const std::string& key) {
     std::shared_ptr<Animation> copy = animation.clone();
     if (copy->beginTime == 0) copy->beginTime = currentTime();
+    Transaction::noteAnimation(*this, *copy);
     removeAnimation(key);
     animations_.emplace_back(key, std::move(copy));
     touch();

@@ -256,8 +256,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
     // Where the layer's own drawing may reach in its bounds space; the null rectangle when it is
     // not known (emitters), so the renderer never skips it as off-screen.
     virtual gfx::Rect visualBounds() const { return p_.bounds.standardized(); }
-    // Counts up on every change of a property, the tree below or the animations.
+    // Counts up on every change of a property or of the animations.
     std::uint64_t version() const { return version_; }
+    // Counts up whenever sublayers are added, moved or removed.
+    std::uint64_t treeVersion() const { return treeVersion_; }
     // A presentation copy of the right kind.
     virtual LayerRef clone() const;
     // Whether two presentations of this layer draw the same picture (the renderer's change
@@ -295,6 +297,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     mutable double displayedScale_ = 0;
     mutable gfx::Size displayedSize_;
     std::uint64_t version_ = 0;
+    std::uint64_t treeVersion_ = 0;
 };
 
 }  // namespace layers

@@ -127,8 +127,10 @@ TEST(LayerVersion, CountsUpOnChanges) {
     root->setOpacity(0.5);
     EXPECT_GT(root->version(), v0);
     const auto v1 = root->version();
+    const auto t1 = root->treeVersion();
     root->addSublayer(std::make_shared<Layer>());
-    EXPECT_GT(root->version(), v1);
+    EXPECT_EQ(root->version(), v1);
+    EXPECT_GT(root->treeVersion(), t1);
 }
 
 }  // namespace

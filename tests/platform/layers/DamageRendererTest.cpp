@@ -1,0 +1,78 @@
+// The damage renderer redraws only what changed, and its picture always equals a full render.
+#include <gtest/gtest.h>
+
+#include "platform/gfx/ImageIO.h"
+#include "platform/layers/DamageRenderer.h"
+#include "platform/layers/KeyframeAnimation.h"
+#include "platform/layers/Renderer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using layers::Layer;
+using layers::LayerRef;
+
+class Damage : public testing_support::ManualTimeTest {
+  protected:
+    void SetUp() override {
+        ManualTimeTest::SetUp();
+        root = std::make_shared<Layer>();
+        root->setBounds({0, 0, 400, 40});
+        root->setBackgroundColor(gfx::Color::rgba(0.1, 0.1, 0.15));
+        for (int i = 0; i < 10; ++i) {
+            auto l = std::make_shared<Layer>();
+            l->setFrame({10.0 + i * 38, 10, 20, 20});
+            l->setBackgroundColor(gfx::Color::rgba(0.2 + i * 0.07, 0.5, 0.9 - i * 0.05));
+            l->setCornerRadius(4);
+            root->addSublayer(l);
+            boxes.push_back(l);
+        }
+    }
+    // The damage renderer's picture and a full render at the same time, pixel for pixel.
+    void expectSameAsFullRender(layers::DamageRenderer& d, double t) {
+        const auto full = layers::Renderer::renderImage(*root, 2, {t});
+        const auto kept = d.image();
+        ASSERT_TRUE(full && kept);
+        EXPECT_EQ(full->rgbaBytes(), kept->rgbaBytes()) << "at " << t;
+    }
+    LayerRef root;
+    std::vector<LayerRef> boxes;
+};
+
+TEST_F(Damage, RedrawsOnlyWhatChangedAndMatchesAFullRender) {
+    layers::DamageRenderer d(root->bounds().size, 2);
+    const double t0 = base::mediaTime();
+    auto first = d.update(*root, {t0});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], root->bounds());
+    EXPECT_TRUE(d.update(*root, {t0 + 1}).empty());  // nothing moves
+
+    // One box rotates: only its neighbourhood is redrawn.
+    layers::KeyframeAnimation spin("transform.rotation.z");
+    spin.values = {0.0, 3.0};
+    spin.duration = 2;
+    spin.repeatCount = layers::kForever;
+    boxes[3]->add(spin, "spin");
+    for (double t : {0.1, 0.5, 0.9}) {
+        const auto rects = d.update(*root, {t0 + t});
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_LT(rects[0].width(), 60);
+        EXPECT_TRUE(rects[0].contains(boxes[3]->frame().center()));
+        expectSameAsFullRender(d, t0 + t);
+    }
+
+    // A model change far away and a removal give their own rectangles.
+    boxes[8]->setBackgroundColor(gfx::Color::rgba(1, 1, 0));
+    boxes[0]->removeFromSuperlayer();
+    const auto rects = d.update(*root, {t0 + 1.2});
+    EXPECT_EQ(rects.size(), 3u);
+    expectSameAsFullRender(d, t0 + 1.2);
+    EXPECT_TRUE(gfx::writePNG(*d.image(), testing_support::shotsDir("layers") / "damage.png").ok());
+
+    // Moving an ancestor moves everything under it.
+    root->setSublayerTransform(layers::Transform3D::translation(5, 0));
+    d.update(*root, {t0 + 1.3});
+    expectSameAsFullRender(d, t0 + 1.3);
+}
+
+}  // namespace
