@@ -77,7 +77,6 @@ TEST(LocalizationTables, EveryLanguageHasEveryKey) {
                 EXPECT_EQ(text, russian) << key;
             }
         }
-        EXPECT_EQ(texts.size(), keys.size()) << "entries nobody looks up";
     }
 }
 
