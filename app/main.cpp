@@ -1,7 +1,160 @@
-// Entry point of the tessaline executable.
-#include <cstdio>
+// Entry point of the tessaline executable. It takes the platform options, which the
+// application itself never sees, builds the simulated desktop the application runs on and
+// installs it behind desk, then shows it in a window (with a display) or runs headless.
+//
+//   --desktop FILE   a scenario (default: desktops/macbook-notch.json)
+//   --headless       no window even when a display is present
+//   --shots DIR      write screen-N.png of every screen when the run ends
+//   --seconds N      quit after N seconds of media time
+//   --clock manual   deterministic time: the clock jumps from deadline to deadline
+#include <unistd.h>
 
-int main() {
-    std::puts("tessaline: the application shell is not built yet");
-    return 0;
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/base/RunLoop.h"
+#include "platform/desk/Application.h"
+#include "platform/desktop/Compositor.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/Presenter.h"
+#include "platform/desktop/Scenario.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::optional<fs::path> desktop;
+    bool headless = false;
+    std::optional<fs::path> shots;
+    std::optional<double> seconds;
+    bool manualClock = false;
+};
+
+void usage() {
+    std::fputs(
+        "usage: tessaline [--desktop FILE] [--headless] [--shots DIR] [--seconds N] "
+        "[--clock manual]\n",
+        stderr);
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--desktop" || arg == "--shots" || arg == "--seconds" ||
+                   arg == "--clock") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (arg == "--desktop") o.desktop = *v;
+            if (arg == "--shots") o.shots = *v;
+            if (arg == "--clock") {
+                if (*v != "manual" && *v != "real") return std::nullopt;
+                o.manualClock = *v == "manual";
+            }
+            if (arg == "--seconds") {
+                char* end = nullptr;
+                double s = std::strtod(v->c_str(), &end);
+                if (end == v->c_str() || *end != '\0' || !(s >= 0)) return std::nullopt;
+                o.seconds = s;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// The default scenario: beside the working folder, else in the source tree the executable was
+// built from (build/<preset>/app/tessaline).
+fs::path defaultScenario() {
+    fs::path name = fs::path("desktops") / "macbook-notch.json";
+    if (fs::exists(name)) return name;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path candidate = exe.parent_path() / ".." / ".." / ".." / name;
+        if (fs::exists(candidate)) return candidate.lexically_normal();
+    }
+    return name;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto options = parse(argc, argv);
+    if (!options) {
+        usage();
+        return 2;
+    }
+    if (options->manualClock) {
+        base::RealClock real;
+        base::setClock(std::make_shared<base::ManualClock>(1000.0, real.wallTime()));
+    }
+    auto& loop = base::RunLoop::main();
+
+    fs::path file = options->desktop.value_or(defaultScenario());
+    auto scenario = desktop::loadScenario(file);
+    if (!scenario) {
+        std::fprintf(stderr, "tessaline: %s\n", scenario.error().c_str());
+        return 1;
+    }
+    // The simulated user's home folder, beside the Library the application uses.
+    fs::path home = base::libraryDirectory().parent_path() / "Desktop Home";
+    auto simulated = desktop::Desktop::fromScenario(*scenario, home);
+    desktop::Desktop::install(simulated);
+    desktop::Timeline timeline(*simulated, scenario->timeline);
+    timeline.start();
+
+    auto& app = desk::Application::shared();
+    app.setActivationPolicy(desk::ActivationPolicy::Accessory);
+
+    std::unique_ptr<desktop::Presenter> presenter;
+    if (!options->headless) {
+        presenter = desktop::Presenter::open(*simulated);
+        if (!presenter) std::fputs("tessaline: no display, running headless\n", stderr);
+    }
+    base::TimerHandle frames;
+    if (presenter) {
+        frames = loop.scheduleTimer(
+            1.0 / 30, true,
+            [&](base::Timer&) {
+                if (!presenter->pump()) {
+                    app.terminate();
+                    return;
+                }
+                presenter->present(base::mediaTime());
+            },
+            base::RunLoopMode::Common);
+        presenter->present(base::mediaTime());
+    }
+    if (options->seconds) loop.post([&] { app.terminate(); }, *options->seconds);
+
+    int status = app.run();
+    if (frames) frames->invalidate();
+
+    if (options->shots) {
+        desktop::Compositor compositor(*simulated);
+        auto written = compositor.writeScreenshots(*options->shots, base::mediaTime());
+        if (!written) {
+            std::fprintf(stderr, "tessaline: %s\n", written.error().c_str());
+            return 1;
+        }
+        for (const auto& path : *written) std::printf("tessaline: wrote %s\n", path.c_str());
+    }
+    presenter.reset();
+    desk::installBackend(nullptr);
+    return status;
 }

@@ -208,6 +208,7 @@ MenuBarLayout Desktop::layoutFor(std::size_t screenIndex, std::int32_t menuPID) 
     };
     for (const auto& app : apps_) {
         for (const auto& icon : app.statusItems) {
+            if (icon.glyph == "battery" && !power_.hasBattery) continue;  // a desktop Mac
             StatusSlot slot;
             slot.ownerPID = app.pid;
             slot.ownerName = app.name;

@@ -1,45 +1,29 @@
 // Menu-bar text widths. Every position in the simulated menu bar derives from this one
 // function, so the drawn titles, the accessibility frames and the window list agree.
-#include <cstdint>
+#include <map>
+#include <mutex>
 
 #include "platform/desktop/MenuBarLayout.h"
+#include "platform/text/TextLine.h"
 
 namespace desktop {
 
-namespace {
-
-// Advance of one character at the menu font size, in points, for the interface font's
-// proportions.
-double advance(char32_t c) {
-    if (c == ' ') return 3.6;
-    if (c >= '0' && c <= '9') return 7.3;
-    if (c == 'i' || c == 'l' || c == 'j' || c == 'I' || c == '.' || c == ',' || c == ':')
-        return 3.4;
-    if (c == 'm' || c == 'w') return 10.4;
-    if (c == 'M' || c == 'W') return 11.6;
-    if (c >= 'A' && c <= 'Z') return 8.6;
-    if (c >= 'a' && c <= 'z') return 6.9;
-    if (c >= 0x0400 && c <= 0x04FF) return c < 0x0430 ? 8.8 : 7.2;  // Cyrillic
-    if (c >= 0x3000) return 13.0;                                   // CJK: square glyphs
-    return 7.4;
+text::Font menuBarFont(bool bold) {
+    return text::Font::system(kMenuFontSize, bold ? text::Weight::Bold : text::Weight::Regular);
 }
 
-}  // namespace
-
-double menuTextWidth(const std::string& text, bool bold) {
-    double width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        char32_t c = byte;
-        int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-        if (extra) c = byte & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < text.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        i += 1 + extra;
-        width += advance(c);
-    }
-    return width * (bold ? 1.07 : 1.0) * kMenuFontSize / 13.0;
+double menuTextWidth(const std::string& title, bool bold) {
+    // The accessibility and window-list answers measure from the application's background
+    // queues; one lock keeps the shaping on one thread at a time, and the cache keeps it rare.
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, bool>, double> cache;
+    std::lock_guard lock(mutex);
+    auto key = std::make_pair(title, bold);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    double width = text::textWidth(title, menuBarFont(bold));
+    if (cache.size() > 4096) cache.clear();
+    cache.emplace(key, width);
+    return width;
 }
 
 }  // namespace desktop

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/desk/Geometry.h"
+#include "platform/text/Font.h"
 
 namespace desk {
 class StatusItem;
@@ -26,6 +27,8 @@ inline constexpr double kMenuTitlePadding = 11;
 inline constexpr double kAppleItemStart = 10;
 inline constexpr double kAppleItemWidth = 36;
 double menuTextWidth(const std::string& text, bool bold);
+// The menu-bar font: the interface font at the menu size, bold for the application's name.
+text::Font menuBarFont(bool bold);
 
 struct MenuTitle {
     std::string title;

@@ -1,0 +1,264 @@
+#include "platform/desktop/Compositor.h"
+
+#include <cmath>
+
+#include "platform/base/Files.h"
+#include "platform/desk/Menu.h"
+#include "platform/desk/StatusItem.h"
+#include "platform/desk/Window.h"
+#include "platform/desktop/StatusGlyphs.h"
+#include "platform/desktop/WallpaperArt.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/layers/Renderer.h"
+#include "platform/text/TextDrawing.h"
+
+namespace desktop {
+
+namespace {
+
+gfx::Color textColor(bool light) {
+    return light ? gfx::Color::white() : gfx::Color::grey(0.05);
+}
+
+// The baseline that centres capital letters of `font` in a strip.
+double baselineIn(const desk::Rect& strip, const text::Font& font) {
+    return std::round(strip.midY() - font.metrics().capHeight / 2);
+}
+
+}  // namespace
+
+void Compositor::drawAppleLogo(gfx::BitmapContext& context, const desk::Rect& box, double height,
+                               const gfx::Color& color) {
+    // Designed in a 14 × 17 box, then scaled into place.
+    gfx::Path body;
+    body.moveTo({7, 12.2});
+    body.curveTo({8.6, 13.4}, {11.4, 13.6}, {12.6, 11.6});
+    body.curveTo({13.8, 9.8}, {13.6, 7.0}, {12.6, 4.8});
+    body.curveTo({11.6, 2.4}, {10.2, 0.4}, {8.8, 0.4});
+    body.curveTo({8.0, 0.4}, {7.6, 0.9}, {7.0, 0.9});
+    body.curveTo({6.4, 0.9}, {6.0, 0.4}, {5.2, 0.4});
+    body.curveTo({3.8, 0.4}, {2.4, 2.4}, {1.4, 4.8});
+    body.curveTo({0.4, 7.0}, {0.2, 9.8}, {1.4, 11.6});
+    body.curveTo({2.6, 13.6}, {5.4, 13.4}, {7, 12.2});
+    body.close();
+    gfx::Path leaf = gfx::Path::ellipse({-1.1, -2.3, 2.2, 4.6});
+    gfx::Path bite;
+    bite.addCircle({14.6, 8.6}, 2.6);
+    double s = height / 17.0;
+    auto place =
+        gfx::AffineTransform::translation(box.midX() - 7 * s, box.midY() - 8.5 * s).scaled(s, s);
+    context.save();
+    context.beginTransparencyLayer();
+    context.setFillColor(color);
+    context.fill(body.transformed(place));
+    context.fill(leaf.transformed(place.translated(8.8, 15.0).rotated(-0.75)));
+    // The bite takes a round piece out of the right side.
+    context.setBlendMode(gfx::BlendMode::DestinationOut);
+    context.setFillColor(gfx::Color::black());
+    context.fill(bite.transformed(place));
+    context.endTransparencyLayer();
+    context.restore();
+}
+
+gfx::ImageRef Compositor::renderScreen(std::size_t index, double mediaTime, double scale) const {
+    const auto& specs = desktop_.screenSpecs();
+    if (index >= specs.size()) return nullptr;
+    const ScreenSpec& s = specs[index];
+    if (scale <= 0) scale = s.scale;
+    auto context = gfx::BitmapContext::make({s.frame.width(), s.frame.height()}, scale);
+    if (!context) return nullptr;
+    drawScreen(*context, index, mediaTime);
+    return context->makeImage();
+}
+
+void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
+                            double mediaTime) const {
+    const auto& specs = desktop_.screenSpecs();
+    if (index >= specs.size()) return;
+    const ScreenSpec& s = specs[index];
+    context.save();
+    // From here on, global coordinates.
+    context.translate(-s.frame.minX(), -s.frame.minY());
+    context.clip(s.frame);
+    drawWallpaper(context, s.wallpaper, s.frame);
+
+    MenuBarLayout layout = desktop_.menuBarLayout(index);
+    bool light = desktop_.menuBarTextLight(index);
+    auto windows = desktop_.orderedWindows();
+    bool hasBar = !layout.bar.isEmpty();
+    if (hasBar) drawMenuBarStrip(context, layout, light);
+    // Windows below the menu bar's own level sit between its strip and its text.
+    for (auto* w : windows) {
+        if (w->level() < desk::level::kMainMenu) drawWindow(context, *w, mediaTime);
+    }
+    if (hasBar) drawMenuBarItems(context, layout, light);
+    for (auto* w : windows) {
+        if (w->level() >= desk::level::kMainMenu) drawWindow(context, *w, mediaTime);
+    }
+    if (index == 0) drawBanners(context);
+    if (layout.notch) {
+        // The camera housing: black, with rounded lower corners.
+        context.setFillColor(gfx::Color::black());
+        gfx::Path notch;
+        const desk::Rect& n = *layout.notch;
+        double r = std::min(8.0, n.height() / 3);
+        notch.moveTo({n.minX() - 1, n.maxY() + 1});
+        notch.lineTo({n.minX() - 1, n.minY() + r});
+        notch.quadTo({n.minX() - 1, n.minY()}, {n.minX() - 1 + r, n.minY()});
+        notch.lineTo({n.maxX() + 1 - r, n.minY()});
+        notch.quadTo({n.maxX() + 1, n.minY()}, {n.maxX() + 1, n.minY() + r});
+        notch.lineTo({n.maxX() + 1, n.maxY() + 1});
+        notch.close();
+        context.fill(notch);
+    }
+    drawOpenMenu(context);
+    context.restore();
+}
+
+void Compositor::drawMenuBarStrip(gfx::BitmapContext& context, const MenuBarLayout& layout,
+                                  bool light) const {
+    // Translucent over the wallpaper; solid when transparency is reduced.
+    bool solid = desktop_.options().reduceTransparency;
+    gfx::Color tint = light ? gfx::Color::rgba(0.05, 0.06, 0.1, solid ? 1 : 0.28)
+                            : gfx::Color::rgba(1, 1, 1, solid ? 1 : 0.42);
+    context.setFillColor(tint);
+    context.fillRect(layout.bar);
+}
+
+void Compositor::drawMenuBarItems(gfx::BitmapContext& context, const MenuBarLayout& layout,
+                                  bool light) const {
+    gfx::Color ink = textColor(light);
+    drawAppleLogo(context, layout.appleItem, std::min(16.0, layout.bar.height() * 0.55), ink);
+
+    for (const auto& menu : layout.menus) {
+        text::Font font = menuBarFont(menu.bold);
+        text::drawText(context, menu.title, font, {menu.textX, baselineIn(menu.frame, font)}, ink);
+    }
+    text::Font font = menuBarFont(false);
+    text::drawText(context, layout.clockText, font,
+                   {layout.clock.minX() + kMenuTitlePadding, baselineIn(layout.clock, font)}, ink);
+
+    for (const auto& slot : layout.statusItems) {
+        if (slot.item) {
+            const desk::StatusButton* button = slot.item->button();
+            const auto& image = button->image();
+            if (!image) continue;
+            desk::Size size = button->imageSize();
+            desk::Rect r{std::round(slot.frame.midX() - size.width / 2),
+                         std::round(slot.frame.midY() - size.height / 2), size.width, size.height};
+            if (button->imageIsTemplate()) {
+                context.setFillColor(ink);
+                context.fillMask(*image, r);
+            } else {
+                context.drawImage(*image, r);
+            }
+            continue;
+        }
+        drawStatusGlyph(context, slot.glyph, slot.frame, ink, desktop_.power());
+    }
+}
+
+void Compositor::drawWindow(gfx::BitmapContext& context, const desk::Window& window,
+                            double mediaTime) const {
+    if (window.alphaValue() <= 0) return;
+    desk::Rect f = window.frame();
+    context.save();
+    context.clip(f);
+    context.setAlpha(window.alphaValue());
+    context.beginTransparencyLayer();
+    desk::Color background = window.backgroundColor();
+    if (window.isOpaque() || background.a > 0) {
+        context.setFillColor(window.isOpaque() ? background.withAlpha(1) : background);
+        context.fillRect(f);
+    }
+    if (const auto& root = window.rootLayer()) {
+        context.translate(f.minX(), f.minY());
+        layers::RenderOptions options;
+        options.mediaTime = mediaTime;
+        layers::Renderer::render(*root, context, options);
+    }
+    context.endTransparencyLayer();
+    context.restore();
+}
+
+void Compositor::drawBanners(gfx::BitmapContext& context) const {
+    bool dark = desktop_.darkAppearance();
+    for (const auto& banner : desktop_.banners()) {
+        desk::Rect f = desktop_.bannerFrame(banner);
+        context.save();
+        context.setShadow({{0, -2}, 12, gfx::Color::rgba(0, 0, 0, 0.25)});
+        context.setFillColor(dark ? gfx::Color::rgba(0.16, 0.16, 0.18, 0.94)
+                                  : gfx::Color::rgba(0.96, 0.96, 0.97, 0.94));
+        context.fill(gfx::Path::roundedRect(f, 16));
+        context.restore();
+        // The sender's icon: a rounded square in a colour of its name.
+        std::size_t hash = std::hash<std::string>{}(banner.appName);
+        gfx::Color iconColor = gfx::Color::rgba(0.2 + (hash % 7) * 0.1, 0.45 + (hash % 3) * 0.15,
+                                                0.85 - (hash % 5) * 0.1);
+        desk::Rect icon{f.minX() + 12, f.midY() - 16, 32, 32};
+        context.setFillColor(iconColor);
+        context.fill(gfx::Path::roundedRect(icon, 8));
+        gfx::Color ink = dark ? gfx::Color::white() : gfx::Color::grey(0.08);
+        text::Font bold = text::Font::system(13, text::Weight::Semibold);
+        text::Font regular = text::Font::system(13);
+        double x = icon.maxX() + 10;
+        text::drawText(context, banner.title, bold, {x, f.midY() + 4}, ink);
+        text::drawText(context, banner.body, regular, {x, f.midY() - 13}, ink.withAlpha(0.8));
+    }
+}
+
+void Compositor::drawOpenMenu(gfx::BitmapContext& context) const {
+    const auto& menu = desktop_.openMenu();
+    if (!menu) return;
+    bool dark = desktop_.darkAppearance();
+    desk::Rect f = desktop_.openMenuFrame();
+    context.save();
+    context.setShadow({{0, -4}, 16, gfx::Color::rgba(0, 0, 0, 0.3)});
+    context.setFillColor(dark ? gfx::Color::rgba(0.2, 0.2, 0.22, 0.97)
+                              : gfx::Color::rgba(0.97, 0.97, 0.97, 0.97));
+    context.fill(gfx::Path::roundedRect(f, 8));
+    context.restore();
+    gfx::Color ink = dark ? gfx::Color::white() : gfx::Color::grey(0.08);
+    text::Font font = menuBarFont(false);
+    auto rows = desktop_.openMenuItemFrames();
+    for (std::size_t i = 0; i < rows.size() && i < menu->items().size(); ++i) {
+        const desk::MenuItem& item = menu->items()[i];
+        if (item.separator) {
+            context.setFillColor(ink.withAlpha(0.15));
+            context.fillRect({rows[i].minX() + 10, rows[i].midY(), rows[i].width() - 20, 1});
+            continue;
+        }
+        gfx::Color itemInk = item.enabled ? ink : ink.withAlpha(0.35);
+        double baseline = baselineIn(rows[i], font);
+        if (item.checked)
+            text::drawText(context, "\u2713", font, {rows[i].minX() + 8, baseline}, itemInk);
+        text::drawText(context, item.title, font, {rows[i].minX() + 24, baseline}, itemInk);
+        if (!item.keyEquivalent.empty()) {
+            std::string key = "\u2318" + item.keyEquivalent;
+            for (auto& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            double w = text::textWidth(key, font);
+            text::drawText(context, key, font, {rows[i].maxX() - 14 - w, baseline},
+                           itemInk.withAlpha(0.6));
+        }
+    }
+}
+
+base::Result<std::vector<std::filesystem::path>> Compositor::writeScreenshots(
+    const std::filesystem::path& folder, double mediaTime, double scale) const {
+    if (auto made = base::files::makeDirectories(folder); !made) {
+        return base::fail("screenshots: " + made.error());
+    }
+    std::vector<std::filesystem::path> written;
+    for (std::size_t i = 0; i < desktop_.screenSpecs().size(); ++i) {
+        auto image = renderScreen(i, mediaTime, scale);
+        if (!image) return base::fail("screenshots: cannot draw screen " + std::to_string(i + 1));
+        auto path = folder / ("screen-" + std::to_string(i + 1) + ".png");
+        if (auto status = gfx::writePNG(*image, path); !status) {
+            return base::fail("screenshots: " + status.error());
+        }
+        written.push_back(path);
+    }
+    return written;
+}
+
+}  // namespace desktop

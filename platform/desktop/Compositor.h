@@ -1,0 +1,49 @@
+// The compositor draws what each simulated screen shows: the wallpaper, the system menu bar
+// (a translucent strip, the Apple logo, the front application's menus, the status items, the
+// clock, the notch in black), the application's windows by level with their layer trees at the
+// given media time, Notification Center's banners and any open menu. Screenshots are PNG files
+// "screen-N.png", N counting from 1 in the desktop's screen order.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/base/Result.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/gfx/BitmapContext.h"
+#include "platform/gfx/Image.h"
+
+namespace desktop {
+
+class Compositor {
+  public:
+    explicit Compositor(const Desktop& desktop) : desktop_(desktop) {}
+
+    // One screen at `scale` pixels per point (0: the screen's backing scale), as it looks at
+    // `mediaTime`. nullptr for a screen that does not exist.
+    gfx::ImageRef renderScreen(std::size_t index, double mediaTime, double scale = 0) const;
+    // Draws a screen into a context whose user space is that screen's points (y up, origin at
+    // the screen's bottom-left corner).
+    void drawScreen(gfx::BitmapContext& context, std::size_t index, double mediaTime) const;
+    // Writes screen-1.png, screen-2.png ... into `folder` (created when missing).
+    base::Result<std::vector<std::filesystem::path>> writeScreenshots(
+        const std::filesystem::path& folder, double mediaTime, double scale = 0) const;
+
+    // The Apple logo, drawn from paths of our own: `height` points tall, centred in `box`.
+    static void drawAppleLogo(gfx::BitmapContext& context, const desk::Rect& box, double height,
+                              const gfx::Color& color);
+
+  private:
+    void drawMenuBarStrip(gfx::BitmapContext& context, const MenuBarLayout& layout,
+                          bool light) const;
+    void drawMenuBarItems(gfx::BitmapContext& context, const MenuBarLayout& layout,
+                          bool light) const;
+    void drawWindow(gfx::BitmapContext& context, const desk::Window& window,
+                    double mediaTime) const;
+    void drawBanners(gfx::BitmapContext& context) const;
+    void drawOpenMenu(gfx::BitmapContext& context) const;
+
+    const Desktop& desktop_;
+};
+
+}  // namespace desktop
