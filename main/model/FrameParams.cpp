@@ -2,23 +2,20 @@
 
 namespace tessaline {
 
+namespace {
+
+FrameParams makeIdle() {
+    SceneSpec spec{{RGB::black}, RenderStyle::liquid, 1, EffectSet(), std::nullopt, false, 0, true,
+                   std::nullopt, std::nullopt};
+    FrameParams frame{std::move(spec), BarShape::full, GlassMode::off};
+    frame.geometry = BarGeometry::make(100, 24, 60, 100, std::nullopt);
+    return frame;
+}
+
+}  // namespace
+
 const FrameParams& FrameParams::idle() {
-    static const FrameParams frame{
-        .spec = {.palette = {RGB::black},
-                 .style = RenderStyle::liquid,
-                 .speed = 1,
-                 .effects = {},
-                 .progress = std::nullopt,
-                 .shimmer = false,
-                 .flash = 0,
-                 .veilDark = true,
-                 .dayHue = std::nullopt,
-                 .lightRamp = std::nullopt},
-        .shape = BarShape::full,
-        .glass = GlassMode::off,
-        .opacity = 0,
-        .geometry = BarGeometry::make(100, 24, 60, 100, std::nullopt),
-    };
+    static const FrameParams frame = makeIdle();
     return frame;
 }
 
