@@ -12,6 +12,8 @@ namespace gfx {
 namespace {
 
 constexpr int kMaxSide = 1 << 15;
+// As for PNG: a giant picture announced by an outside file is refused before decoding.
+constexpr long long kMaxPixels = 1LL << 26;
 
 struct ContextDeleter {
     void operator()(heif_context* c) const { heif_context_free(c); }
@@ -38,7 +40,8 @@ std::string describe(const heif_error& e) {
 base::Result<ImageRef> decode(heif_image_handle* handle) {
     const int w = heif_image_handle_get_width(handle);
     const int h = heif_image_handle_get_height(handle);
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+        static_cast<long long>(w) * h > kMaxPixels)
         return base::fail("HEIF image has a bad size");
     heif_image* raw = nullptr;
     const heif_error err =

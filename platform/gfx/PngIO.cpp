@@ -16,7 +16,9 @@ namespace gfx {
 namespace {
 
 constexpr std::uint32_t kMaxSide = 1U << 15;
-constexpr std::uint64_t kMaxPixels = 1ULL << 28;
+// Files come from outside (wallpapers, downloaded art): a header announcing a giant picture is
+// refused before any memory is taken for it. 64 M pixels covers the largest desktop pictures.
+constexpr std::uint64_t kMaxPixels = 1ULL << 26;
 
 struct ReadState {
     std::span<const std::uint8_t> bytes;

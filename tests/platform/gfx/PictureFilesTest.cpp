@@ -239,3 +239,24 @@ TEST(Png, OtherLayoutsDecodeToTheSameColours) {
     ASSERT_TRUE(c) << c.error();
     EXPECT_TRUE(near((*c)->pixel(0, 0), rgba(10, 20, 30), 0));
 }
+
+TEST(Png, GiantDimensionsAreRefusedBeforeDecoding) {
+    auto bytes = encodePNG(*Image::filled(4, 4, Color::black()));
+    ASSERT_TRUE(bytes);
+    // Rewrite the header to announce 20000 × 20000 pixels (400 M) and fix its checksum.
+    std::vector<std::uint8_t> b = *bytes;
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put32(16, 20000);
+    put32(20, 20000);
+    std::uint32_t crc = 0xffffffffU;
+    for (std::size_t i = 12; i < 29; ++i) {  // chunk type and data of IHDR
+        crc ^= b[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    put32(29, crc ^ 0xffffffffU);
+    auto image = decodePNG(b);
+    ASSERT_FALSE(image);
+    EXPECT_NE(image.error().find("too large"), std::string::npos) << image.error();
+}
