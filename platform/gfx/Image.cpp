@@ -46,24 +46,39 @@ void boxesForGauss(double sigma, int boxes[3]) {
     for (int i = 0; i < n; ++i) boxes[i] = i < m ? wl : wu;
 }
 
+// Division by the box width, done as a multiply: (value × scale) >> 32 rounds like
+// (value + window / 2) / window to within one step, and costs a fraction of a division.
+struct BoxDivider {
+    explicit BoxDivider(int window)
+        : scale((std::uint64_t{1} << 32) / static_cast<std::uint64_t>(window)),
+          half(static_cast<std::uint64_t>(window / 2)) {}
+    std::uint8_t operator()(std::uint32_t sum) const {
+        return static_cast<std::uint8_t>(
+            std::min<std::uint64_t>(255, ((sum + half) * scale) >> 32));
+    }
+    std::uint64_t scale;
+    std::uint64_t half;
+};
+
 // One horizontal box pass over `channels` interleaved bytes per pixel, zero beyond the edges.
 void boxHorizontal(std::uint8_t* data, int width, int height, int stride, int channels, int radius,
                    std::vector<std::uint8_t>& row) {
-    const int window = 2 * radius + 1;
-    const unsigned half = static_cast<unsigned>(window / 2);
+    const BoxDivider divide(2 * radius + 1);
     row.resize(static_cast<std::size_t>(width) * channels);
+    std::uint32_t sums[4];
     for (int y = 0; y < height; ++y) {
         std::uint8_t* line = data + static_cast<std::ptrdiff_t>(y) * stride;
         std::memcpy(row.data(), line, row.size());
-        for (int c = 0; c < channels; ++c) {
-            unsigned sum = 0;
-            for (int x = 0; x <= std::min(radius - 1, width - 1); ++x) sum += row[x * channels + c];
-            for (int x = 0; x < width; ++x) {
-                const int add = x + radius;
-                const int drop = x - radius - 1;
-                if (add < width) sum += row[add * channels + c];
-                if (drop >= 0) sum -= row[drop * channels + c];
-                line[x * channels + c] = static_cast<std::uint8_t>((sum + half) / window);
+        for (int c = 0; c < channels; ++c) sums[c] = 0;
+        for (int x = 0; x <= std::min(radius - 1, width - 1); ++x)
+            for (int c = 0; c < channels; ++c) sums[c] += row[x * channels + c];
+        for (int x = 0; x < width; ++x) {
+            const int add = x + radius;
+            const int drop = x - radius - 1;
+            for (int c = 0; c < channels; ++c) {
+                if (add < width) sums[c] += row[add * channels + c];
+                if (drop >= 0) sums[c] -= row[drop * channels + c];
+                line[x * channels + c] = divide(sums[c]);
             }
         }
     }
@@ -72,14 +87,14 @@ void boxHorizontal(std::uint8_t* data, int width, int height, int stride, int ch
 // One vertical box pass: running sums per column, walking rows so memory is read in order.
 void boxVertical(std::uint8_t* data, int width, int height, int stride, int channels, int radius,
                  std::vector<std::uint8_t>& copy) {
-    const int window = 2 * radius + 1;
-    const unsigned half = static_cast<unsigned>(window / 2);
+    const BoxDivider divide(2 * radius + 1);
     const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
     copy.resize(rowBytes * height);
     for (int y = 0; y < height; ++y)
         std::memcpy(copy.data() + rowBytes * y, data + static_cast<std::ptrdiff_t>(y) * stride,
                     rowBytes);
-    std::vector<unsigned> sums(rowBytes, 0);
+    thread_local std::vector<std::uint32_t> sums;
+    sums.assign(rowBytes, 0);
     for (int y = 0; y <= std::min(radius - 1, height - 1); ++y)
         for (std::size_t i = 0; i < rowBytes; ++i) sums[i] += copy[rowBytes * y + i];
     for (int y = 0; y < height; ++y) {
@@ -90,8 +105,7 @@ void boxVertical(std::uint8_t* data, int width, int height, int stride, int chan
         if (drop >= 0)
             for (std::size_t i = 0; i < rowBytes; ++i) sums[i] -= copy[rowBytes * drop + i];
         std::uint8_t* line = data + static_cast<std::ptrdiff_t>(y) * stride;
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            line[i] = static_cast<std::uint8_t>((sums[i] + half) / window);
+        for (std::size_t i = 0; i < rowBytes; ++i) line[i] = divide(sums[i]);
     }
 }
 
@@ -99,7 +113,8 @@ void blurPlanes(std::uint8_t* data, int width, int height, int stride, int chann
     if (!data || width <= 0 || height <= 0 || !(sigma > 0.2) || !std::isfinite(sigma)) return;
     int boxes[3];
     boxesForGauss(sigma, boxes);
-    std::vector<std::uint8_t> scratch;
+    // Kept between calls: fresh large buffers cost more in page faults than the blur itself.
+    thread_local std::vector<std::uint8_t> scratch;
     for (int w : boxes) {
         const int radius = (w - 1) / 2;
         if (radius <= 0) continue;
