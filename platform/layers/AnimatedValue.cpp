@@ -74,6 +74,9 @@ struct Mixer {
         if (!sameShape(a, b)) return t < 0.5 ? a : b;
         return mixPaths(a, b, t);
     }
+    AnimatedValue operator()(const gfx::ImageRef& a, const gfx::ImageRef& b) const {
+        return t < 0.5 ? a : b;
+    }
     AnimatedValue operator()(const std::vector<double>& a, const std::vector<double>& b) const {
         if (a.size() != b.size()) return t < 0.5 ? a : b;
         std::vector<double> out(a.size());
@@ -104,6 +107,7 @@ struct Adder {
         return a;
     }
     AnimatedValue operator()(const gfx::Path& a, const gfx::Path&) const { return a; }
+    AnimatedValue operator()(const gfx::ImageRef& a, const gfx::ImageRef&) const { return a; }
     AnimatedValue operator()(const std::vector<double>& a, const std::vector<double>& b) const {
         if (a.size() != b.size()) return a;
         std::vector<double> out(a.size());

@@ -110,6 +110,7 @@ std::optional<AnimatedValue> Layer::value(std::string_view k) const {
         return std::nullopt;
     }
     if (k == "contentsRect") return p.contentsRect;
+    if (k == "contents") return p.contents;
     if (k == "contentsScale") return p.contentsScale;
     if (k.starts_with("transform")) return transformPart(p.transform, k.substr(9));
     if (k.starts_with("sublayerTransform")) {
@@ -170,6 +171,8 @@ bool Layer::setValue(std::string_view k, const AnimatedValue& v) {
         }
     } else if (k == "contentsRect") {
         ok = put(p.contentsRect, v);
+    } else if (k == "contents") {
+        ok = put(p.contents, v);
     } else if (k == "contentsScale") {
         ok = put(p.contentsScale, v);
     } else if (k.starts_with("transform")) {

@@ -97,6 +97,25 @@ TEST_F(Rendering, SpriteStripShowsFrameFiveAtTimePoint55) {
     expectColor(*still, 20, 20, frameColor(0));
 }
 
+TEST_F(Rendering, DiscreteContentsAnimationStepsThroughImages) {
+    auto layer = std::make_shared<Layer>();
+    layer->setBounds({0, 0, 4, 4});
+    const gfx::Color colors[] = {gfx::Color::rgba(1, 0, 0), gfx::Color::rgba(0, 1, 0),
+                                 gfx::Color::rgba(0, 0, 1)};
+    layers::KeyframeAnimation frames("contents");
+    frames.calculationMode = layers::CalculationMode::Discrete;
+    for (const auto& c : colors) frames.values.push_back(gfx::Image::filled(2, 2, c));
+    frames.duration = 0.9;
+    frames.repeatCount = layers::kForever;
+    layer->setContents(std::get<gfx::ImageRef>(frames.values[0]));
+    layer->add(frames, "frames");
+    const double start = base::mediaTime();
+    for (int i = 0; i < 3; ++i) {
+        const auto image = layers::Renderer::renderImage(*layer, 1, {start + 0.3 * i + 0.1});
+        expectColor(*image, 2, 2, colors[i]);
+    }
+}
+
 LayerRef box(gfx::Rect frame, gfx::Color color) {
     auto l = std::make_shared<Layer>();
     l->setFrame(frame);
