@@ -1,0 +1,119 @@
+#include "platform/gpu/CommandQueue.h"
+
+#include <chrono>
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gpu/GlSupport.h"
+#include "platform/gpu/Library.h"
+#include "platform/gpu/Texture.h"
+
+namespace gpu {
+
+CommandQueue::~CommandQueue() = default;
+
+std::shared_ptr<CommandBuffer> CommandQueue::makeCommandBuffer() {
+    return std::shared_ptr<CommandBuffer>(new CommandBuffer(device_));
+}
+
+CommandBuffer::~CommandBuffer() {
+    // A buffer dropped without commit must not keep the device's one timer query busy.
+    if (query_ == 0) return;
+    Device::Impl& d = device_->impl();
+    device_->withContext([&] {
+        d.endQuery(GL_TIME_ELAPSED_EXT);
+        d.deleteQueries(1, &query_);
+    });
+    d.queryActive = false;
+}
+
+bool CommandBuffer::encode(const RenderPass& pass) {
+    if (committed_ || pass.target == nullptr || pass.pipeline == nullptr ||
+        pass.uniforms == nullptr || pass.uniformSize == 0 || pass.vertexCount < 0 ||
+        !base::RunLoop::main().isMainThread())
+        return false;
+    Device::Impl& d = device_->impl();
+    bool ok = false;
+    device_->withContext([&] {
+        if (passes_ == 0 && d.timerQuery && !d.queryActive) {
+            d.genQueries(1, &query_);
+            d.beginQuery(GL_TIME_ELAPSED_EXT, query_);
+            d.queryActive = true;
+        }
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               pass.target->name(), 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glViewport(0, 0, pass.target->width(), pass.target->height());
+            glDisable(GL_BLEND);
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_DEPTH_TEST);
+            if (pass.clear) {
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+            } else {
+                const GLenum attachment = GL_COLOR_ATTACHMENT0;
+                glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
+            }
+            glUseProgram(pass.pipeline->program());
+            glBindBuffer(GL_UNIFORM_BUFFER, d.uniformBuffer);
+            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(pass.uniformSize),
+                         pass.uniforms, GL_STREAM_DRAW);
+            glBindBufferBase(GL_UNIFORM_BUFFER, 0, d.uniformBuffer);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, pass.texture0 != nullptr ? pass.texture0->name() : 0);
+            glDrawArrays(GL_TRIANGLES, 0, pass.vertexCount);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glUseProgram(0);
+            ok = glGetError() == GL_NO_ERROR;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+    });
+    if (ok)
+        ++passes_;
+    else
+        failed_ = true;
+    return ok;
+}
+
+void CommandBuffer::addCompletedHandler(std::function<void(const CommandBuffer&)> handler) {
+    if (!committed_) handlers_.push_back(std::move(handler));
+}
+
+void CommandBuffer::commit() {
+    if (committed_) return;
+    committed_ = true;
+    Device::Impl& d = device_->impl();
+    device_->withContext([&] {
+        const auto start = std::chrono::steady_clock::now();
+        if (query_ != 0) d.endQuery(GL_TIME_ELAPSED_EXT);
+        glFinish();
+        const auto end = std::chrono::steady_clock::now();
+        if (passes_ == 0) return;
+        gpuMs_ = std::chrono::duration<double, std::milli>(end - start).count();
+        if (query_ != 0) {
+            GLint disjoint = 0;
+            glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
+            GLuint64 ns = 0;
+            d.queryResult(query_, GL_QUERY_RESULT_EXT, &ns);
+            if (disjoint == 0 && glGetError() == GL_NO_ERROR)
+                gpuMs_ = static_cast<double>(ns) / 1e6;
+        }
+    });
+    if (query_ != 0) {
+        device_->withContext([&] { d.deleteQueries(1, &query_); });
+        query_ = 0;
+        d.queryActive = false;
+    }
+    status_ = failed_ ? Status::Error : Status::Completed;
+    if (handlers_.empty()) return;
+    base::onMain([self = shared_from_this()] {
+        auto handlers = std::move(self->handlers_);
+        for (auto& h : handlers) h(*self);
+    });
+}
+
+}  // namespace gpu

@@ -1,0 +1,79 @@
+// CommandQueue and CommandBuffer: how drawing reaches the device. Work is encoded on the main
+// thread into a command buffer; committing it runs it to completion and times it on the GPU
+// (a timer query where the driver has one, else the time the finish takes); completion
+// handlers then run on the main queue. Buffers of one queue complete in commit order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace gpu {
+
+class Device;
+class RenderPipeline;
+class Texture;
+
+// One pass: a full draw of `vertexCount` vertices as triangles into `target`.
+struct RenderPass {
+    Texture* target = nullptr;
+    // Clear to transparent black first; otherwise the old contents are not cared about.
+    bool clear = true;
+    const RenderPipeline* pipeline = nullptr;
+    // Bound as uniform buffer 0 (copied at encoding).
+    const void* uniforms = nullptr;
+    std::size_t uniformSize = 0;
+    // Bound as texture 0.
+    const Texture* texture0 = nullptr;
+    int vertexCount = 3;
+};
+
+class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {
+  public:
+    enum class Status { NotCommitted, Completed, Error };
+
+    ~CommandBuffer();
+    CommandBuffer(const CommandBuffer&) = delete;
+    CommandBuffer& operator=(const CommandBuffer&) = delete;
+
+    // Main thread. False (and nothing drawn) when the pass lacks a target, a pipeline or
+    // uniforms, after commit, or off the main thread.
+    bool encode(const RenderPass& pass);
+    // Runs on the main queue once the buffer has completed (also when it failed).
+    void addCompletedHandler(std::function<void(const CommandBuffer&)> handler);
+    // Runs the encoded work to completion. Main thread; once.
+    void commit();
+
+    Status status() const { return status_; }
+    // GPU time of the encoded work in milliseconds; negative when it was not measured.
+    double gpuMilliseconds() const { return gpuMs_; }
+    int passCount() const { return passes_; }
+
+  private:
+    friend class CommandQueue;
+    explicit CommandBuffer(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+
+    std::shared_ptr<Device> device_;
+    std::vector<std::function<void(const CommandBuffer&)>> handlers_;
+    Status status_ = Status::NotCommitted;
+    bool committed_ = false;
+    bool failed_ = false;
+    int passes_ = 0;
+    unsigned query_ = 0;
+    double gpuMs_ = -1;
+};
+
+class CommandQueue {
+  public:
+    ~CommandQueue();
+    Device& device() const { return *device_; }
+    std::shared_ptr<CommandBuffer> makeCommandBuffer();
+
+  private:
+    friend class Device;
+    explicit CommandQueue(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+    std::shared_ptr<Device> device_;
+};
+
+}  // namespace gpu

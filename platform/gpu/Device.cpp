@@ -1,0 +1,240 @@
+#include "platform/gpu/Device.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/RunLoop.h"
+#include "platform/gpu/CommandQueue.h"
+#include "platform/gpu/GlSupport.h"
+#include "platform/gpu/Texture.h"
+
+namespace gpu {
+
+namespace {
+
+std::atomic<bool> disabledForTesting{false};
+
+bool switchedOff() {
+    if (disabledForTesting) return true;
+    const char* env = std::getenv("TESSALINE_GPU");
+    return env != nullptr && std::strcmp(env, "off") == 0;
+}
+
+bool hasExtension(const char* list, const char* name) {
+    if (list == nullptr) return false;
+    const std::size_t n = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name))
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    return false;
+}
+
+EGLDisplay openDisplay() {
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    // A surfaceless display needs neither a window system nor a DRM node, so it works in
+    // headless runs; the default display is the fallback.
+    if (hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay != nullptr) {
+            EGLDisplay d =
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
+        }
+    }
+    EGLDisplay d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
+    return EGL_NO_DISPLAY;
+}
+
+EGLContext makeContext(EGLDisplay display, EGLContext share) {
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                 EGL_NONE};
+    return eglCreateContext(display, EGL_NO_CONFIG_KHR, share, attributes);
+}
+
+bool makeCurrent(EGLDisplay display, EGLContext context) {
+    if (currentContext() == context) return true;
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
+    currentContext() = context;
+    return true;
+}
+
+std::unique_ptr<Device::Impl> openDevice() {
+    if (std::getenv("LP_NUM_THREADS") == nullptr) setenv("LP_NUM_THREADS", "1", 0);
+    auto impl = std::make_unique<Device::Impl>();
+    impl->display = openDisplay();
+    if (impl->display == EGL_NO_DISPLAY) return nullptr;
+    const char* displayExtensions = eglQueryString(impl->display, EGL_EXTENSIONS);
+    if (!hasExtension(displayExtensions, "EGL_KHR_surfaceless_context") ||
+        !hasExtension(displayExtensions, "EGL_KHR_no_config_context") ||
+        !eglBindAPI(EGL_OPENGL_ES_API)) {
+        eglTerminate(impl->display);
+        return nullptr;
+    }
+    impl->mainContext = makeContext(impl->display, EGL_NO_CONTEXT);
+    if (impl->mainContext == EGL_NO_CONTEXT || !makeCurrent(impl->display, impl->mainContext)) {
+        eglTerminate(impl->display);
+        return nullptr;
+    }
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (major < 3) {
+        eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        currentContext() = EGL_NO_CONTEXT;
+        eglDestroyContext(impl->display, impl->mainContext);
+        eglTerminate(impl->display);
+        return nullptr;
+    }
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    impl->name = renderer != nullptr ? renderer : "GPU";
+    // Software rasterisers run on the CPU; integrated parts share its power budget.
+    for (const char* word : {"llvmpipe", "softpipe", "SwiftShader", "Intel", "AMD Radeon Graphics",
+                             "Mali", "Adreno", "Apple"})
+        if (impl->name.find(word) != std::string::npos) impl->lowPower = true;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (hasExtension(extensions, "GL_EXT_disjoint_timer_query")) {
+        impl->genQueries =
+            reinterpret_cast<PFNGLGENQUERIESEXTPROC>(eglGetProcAddress("glGenQueriesEXT"));
+        impl->deleteQueries =
+            reinterpret_cast<PFNGLDELETEQUERIESEXTPROC>(eglGetProcAddress("glDeleteQueriesEXT"));
+        impl->beginQuery =
+            reinterpret_cast<PFNGLBEGINQUERYEXTPROC>(eglGetProcAddress("glBeginQueryEXT"));
+        impl->endQuery = reinterpret_cast<PFNGLENDQUERYEXTPROC>(eglGetProcAddress("glEndQueryEXT"));
+        impl->queryResult = reinterpret_cast<PFNGLGETQUERYOBJECTUI64VEXTPROC>(
+            eglGetProcAddress("glGetQueryObjectui64vEXT"));
+        impl->timerQuery = impl->genQueries && impl->deleteQueries && impl->beginQuery &&
+                           impl->endQuery && impl->queryResult;
+    }
+    glGenBuffers(1, &impl->uniformBuffer);
+    return impl;
+}
+
+}  // namespace
+
+EGLContext& currentContext() {
+    thread_local EGLContext context = EGL_NO_CONTEXT;
+    return context;
+}
+
+std::string glErrorText() {
+    std::string text;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (!text.empty()) text += ", ";
+        text += "GL error 0x" + [e] {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04x", e);
+            return std::string(buf);
+        }();
+    }
+    return text;
+}
+
+void Device::Impl::useMain() {
+    makeCurrent(display, mainContext);
+}
+
+void Device::Impl::collectGarbage() {
+    std::vector<GLuint> textures;
+    std::vector<GLuint> programs;
+    {
+        std::lock_guard guard(lock);
+        textures.swap(deadTextures);
+        programs.swap(deadPrograms);
+    }
+    if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    for (GLuint p : programs) glDeleteProgram(p);
+}
+
+std::shared_ptr<Device> Device::systemDefault() {
+    if (switchedOff()) return nullptr;
+    // Made once and kept: contexts are never torn down while other threads may hold one.
+    static std::shared_ptr<Device>* device = [] {
+        auto impl = openDevice();
+        return new std::shared_ptr<Device>(impl ? new Device(std::move(impl)) : nullptr);
+    }();
+    return *device;
+}
+
+void Device::setDisabledForTesting(bool disabled) {
+    disabledForTesting = disabled;
+}
+
+Device::Device(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Device::~Device() = default;
+
+const std::string& Device::name() const {
+    return impl_->name;
+}
+bool Device::isLowPower() const {
+    return impl_->lowPower;
+}
+int Device::maxTextureSize() const {
+    return impl_->maxTextureSize;
+}
+bool Device::hasTimerQuery() const {
+    return impl_->timerQuery;
+}
+
+std::unique_ptr<CommandQueue> Device::makeCommandQueue() {
+    return std::unique_ptr<CommandQueue>(new CommandQueue(shared_from_this()));
+}
+
+std::shared_ptr<Texture> Device::makeTexture(int width, int height) {
+    if (width < 1 || height < 1 || width > impl_->maxTextureSize || height > impl_->maxTextureSize)
+        return nullptr;
+    GLuint name = 0;
+    withContext([&] {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &name);
+            name = 0;
+        }
+    });
+    if (name == 0) return nullptr;
+    return std::shared_ptr<Texture>(new Texture(shared_from_this(), name, width, height));
+}
+
+bool Device::withContext(const std::function<void()>& fn) {
+    Impl& d = *impl_;
+    if (base::RunLoop::main().isMainThread()) {
+        d.useMain();
+        d.collectGarbage();
+        fn();
+        return true;
+    }
+    // Already inside a borrowed context on this thread.
+    if (currentContext() != EGL_NO_CONTEXT) {
+        fn();
+        return true;
+    }
+    EGLContext context = EGL_NO_CONTEXT;
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.freeContexts.empty()) {
+            context = d.freeContexts.back();
+            d.freeContexts.pop_back();
+        }
+    }
+    if (context == EGL_NO_CONTEXT) context = makeContext(d.display, d.mainContext);
+    if (context == EGL_NO_CONTEXT || !makeCurrent(d.display, context)) return false;
+    d.collectGarbage();
+    fn();
+    // Finish before letting go, so what was made here is complete for every other context.
+    glFinish();
+    eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    currentContext() = EGL_NO_CONTEXT;
+    std::lock_guard guard(d.lock);
+    d.freeContexts.push_back(context);
+    return true;
+}
+
+}  // namespace gpu

@@ -1,0 +1,58 @@
+// Device: the GPU the bar is drawn with, the stand-in for a Metal device on EGL and OpenGL ES 3
+// (Mesa; llvmpipe renders on the CPU where there is no GPU). One device per process, made on the
+// main thread and kept for the life of the process. Its objects (textures, pipelines) belong to
+// one share group: the main thread draws with the device's main context, and work on serial
+// queues (shader compilation, presentation) borrows a shared context from a small pool.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace gpu {
+
+class CommandQueue;
+class Texture;
+
+class Device : public std::enable_shared_from_this<Device> {
+  public:
+    // The system's device, made on first use; nothing when EGL or OpenGL ES 3 is missing or the
+    // device is switched off (TESSALINE_GPU=off in the environment, or setDisabledForTesting).
+    // Before the first device is made, LP_NUM_THREADS=1 is put into the environment unless the
+    // user set it: at bar size one llvmpipe thread costs less CPU than many.
+    static std::shared_ptr<Device> systemDefault();
+    // Tests: pretend there is no GPU.
+    static void setDisabledForTesting(bool disabled);
+
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // The GL renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    const std::string& name() const;
+    // Software rasterisers and integrated GPUs share the CPU's power budget.
+    bool isLowPower() const;
+    // The largest texture side in pixels.
+    int maxTextureSize() const;
+    // Whether command buffers are timed by GPU timer queries (else around the finish).
+    bool hasTimerQuery() const;
+
+    std::unique_ptr<CommandQueue> makeCommandQueue();
+    // An RGBA8 texture usable as render target and shader input; nothing for a size outside
+    // 1 … maxTextureSize(). Callable on any thread.
+    std::shared_ptr<Texture> makeTexture(int width, int height);
+
+    // Runs `fn` with one of the device's contexts current on the calling thread: the main
+    // context on the main thread, a shared context borrowed from the pool elsewhere. Returns
+    // false, without running `fn`, when no context could be made current.
+    bool withContext(const std::function<void()>& fn);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+  private:
+    explicit Device(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gpu

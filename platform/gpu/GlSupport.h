@@ -1,0 +1,55 @@
+// Internal to platform/gpu: the EGL and GLES headers and the device's shared state.
+#pragma once
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+// After gl3.h, which it builds on.
+#include <GLES2/gl2ext.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/Device.h"
+
+namespace gpu {
+
+struct Device::Impl {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext mainContext = EGL_NO_CONTEXT;
+    std::string name;
+    bool lowPower = false;
+    int maxTextureSize = 0;
+    bool timerQuery = false;
+
+    // Timer-query entry points (EXT_disjoint_timer_query), when present.
+    PFNGLGENQUERIESEXTPROC genQueries = nullptr;
+    PFNGLDELETEQUERIESEXTPROC deleteQueries = nullptr;
+    PFNGLBEGINQUERYEXTPROC beginQuery = nullptr;
+    PFNGLENDQUERYEXTPROC endQuery = nullptr;
+    PFNGLGETQUERYOBJECTUI64VEXTPROC queryResult = nullptr;
+
+    // Main context only: the uniform buffer every draw fills, and whether a timer query runs.
+    GLuint uniformBuffer = 0;
+    bool queryActive = false;
+
+    std::mutex lock;
+    std::vector<EGLContext> freeContexts;  // shared contexts not borrowed right now
+    std::vector<GLuint> deadTextures;      // released by owners on any thread
+    std::vector<GLuint> deadPrograms;
+
+    // Makes the main context current on the main thread (cheap when it already is).
+    void useMain();
+    // Deletes what owners let go of; a context of the device must be current.
+    void collectGarbage();
+};
+
+// The context current on the calling thread as this layer last made it.
+EGLContext& currentContext();
+
+// Reads the GL error flags, for messages.
+std::string glErrorText();
+
+}  // namespace gpu

@@ -1,0 +1,213 @@
+// The GPU layer on Mesa: device, shader library from one source, pipelines by style constant,
+// offscreen passes, read-back orientation and byte order, completion on the main queue.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gpu/CommandQueue.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Library.h"
+#include "platform/gpu/Texture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace gpu;
+
+namespace {
+
+// Draws the top half of the target (lane 1 y holds its height) in the colour of lane 10 and
+// the bottom half in lane 11, and lane 12 when STYLE is 7; lane 13 x asks for a copy of
+// texture 0. Lane 11 is given a colour above its alpha, which read-back must hold to
+// premultiplied form.
+constexpr const char* kProbeSource = R"(precision highp float;
+layout(std140) uniform BarUniforms { vec4 f[26]; };
+#pragma stage bar_vertex
+void bar_vertex() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+#pragma stage bar_fragment
+out vec4 fragColor;
+uniform sampler2D prevTex;
+void bar_fragment() {
+    bool top = gl_FragCoord.y > f[1].y * 0.5;
+    fragColor = STYLE == 7 ? f[12] : (top ? f[10] : f[11]);
+    if (f[13].x > 0.5) fragColor = texture(prevTex, vec2(0.5));
+}
+)";
+
+struct Block {
+    std::array<float, 4 * 26> lanes{};
+    void set(int lane, float x, float y, float z, float w) {
+        lanes[lane * 4 + 0] = x;
+        lanes[lane * 4 + 1] = y;
+        lanes[lane * 4 + 2] = z;
+        lanes[lane * 4 + 3] = w;
+    }
+};
+
+class GpuTest : public testing_support::ManualTimeTest {
+  protected:
+    void SetUp() override {
+        ManualTimeTest::SetUp();
+        device = Device::systemDefault();
+        ASSERT_TRUE(device) << "no EGL / GLES 3 device";
+    }
+    std::shared_ptr<Device> device;
+};
+
+}  // namespace
+
+TEST_F(GpuTest, DeviceIsTheSoftwareRasteriserAndLowPower) {
+    EXPECT_NE(device->name().find("llvmpipe"), std::string::npos) << device->name();
+    EXPECT_TRUE(device->isLowPower());
+    EXPECT_GE(device->maxTextureSize(), 2048);
+    // The application keeps llvmpipe to one thread unless the user chose otherwise.
+    ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
+}
+
+TEST_F(GpuTest, SwitchedOffDeviceIsAbsent) {
+    Device::setDisabledForTesting(true);
+    EXPECT_EQ(Device::systemDefault(), nullptr);
+    Device::setDisabledForTesting(false);
+    EXPECT_NE(Device::systemDefault(), nullptr);
+}
+
+TEST_F(GpuTest, TexturesOutsideTheDeviceLimitsAreNotMade) {
+    for (auto [w, h] : std::array<std::pair<int, int>, 5>{
+             {{0, 1}, {1, 0}, {-4, 4}, {device->maxTextureSize() + 1, 1}, {1, 1 << 30}}})
+        EXPECT_EQ(device->makeTexture(w, h), nullptr) << w << "x" << h;
+    auto t = device->makeTexture(1, 1);
+    ASSERT_TRUE(t);
+    t->clear();
+    auto img = t->readBack();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixel(0, 0).a, 0);
+}
+
+TEST_F(GpuTest, LibraryErrorsComeBackAsText) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#pragma stage bar_vertex\nvoid bar_vertex() { gl_Position = vec4(0); }\n",
+         "function bar_fragment not found"},
+        {"#pragma stage bar_vertex\nvoid bar_vertex() {}\n#pragma stage bar_vertex\n",
+         "repeated stage"},
+        {"precision highp float;\n#pragma stage bar_vertex\nvoid bar_vertex() { nonsense; }\n"
+         "#pragma stage bar_fragment\nout vec4 c;\nvoid bar_fragment() { c = vec4(1); }\n",
+         "nonsense"},
+    };
+    for (const auto& c : cases) {
+        auto lib = Library::fromSource(*device, c.source);
+        ASSERT_FALSE(lib) << c.source;
+        EXPECT_NE(lib.error().find(c.expected), std::string::npos) << lib.error();
+    }
+}
+
+TEST_F(GpuTest, StyleConstantSelectsPerPipelineAndErrorsNameTheLine) {
+    const std::string src =
+        std::string(kProbeSource) + "#if STYLE == 9\n#error style nine is broken\n#endif\n";
+    auto lib = Library::fromSource(*device, src);
+    ASSERT_TRUE(lib) << lib.error();
+    EXPECT_NE((*lib)->stageSource("bar_fragment", 42).find("#define STYLE 42"), std::string::npos);
+    auto broken = (*lib)->makePipeline("bar_vertex", "bar_fragment", 9);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().find("style nine is broken"), std::string::npos) << broken.error();
+    auto missing = (*lib)->makePipeline("bar_vertex", "other", 0);
+    EXPECT_FALSE(missing);
+}
+
+TEST_F(GpuTest, ReadBackIsTopRowFirstInPremultipliedBgra) {
+    auto lib = Library::fromSource(*device, kProbeSource);
+    ASSERT_TRUE(lib) << lib.error();
+    auto plain = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    auto seven = (*lib)->makePipeline("bar_vertex", "bar_fragment", 7);
+    ASSERT_TRUE(plain && seven);
+    auto queue = device->makeCommandQueue();
+    auto target = device->makeTexture(8, 6);
+    auto other = device->makeTexture(8, 6);
+    auto dummy = device->makeTexture(1, 1);
+    ASSERT_TRUE(target && other && dummy);
+    dummy->clear();
+
+    Block b;
+    b.set(1, 8, 6, 1, 1);
+    b.set(10, 1, 0, 0, 1);        // top: opaque red
+    b.set(11, 0.8f, 0, 0, 0.5f);  // bottom: red above its half alpha
+    b.set(12, 0, 0, 1, 1);        // style 7: blue
+    auto cb = queue->makeCommandBuffer();
+    ASSERT_TRUE(cb->encode(
+        {target.get(), true, plain->get(), b.lanes.data(), sizeof b.lanes, dummy.get(), 3}));
+    ASSERT_TRUE(cb->encode(
+        {other.get(), true, seven->get(), b.lanes.data(), sizeof b.lanes, dummy.get(), 3}));
+    int completed = 0;
+    double gpuMs = -2;
+    cb->addCompletedHandler([&](const CommandBuffer& done) {
+        ++completed;
+        gpuMs = done.gpuMilliseconds();
+    });
+    cb->commit();
+    EXPECT_EQ(cb->status(), CommandBuffer::Status::Completed);
+    EXPECT_EQ(completed, 0) << "handlers wait for the main queue";
+    base::RunLoop::main().drain();
+    EXPECT_EQ(completed, 1);
+    EXPECT_GE(gpuMs, 0);
+
+    auto img = target->readBack();
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width(), 8);
+    ASSERT_EQ(img->height(), 6);
+    // Bytes B, G, R, A: the top row is red.
+    const std::uint8_t* top = img->data();
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(top[2], 255);
+    EXPECT_EQ(top[3], 255);
+    // The bottom row: alpha 128 and red held to it.
+    auto bottom = img->pixel(3, 5);
+    EXPECT_NEAR(bottom.a, 128, 1);
+    EXPECT_LE(bottom.r, bottom.a);
+    EXPECT_EQ(other->readBack()->pixel(4, 2).b, 255);
+
+    // Texture 0 is sampled: lane 3 asks the shader to copy it.
+    b.set(13, 1, 0, 0, 0);
+    auto cb2 = queue->makeCommandBuffer();
+    ASSERT_TRUE(cb2->encode(
+        {target.get(), true, plain->get(), b.lanes.data(), sizeof b.lanes, other.get(), 3}));
+    cb2->commit();
+    EXPECT_EQ(target->readBack()->pixel(0, 0).b, 255);
+}
+
+TEST_F(GpuTest, WorkOnASerialQueueIsUsableOnTheMainThread) {
+    base::DispatchQueue::setInlineForTesting(false);
+    std::shared_ptr<RenderPipeline> pipeline;
+    gfx::ImageRef readOnQueue;
+    std::shared_ptr<Texture> target = device->makeTexture(4, 4);
+    {
+        base::DispatchQueue queue("test.gpu");
+        queue.sync([&] {
+            auto lib = Library::fromSource(*device, kProbeSource);
+            ASSERT_TRUE(lib) << lib.error();
+            auto p = (*lib)->makePipeline("bar_vertex", "bar_fragment", 7);
+            ASSERT_TRUE(p) << p.error();
+            pipeline = *p;
+        });
+        ASSERT_TRUE(pipeline);
+        Block b;
+        b.set(12, 0, 1, 0, 1);
+        auto cb = device->makeCommandQueue()->makeCommandBuffer();
+        ASSERT_TRUE(cb->encode(
+            {target.get(), true, pipeline.get(), b.lanes.data(), sizeof b.lanes, nullptr, 3}));
+        cb->commit();
+        queue.sync([&] { readOnQueue = target->readBack(); });
+        // Objects may be let go of on any thread.
+        queue.sync([&] { pipeline.reset(); });
+    }
+    base::DispatchQueue::setInlineForTesting(true);
+    ASSERT_TRUE(readOnQueue);
+    EXPECT_EQ(readOnQueue->pixel(1, 1).g, 255);
+    EXPECT_EQ(readOnQueue->pixel(1, 1).a, 255);
+}
