@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,7 +18,12 @@ std::string nameOfThisThread() {
 struct NameCase {
     std::string given;
     std::string shown;
+    std::string label;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ThreadNameTest : public testing::TestWithParam<NameCase> {};
 
@@ -29,10 +35,12 @@ TEST_P(ThreadNameTest, StartedThreadCarriesItsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ThreadNameTest,
-    testing::Values(NameCase{"tessaline.watchdog", "tessaline.watch"},
-                    NameCase{"tessaline.zones", "tessaline.zones"}, NameCase{"short", "short"},
+    testing::Values(NameCase{"tessaline.watchdog", "tessaline.watch", "Long"},
+                    NameCase{"tessaline.zones", "tessaline.zones", "Exact"},
+                    NameCase{"short", "short", "Short"},
                     // Never cut inside a character: "é" is two bytes, at bytes 14 and 15.
-                    NameCase{"tessaline.abcdé", "tessaline.abcd"}));
+                    NameCase{"tessaline.abcdé", "tessaline.abcd", "Utf8"}),
+    [](const testing::TestParamInfo<NameCase>& p) { return p.param.label; });
 
 TEST(Thread, NamesTheCallingThread) {
     std::string seen;
