@@ -47,6 +47,8 @@ std::map<std::string, std::string> lookedUpKeys() {
         }
     }
     for (const auto& [id, name] : Presets::dayNames()) keys["theme." + id + ".day"] = name;
+    // The settings model's pause reasons and the custom-theme name of last resort.
+    for (const char* text : {"включена вручную", "энергосбережение", "Моя тема"}) keys[text] = text;
     return keys;
 }
 
