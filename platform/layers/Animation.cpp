@@ -1,5 +1,8 @@
 #include "platform/layers/Animation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/layers/Layer.h"
 
 namespace layers {
@@ -24,8 +27,21 @@ bool Animation::contributes(double parentTime) const {
     return cycleTime(parentTime, cycleDuration(), removedOnCompletion).has_value();
 }
 
-double Animation::nextChange(double parentTime) const {
-    return MediaTiming::nextChange(parentTime, cycleDuration());
+double Animation::nextChange(double parentTime, double inheritedDuration) const {
+    const double d = cycleDuration(inheritedDuration);
+    const double next = MediaTiming::nextChange(parentTime, d);
+    // Only a plain forward clock maps times in the cycle straight back to parent times.
+    if (next != parentTime || autoreverses || speed <= 0 ||
+        (timingFunction && !timingFunction->isLinear())) {
+        return next;
+    }
+    const double t = localTime(parentTime);
+    const double cycleStart = std::floor(t / d) * d;
+    const double seconds = t - cycleStart;
+    const double within = changeInCycle(seconds, d);
+    if (within <= seconds) return parentTime;
+    const double localNext = std::min(cycleStart + std::min(within, d), activeDuration(d));
+    return parentTime + std::max(localNext - t, 0.0) / speed;
 }
 
 AnimatedValue addForKeyPath(const std::string& keyPath, const AnimatedValue& below,

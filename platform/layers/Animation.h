@@ -50,7 +50,8 @@ class Animation : public MediaTiming {
     bool contributes(double parentTime) const;
 
     // The earliest parent time ≥ `parentTime` at which the output may change (kForever: never).
-    virtual double nextChange(double parentTime) const;
+    // `inheritedDuration` is the enclosing group's duration, 0 at the top.
+    double nextChange(double parentTime, double inheritedDuration = 0) const;
 
   protected:
     Animation() = default;
@@ -62,6 +63,9 @@ class Animation : public MediaTiming {
                                double cycle) const = 0;
     // Springs follow their own physics and ignore the easing curve.
     virtual bool eases() const { return true; }
+    // Within a running cycle, `seconds` into it: when the output next changes (seconds into the
+    // cycle; `seconds` itself while it changes continuously, `cycle` when it holds to the end).
+    virtual double changeInCycle(double seconds, double /*cycle*/) const { return seconds; }
 };
 
 class PropertyAnimation : public Animation {

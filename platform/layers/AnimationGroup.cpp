@@ -1,5 +1,7 @@
 #include "platform/layers/AnimationGroup.h"
 
+#include <algorithm>
+
 namespace layers {
 
 AnimationGroup::AnimationGroup(const AnimationGroup& other) : Animation(other) {
@@ -20,6 +22,14 @@ void AnimationGroup::applyProgress(Layer& target, double progress, double, doubl
     for (const auto& a : animations) {
         if (a) a->apply(target, groupTime, cycle, false);
     }
+}
+
+double AnimationGroup::changeInCycle(double seconds, double cycle) const {
+    double next = cycle;
+    for (const auto& a : animations) {
+        if (a) next = std::min(next, a->nextChange(seconds, cycle));
+    }
+    return std::max(next, seconds);
 }
 
 }  // namespace layers

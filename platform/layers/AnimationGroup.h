@@ -26,6 +26,7 @@ class AnimationGroup : public Animation {
 
   protected:
     void applyProgress(Layer& target, double progress, double seconds, double cycle) const override;
+    double changeInCycle(double seconds, double cycle) const override;
 };
 
 }  // namespace layers

@@ -227,26 +227,27 @@ void KeyframeAnimation::applyProgress(Layer& target, double progress, double, do
     }
 }
 
-double KeyframeAnimation::nextChange(double parentTime) const {
-    const double next = Animation::nextChange(parentTime);
-    // A discrete animation without easing or reversal changes only at its key times, so a
-    // sprite strip asks for frames at its own rate.
-    if (next != parentTime || calculationMode != CalculationMode::Discrete || path ||
-        autoreverses || speed <= 0 || (timingFunction && !timingFunction->isLinear())) {
-        return next;
+double KeyframeAnimation::changeInCycle(double seconds, double cycle) const {
+    // A path, or paced values, keep moving; discrete values and flat linear segments hold still
+    // until their next key time, so a resting sprite strip asks for frames at its own rate.
+    if ((path && !path->isEmpty()) || calculationMode == CalculationMode::Paced || values.empty()) {
+        return seconds;
     }
-    const double d = cycleDuration();
-    const double t = localTime(parentTime);
-    const double cycleStart = std::floor(t / d) * d;
-    const double u = (t - cycleStart) / d;
+    const double u = seconds / cycle;
     const std::vector<double> keys = effectiveKeyTimes();
-    double boundary = 1;
-    for (double k : keys) {
-        if (k > u && k < boundary) boundary = k;
+    auto after = [&](double k) { return std::max(k, u) * cycle; };
+    if (calculationMode == CalculationMode::Discrete) {
+        for (double k : keys) {
+            if (k > u) return k * cycle;
+        }
+        return cycle;
     }
-    const double localNext = cycleStart + boundary * d;
-    const double end = activeDuration(d);
-    return parentTime + (std::min(localNext, end) - t) / speed;
+    const int i = segmentFor(keys, u);
+    if (i < 0) return after(keys.front());
+    const auto s = static_cast<std::size_t>(i);
+    if (s + 1 >= values.size() || s + 1 >= keys.size()) return cycle;
+    if (values[s] == values[s + 1]) return after(keys[s + 1]);
+    return seconds;
 }
 
 }  // namespace layers

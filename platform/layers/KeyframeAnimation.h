@@ -41,7 +41,6 @@ class KeyframeAnimation : public PropertyAnimation {
     RotationMode rotationMode = RotationMode::None;
 
     std::shared_ptr<Animation> clone() const override;
-    double nextChange(double parentTime) const override;
 
     // The value at a fraction of the cycle (after the animation's own easing), and for paths
     // the direction of travel there in radians. Nothing when there are no values and no path.
@@ -53,6 +52,7 @@ class KeyframeAnimation : public PropertyAnimation {
 
   protected:
     void applyProgress(Layer& target, double progress, double seconds, double cycle) const override;
+    double changeInCycle(double seconds, double cycle) const override;
 
   private:
     struct PathTrack;

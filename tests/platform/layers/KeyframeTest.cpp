@@ -6,6 +6,7 @@
 #include <numbers>
 #include <numeric>
 
+#include "platform/layers/AnimationGroup.h"
 #include "platform/layers/KeyframeAnimation.h"
 #include "platform/layers/Layer.h"
 #include "tests/support/TestSupport.h"
@@ -212,6 +213,41 @@ TEST_F(KeyframesOnLayers, DiscreteStripAsksForFramesAtItsOwnRate) {
     clock().advance(0.55);
     const double now = layer->currentTime();
     EXPECT_NEAR(layer->nextChange(now) - now, 0.05, 1e-9);
+}
+
+TEST(KeyframeChanges, FlatSegmentsAndDiscreteStepsWaitForTheirKeyTimes) {
+    KeyframeAnimation twinkle("opacity");
+    twinkle.values = {1.0, 1.0, 0.3, 0.3, 1.0};
+    twinkle.keyTimes = {0, 0.42, 0.55, 0.62, 0.78};
+    twinkle.duration = 10;
+    twinkle.beginTime = 100;
+    twinkle.repeatCount = layers::kForever;
+    const struct {
+        double t, next;
+    } cases[] = {{101, 104.2}, {105, 105}, {105.8, 106.2}, {109, 110}, {111, 114.2}, {99, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(twinkle.nextChange(c.t), c.next, 1e-9);
+    }
+    // Easing makes the mapping to time non-linear: then every moment counts.
+    twinkle.timingFunction = layers::TimingFunction::easeIn();
+    EXPECT_EQ(twinkle.nextChange(101), 101);
+}
+
+TEST(KeyframeChanges, GroupsWaitForTheirChildren) {
+    layers::AnimationGroup once;
+    once.duration = 10;
+    once.beginTime = 0;
+    once.repeatCount = layers::kForever;
+    KeyframeAnimation strip("contentsRect");
+    strip.calculationMode = CalculationMode::Discrete;
+    strip.values = {gfx::Rect{0, 0, 0.5, 1}, gfx::Rect{0.5, 0, 0.5, 1}, gfx::Rect{0, 0, 0.5, 1}};
+    strip.keyTimes = {0, 0.3, 0.4, 1};
+    once.add(strip);
+    EXPECT_NEAR(once.nextChange(1), 3, 1e-9);
+    EXPECT_NEAR(once.nextChange(3.5), 4, 1e-9);
+    EXPECT_NEAR(once.nextChange(5), 10, 1e-9);
+    EXPECT_NEAR(once.nextChange(25), 30, 1e-9);
 }
 
 }  // namespace
