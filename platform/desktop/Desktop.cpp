@@ -89,6 +89,10 @@ std::shared_ptr<Desktop> Desktop::fromScenario(const Scenario& scenario,
     d->osVersion_ = scenario.os;
     d->hardwareModel_ = scenario.hardwareModel;
     d->globalDefaults_ = scenario.globalDefaults;
+    // The system's "automatically hide the menu bar" setting hides it on every screen.
+    if (auto* hide = d->globalDefaults_.find("_HIHideMenuBar"); hide && hide->asBool() == true) {
+        for (auto& screen : d->screens_) screen.menuBarHidden = true;
+    }
     d->trusted_ = scenario.accessibilityTrusted;
     d->userActive_ = scenario.userActive;
     d->nowPlaying_ = scenario.nowPlaying;
@@ -423,6 +427,16 @@ void Desktop::setSessionLocked(bool locked) {
 void Desktop::setGlobalDefaults(base::Dict defaults) {
     globalDefaults_ = std::move(defaults);
     if (&desk::backend() == this) base::UserDefaults::standard().setGlobalDomain(globalDefaults_);
+}
+
+void Desktop::openWithApplication(const std::vector<std::string>& urls) {
+    desk::Application::shared().openURLs(urls);
+}
+
+bool Desktop::reopenApplication() {
+    bool visible = false;
+    for (auto* w : orderedWindows()) visible = visible || w->occlusionVisible();
+    return desk::Application::shared().reopen(visible);
 }
 
 void Desktop::spaceChanged() {

@@ -87,6 +87,11 @@ class Desktop final : public desk::Backend {
     void setUserActive(bool active);
     void setUserIdleSince(double since);
 
+    // Files and links opened with the application (as from the Finder or a browser), and the
+    // user opening the running application again; returns the application's answer.
+    void openWithApplication(const std::vector<std::string>& urls);
+    bool reopenApplication();
+
     // Scripted replies of the open and save panels and alerts.
     void setOpenPanelReply(std::vector<std::filesystem::path> files) {
         openReply_ = std::move(files);

@@ -357,6 +357,10 @@ base::Status applyChange(Desktop& desktop, const Json& change) {
         if (error.empty()) desktop.postWindowEvent(app, name);
     }
     if (f.find("space")) desktop.spaceChanged();
+    std::vector<std::string> urls;
+    f.texts("open", urls);
+    if (!urls.empty()) desktop.openWithApplication(urls);
+    if (f.find("reopen")) desktop.reopenApplication();
     if (!error.empty()) return base::fail(error);
     return base::Status::success();
 }

@@ -406,3 +406,49 @@ TEST_F(DesktopTest, ScreenChangesAndOcclusionFollowTheDesktop) {
 }
 
 }  // namespace
+
+namespace {
+
+class LaunchDelegate : public desk::ApplicationDelegate {
+  public:
+    std::vector<std::string> opened;
+    int reopened = 0;
+    void applicationOpenURLs(const std::vector<std::string>& urls) override {
+        opened.insert(opened.end(), urls.begin(), urls.end());
+    }
+    bool applicationShouldHandleReopen(bool) override {
+        ++reopened;
+        return false;
+    }
+};
+
+TEST_F(DesktopTest, TimelineOpensLinksWithTheApplicationAndReopensIt) {
+    auto scenario = desktop::parseScenario(R"({"timeline": [
+        {"at": 1, "open": ["tessaline://theme/eyJ2IjoxfQ", "/tmp/Look.tessaline"]},
+        {"at": 2, "reopen": true}]})");
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    install(*scenario);
+    LaunchDelegate delegate;
+    desk::Application::shared().setDelegate(&delegate);
+    startTimeline();
+    advance(1.5);
+    EXPECT_EQ(delegate.opened,
+              (std::vector<std::string>{"tessaline://theme/eyJ2IjoxfQ", "/tmp/Look.tessaline"}));
+    EXPECT_EQ(delegate.reopened, 0);
+    advance(1);
+    EXPECT_EQ(delegate.reopened, 1);
+    EXPECT_EQ(timeline_->applied(), 2);
+}
+
+TEST_F(DesktopTest, HiddenMenuBarLeavesScreensWithoutAMenuBarHeight) {
+    auto scenario = desktop::parseScenario(R"({
+        "screens": [{"size": [1440, 900], "menuBar": 24}],
+        "globalDefaults": {"_HIHideMenuBar": true}})");
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    auto& d = install(*scenario);
+    EXPECT_DOUBLE_EQ(desk::screens().at(0).menuBarHeight(), 0);
+    EXPECT_TRUE(d.menuBarLayout(0).bar.isEmpty());
+    EXPECT_EQ(base::UserDefaults::standard().boolValue("_HIHideMenuBar"), true);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/desk/HotKeys.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/Compositor.h"
@@ -119,6 +120,27 @@ TEST_F(PresenterTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) {
     }
     EXPECT_EQ(clicks, 1);
     EXPECT_NEAR(d.pointerLocation().x, x / scale, 1e-9);  // the first screen starts at x 0
+
+    // Control-Option-Command-B typed into the window presses the hot key on the desktop.
+    int presses = 0;
+    auto hotKey = desk::registerHotKey(11, 6400, [&] { ++presses; });
+    ASSERT_TRUE(hotKey.registered);
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = display_;
+    key.xkey.window = window;
+    key.xkey.root = DefaultRootWindow(display_);
+    key.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym("b"));
+    key.xkey.state = ControlMask | Mod1Mask | Mod4Mask;
+    key.xkey.same_screen = True;
+    ASSERT_NE(XSendEvent(display_, window, True, KeyPressMask, &key), 0);
+    XFlush(display_);
+    for (int i = 0; i < 100 && presses == 0; ++i) {
+        XSync(display_, False);
+        presenter->pump();
+        usleep(10000);
+    }
+    EXPECT_EQ(presses, 1);
     presenter.reset();
     item.reset();
 }
