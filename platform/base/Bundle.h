@@ -18,11 +18,13 @@ public:
     std::string identifier = "dev.quorvel.tessaline";
     std::string version = "1.0";
     std::string build = "1";
-    std::filesystem::path resourcePath;  // the folder that holds Pets/, Decor/, Fonts/ ...
+    // The folder that holds Pets/, Decor/, Fonts/ ...: $TESSALINE_RESOURCES when set, else
+    // <folder of the executable>/../Resources when it exists, else <folder>/Resources.
+    std::filesystem::path resourcePath;
     Dict info;                           // the information dictionary
 
     std::optional<Value> infoValue(const std::string& key) const;
-    // resourcePath / relative, when the file exists.
+    // resourcePath / relative, when the file exists and `relative` stays inside the folder.
     std::optional<std::filesystem::path> resource(const std::filesystem::path& relative) const;
 };
 

@@ -39,8 +39,10 @@ public:
 
     void async(std::function<void()> fn);
     // Runs `fn` after `delay` seconds of media time unless the returned item is cancelled.
+    // The main run loop counts the delay (so a manual clock drives it), then queues `fn`.
     WorkItemHandle asyncAfter(double delay, std::function<void()> fn);
-    // Runs `fn` on the queue and waits for it. Never call on the queue itself.
+    // Runs `fn` on the queue and waits for it. Called on the queue itself, it runs `fn` at
+    // once rather than waiting forever.
     void sync(const std::function<void()>& fn);
 
     // Whether the calling code runs on this queue.
