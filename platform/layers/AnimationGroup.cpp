@@ -16,11 +16,23 @@ AnimationGroup& AnimationGroup::operator=(const AnimationGroup& other) {
     return *this;
 }
 
-void AnimationGroup::applyProgress(Layer& target, double progress, double, double cycle) const {
+void AnimationGroup::applyProgress(Layer& target, double progress, double seconds,
+                                   double cycle) const {
     // Children run on the group's eased clock.
     const double groupTime = progress * cycle;
+    const bool atEnd = seconds >= cycle;
     for (const auto& a : animations) {
-        if (a) a->apply(target, groupTime, cycle, false);
+        if (!a) continue;
+        const double childCycle = a->cycleDuration(cycle);
+        // A group holding its end state holds the children that were still running at its end.
+        if (atEnd && a->endTime(childCycle) >= groupTime - 1e-9 &&
+            (a->fillMode == FillMode::Removed || a->fillMode == FillMode::Backwards)) {
+            std::shared_ptr<Animation> held = a->clone();
+            held->fillMode = FillMode::Both;
+            held->apply(target, groupTime, cycle, false);
+            continue;
+        }
+        a->apply(target, groupTime, cycle, false);
     }
 }
 

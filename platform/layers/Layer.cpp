@@ -58,6 +58,20 @@ void Layer::setFrame(const gfx::Rect& r) {
     touch();
 }
 
+void Layer::setMask(LayerRef mask) {
+    // Drawing a mask draws its subtree and its own mask; none of them may lead back here.
+    std::vector<const Layer*> pending{mask.get()};
+    while (!pending.empty()) {
+        const Layer* l = pending.back();
+        pending.pop_back();
+        if (!l) continue;
+        if (l == this || isDescendant(l)) return;
+        pending.push_back(l->mask_.get());
+        for (const auto& sub : l->sublayers_) pending.push_back(sub.get());
+    }
+    assign(mask_, std::move(mask));
+}
+
 // ---- Contents
 
 void Layer::setDrawFunction(DrawFunction draw) {

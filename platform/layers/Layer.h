@@ -141,7 +141,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void setShadowPath(std::optional<gfx::Path> path) { assign(p_.shadowPath, std::move(path)); }
     // A layer whose alpha masks this layer (drawn in this layer's bounds space). Not a sublayer.
     const LayerRef& mask() const { return mask_; }
-    void setMask(LayerRef mask) { assign(mask_, std::move(mask)); }
+    // A mask that would draw this layer inside itself (the layer, an ancestor, or a mask chain
+    // leading back here) is refused.
+    void setMask(LayerRef mask);
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
 

@@ -192,6 +192,28 @@ TEST(Groups, ChildrenKeepTheirOwnSpansInGroupTime) {
     }
 }
 
+TEST(Groups, AGroupHoldingItsEndHoldsTheChildrenRunningAtItsEnd) {
+    Layer model;
+    model.setOpacity(0.9);
+    layers::AnimationGroup g;
+    g.duration = 2;
+    g.fillMode = layers::FillMode::Forwards;
+    g.removedOnCompletion = false;
+    BasicAnimation move("position.x");
+    move.fromValue = 0.0;
+    move.toValue = 100.0;
+    g.add(move);
+    BasicAnimation early("opacity");
+    early.fromValue = 0.0;
+    early.toValue = 0.5;
+    early.duration = 1;
+    g.add(early);
+    auto shown = model.clone();
+    g.apply(*shown, 5);
+    EXPECT_NEAR(shown->position().x, 100, 1e-9);  // ran to the group's end: held
+    EXPECT_NEAR(shown->opacity(), 0.9, 1e-9);     // ended before: contributes nothing
+}
+
 TEST(Groups, CopiesAreDeep) {
     layers::AnimationGroup g;
     BasicAnimation a("opacity");

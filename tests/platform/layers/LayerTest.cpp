@@ -54,6 +54,19 @@ TEST(LayerTree, RefusesCycles) {
     EXPECT_EQ(root->sublayers().size(), 1u);
 }
 
+TEST(LayerTree, RefusesMasksThatLeadBackToTheLayer) {
+    auto root = std::make_shared<Layer>(), child = std::make_shared<Layer>();
+    root->addSublayer(child);
+    child->setMask(root);
+    child->setMask(child);
+    EXPECT_EQ(child->mask(), nullptr);
+    auto a = std::make_shared<Layer>(), b = std::make_shared<Layer>();
+    a->setMask(b);
+    b->setMask(a);
+    EXPECT_EQ(a->mask(), b);
+    EXPECT_EQ(b->mask(), nullptr);
+}
+
 TEST(LayerTree, SuperlayerIsWeak) {
     auto child = std::make_shared<Layer>();
     {
