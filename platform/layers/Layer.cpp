@@ -369,10 +369,6 @@ double Layer::nextChange(double localTime) const {
 
 void Layer::drawContent(gfx::BitmapContext&, double) const {}
 
-}  // namespace layers
-
-namespace layers {
-
 bool Layer::looksSame(const Layer& other) const {
     return p_ == other.p_ && mask_ == other.mask_;
 }
