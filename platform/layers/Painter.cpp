@@ -139,12 +139,13 @@ void Painter::draw(const Layer& model, double parentTime, bool place) {
     }
 
     const bool hasShadow = p.shadowOpacity > 0 && p.shadowColor.a > 0;
+    // The layer's opacity fades its shadow too.
+    if (p.opacity < 1) ctx_.setAlpha(p.opacity);
     if (hasShadow && p.shadowPath) drawShadowPath(p);
     const int parts = (p.backgroundColor.a > 0) + (p.contents != nullptr) +
                       model.hasDrawFunction() + (shown->drawsContent() ? 2 : 0) +
                       (hasSublayers ? 2 : 0) + (p.borderWidth > 0);
     const bool group = (p.opacity < 1 && parts > 1) || (hasShadow && !p.shadowPath) || mask;
-    if (p.opacity < 1) ctx_.setAlpha(p.opacity);
     if (group) {
         if (hasShadow && !p.shadowPath) applyShadow(p);
         ctx_.beginTransparencyLayer();

@@ -192,6 +192,25 @@ TEST_F(Rendering, SceneOfOrderOpacityClipsBordersShadowsAndMasks) {
     at(270, 30, green);
 }
 
+TEST_F(Rendering, ShadowPathCastsOnlyItsShadowAndFadesWithTheLayer) {
+    auto root = std::make_shared<Layer>();
+    root->setBounds({0, 0, 60, 60});
+    auto l = box({20, 30, 20, 20}, gfx::Color::clear());
+    l->setShadowPath(gfx::Path::rect({0, 0, 20, 20}));
+    l->setShadowOpacity(1);
+    l->setShadowRadius(0.5);
+    l->setShadowOffset({0, -25});
+    l->setShadowColor(gfx::Color::rgba(0, 0, 1));
+    root->addSublayer(l);
+    auto image = layers::Renderer::renderImage(*root, 1, {base::mediaTime()});
+    save(image, "shadow-path.png");
+    expectColor(*image, 30, 60 - 15, gfx::Color::rgba(0, 0, 1), 0.1);  // the shadow, 25 below
+    EXPECT_LT(image->color(30, 60 - 40).a, 0.05);                      // not the shape itself
+    l->setOpacity(0.5);
+    image = layers::Renderer::renderImage(*root, 1, {base::mediaTime()});
+    EXPECT_NEAR(image->color(30, 60 - 15).a, 0.5, 0.06);
+}
+
 TEST_F(Rendering, GradientsAndShapes) {
     auto root = std::make_shared<Layer>();
     root->setBounds({0, 0, 100, 40});
