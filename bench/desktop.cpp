@@ -27,6 +27,7 @@ void composeScreen(benchmark::State& state) {
     auto d = notchDesktop();
     desktop::Compositor compositor(*d);
     double scale = static_cast<double>(state.range(0)) / 100;
+    compositor.renderScreen(0, base::mediaTime(), scale);  // draws and keeps the wallpaper
     for (auto _ : state) {
         auto image = compositor.renderScreen(0, base::mediaTime(), scale);
         benchmark::DoNotOptimize(image);

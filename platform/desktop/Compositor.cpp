@@ -80,7 +80,11 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
     // From here on, global coordinates.
     context.translate(-s.frame.minX(), -s.frame.minY());
     context.clip(s.frame);
-    drawWallpaper(context, s.wallpaper, s.frame);
+    if (auto picture = wallpaper(s, context.scale())) {
+        context.drawImage(*picture, s.frame);
+    } else {
+        drawWallpaper(context, s.wallpaper, s.frame);
+    }
 
     MenuBarLayout layout = desktop_.menuBarLayout(index);
     bool light = desktop_.menuBarTextLight(index);
@@ -113,6 +117,22 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
     }
     drawOpenMenu(context);
     context.restore();
+}
+
+gfx::ImageRef Compositor::wallpaper(const ScreenSpec& screen, double scale) const {
+    int width = static_cast<int>(std::ceil(screen.frame.width() * scale));
+    int height = static_cast<int>(std::ceil(screen.frame.height() * scale));
+    auto hex = [](const gfx::Color& c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    const WallpaperSpec& w = screen.wallpaper;
+    std::string key = w.name + "|" + w.style + "|" + hex(w.top) + "|" + hex(w.bottom) + "|" +
+                      std::to_string(width) + "x" + std::to_string(height);
+    if (auto it = wallpapers_.find(key); it != wallpapers_.end()) return it->second;
+    auto image = makeWallpaper(w, width, height);
+    if (wallpapers_.size() > 8) wallpapers_.clear();
+    wallpapers_[key] = image;
+    return image;
 }
 
 void Compositor::drawMenuBarStrip(gfx::BitmapContext& context, const MenuBarLayout& layout,

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -43,7 +45,11 @@ class Compositor {
     void drawBanners(gfx::BitmapContext& context) const;
     void drawOpenMenu(gfx::BitmapContext& context) const;
 
+    // The wallpaper is drawn once per look and size, then only composited.
+    gfx::ImageRef wallpaper(const ScreenSpec& screen, double scale) const;
+
     const Desktop& desktop_;
+    mutable std::map<std::string, gfx::ImageRef> wallpapers_;
 };
 
 }  // namespace desktop

@@ -35,6 +35,7 @@ desk::ModifierFlags modifiersOf(unsigned int state) {
 
 struct Presenter::Impl {
     Desktop& desktop;
+    Compositor compositor{desktop};
     Display* display = nullptr;
     Atom deleteWindow = 0;
     std::vector<ScreenWindow> windows;
@@ -115,7 +116,7 @@ void Presenter::toWindow(std::size_t index, desk::Point global, int& x, int& y) 
 
 void Presenter::present(double mediaTime) {
     Display* d = impl_->display;
-    Compositor compositor(impl_->desktop);
+    Compositor& compositor = impl_->compositor;
     int screen = DefaultScreen(d);
     for (std::size_t i = 0; i < impl_->windows.size(); ++i) {
         const auto& w = impl_->windows[i];
