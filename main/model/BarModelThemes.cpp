@@ -28,9 +28,12 @@ Preset BarModel::preset() const {
 }
 
 Preset BarModel::musicPreset() const {
+    // Read every frame in music mode: walks the two lists in place instead of copying them.
     const std::string& id = musicPresetID();
-    for (Preset& p : Presets::everything()) {
-        if (p.id == id && p.style.isMusic()) return std::move(p);
+    for (const auto* list : {&Presets::custom(), &Presets::all()}) {
+        for (const Preset& p : *list) {
+            if (p.id == id && p.style.isMusic()) return p;
+        }
     }
     return Presets::byID(Presets::defaultMusic);
 }
