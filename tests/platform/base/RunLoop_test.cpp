@@ -227,6 +227,35 @@ TEST_F(RunLoopTest, RunUntilGivesUpAtTheTimeout) {
     EXPECT_TRUE(log_.empty());
 }
 
+// Results of real threads (processes, network) arrive while manual time stands still.
+TEST_F(RunLoopTest, RunUntilWaitsForOtherThreadsWithoutMovingManualTime) {
+    std::atomic<bool> arrived{false};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        RunLoop::main().post([&] { arrived = true; });
+    });
+    EXPECT_TRUE(loop().runUntil([&] { return arrived.load(); }, 20));
+    worker.join();
+    EXPECT_DOUBLE_EQ(elapsed(), 0);
+}
+
+TEST_F(RunLoopTest, ZeroIntervalTimerFiresOnTheNextTurn) {
+    auto timer = loop().scheduleTimer(0, false, record("now"));
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(loop().drain(), 1);
+    EXPECT_EQ(log_, (std::vector<Firing>{{"now", 0}}));
+}
+
+TEST_F(RunLoopTest, TimersScheduledFromAnotherThreadFireInOrder) {
+    base::TimerHandle timer;
+    std::thread([&] {
+        timer = RunLoop::main().scheduleTimer(0.5, false, record("remote"));
+    }).join();
+    loop().post([this] { log_.push_back({"local", elapsed()}); }, 0.25);
+    advance(1);
+    EXPECT_EQ(log_, (std::vector<Firing>{{"local", 0.25}, {"remote", 0.5}}));
+}
+
 TEST_F(RunLoopTest, RunWithManualClockJumpsToDeadlinesUntilStopped) {
     auto timer = loop().scheduleTimer(1, true, [&](Timer&) {
         log_.push_back({"tick", elapsed()});
