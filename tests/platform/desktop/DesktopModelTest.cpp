@@ -215,6 +215,18 @@ TEST_F(ClickTest, ClickOnOurStatusItemCallsItsActionWithTheClick) {
     EXPECT_TRUE(base::UserDefaults::standard().contains(preferredPositionKey("tessaline.main")));
 }
 
+TEST_F(ClickTest, ScriptedClickAtOurItemRunsItsActionOnTime) {
+    Rect f = item_->button()->window()->frame();
+    desktop::Timeline script(*desktop_, {{2.5, base::Json{{"click", {f.midX(), f.midY()}}}}});
+    script.start();
+    advance(2.4);
+    EXPECT_TRUE(clicks_.empty());
+    advance(0.2);
+    ASSERT_EQ(clicks_.size(), 1u);
+    EXPECT_EQ(clicks_[0].type, EventType::LeftMouseUp);
+    EXPECT_EQ(clicks_[0].locationInScreen, (Point{f.midX(), f.midY()}));
+}
+
 TEST_F(ClickTest, ClickThroughOverlayReachesTheMenuBeneath) {
     auto& d = *desktop_;
     // A stage-like panel above the menu bar, covering it and a strip below.

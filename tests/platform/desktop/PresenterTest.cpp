@@ -141,6 +141,23 @@ TEST_F(PresenterTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) {
         usleep(10000);
     }
     EXPECT_EQ(presses, 1);
+
+    // Closing the window (the window manager's delete request) asks the caller to quit.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    ASSERT_NE(XSendEvent(display_, window, False, NoEventMask, &close), 0);
+    XFlush(display_);
+    bool open = true;
+    for (int i = 0; i < 100 && open; ++i) {
+        XSync(display_, False);
+        open = presenter->pump();
+        usleep(10000);
+    }
+    EXPECT_FALSE(open);
     presenter.reset();
     item.reset();
 }
