@@ -155,8 +155,9 @@ void Compositor::drawMenuBarItems(gfx::BitmapContext& context, const MenuBarLayo
         text::drawText(context, menu.title, font, {menu.textX, baselineIn(menu.frame, font)}, ink);
     }
     text::Font font = menuBarFont(false);
-    text::drawText(context, layout.clockText, font,
-                   {layout.clock.minX() + kMenuTitlePadding, baselineIn(layout.clock, font)}, ink);
+    double clockX =
+        layout.clock.maxX() - kMenuTitlePadding - menuTextWidth(layout.clockText, false);
+    text::drawText(context, layout.clockText, font, {clockX, baselineIn(layout.clock, font)}, ink);
 
     for (const auto& slot : layout.statusItems) {
         if (slot.item) {

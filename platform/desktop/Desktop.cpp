@@ -211,6 +211,8 @@ void Desktop::setFrontApplication(const std::string& bundleIdentifier) {
         pid = frontPID_ = app->pid;
         ownActive_ = false;
     }
+    // Longer menus may leave less room for the status items.
+    placeStatusItems();
     desk::workspaceCenter().post(desk::kDidActivateApplication,
                                  base::Dict{{"pid", static_cast<std::int64_t>(pid)}});
     desk::workspaceCenter().post(desk::kMenuBarOwnerDidChange,

@@ -1,6 +1,7 @@
 // The desktop's side of the application's windows, status items, popovers and menus: placing
 // them, stacking them with the system's own windows and reporting them in the window list.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
@@ -189,7 +190,11 @@ MenuBarLayout Desktop::layoutFor(std::size_t screenIndex, std::int32_t menuPID) 
     double menusEnd = x;
 
     layout.clockText = clockText();
-    double clockWidth = menuTextWidth(layout.clockText, false) + 2 * kMenuTitlePadding;
+    // The clock keeps one width as its digits change, so the status items never shift (the
+    // text is right-aligned in it).
+    double clockText = std::max(menuTextWidth(layout.clockText, false),
+                                std::ceil(menuTextWidth("Wed 28 Sep  00:00", false) * 1.06));
+    double clockWidth = clockText + 2 * kMenuTitlePadding;
     layout.clock = {s.frame.maxX() - kStatusMargin - clockWidth, y, clockWidth, h};
 
     double right = layout.clock.minX();
