@@ -193,7 +193,7 @@ MenuBarLayout Desktop::layoutFor(std::size_t screenIndex, std::int32_t menuPID) 
     // The clock keeps one width as its digits change, so the status items never shift (the
     // text is right-aligned in it).
     double clockText = std::max(menuTextWidth(layout.clockText, false),
-                                std::ceil(menuTextWidth("Wed 28 Sep  00:00", false) * 1.06));
+                                std::ceil(menuTextWidth("Wed 28 Sep  00:00", false)));
     double clockWidth = clockText + 2 * kMenuTitlePadding;
     layout.clock = {s.frame.maxX() - kStatusMargin - clockWidth, y, clockWidth, h};
 
