@@ -106,7 +106,7 @@ vec3 scene(vec2 pt, vec2 size, float t) {
     } else {  // bars like an equaliser
         float bar = floor(pt.x / 6.0);
         float level = 0.3 + 0.6 * fract(hash21(vec2(bar, 3.0)) + t * 0.25 + U_TR.y * 0.2);
-        col = paletteAt(bar * 0.03 + seed) * (1.0 - y > 1.0 - level ? 1.0 : 0.35);
+        col = paletteAt(bar * 0.03 + seed) * ((1.0 - y) < level ? 1.0 : 0.35);
     }
     return col;
 }

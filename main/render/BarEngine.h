@@ -1,0 +1,157 @@
+// BarEngine: the one GPU engine of the application. It picks the device, owns the command
+// queue, builds the shader library from the bundle's shader source (or, in developer builds,
+// the developer directory's copy, reloaded when it changes) and compiles one pipeline per
+// render style on demand on the serial queue "quorvel.shaders". Bar views, previews and the
+// developer benchmark draw through it. Two notifications tell the rest of the application
+// when something new is ready (barEngineUpdated) and when GPU drawing is impossible
+// (barEngineFailed). All state lives on the main thread.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/model/SceneSpec.h"
+#include "main/render/BarUniforms.h"
+#include "platform/base/RunLoop.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/gfx/Image.h"
+
+namespace base {
+class DispatchQueue;
+}
+namespace gpu {
+class CommandQueue;
+class Device;
+class Library;
+class RenderPipeline;
+}  // namespace gpu
+
+namespace tessaline {
+
+// Posted on the main thread to base::NotificationCenter::shared().
+inline constexpr const char* barEngineUpdated = "QuorvelEngineUpdated";
+inline constexpr const char* barEngineFailed = "QuorvelEngineFailed";
+
+class BarEngine {
+  public:
+    struct Setup {
+        std::shared_ptr<gpu::Device> device;
+        // The shader source; none when there is none to build from.
+        std::optional<std::filesystem::path> sourceURL;
+    };
+
+    // The application's engine, made on first use with defaultSetup() and kept.
+    static BarEngine& shared();
+    // The system's device; the developer directory's "Resources/Quorvel.glsl" when it exists,
+    // else the bundle's "Quorvel.glsl".
+    static Setup defaultSetup();
+
+    // Runs the first library build.
+    explicit BarEngine(Setup setup);
+    ~BarEngine();
+    BarEngine(const BarEngine&) = delete;
+    BarEngine& operator=(const BarEngine&) = delete;
+
+    gpu::Device* device() const { return device_.get(); }
+    gpu::CommandQueue* queue() const { return queue_.get(); }
+    // "загружается", "ok", "ошибка шейдера" or "нет видеокарты Metal".
+    const std::string& status() const { return status_; }
+    // Drawing is impossible for the rest of the run.
+    bool failed() const { return failed_; }
+    bool hasLibrary() const { return library_ != nullptr; }
+    // A device, not failed, and a source to build from (true while the first build runs).
+    bool canUseMetal() const;
+    // The source lies outside the bundle: it is the developer's and is reloaded on change.
+    bool devMode() const;
+    const std::optional<std::filesystem::path>& sourceURL() const { return sourceURL_; }
+
+    // The pipeline of a scene number; none while it compiles (the first lookup starts the
+    // compilation), for a minute after a failed compilation, or without a library. Never
+    // blocks.
+    std::shared_ptr<gpu::RenderPipeline> pipeline(int index);
+    bool isPending(int index) const { return pending_.count(index) != 0; }
+    std::size_t pendingCount() const { return pending_.size(); }
+
+    // Builds the library from the source again (the developer's edits).
+    void load();
+    // Developer builds: checks the source's modification date every second.
+    void startHotReload();
+    void reloadCheck();
+    bool hotReloadRunning() const { return timer_ != nullptr; }
+
+    // A picture of one frame of `spec` at `size` points and `scale` pixels per point, at
+    // animation time `time`. With `wait`, drawn now and returned; otherwise nothing is
+    // returned and `done` receives the picture (or nothing) on the main queue. Sizes that are
+    // not positive and finite, or larger than the device draws, give nothing.
+    gfx::ImageRef renderStill(const SceneSpec& spec, gfx::Size size, double scale, double time,
+                              double heroX, int shape = 0, int textMode = 0,
+                              std::optional<double> dayFraction = std::nullopt, bool wait = true,
+                              std::function<void(gfx::ImageRef)> done = {});
+    // Queues a still; true when `done` will be called on the main queue (with the picture, or
+    // nothing when the still could not be drawn), false while the style's pipeline is not
+    // ready (retry on barEngineUpdated) or without a device.
+    bool renderStillAsync(const SceneSpec& spec, gfx::Size size, double scale, double time,
+                          double heroX, int textMode, std::function<void(gfx::ImageRef)> done);
+    // Mean GPU milliseconds of one frame of the spec's style over `frames` frames (the first
+    // four warm up and are not counted); none without a pipeline or with four frames or fewer.
+    std::optional<double> gpuMilliseconds(const SceneSpec& spec, gfx::Size size, double scale,
+                                          int frames = 24);
+
+    // The uniform block of a still (exposed for tests).
+    BarUniforms stillUniforms(const SceneSpec& spec, double width, int pixelWidth, int pixelHeight,
+                              double scale, double time, double heroX, int shape, int textMode,
+                              std::optional<double> dayFraction) const;
+
+    // Consumers take their ordinary paths: there is no "strong GPU" tier.
+    static constexpr bool strongGPU = false;
+
+    // Developer overrides of still images (set only by the developer control).
+    struct DebugOverrides {
+        std::optional<double> waveStart;
+        std::optional<std::array<float, 4>> beat;
+        std::optional<float> opacity;
+        std::optional<std::pair<double, double>> notch;
+        std::optional<std::vector<double>> islands;
+        std::optional<std::array<float, 3>> fest;
+    };
+    static DebugOverrides& debug();
+    // Media time until which the bar views log island motion.
+    static double islandTraceUntil;
+
+  private:
+    void finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
+                       const std::string& error, double ms);
+    void compile(int index);
+    void finishCompile(int index, int generation, std::shared_ptr<gpu::RenderPipeline> pipeline,
+                       const std::string& error, double ms);
+    // Encodes and commits one still; calls `done` with the picture or nothing.
+    bool drawStill(const gpu::RenderPipeline& pipeline, const BarUniforms& block, int w, int h,
+                   bool wait, gfx::ImageRef* out, std::function<void(gfx::ImageRef)> done);
+
+    std::shared_ptr<gpu::Device> device_;
+    std::unique_ptr<gpu::CommandQueue> queue_;
+    std::string status_ = "загружается";
+    bool failed_ = false;
+    std::shared_ptr<gpu::Library> library_;
+    std::map<int, std::shared_ptr<gpu::RenderPipeline>> pipelines_;
+    // Scene number -> the library generation its compilation was queued under.
+    std::map<int, int> pending_;
+    std::optional<std::filesystem::path> sourceURL_;
+    std::optional<double> stamp_;
+    base::TimerHandle timer_;
+    int generation_ = 0;
+    std::map<int, double> failedAt_;
+    // Lets queued work find out whether the engine still exists.
+    std::shared_ptr<BarEngine*> self_;
+    // Last, so it is finished and joined before anything above goes.
+    std::unique_ptr<base::DispatchQueue> compileQueue_;
+};
+
+}  // namespace tessaline

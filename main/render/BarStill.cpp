@@ -1,0 +1,182 @@
+// Still pictures of a scene for previews, and the developer benchmark of a style's GPU cost.
+#include <cmath>
+#include <limits>
+
+#include "main/model/DayHues.h"
+#include "main/model/TimeOfDay.h"
+#include "main/render/BarEngine.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/gpu/CommandQueue.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Library.h"
+#include "platform/gpu/Texture.h"
+
+namespace tessaline {
+
+namespace {
+
+constexpr int kWarmUpFrames = 4;
+
+// The pixel side for `points` × `scale`: positive, finite, within what the device draws;
+// none otherwise (such a size is a caller's mistake and must not reach the GPU).
+std::optional<int> pixelSide(double points, double scale, int maxSide) {
+    const double product = points * scale;
+    if (!std::isfinite(product) || !(product >= 1) || product >= maxSide + 1.0) return {};
+    return static_cast<int>(product);
+}
+
+Float4 f4(double x, double y, double z, double w) {
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+            static_cast<float>(w)};
+}
+
+}  // namespace
+
+BarUniforms BarEngine::stillUniforms(const SceneSpec& spec, double width, int pixelWidth,
+                                     int pixelHeight, double scale, double time, double heroX,
+                                     int shape, int textMode,
+                                     std::optional<double> dayFraction) const {
+    const DebugOverrides& dbg = debug();
+    BarUniforms u;
+    u.time = f4(time, time, spec.speed, 0);
+    u.res = f4(pixelWidth, pixelHeight, scale, dbg.opacity ? *dbg.opacity : 1.0f);
+    int bits = effectBits(spec.effects) & ~Effect(Effect::react).bit();
+    if (dbg.waveStart) bits |= Effect(Effect::react).bit();
+    u.style = f4(spec.style.index(), bits, shape, 1);
+    const double veil = textMode == 0 ? 0 : 0.8;
+    const double veilDark = textMode == 1 ? 1 : 0;
+    u.zones = f4(0.3 * width, 0.7 * width, veil, veilDark);
+    u.notch = f4(-1, -1, 0, heroX);
+    if (dbg.notch) {
+        const auto [lo, hi] = *dbg.notch;
+        const double x = (lo - 30 < heroX && heroX < hi + 30) ? hi + 60 : heroX;
+        u.notch = f4(lo, hi, 1, x);
+    }
+    u.islands = f4(6, 0.3 * width, 0.7 * width, width - 6);
+    if (dbg.islands && dbg.islands->size() == 4) {
+        const auto& d = *dbg.islands;
+        u.islands = f4(d[0], d[1], d[2], d[3]);
+        u.zones.x = static_cast<float>(d[1] - 6);
+        u.zones.y = static_cast<float>(d[2] + 2);
+    }
+    u.mouse = f4(-1000, 0, -1, 0);
+    u.prog = f4(-1, 0, 0, 0);
+    const int m = u.setColors(shownPalette(spec.palette));
+    u.misc = f4(m, 0, 0, 0);
+    const double waveAge = dbg.waveStart ? time - *dbg.waveStart : -1;
+    u.ev = f4(waveAge, width - 4, 1, textMode == 1 ? 1 : 0);
+    u.tr = dbg.beat ? Float4{(*dbg.beat)[0], (*dbg.beat)[1], (*dbg.beat)[2], (*dbg.beat)[3]}
+                    : f4(-1, 0.8, 112, 7);
+    const double now = base::wallTime();
+    const SunTimes sun = TimeOfDay::sunTimes(now);
+    u.day = f4(dayFraction ? *dayFraction : TimeOfDay::minutes(now) / 1440, sun.rise, sun.set,
+               TimeOfDay::moonPhase(now));
+    const float hue = DayHues::packed(spec.dayHue);
+    u.fest = f4(0, -1, 0, hue);
+    if (dbg.fest) {
+        const auto& fs = *dbg.fest;
+        const double age = (0 <= fs[1] && fs[1] <= time) ? time - fs[1] : -1;
+        u.fest = f4(fs[0], age, fs[2], hue);
+    }
+    u.setLightRamp(spec.lightRamp);
+    return u;
+}
+
+gfx::ImageRef BarEngine::renderStill(const SceneSpec& spec, gfx::Size size, double scale,
+                                     double time, double heroX, int shape, int textMode,
+                                     std::optional<double> dayFraction, bool wait,
+                                     std::function<void(gfx::ImageRef)> done) {
+    if (!device_ || !queue_) return nullptr;
+    auto pipe = pipeline(spec.style.index());
+    if (!pipe) return nullptr;
+    // From here on the still is owed to `done`, even when it cannot be drawn.
+    auto fail = [&]() -> gfx::ImageRef {
+        if (!wait && done) base::onMain([done] { done(nullptr); });
+        return nullptr;
+    };
+    const int maxSide = device_->maxTextureSize();
+    const auto w = pixelSide(size.width, scale, maxSide);
+    const auto h = pixelSide(size.height, scale, maxSide);
+    if (!w || !h) return fail();
+    const BarUniforms block =
+        stillUniforms(spec, size.width, *w, *h, scale, time, heroX, shape, textMode, dayFraction);
+    gfx::ImageRef image;
+    if (!drawStill(*pipe, block, *w, *h, wait, &image, done)) return fail();
+    return image;
+}
+
+bool BarEngine::drawStill(const gpu::RenderPipeline& pipe, const BarUniforms& block, int w, int h,
+                          bool wait, gfx::ImageRef* out, std::function<void(gfx::ImageRef)> done) {
+    auto target = device_->makeTexture(w, h);
+    auto placeholder = device_->makeTexture(1, 1);
+    if (!target || !placeholder) return false;
+    placeholder->clear();
+    auto buffer = queue_->makeCommandBuffer();
+    if (!buffer->encode({target.get(), true, &pipe, &block, sizeof block, placeholder.get(), 3}))
+        return false;
+    if (!wait) {
+        buffer->addCompletedHandler([target, done](const gpu::CommandBuffer& b) {
+            gfx::ImageRef image;
+            if (b.status() == gpu::CommandBuffer::Status::Completed) image = target->readBack();
+            if (done) done(std::move(image));
+        });
+        buffer->commit();
+        return true;
+    }
+    buffer->commit();
+    if (buffer->status() != gpu::CommandBuffer::Status::Completed) return false;
+    *out = target->readBack();
+    return *out != nullptr;
+}
+
+bool BarEngine::renderStillAsync(const SceneSpec& spec, gfx::Size size, double scale, double time,
+                                 double heroX, int textMode,
+                                 std::function<void(gfx::ImageRef)> done) {
+    if (!device_ || !queue_) return false;
+    renderStill(spec, size, scale, time, heroX, 0, textMode, std::nullopt, false, std::move(done));
+    return pipelines_.count(spec.style.index()) != 0;
+}
+
+std::optional<double> BarEngine::gpuMilliseconds(const SceneSpec& spec, gfx::Size size,
+                                                 double scale, int frames) {
+    if (!device_ || !queue_) return {};
+    auto pipe = pipeline(spec.style.index());
+    if (!pipe) return {};
+    const int maxSide = device_->maxTextureSize();
+    const auto w = pixelSide(size.width, scale, maxSide);
+    const auto h = pixelSide(size.height, scale, maxSide);
+    if (!w || !h) return {};
+    auto target = device_->makeTexture(*w, *h);
+    auto placeholder = device_->makeTexture(1, 1);
+    if (!target || !placeholder) return {};
+    placeholder->clear();
+    double sum = 0;
+    int counted = 0;
+    for (int i = 0; i < frames; ++i) {
+        BarUniforms u = stillUniforms(spec, size.width, *w, *h, scale, 3 + 0.05 * i, 0, 0, 0, 0.5);
+        u.time = f4(3 + 0.05 * i, 3 + 0.05 * i, 1, 0);
+        u.res.w = 1;
+        u.style = f4(spec.style.index(), 0, 0, 1);
+        u.zones = f4(0.3 * size.width, 0.7 * size.width, 0.3, 1);
+        u.notch = f4(-1, -1, 0, 0.55 * size.width);
+        u.islands = f4(6, 0.3 * size.width, 0.7 * size.width, size.width - 6);
+        u.mouse = f4(0, 0, 0, 0);
+        u.ev = f4(-1, size.width - 4, 1, 0);
+        u.tr = f4(-1, 1, 112, 7);
+        u.day = f4(0.5, 0, 0, 0);
+        u.fest = f4(0, -1, 0, DayHues::packed(spec.dayHue));
+        auto buffer = queue_->makeCommandBuffer();
+        if (!buffer->encode({target.get(), false, pipe.get(), &u, sizeof u, placeholder.get(), 3}))
+            return {};
+        buffer->commit();
+        if (i >= kWarmUpFrames && buffer->gpuMilliseconds() > 0) {
+            sum += buffer->gpuMilliseconds();
+            ++counted;
+        }
+    }
+    if (counted == 0) return {};
+    return sum / counted;
+}
+
+}  // namespace tessaline

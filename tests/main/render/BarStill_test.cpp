@@ -1,0 +1,156 @@
+// Still pictures: every style draws something at preview size, sizes that cannot be drawn give
+// nothing, asynchronous stills always answer once they are accepted, and the still's block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "main/model/RenderStyle.h"
+#include "main/render/BarEngine.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/gpu/Device.h"
+#include "tests/main/render/EngineFixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+SceneSpec specFor(RenderStyle style,
+                  std::vector<RGB> palette = {RGB::fromHex(0x3a7bd5), RGB::fromHex(0xf4a261),
+                                              RGB::fromHex(0x2a9d8f)}) {
+    return SceneSpec{std::move(palette), style, 1, {}, {}, false, 0, true, {}, {}};
+}
+
+class BarStillTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        writeSource(shaderSource());
+        makeEngine();
+        settle();
+        ASSERT_TRUE(engine->hasLibrary());
+    }
+    // Compiles the style, then draws it.
+    gfx::ImageRef still(const SceneSpec& spec, gfx::Size size, double scale = 2, double t = 4) {
+        if (!engine->pipeline(spec.style.index())) settle();
+        return engine->renderStill(spec, size, scale, t, 0.55 * size.width);
+    }
+};
+
+bool anyVisible(const gfx::Image& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y).a != 0) return true;
+    return false;
+}
+
+TEST_F(BarStillTest, EveryStyleDrawsAtPreviewSize) {
+    for (const RenderStyle style : RenderStyle::allCases()) {
+        auto img = still(specFor(style), {120, 24});
+        ASSERT_TRUE(img) << style.rawValue();
+        EXPECT_EQ(img->width(), 240) << style.rawValue();
+        EXPECT_EQ(img->height(), 48) << style.rawValue();
+        EXPECT_TRUE(anyVisible(*img)) << style.rawValue();
+    }
+    const auto dir = testing_support::shotsDir("render");
+    for (RenderStyle style : {RenderStyle::liquid, RenderStyle::starfield, RenderStyle::equalizer,
+                              RenderStyle::city, RenderStyle::pxNeonRain}) {
+        auto img = still(specFor(style), {300, 24}, 2, 7);
+        ASSERT_TRUE(img);
+        EXPECT_TRUE(gfx::writePNG(*img, dir / ("still-" + std::string(style.rawValue()) + ".png")));
+    }
+}
+
+TEST_F(BarStillTest, PaletteColoursReachThePicture) {
+    // One red colour: every opaque pixel is red.
+    auto img = still(specFor(RenderStyle::liquid, {RGB{1, 0, 0}}), {60, 20});
+    ASSERT_TRUE(img);
+    const auto p = img->pixel(30, 20);
+    EXPECT_EQ(p.a, 255);
+    EXPECT_GT(p.r, 200);
+    EXPECT_LT(p.g, 30);
+    EXPECT_LT(p.b, 30);
+}
+
+TEST_F(BarStillTest, SizesThatCannotBeDrawnGiveNothing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = engine->device()->maxTextureSize() + 10.0;
+    const gfx::Size sizes[] = {{0, 24},    {120, 0},  {-5, 24},   {120, -1},     {nan, 24},
+                               {120, nan}, {inf, 24}, {huge, 24}, {1e300, 1e300}};
+    const SceneSpec spec = specFor(RenderStyle::liquid);
+    ASSERT_TRUE(still(spec, {10, 10}));
+    for (const gfx::Size& s : sizes)
+        EXPECT_EQ(engine->renderStill(spec, s, 1, 0, 0), nullptr) << s.width << "x" << s.height;
+    for (double scale : {0.0, -2.0, nan, inf, 1e6})
+        EXPECT_EQ(engine->renderStill(spec, {120, 24}, scale, 0, 0), nullptr) << scale;
+}
+
+TEST_F(BarStillTest, AnAcceptedAsyncStillAlwaysAnswers) {
+    const SceneSpec spec = specFor(RenderStyle::aurora);
+    int calls = 0;
+    gfx::ImageRef got;
+    auto done = [&](gfx::ImageRef img) {
+        ++calls;
+        got = std::move(img);
+    };
+    // Not compiled yet: refused, compilation started, no answer owed.
+    EXPECT_FALSE(engine->renderStillAsync(spec, {100, 24}, 2, 1, 50, 0, done));
+    settle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(engine->renderStillAsync(spec, {100, 24}, 2, 1, 50, 0, done));
+    EXPECT_EQ(calls, 0) << "answered on the main queue";
+    settle();
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->width(), 200);
+
+    // A still that can never be drawn still answers, with nothing.
+    EXPECT_TRUE(engine->renderStillAsync(spec, {-1, 24}, 2, 1, 50, 0, done));
+    settle();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(got, nullptr);
+    // Without a callback the still is drawn and discarded.
+    EXPECT_EQ(engine->renderStill(spec, {50, 20}, 2, 1, 0, 0, 0, std::nullopt, false), nullptr);
+    settle();
+}
+
+TEST_F(BarStillTest, GpuTimeNeedsFramesBeyondTheWarmUp) {
+    const SceneSpec spec = specFor(RenderStyle::city);
+    EXPECT_FALSE(engine->gpuMilliseconds(spec, {200, 24}, 2, 8)) << "not compiled yet";
+    settle();
+    EXPECT_FALSE(engine->gpuMilliseconds(spec, {200, 24}, 2, 4));
+    auto ms = engine->gpuMilliseconds(spec, {200, 24}, 2, 8);
+    ASSERT_TRUE(ms);
+    EXPECT_GT(*ms, 0);
+}
+
+struct TextModeCase {
+    int mode;
+    float strength, dark, leftLight;
+};
+
+TEST_F(BarStillTest, StillBlockFollowsTheTextModeAndIgnoresLiveOverlays) {
+    SceneSpec spec = specFor(RenderStyle::liquid, {});
+    spec.progress = 0.4;
+    spec.shimmer = true;
+    spec.flash = 0.7;
+    spec.effects = {Effect::sparkles, Effect::react};
+    const TextModeCase cases[] = {{0, 0, 0, 0}, {1, 0.8f, 1, 1}, {2, 0.8f, 0, 0}};
+    for (const auto& c : cases) {
+        const BarUniforms u = engine->stillUniforms(spec, 100, 200, 48, 2, 3, 40, 1, c.mode, 0.25);
+        EXPECT_FLOAT_EQ(u.zones.z, c.strength) << c.mode;
+        EXPECT_FLOAT_EQ(u.zones.w, c.dark) << c.mode;
+        EXPECT_FLOAT_EQ(u.ev.w, c.leftLight) << c.mode;
+        EXPECT_EQ(u.prog, (Float4{-1, 0, 0, 0}));
+        EXPECT_EQ(u.misc.x, 1) << "an empty palette is one black colour";
+        EXPECT_EQ(u.style, (Float4{0, 2, 1, 1})) << "react cleared without a developer wave";
+        EXPECT_EQ(u.res, (Float4{200, 48, 2, 1}));
+        EXPECT_EQ(u.notch, (Float4{-1, -1, 0, 40}));
+        EXPECT_EQ(u.islands, (Float4{6, 30, 70, 94}));
+        EXPECT_EQ(u.tr, (Float4{-1, 0.8f, 112, 7}));
+        EXPECT_FLOAT_EQ(u.day.x, 0.25f);
+    }
+}
+
+}  // namespace
+}  // namespace tessaline::testing
