@@ -1,0 +1,171 @@
+#include "main/render/FallbackBar.h"
+
+#include <algorithm>
+
+#include "main/model/BarModel.h"
+#include "main/render/FallbackBarLayers.h"
+#include "main/render/SceneGradients.h"
+#include "main/render/StyleRenderer.h"
+#include "platform/base/Clock.h"
+
+namespace tessaline {
+namespace {
+
+bool has(const SceneSpec& spec, Effect effect) {
+    return spec.effects.count(effect) > 0;
+}
+
+// Runs `draw` on a canvas of `frame` (in the parent canvas's coordinates).
+void within(const SceneCanvas& c, const gfx::Rect& frame,
+            const std::function<void(const SceneCanvas&)>& draw) {
+    c.ctx.save();
+    c.ctx.translate(frame.origin.x, frame.origin.y);
+    draw(SceneCanvas{c.ctx, frame.size.width, frame.size.height, c.scale});
+    c.ctx.restore();
+}
+
+}  // namespace
+
+void SceneLayer::draw(const SceneCanvas& c) const {
+    StyleRenderer{spec.style, spec.palette, t}.draw(c);
+    if (has(spec, Effect::sparkles)) SparklesView{t}.draw(c);
+}
+
+void LineBar::draw(const SceneCanvas& c) const {
+    const double w = size.width;
+    const double h = size.height;
+    const FlowView flow{scenePalette(spec.palette), 2 * t};
+    drawBlurred(c.ctx, {0, h - 12, w, 12}, 7, c.scale, 0.9,
+                [&](const SceneCanvas& inner) { flow.draw(inner); });
+    within(c, {0, h - BarMetrics::lineHeight, w, BarMetrics::lineHeight},
+           [&](const SceneCanvas& inner) { flow.draw(inner); });
+}
+
+gfx::Rect BarContent::stackFrame(BarShape shape, gfx::Size bar) {
+    if (shape == BarShape::pill || shape == BarShape::islands) {
+        const double w = std::max(bar.width - 2 * BarMetrics::pillInsetX, 0.0);
+        const double h = std::max(bar.height - 2 * BarMetrics::pillInsetY, 0.0);
+        return {(bar.width - w) / 2, (bar.height - h) / 2, w, h};
+    }
+    return {0, 0, bar.width, bar.height};
+}
+
+void BarContent::drawStack(const SceneCanvas& c, bool rounded) const {
+    gfx::BitmapContext& ctx = c.ctx;
+    ctx.save();
+    ctx.clip(gfx::Rect{0, 0, c.w, c.h});
+
+    ctx.save();
+    ctx.setAlpha(opacity);
+    ctx.beginTransparencyLayer();
+    SceneLayer{spec, t}.draw(c);
+    ctx.endTransparencyLayer();
+    ctx.restore();
+
+    if (veil) TextVeil{zones, veil->dark, veil->strength}.draw(c);
+    ProgressLayer{spec, t, {c.w, c.h}}.draw(c);
+    if (has(spec, Effect::sheen)) SheenView{t}.draw(c);
+    if (has(spec, Effect::glow)) GlowLine{spec.palette, t}.draw(c);
+    if (has(spec, Effect::rim) && !rounded) TopRim{}.draw(c);
+    if (spec.flash > 0) {
+        ctx.setFillColor(gfx::Color::white().withAlpha(spec.flash));
+        ctx.fillRect({0, 0, c.w, c.h});
+    }
+    ctx.restore();
+}
+
+void BarContent::draw(const SceneCanvas& c) const {
+    if (!(opacity > 0)) return;
+    switch (shape) {
+        case BarShape::full:
+            drawStack(c, false);
+            break;
+        case BarShape::pill:
+        case BarShape::islands: {
+            const gfx::Rect frame = stackFrame(shape, {c.w, c.h});
+            within(c, frame, [&](const SceneCanvas& inner) {
+                inner.ctx.save();
+                inner.ctx.clip(capsule({0, 0, inner.w, inner.h}));
+                drawStack(inner, true);
+                inner.ctx.restore();
+                if (has(spec, Effect::rim)) Bezel{}.draw(inner);
+            });
+            break;
+        }
+        case BarShape::line:
+            c.ctx.save();
+            c.ctx.setAlpha(lineOpacity(opacity));
+            c.ctx.beginTransparencyLayer();
+            LineBar{spec, t, {c.w, c.h}}.draw(c);
+            c.ctx.endTransparencyLayer();
+            c.ctx.restore();
+            break;
+    }
+}
+
+gfx::ImageRef BarContent::render(gfx::Size size, double scale) const {
+    auto ctx = gfx::BitmapContext::make(size, scale, gfx::PixelFormat::RGBA8Premultiplied,
+                                        gfx::Origin::TopLeft);
+    if (!ctx) return nullptr;
+    draw(SceneCanvas{*ctx, size.width, size.height, scale});
+    return ctx->makeImage();
+}
+
+BarRootView::BarRootView(const BarModel& model, PanelSource panel)
+    : model_(model), panel_(std::move(panel)), layer_(std::make_shared<layers::Layer>()) {
+    layer_->setDrawFunction([this](gfx::BitmapContext& ctx, const layers::Layer& layer) {
+        const gfx::Rect bounds = layer.bounds();
+        const gfx::ImageRef picture = content(frameTime_).render(bounds.size, ctx.scale());
+        if (picture) ctx.drawImage(*picture, bounds);
+    });
+    link_ = std::make_unique<layers::DisplayLink>(
+        [this](layers::DisplayLink&, double) { tick(base::wallTime()); }, 60, true);
+    update();
+}
+
+BarRootView::~BarRootView() {
+    link_->invalidate();
+}
+
+double BarRootView::minimumInterval(double fps) {
+    if (fps < 30) return 1 / std::max(fps, 5.0);
+    return 1.0 / 30;
+}
+
+double BarRootView::sceneTime(double wallTime, double speed) {
+    return (wallTime - base::kReferenceDateOffset) * speed;
+}
+
+BarContent BarRootView::content(double wallTime) const {
+    BarContent c;
+    c.spec = model_.scene();
+    c.t = sceneTime(wallTime, c.spec.speed);
+    c.shape = model_.shape();
+    c.opacity = model_.effectiveOpacity();
+    c.veil = model_.veil(c.spec.palette);
+    c.zones = model_.zones();
+    c.screenFrame = panel_ ? panel_().screenFrame : std::nullopt;
+    return c;
+}
+
+bool BarRootView::isRunning() const {
+    const bool visible = panel_ ? panel_().visible : true;
+    return visible && !model_.isPaused();
+}
+
+double BarRootView::interval() const {
+    return minimumInterval(model_.frameRate());
+}
+
+void BarRootView::update() {
+    const double rate = 1 / interval();
+    link_->setPreferredFrameRateRange({rate, rate, rate});
+    link_->setPaused(!isRunning());
+}
+
+void BarRootView::tick(double wallTime) {
+    frameTime_ = wallTime;
+    layer_->setNeedsDisplay();
+}
+
+}  // namespace tessaline

@@ -1,0 +1,111 @@
+// The bar drawn without the GPU: BarContent composes one frame of one bar shape from the style's
+// scene and the decorative layers; BarRootView runs it on a timeline of at most 30 frames a
+// second inside a layer that draws through a callback, for the overlay controller to host when
+// the GPU engine cannot be used. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "main/model/BarShape.h"
+#include "main/model/FrameParams.h"
+#include "main/model/SceneSpec.h"
+#include "main/model/TextZones.h"
+#include "main/render/SceneKit.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/layers/DisplayLink.h"
+#include "platform/layers/Layer.h"
+
+namespace tessaline {
+
+class BarModel;
+
+// Insets shared by the fallback bar and the overlay controller (points).
+namespace BarMetrics {
+inline constexpr double pillInsetX = 5;
+inline constexpr double pillInsetY = 2.5;
+inline constexpr double lineHeight = 2.5;
+}  // namespace BarMetrics
+
+// The style's scene, with sparkles over it when the effects ask for them.
+struct SceneLayer {
+    SceneSpec spec;
+    double t = 0;
+    void draw(const SceneCanvas& c) const;
+};
+
+// The "line" shape: a glowing line of the palette along the bottom, flowing twice as fast.
+struct LineBar {
+    SceneSpec spec;
+    double t = 0;
+    gfx::Size size;
+    void draw(const SceneCanvas& c) const;
+};
+
+struct BarContent {
+    SceneSpec spec{{},    RenderStyle::liquid, 1,           {}, std::nullopt, false, 0,
+                   false, std::nullopt,        std::nullopt};
+    double t = 0;
+    BarShape shape = BarShape::full;
+    double opacity = 1;
+    std::optional<Veil> veil;
+    TextZones zones = TextZones::standard();
+    std::optional<gfx::Rect> screenFrame;
+
+    // The rectangle the layer stack fills in a W × H bar.
+    static gfx::Rect stackFrame(BarShape shape, gfx::Size bar);
+    // The opacity the line shape draws at.
+    static double lineOpacity(double opacity) { return std::max(0.8, opacity); }
+
+    // Draws into a canvas of the bar's size (top-left origin).
+    void draw(const SceneCanvas& c) const;
+    // A picture of the bar, size points at scale; none for an empty size.
+    gfx::ImageRef render(gfx::Size size, double scale) const;
+
+  private:
+    void drawStack(const SceneCanvas& c, bool rounded) const;
+};
+
+// What the bar root reads of its overlay window.
+struct BarPanelState {
+    bool visible = true;  // at least partly visible
+    std::optional<gfx::Rect> screenFrame;
+};
+
+class BarRootView {
+  public:
+    using PanelSource = std::function<BarPanelState()>;
+
+    BarRootView(const BarModel& model, PanelSource panel);
+    ~BarRootView();
+    BarRootView(const BarRootView&) = delete;
+    BarRootView& operator=(const BarRootView&) = delete;
+
+    // The timeline's shortest interval for a frame rate: never more than 30 redraws a second,
+    // and a rate below 5 counts as 5.
+    static double minimumInterval(double fps);
+    // Seconds since the reference date (2001-01-01 UTC) for a wall time since 1970, times speed.
+    static double sceneTime(double wallTime, double speed);
+
+    // The layer that shows the bar; size it to the overlay.
+    const layers::LayerRef& layer() const { return layer_; }
+    // The content of the frame at a wall time.
+    BarContent content(double wallTime) const;
+    // Re-reads the model and panel: pauses or resumes the timeline and sets its rate. Hosts call
+    // it when an observed setting or the window's visibility changes.
+    void update();
+    bool isRunning() const;
+    double interval() const;
+    // One timeline tick at a wall time: the layer redraws with that frame.
+    void tick(double wallTime);
+
+  private:
+    const BarModel& model_;
+    PanelSource panel_;
+    layers::LayerRef layer_;
+    std::unique_ptr<layers::DisplayLink> link_;
+    double frameTime_ = 0;
+};
+
+}  // namespace tessaline

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "main/render/FallbackBar.h"
+#include "main/render/FallbackBarLayers.h"
+#include "main/render/SceneCity.h"
+#include "main/render/SceneGradients.h"
+#include "main/render/SceneSeaForest.h"
+#include "main/render/StyleRenderer.h"
+#include "platform/gfx/ImageIO.h"
+#include "tests/support/TestSupport.h"
+
+namespace tessaline {
+namespace {
+
+std::unique_ptr<gfx::BitmapContext> canvas(gfx::Size size, double scale = 1) {
+    return gfx::BitmapContext::make(size, scale, gfx::PixelFormat::RGBA8Premultiplied,
+                                    gfx::Origin::TopLeft);
+}
+
+// How far a pixel is from a colour, channel by channel (0...255).
+int distance(gfx::PixelRGBA8 p, const RGB& c) {
+    const gfx::PixelRGBA8 q = gfx::PixelRGBA8::fromColor(c.color());
+    return std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+}
+
+TEST(BarTimelineTest, IntervalIsCappedAtThirtyFramesAndFloorsAtFive) {
+    EXPECT_DOUBLE_EQ(BarRootView::minimumInterval(12), 1.0 / 12);
+    EXPECT_DOUBLE_EQ(BarRootView::minimumInterval(2), 0.2);
+    EXPECT_DOUBLE_EQ(BarRootView::minimumInterval(40), 1.0 / 30);
+    EXPECT_DOUBLE_EQ(BarRootView::minimumInterval(30), 1.0 / 30);
+    EXPECT_DOUBLE_EQ(BarRootView::minimumInterval(0), 0.2);
+}
+
+TEST(BarTimelineTest, SceneTimeCountsFromTheReferenceDateTimesSpeed) {
+    EXPECT_DOUBLE_EQ(BarRootView::sceneTime(978307200.0 + 10, 1.5), 15);
+    // Far from the reference date the time keeps sub-millisecond steps.
+    const double a = BarRootView::sceneTime(1'780'000'000.0, 1);
+    const double b = BarRootView::sceneTime(1'780'000'000.0 + 1.0 / 30, 1);
+    EXPECT_NEAR(b - a, 1.0 / 30, 1e-6);
+}
+
+TEST(BarContentTest, RoundedShapesDrawInAnInsetCapsule) {
+    const gfx::Rect pill = BarContent::stackFrame(BarShape::pill, {1512, 37});
+    EXPECT_EQ(pill, (gfx::Rect{5, 2.5, 1502, 32}));
+    EXPECT_EQ(BarContent::stackFrame(BarShape::islands, {8, 37}).width(), 0);
+    EXPECT_EQ(BarContent::stackFrame(BarShape::full, {1512, 37}), (gfx::Rect{0, 0, 1512, 37}));
+    EXPECT_EQ(BarContent::lineOpacity(0.5), 0.8);
+    EXPECT_EQ(BarContent::lineOpacity(0.9), 0.9);
+}
+
+SceneSpec spec(RenderStyle style, std::vector<RGB> palette) {
+    return SceneSpec{std::move(palette), style,       1, {}, std::nullopt, false, 0, false,
+                     std::nullopt,       std::nullopt};
+}
+
+TEST(BarContentTest, OpacityZeroHidesEvenTheLineShape) {
+    BarContent content;
+    content.spec = spec(RenderStyle::flow, {RGB{1, 0, 0}});
+    content.shape = BarShape::line;
+    content.opacity = 0;
+    auto hidden = content.render({100, 60}, 1);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->pixel(50, 59).a, 0);
+    content.opacity = 0.5;
+    auto shown = content.render({100, 60}, 1);
+    // The sharp line on the bottom edge shows at the line's floor opacity of 0.8; the glow
+    // above it fades out well below the top.
+    EXPECT_NEAR(shown->pixel(50, 59).a, 0.8 * 255, 4);
+    EXPECT_EQ(shown->pixel(50, 2).a, 0);
+    EXPECT_GT(shown->pixel(50, 50).a, 40);
+}
+
+TEST(BarContentTest, PillLeavesItsInsetsClearAndFillsTheCapsule) {
+    BarContent content;
+    content.spec = spec(RenderStyle::flow, {RGB{0, 0, 1}});
+    content.shape = BarShape::pill;
+    auto image = content.render({200, 30}, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(2, 15).a, 0);   // left inset
+    EXPECT_EQ(image->pixel(100, 1).a, 0);  // top inset
+    EXPECT_EQ(image->pixel(100, 15).a, 255);
+    EXPECT_EQ(image->pixel(6, 4).a, 0);  // outside the rounded corner
+}
+
+TEST(BarContentTest, FlashAndProgressLayOverTheScene) {
+    BarContent content;
+    content.spec = spec(RenderStyle::flow, {RGB::black});
+    content.spec.progress = 0.5;
+    content.spec.veilDark = true;
+    auto image = content.render({200, 20}, 1);
+    ASSERT_TRUE(image);
+    EXPECT_LT(distance(image->pixel(50, 10), RGB::black), 3);   // reached: the scene
+    EXPECT_LT(distance(image->pixel(150, 10), RGB::black), 3);  // black veil over black
+    EXPECT_GT(image->pixel(100, 10).r, 100);                    // the bright edge at F
+    content.spec.veilDark = false;
+    image = content.render({200, 20}, 1);
+    EXPECT_NEAR(image->pixel(150, 10).r, 0.6 * 255, 3);  // white veil at 0.6
+    content.spec.progress.reset();
+    content.spec.flash = 0.5;
+    image = content.render({200, 20}, 1);
+    EXPECT_NEAR(image->pixel(50, 10).r, 128, 3);
+}
+
+TEST(BarLayersTest, TextVeilStopsClampTheZones) {
+    const auto stops = TextVeil{{0.02, 0.99}, true, 0.4}.stops();
+    ASSERT_EQ(stops.size(), 6u);
+    EXPECT_DOUBLE_EQ(stops[1].location, 0.05);
+    EXPECT_DOUBLE_EQ(stops[2].location, 0.11);
+    EXPECT_DOUBLE_EQ(stops[4].location, 0.97);
+    EXPECT_DOUBLE_EQ(stops[4].opacity, 0.4);
+    EXPECT_DOUBLE_EQ(stops[2].opacity, 0);
+    // Zones too close together keep a clear middle of at least 15 %.
+    const auto close = TextVeil{{0.5, 0.55}, false, 1}.stops();
+    EXPECT_DOUBLE_EQ(close[4].location, 0.65);
+}
+
+TEST(BarLayersTest, SheenCrossesForThreeSecondsOfEverySeven) {
+    EXPECT_TRUE(SheenView::visible(0));
+    EXPECT_TRUE(SheenView::visible(3.1));
+    EXPECT_FALSE(SheenView::visible(3.2));
+    EXPECT_FALSE(SheenView::visible(6.9));
+    EXPECT_TRUE(SheenView::visible(7.1));
+}
+
+TEST(FlowTest, StartsAtTheFirstColourAndMovesHalfACycleInTenSeconds) {
+    const std::vector<RGB> palette = {RGB{1, 0, 0}, RGB{0, 0, 1}};
+    auto ctx = canvas({200, 10});
+    // One cycle of the palette spans the view: red, blue, back to red.
+    FlowView{palette, 0}.draw(SceneCanvas{*ctx, 200, 10, 1});
+    EXPECT_LT(distance(ctx->pixel(0, 5), palette[0]), 8);
+    EXPECT_LT(distance(ctx->pixel(100, 5), palette[1]), 8);
+    EXPECT_LT(distance(ctx->pixel(199, 5), palette[0]), 8);
+    FlowView{palette, 10}.draw(SceneCanvas{*ctx, 200, 10, 1});
+    EXPECT_LT(distance(ctx->pixel(0, 5), palette[1]), 8);
+    EXPECT_LT(distance(ctx->pixel(100, 5), palette[0]), 8);
+    // A whole cycle after 20 s, without a jump.
+    FlowView{palette, 20}.draw(SceneCanvas{*ctx, 200, 10, 1});
+    EXPECT_LT(distance(ctx->pixel(0, 5), palette[0]), 8);
+}
+
+// A strip of every scene family, laid one under another into the contact sheet.
+class ContactSheetTest : public ::testing::Test {
+  protected:
+    static constexpr double kW = 720, kH = 24, kScale = 2, kT = 3;
+
+    static std::vector<RGB> paletteFor(SceneFamily family) {
+        switch (family) {
+            case SceneFamily::city:
+                return {RGB::fromHex(0x0B1030), RGB::fromHex(0x2A2060), RGB::fromHex(0x7A3A70),
+                        RGB::fromHex(0xFFD27A)};
+            case SceneFamily::sunsetSea:
+                return {RGB::fromHex(0xFF8A3D), RGB::fromHex(0xE0457B), RGB::fromHex(0x3B1E6E),
+                        RGB::fromHex(0x1F4E8C)};
+            case SceneFamily::fireflies:
+                return {RGB::fromHex(0x0E1A2B), RGB::fromHex(0x1E3550), RGB::fromHex(0x3A5A70),
+                        RGB::fromHex(0xD8F36A)};
+            case SceneFamily::aurora:
+                return {RGB::fromHex(0x061226), RGB::fromHex(0x2EF2A0), RGB::fromHex(0x3FA8FF),
+                        RGB::fromHex(0xB455FF)};
+            case SceneFamily::starfield:
+            case SceneFamily::comet:
+                return {RGB::fromHex(0x060A1E), RGB::fromHex(0x1A1448), RGB::fromHex(0x4A3AA0),
+                        RGB::fromHex(0xFF7AD9)};
+            case SceneFamily::snow:
+                return {RGB::fromHex(0x2B4A7A), RGB::fromHex(0x7FA6D6), RGB::fromHex(0x3A3F7A)};
+            case SceneFamily::lava:
+                return {RGB::fromHex(0x2A0608), RGB::fromHex(0xFF4A1C), RGB::fromHex(0xFFB02E),
+                        RGB::fromHex(0xD0206A)};
+            default:
+                return {RGB::fromHex(0x3A7BFF), RGB::fromHex(0xA24BFF), RGB::fromHex(0xFF5FA2),
+                        RGB::fromHex(0x2ED8C3)};
+        }
+    }
+
+    static gfx::ImageRef strip(SceneFamily family) {
+        auto ctx = canvas({kW, kH}, kScale);
+        drawScene(family, paletteFor(family), kT, SceneCanvas{*ctx, kW, kH, kScale});
+        return ctx->makeImage();
+    }
+};
+
+TEST_F(ContactSheetTest, EveryFamilyDrawsItsRecognisableParts) {
+    const int rowPx = static_cast<int>(kH * kScale);
+    const int gap = 6;
+    auto sheet = gfx::BitmapContext::makePixels(
+        static_cast<int>(kW * kScale), kSceneFamilyCount * (rowPx + gap), 1,
+        gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+    ASSERT_TRUE(sheet);
+    sheet->paint(gfx::Color::grey(0.5));
+    std::map<SceneFamily, gfx::ImageRef> strips;
+    for (int f = 0; f < kSceneFamilyCount; ++f) {
+        const auto family = static_cast<SceneFamily>(f);
+        strips[family] = strip(family);
+        ASSERT_TRUE(strips[family]) << sceneFamilyName(family);
+        sheet->drawImage(*strips[family], {0, static_cast<double>(f * (rowPx + gap)), kW * kScale,
+                                           static_cast<double>(rowPx)});
+    }
+    const auto path = testing_support::shotsDir("render") / "fallback-scenes.png";
+    ASSERT_TRUE(gfx::writePNG(*sheet->makeImage(), path).ok()) << path;
+
+    // Every strip but the intelligence glow (a dim strip by design) is opaque edge to edge.
+    for (const auto& [family, image] : strips) {
+        if (family == SceneFamily::intelligence) continue;
+        for (int x : {0, 700, 1439}) {
+            for (int y : {0, 47}) EXPECT_EQ(image->pixel(x, y).a, 255) << sceneFamilyName(family);
+        }
+    }
+
+    // City: the sky's top is c0; a lit window of this epoch shows c3 over the dark buildings.
+    {
+        const auto p = paletteFor(SceneFamily::city);
+        const auto& img = *strips[SceneFamily::city];
+        EXPECT_LT(distance(img.pixel(5, 0), p[0]), 10);
+        const CityLayout layout(kW, kH, CityView::pixelUnit(kH));
+        const gfx::Path lit = layout.windows(CityView::epoch(kT));
+        int wx = -1, wy = -1;  // the centre pixel of a lit window away from the moon
+        for (int y = 0; y < 48 && wx < 0; ++y) {
+            for (int x = 40; x < 600; ++x) {
+                const gfx::Point centre{(x + 0.5) / kScale, (y + 0.5) / kScale};
+                if (lit.contains(centre) && lit.contains({centre.x - 0.7, centre.y - 0.7}) &&
+                    lit.contains({centre.x + 0.7, centre.y + 0.7})) {
+                    wx = x;
+                    wy = y;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(wx, 0);
+        EXPECT_LT(distance(img.pixel(wx, wy), p[3]), 10) << wx << "," << wy;
+        // Just beside the window, the near building's dark wall.
+        EXPECT_LT(distance(img.pixel(wx - 3, wy), p[0].mix(RGB::black, 0.72)), 20);
+    }
+    // Sunset: sky above the horizon, sea colour below it.
+    {
+        const auto p = paletteFor(SceneFamily::sunsetSea);
+        const auto& img = *strips[SceneFamily::sunsetSea];
+        const int hy = static_cast<int>(SunsetSeaView::horizon(kH) * kScale);
+        EXPECT_LT(distance(img.pixel(100, 0), p[2]), 12);
+        EXPECT_LT(distance(img.pixel(100, hy - 1), p[0]), 20);
+        EXPECT_LT(distance(img.pixel(100, hy), p[3].mix(p[2], 0.35)), 12);
+    }
+    // Fireflies: the sky at the top, dark trees at the bottom.
+    {
+        const auto p = paletteFor(SceneFamily::fireflies);
+        const auto& img = *strips[SceneFamily::fireflies];
+        EXPECT_LT(distance(img.pixel(60, 0), p[0]), 10);
+        const int bottom = img.pixel(60, 47).r + img.pixel(60, 47).g + img.pixel(60, 47).b;
+        const int top = img.pixel(60, 0).r + img.pixel(60, 0).g + img.pixel(60, 0).b;
+        EXPECT_LT(bottom, top + 10);
+    }
+    // Aurora: bright bands over a ground darker than c0.
+    {
+        const auto p = paletteFor(SceneFamily::aurora);
+        const auto& img = *strips[SceneFamily::aurora];
+        int brightest = 0;
+        for (int y = 0; y < 48; ++y) brightest = std::max<int>(brightest, img.pixel(300, y).g);
+        EXPECT_GT(brightest, 120);
+        EXPECT_LT(distance(img.pixel(300, 47), p[0]), 60);
+    }
+    // Lava: screen blending never darkens the c0 wash.
+    {
+        const auto& img = *strips[SceneFamily::lava];
+        EXPECT_GT(img.pixel(720, 24).r, 120);
+    }
+    // Equaliser: a white-ish bar stands 2 pt above the bottom in the middle band.
+    {
+        const auto& img = *strips[SceneFamily::equalizer];
+        const gfx::Rect bar = EqualizerView::bar(0, kW, kH, kT);
+        const auto px = img.pixel(static_cast<int>(bar.midX() * kScale),
+                                  static_cast<int>((bar.maxY() - 1) * kScale));
+        EXPECT_GT(std::min({px.r, px.g, px.b}), 180);
+        const auto below = img.pixel(static_cast<int>(bar.midX() * kScale), 47);
+        EXPECT_LT(std::min({below.r, below.g, below.b}), 180);
+    }
+}
+
+}  // namespace
+}  // namespace tessaline
