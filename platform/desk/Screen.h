@@ -25,7 +25,8 @@ struct Screen {
     Rect visibleFrame;
     double backingScaleFactor = 2;
     double safeAreaTop = 0;  // the top inset of the safe area (the notch's height), 0 without
-    // The parts of the top edge left and right of a camera notch; absent without a notch.
+    // The parts of the top edge left and right of a camera notch, in global coordinates;
+    // absent without a notch.
     std::optional<Rect> auxiliaryTopLeftArea;
     std::optional<Rect> auxiliaryTopRightArea;
 

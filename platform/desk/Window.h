@@ -44,6 +44,15 @@ inline constexpr CollectionBehavior kStationary = 1u << 4;
 inline constexpr CollectionBehavior kIgnoresCycle = 1u << 6;
 inline constexpr CollectionBehavior kFullScreenNone = 1u << 9;
 
+// How the window animates when it is ordered in and out.
+enum class AnimationBehavior {
+    Default = 0,
+    None = 2,
+    DocumentWindow = 3,
+    UtilityWindow = 4,
+    AlertPanel = 5
+};
+
 // A rectangle of a window's content that reports the pointer entering, leaving and moving.
 struct TrackingArea {
     Rect rect;  // window coordinates
@@ -84,6 +93,8 @@ class Window {
     void setHidesOnDeactivate(bool hides) { hidesOnDeactivate_ = hides; }
     bool canHide() const { return canHide_; }
     void setCanHide(bool can) { canHide_ = can; }
+    AnimationBehavior animationBehavior() const { return animation_; }
+    void setAnimationBehavior(AnimationBehavior behavior) { animation_ = behavior; }
 
     // Key and main status: panels over the menu bar refuse both so they never take focus.
     virtual bool canBecomeKeyWindow() const { return (style_ & kStyleNonactivatingPanel) == 0; }
@@ -137,6 +148,7 @@ class Window {
     std::string title_;
     bool hidesOnDeactivate_ = false;
     bool canHide_ = true;
+    AnimationBehavior animation_ = AnimationBehavior::Default;
     bool acceptsFirstMouse_ = false;
     bool visible_ = false;
     bool occlusionVisible_ = false;

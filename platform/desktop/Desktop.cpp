@@ -123,12 +123,11 @@ std::vector<desk::Screen> Desktop::screens() const {
         if (s.hasNotch()) {
             screen.safeAreaTop = s.menuBarHeight;
             double top = s.frame.maxY() - s.menuBarHeight;
-            // The areas are in the screen's own coordinates, as the platform reports them.
-            screen.auxiliaryTopLeftArea = desk::Rect{
-                0, top - s.frame.minY(), s.notchMinX() - s.frame.minX(), s.menuBarHeight};
+            // In global coordinates, like the frame: readers subtract the frame's left edge.
+            screen.auxiliaryTopLeftArea =
+                desk::Rect{s.frame.minX(), top, s.notchMinX() - s.frame.minX(), s.menuBarHeight};
             screen.auxiliaryTopRightArea =
-                desk::Rect{s.notchMaxX() - s.frame.minX(), top - s.frame.minY(),
-                           s.frame.maxX() - s.notchMaxX(), s.menuBarHeight};
+                desk::Rect{s.notchMaxX(), top, s.frame.maxX() - s.notchMaxX(), s.menuBarHeight};
         }
         out.push_back(screen);
     }

@@ -48,6 +48,20 @@ TEST_F(DesktopTest, NotchScreenHasA37PointBarAndA185PointGap) {
     EXPECT_EQ(operatingSystemVersion(), (OperatingSystemVersion{15, 2, 0}));
 }
 
+TEST_F(DesktopTest, NotchAreasOfASecondScreenAreInGlobalCoordinates) {
+    auto scenario = desktop::parseScenario(R"({"screens": [
+        {"frame": [0, 0, 1920, 1080], "menuBar": 24},
+        {"frame": [1920, 0, 1512, 982], "menuBar": 37, "notch": 185}]})");
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    install(*scenario);
+    auto s = screens().at(1);
+    ASSERT_TRUE(s.auxiliaryTopLeftArea && s.auxiliaryTopRightArea);
+    // The notch as the zones measure it: from the screen's left edge.
+    EXPECT_DOUBLE_EQ(s.auxiliaryTopLeftArea->maxX() - s.frame.minX(), 1512 / 2.0 - 92.5);
+    EXPECT_DOUBLE_EQ(s.auxiliaryTopRightArea->minX() - s.frame.minX(), 1512 / 2.0 + 92.5);
+    EXPECT_DOUBLE_EQ(s.auxiliaryTopLeftArea->maxY(), 982);
+}
+
 TEST_F(DesktopTest, ExternalScreenHasA24PointBarAndNoNotch) {
     load("external-24.json");
     auto s = screens().at(0);
