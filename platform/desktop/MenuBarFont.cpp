@@ -3,13 +3,14 @@
 #include <map>
 #include <mutex>
 
+#include "platform/desk/MenuBarFont.h"
 #include "platform/desktop/MenuBarLayout.h"
 #include "platform/text/TextLine.h"
 
 namespace desktop {
 
 text::Font menuBarFont(bool bold) {
-    return text::Font::system(kMenuFontSize, bold ? text::Weight::Bold : text::Weight::Regular);
+    return desk::menuBarFont(kMenuFontSize, bold);
 }
 
 double menuTextWidth(const std::string& title, bool bold) {

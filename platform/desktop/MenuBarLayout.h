@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/desk/Geometry.h"
+#include "platform/desk/MenuBarFont.h"
 #include "platform/text/Font.h"
 
 namespace desk {
@@ -22,7 +23,7 @@ namespace desktop {
 using desk::Rect;
 
 // Menu-bar text: the font size, the padding of each title and the width of a text.
-inline constexpr double kMenuFontSize = 13;
+inline constexpr double kMenuFontSize = desk::kMenuBarFontSize;
 inline constexpr double kMenuTitlePadding = 11;
 inline constexpr double kAppleItemStart = 10;
 inline constexpr double kAppleItemWidth = 36;

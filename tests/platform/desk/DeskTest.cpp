@@ -7,10 +7,12 @@
 #include "platform/desk/Backend.h"
 #include "platform/desk/HotKeys.h"
 #include "platform/desk/Menu.h"
+#include "platform/desk/MenuBarFont.h"
 #include "platform/desk/NullBackend.h"
 #include "platform/desk/Popover.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
+#include "platform/text/TextLine.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -308,6 +310,20 @@ TEST_F(DeskTest, ApplicationLaunchesAndTerminatesOnce) {
 TEST_F(DeskTest, RectangleTextFormMatchesThePlatforms) {
     EXPECT_EQ(toString(Rect{0, 958, 1512, 24}), "{{0, 958}, {1512, 24}}");
     EXPECT_EQ(toString(Rect{1.5, 2, 3, 4.25}), "{{1.5, 2}, {3, 4.25}}");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBarFontTest, DefaultSizeAndBoldNameAreWiderThanRegular) {
+    auto regular = desk::menuBarFont();
+    EXPECT_DOUBLE_EQ(regular.size(), desk::kMenuBarFontSize);
+    EXPECT_DOUBLE_EQ(desk::menuBarFont(14).size(), 14);
+    double plain = text::textWidth("Safari", regular);
+    double bold = text::textWidth("Safari", desk::menuBarFont(0, true));
+    EXPECT_GT(plain, 20);
+    EXPECT_GT(bold, plain);
 }
 
 }  // namespace
