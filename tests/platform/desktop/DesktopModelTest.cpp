@@ -241,6 +241,36 @@ TEST_F(ClickTest, ScriptedClickAtOurItemRunsItsActionOnTime) {
     EXPECT_EQ(clicks_[0].locationInScreen, (Point{f.midX(), f.midY()}));
 }
 
+TEST_F(ClickTest, WindowListRunsFrontToBackAndHidesClosedWindows) {
+    Popover popover;
+    popover.show(item_->button()->bounds(), *item_->button(), RectEdge::MinY);
+    Panel overlay({0, 982 - 37, 1512, 37}, kStyleNonactivatingPanel);
+    overlay.setLevel(23);
+    overlay.setTitle("Quorvel Overlay");
+    overlay.orderFrontRegardless();
+    auto list = copyWindowList();
+    ASSERT_TRUE(list && !list->empty());
+    EXPECT_EQ(list->front().number, popover.contentWindow()->windowNumber());
+    for (std::size_t i = 1; i < list->size(); ++i) {
+        EXPECT_GE((*list)[i - 1].layer, (*list)[i].layer);
+    }
+    auto find = [&](const std::vector<WindowInfo>& l, std::int64_t n) {
+        return std::find_if(l.begin(), l.end(), [&](const WindowInfo& w) { return w.number == n; });
+    };
+    auto it = find(*list, overlay.windowNumber());
+    ASSERT_NE(it, list->end());
+    EXPECT_EQ(it->name, "Quorvel Overlay");
+    EXPECT_EQ(it->ownerPID, desk::Application::shared().processIdentifier());
+    popover.close();
+    overlay.orderOut();
+    auto after = copyWindowList();
+    EXPECT_EQ(find(*after, overlay.windowNumber()), after->end());
+    auto all = copyWindowList(false);
+    auto hidden = find(*all, overlay.windowNumber());
+    ASSERT_NE(hidden, all->end());
+    EXPECT_FALSE(hidden->onScreen);
+}
+
 TEST_F(ClickTest, ClickThroughOverlayReachesTheMenuBeneath) {
     auto& d = *desktop_;
     // A stage-like panel above the menu bar, covering it and a strip below.
