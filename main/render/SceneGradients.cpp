@@ -16,7 +16,7 @@ double H(long long i, long long s) {
 
 // The soft fields hold no edges, so a quarter of the pixel resolution is indistinguishable
 // and keeps a full-width bar cheap.
-constexpr double kMeshDetail = 0.25;
+constexpr double kMeshDetail = 0.125;
 
 }  // namespace
 

@@ -82,17 +82,21 @@ void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius,
                  double alpha, const std::function<void(const SceneCanvas&)>& draw) {
     if (!(frame.size.width > 0) || !(frame.size.height > 0)) return;
     const double margin = std::ceil(3 * std::max(radius, 0.0));
+    // A wide blur holds no detail finer than a fraction of its radius, so it is worked out at
+    // about two pixels per radius and stretched back smoothly.
+    const double work = radius > 0 ? std::min(scale, std::max(0.25, 2 / radius)) : scale;
     auto layer =
         gfx::BitmapContext::make({frame.size.width + 2 * margin, frame.size.height + 2 * margin},
-                                 scale, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+                                 work, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     if (!layer) return;
     layer->translate(margin, margin);
-    draw(SceneCanvas{*layer, frame.size.width, frame.size.height, scale});
+    draw(SceneCanvas{*layer, frame.size.width, frame.size.height, work});
     gfx::ImageRef image = layer->makeImage();
-    if (radius > 0) image = gfx::gaussianBlur(*image, radius * scale);
+    if (radius > 0) image = gfx::gaussianBlur(*image, radius * work);
     if (!image) return;
     ctx.save();
     ctx.setAlpha(alpha);
+    ctx.setInterpolation(gfx::Interpolation::Low);
     ctx.drawImage(*image, {frame.origin.x - margin, frame.origin.y - margin,
                            frame.size.width + 2 * margin, frame.size.height + 2 * margin});
     ctx.restore();

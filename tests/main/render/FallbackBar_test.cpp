@@ -281,3 +281,50 @@ TEST_F(ContactSheetTest, EveryFamilyDrawsItsRecognisableParts) {
 
 }  // namespace
 }  // namespace tessaline
+
+namespace tessaline {
+namespace {
+
+// The four shapes with every layer on, one under another, to look at.
+TEST(BarContentTest, EveryShapeWithEveryLayer) {
+    const std::vector<RGB> palette = {RGB::fromHex(0x0B1030), RGB::fromHex(0x2A2060),
+                                      RGB::fromHex(0x7A3A70), RGB::fromHex(0xFFD27A)};
+    auto sheet = gfx::BitmapContext::make({720, 4 * 30}, 2, gfx::PixelFormat::RGBA8Premultiplied,
+                                          gfx::Origin::TopLeft);
+    sheet->paint(gfx::Color::grey(0.5));
+    const BarShape shapes[] = {BarShape::full, BarShape::pill, BarShape::islands, BarShape::line};
+    for (int i = 0; i < 4; ++i) {
+        BarContent content;
+        content.spec = SceneSpec{palette,
+                                 RenderStyle::city,
+                                 1,
+                                 {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim},
+                                 0.7,
+                                 true,
+                                 0,
+                                 true,
+                                 std::nullopt,
+                                 std::nullopt};
+        content.t = 1.2;  // the sheen is crossing
+        content.shape = shapes[i];
+        content.veil = Veil{true, 0.35};
+        const gfx::ImageRef bar = content.render({720, 24}, 2);
+        ASSERT_TRUE(bar);
+        sheet->drawImage(*bar, {0, 30.0 * i, 720, 24});
+        if (shapes[i] == BarShape::full) {
+            // The top rim brightens the first row over the sky; the remainder veil darkens
+            // the part past the progress.
+            const auto top = bar->pixel(300, 0);
+            EXPECT_GT(top.r + top.g + top.b, 3 * 40);
+            const auto rest = bar->pixel(1300, 30);
+            const auto reached = bar->pixel(700, 30);
+            EXPECT_LT(rest.r + rest.g + rest.b, reached.r + reached.g + reached.b + 30);
+        }
+    }
+    ASSERT_TRUE(
+        gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("render") / "fallback-bar.png")
+            .ok());
+}
+
+}  // namespace
+}  // namespace tessaline
