@@ -10,6 +10,16 @@
 
 namespace gpu {
 
+namespace {
+
+// A measurement of how long the device takes, not time as the program sees it.
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 CommandQueue::~CommandQueue() = default;
 
 std::shared_ptr<CommandBuffer> CommandQueue::makeCommandBuffer() {
@@ -35,6 +45,7 @@ bool CommandBuffer::encode(const RenderPass& pass) {
     Device::Impl& d = device_->impl();
     bool ok = false;
     device_->withContext([&] {
+        if (passes_ == 0) encodeStart_ = steadySeconds();
         if (passes_ == 0 && d.timerQuery && !d.queryActive) {
             d.genQueries(1, &query_);
             d.beginQuery(GL_TIME_ELAPSED_EXT, query_);
@@ -88,19 +99,23 @@ void CommandBuffer::commit() {
     committed_ = true;
     Device::Impl& d = device_->impl();
     device_->withContext([&] {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = steadySeconds();
         if (query_ != 0) d.endQuery(GL_TIME_ELAPSED_EXT);
         glFinish();
-        const auto end = std::chrono::steady_clock::now();
+        const double end = steadySeconds();
         if (passes_ == 0) return;
-        gpuMs_ = std::chrono::duration<double, std::milli>(end - start).count();
+        gpuMs_ = (end - start) * 1000;
         if (query_ != 0) {
             GLint disjoint = 0;
             glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
             GLuint64 ns = 0;
             d.queryResult(query_, GL_QUERY_RESULT_EXT, &ns);
-            if (disjoint == 0 && glGetError() == GL_NO_ERROR)
-                gpuMs_ = static_cast<double>(ns) / 1e6;
+            // Some drivers (llvmpipe among them, at times) answer with a clock reading rather
+            // than a span: a result longer than the whole life of the buffer is not believed.
+            const double queried = static_cast<double>(ns) / 1e6;
+            if (disjoint == 0 && glGetError() == GL_NO_ERROR && queried > 0 &&
+                queried <= (end - encodeStart_) * 1000)
+                gpuMs_ = queried;
         }
     });
     if (query_ != 0) {

@@ -61,6 +61,8 @@ class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {
     bool failed_ = false;
     int passes_ = 0;
     unsigned query_ = 0;
+    // Steady-clock seconds when the first pass was encoded.
+    double encodeStart_ = 0;
     double gpuMs_ = -1;
 };
 

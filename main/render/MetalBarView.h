@@ -1,0 +1,142 @@
+// MetalBarView: the view that draws the animated bar on the GPU. The overlay controller of each
+// screen makes one per overlay window and gives it a closure returning the current
+// FrameParams. The view owns its display link, paces and pauses it, fills the uniform block
+// every frame, encodes one full-screen triangle with the style's pipeline into an offscreen
+// texture on the main thread and hands the presentation to the serial queue
+// "tessaline.present", with at most two frames in flight. A presented frame becomes the
+// contents of the view's layer, which the owner puts into its window. It also runs the
+// cross-fade, ripples, waves and island spring, and adapts its render scale to GPU time.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "main/model/FrameParams.h"
+#include "main/render/BarFrameState.h"
+#include "main/render/CrossFade.h"
+#include "main/render/RenderScale.h"
+#include "platform/gfx/Geometry.h"
+
+namespace base {
+class DispatchQueue;
+}
+namespace desk {
+class Window;
+}
+namespace gpu {
+class Texture;
+}
+namespace layers {
+class DisplayLink;
+class Layer;
+}  // namespace layers
+
+namespace tessaline {
+
+class BarEngine;
+
+class MetalBarView {
+  public:
+    // Nothing when the engine has no device or cannot draw (the owner then uses the fallback
+    // renderer).
+    static std::unique_ptr<MetalBarView> make(gfx::Rect frame, int fps, BarEngine& engine);
+    ~MetalBarView();
+    MetalBarView(const MetalBarView&) = delete;
+    MetalBarView& operator=(const MetalBarView&) = delete;
+
+    // The layer that shows the last presented frame (stretched to the view's bounds).
+    const std::shared_ptr<layers::Layer>& layer() const { return layer_; }
+
+    // Entering a window starts the display link and sizes the drawable at the window's
+    // backing scale; nullptr (leaving it) drops the link.
+    void moveToWindow(desk::Window* window, std::optional<double> backingScale);
+    void backingPropertiesChanged(std::optional<double> backingScale);
+    void setFrame(gfx::Rect frame);
+    gfx::Rect frame() const { return frame_; }
+
+    void setParams(std::function<FrameParams()> params);
+    // The global cursor position, when the owner can tell it.
+    void setCursorSource(std::function<std::optional<gfx::Point>()> cursor);
+
+    int fps() const { return fps_; }
+    void setFps(int fps);
+    bool basePaused() const { return basePaused_; }
+    void setBasePaused(bool paused);
+    double renderScale() const { return renderScale_; }
+    void setRenderScale(double scale);
+
+    void refresh();
+    void addRipple(double x);
+    void notificationWave();
+    bool isRunning() const;
+    // The owner's first cure of a stalled overlay.
+    void kick();
+    double lastDrawCall() const { return lastDrawCall_; }
+
+    // One frame, as the display link's tick runs it.
+    void drawFrame();
+
+    // State for the owner's probes and for tests.
+    bool linkPaused() const { return paused_; }
+    layers::DisplayLink* link() const { return link_.get(); }
+    PixelSize drawSize() const { return drawSize_; }
+    double dynScale() const { return scale_.dynScale(); }
+    const CrossFade& crossFade() const { return fade_; }
+    const BarFrameState& frameState() const { return state_; }
+    // The cross-fade factor of the last frame drawn; none when it drew without one.
+    std::optional<double> lastFadeFactor() const { return lastFadeFactor_; }
+
+    // Process-wide counters and switches (main thread, except the atomics).
+    static int skippedFrames;
+    static std::atomic<int> slowDrawables;
+    static std::atomic<int> presented;
+    static bool holdScale;
+    static bool onBattery;
+
+  private:
+    struct Shared;
+    MetalBarView(gfx::Rect frame, int fps, BarEngine& engine);
+
+    void startLink();
+    void applyPause();
+    void wake(double seconds);
+    void requestDraw();
+    void applyDrawableSize();
+    std::optional<double> backingScale() const;
+    std::shared_ptr<gpu::Texture> texture(std::shared_ptr<gpu::Texture>& slot, PixelSize size);
+
+    BarEngine& engine_;
+    gfx::Rect frame_;
+    std::shared_ptr<layers::Layer> layer_;
+    desk::Window* window_ = nullptr;
+    std::optional<double> backingScale_;
+    std::unique_ptr<layers::DisplayLink> link_;
+    bool paused_ = false;
+    bool drawRequested_ = false;
+    std::function<FrameParams()> params_;
+    std::function<std::optional<gfx::Point>()> cursor_;
+    double wakeUntil_ = 0;
+    BarFrameState state_;
+    std::string lastTargetSig_;
+    double lastDrawCall_ = 0;
+    CrossFade fade_;
+    std::optional<double> lastFadeFactor_;
+    std::shared_ptr<gpu::Texture> prevTex_;
+    std::shared_ptr<gpu::Texture> frameTex_[2];
+    int frameSlot_ = 0;
+    std::shared_ptr<gpu::Texture> dummyTex_;
+    bool basePaused_ = false;
+    int fps_ = 30;
+    double renderScale_ = 0;
+    PixelSize drawSize_;
+    RenderScaleAdapter scale_;
+    // What queued work and completion handlers share with the view (outlives it).
+    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<base::DispatchQueue> presentQueue_;
+};
+
+}  // namespace tessaline

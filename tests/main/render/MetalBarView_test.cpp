@@ -1,0 +1,214 @@
+// The live bar view on the simulated desktop: frames at the model's rate through the display
+// link, presentation into the window's layer, skipped frames while two are in flight, render
+// scale from GPU times, pausing, cross-fades and the failing initialiser.
+#include <gtest/gtest.h>
+
+#include "main/model/BarModel.h"
+#include "main/render/MetalBarView.h"
+#include "platform/desk/Application.h"
+#include "platform/desk/Backend.h"
+#include "platform/desk/Screen.h"
+#include "platform/desk/Window.h"
+#include "platform/desktop/Compositor.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/layers/DisplayLink.h"
+#include "platform/layers/Layer.h"
+#include "tests/main/render/EngineFixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+class MetalBarViewTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        desktop_ = std::make_shared<desktop::Desktop>();
+        desktop::Desktop::install(desktop_);
+        writeSource(shaderSource());
+        makeEngine();
+        settle();
+        ASSERT_TRUE(engine->hasLibrary());
+        MetalBarView::skippedFrames = 0;
+        MetalBarView::presented = 0;
+    }
+    void TearDown() override {
+        view.reset();
+        window.reset();
+        desk::installBackend(nullptr);
+        desktop_.reset();
+        desk::Application::shared().resetForTesting();
+        EngineTest::TearDown();
+    }
+
+    // A view over the top strip of the first screen, in a window at the status level.
+    MetalBarView& makeView(double width, double height, int fps) {
+        const desk::Screen screen = desk::screens().front();
+        const desk::Rect strip{0, screen.frame.maxY() - height, width, height};
+        view = MetalBarView::make({0, 0, width, height}, fps, *engine);
+        EXPECT_TRUE(view);
+        window = std::make_unique<desk::Panel>(strip, desk::kStyleNonactivatingPanel);
+        window->setLevel(desk::level::kStatus);
+        window->setOpaque(false);
+        window->setBackgroundColor(desk::Color::clear());
+        window->setRootLayer(view->layer());
+        window->orderFrontRegardless();
+        view->moveToWindow(window.get(), screen.backingScaleFactor);
+        return *view;
+    }
+
+    static FrameParams visibleFrame(RenderStyle style, double width, double height) {
+        FrameParams p = FrameParams::idle();
+        p.opacity = 1;
+        p.spec.style = style;
+        p.spec.palette = {RGB::fromHex(0xe63946), RGB::fromHex(0x457b9d)};
+        p.geometry = BarGeometry::make(width, height, 0.3 * width, 0.7 * width, std::nullopt);
+        return p;
+    }
+
+    std::shared_ptr<desktop::Desktop> desktop_;
+    std::unique_ptr<desk::Panel> window;
+    std::unique_ptr<MetalBarView> view;
+};
+
+TEST_F(MetalBarViewTest, DrawsAtTheModelsFrameRateIntoTheWindow) {
+    BarModel model;
+    const double fps = model.frameRate();
+    ASSERT_GT(fps, 0);
+    MetalBarView& v = makeView(200, 24, static_cast<int>(fps));
+    v.setParams([&] {
+        FrameParams p = model.frameParams(BarGeometry::make(200, 24, 60, 140, std::nullopt), {});
+        p.opacity = 1;
+        return p;
+    });
+    ASSERT_NE(v.link(), nullptr);
+    EXPECT_DOUBLE_EQ(v.link()->preferredFrameRateRange().preferred, fps);
+    // The first ticks compile the style; then frames flow.
+    advance(0.5);
+    settle();
+    const int before = MetalBarView::presented;
+    advance(5);
+    const int frames = MetalBarView::presented - before;
+    EXPECT_NEAR(frames, 5 * fps, 2) << "fps " << fps;
+    EXPECT_EQ(MetalBarView::skippedFrames, 0);
+
+    auto shown = v.layer()->contents();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), v.drawSize().width);
+    EXPECT_EQ(shown->pixel(shown->width() / 2, shown->height() / 2).a, 255);
+    // The desktop shows the frame over the menu bar.
+    desktop::Compositor compositor(*desktop_);
+    auto screen = compositor.renderScreen(0, base::mediaTime(), 1);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(gfx::writePNG(*screen, testing_support::shotsDir("render") / "bar-view.png"));
+}
+
+TEST_F(MetalBarViewTest, AThirdFrameWhileTwoAreInFlightIsSkipped) {
+    MetalBarView& v = makeView(120, 24, 30);
+    v.setBasePaused(true);
+    settle();
+    v.setParams([] { return visibleFrame(RenderStyle::aurora, 120, 24); });
+    engine->pipeline(RenderStyle(RenderStyle::aurora).index());
+    settle();
+    const int presentedBefore = MetalBarView::presented;
+    v.drawFrame();
+    v.drawFrame();
+    EXPECT_EQ(MetalBarView::skippedFrames, 0);
+    v.setParams([] { return visibleFrame(RenderStyle::city, 120, 24); });
+    engine->pipeline(RenderStyle(RenderStyle::city).index());
+    v.drawFrame();  // not compiled yet: ends before taking a slot
+    settle();
+    const int presentedAfterTwo = MetalBarView::presented;
+    EXPECT_EQ(presentedAfterTwo - presentedBefore, 2);
+    v.drawFrame();
+    v.drawFrame();
+    v.drawFrame();
+    EXPECT_EQ(MetalBarView::skippedFrames, 1);
+    // The skipped frame was not drawn: the last frame drawn is still a city frame, and the
+    // two in flight are presented once the queue runs.
+    ASSERT_TRUE(v.crossFade().lastDrawn());
+    settle();
+    EXPECT_EQ(MetalBarView::presented - presentedAfterTwo, 2);
+}
+
+TEST_F(MetalBarViewTest, RenderScaleRisesFromTheBaseWhileTheGpuHasRoom) {
+    MetalBarView& v = makeView(160, 24, 30);
+    v.setParams([] { return visibleFrame(RenderStyle::liquid, 160, 24); });
+    v.setRenderScale(1);
+    advance(0.3);
+    settle();
+    ASSERT_GT(MetalBarView::presented, 0);
+    EXPECT_DOUBLE_EQ(v.dynScale(), 1);
+    EXPECT_EQ(v.drawSize().width, 160);
+    advance(5);
+    EXPECT_GT(v.dynScale(), 1) << "cheap frames move the scale towards the native 2";
+    EXPECT_GT(v.drawSize().width, 160);
+    EXPECT_GE(logCount("render scale style 0: 1.00 -> 1.25 (gpu "), 1);
+    MetalBarView::holdScale = true;
+    advance(2);
+    EXPECT_DOUBLE_EQ(v.dynScale(), 1) << "held at the base while the panel is open";
+    MetalBarView::holdScale = false;
+}
+
+TEST_F(MetalBarViewTest, APausedViewDrawsOneFrameOnRefresh) {
+    MetalBarView& v = makeView(120, 24, 30);
+    v.setParams([] { return visibleFrame(RenderStyle::waves, 120, 24); });
+    engine->pipeline(RenderStyle(RenderStyle::waves).index());
+    settle();
+    v.setBasePaused(true);
+    settle();
+    EXPECT_TRUE(v.linkPaused());
+    EXPECT_FALSE(v.isRunning());
+    const int before = MetalBarView::presented;
+    v.refresh();
+    settle();
+    EXPECT_EQ(MetalBarView::presented - before, 1);
+    advance(2);
+    EXPECT_EQ(MetalBarView::presented - before, 1);
+    // A ripple wakes the link for 1.3 s, then it pauses again.
+    v.addRipple(40);
+    EXPECT_TRUE(v.isRunning());
+    advance(1.5);
+    EXPECT_FALSE(v.isRunning());
+    EXPECT_GT(MetalBarView::presented - before, 20);
+}
+
+TEST_F(MetalBarViewTest, AStyleChangeCrossFadesWithTheOldLookDrawnLive) {
+    MetalBarView& v = makeView(120, 24, 30);
+    RenderStyle style = RenderStyle::liquid;
+    v.setParams([&] { return visibleFrame(style, 120, 24); });
+    for (RenderStyle s : {RenderStyle::liquid, RenderStyle::starfield}) engine->pipeline(s.index());
+    settle();
+    advance(0.2);
+    style = RenderStyle::starfield;
+    advance(0.5);
+    ASSERT_TRUE(v.crossFade().running());
+    ASSERT_TRUE(v.lastFadeFactor());
+    EXPECT_GT(*v.lastFadeFactor(), 0.2);
+    EXPECT_LT(*v.lastFadeFactor(), 0.9);
+    advance(0.6);
+    EXPECT_FALSE(v.crossFade().running());
+    EXPECT_FALSE(v.lastFadeFactor());
+}
+
+TEST_F(MetalBarViewTest, FrameRateRangeFollowsFps) {
+    MetalBarView& v = makeView(100, 24, 30);
+    const std::pair<int, layers::FrameRateRange> cases[] = {
+        {30, {10, 30, 30}}, {5, {5, 5, 5}}, {0, {1, 1, 1}}};
+    for (const auto& [fps, range] : cases) {
+        v.setFps(fps);
+        EXPECT_EQ(v.link()->preferredFrameRateRange(), range) << fps;
+    }
+    v.moveToWindow(nullptr, std::nullopt);
+    EXPECT_EQ(v.link(), nullptr);
+    EXPECT_FALSE(v.isRunning());
+}
+
+TEST_F(MetalBarViewTest, NoViewWithoutAUsableEngine) {
+    engine.reset();
+    makeEngine(false);
+    EXPECT_EQ(MetalBarView::make({0, 0, 100, 24}, 30, *engine), nullptr);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
