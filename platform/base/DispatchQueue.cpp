@@ -38,20 +38,29 @@ struct QueueCore : std::enable_shared_from_this<QueueCore> {
     const std::string label;
     std::mutex mutex;
     std::condition_variable cv;
-    std::deque<std::function<void()>> tasks;    // for the worker thread
-    std::deque<std::function<void()>> inlined;  // for the main run loop, in inline mode
+    std::deque<std::function<void()>> tasks;  // for the worker thread
+    // Inline work lives in the closures posted to the main run loop, so resetting the loop
+    // between tests drops it; the queue keeps only weak links, in order, for sync().
+    struct InlineTask {
+        std::function<void()> fn;
+    };
+    std::deque<std::weak_ptr<InlineTask>> inlined;
     bool stopping = false;
     std::thread worker;
 
     void enqueue(std::function<void()> fn) {
         if (gInline.load()) {
+            auto task = std::make_shared<InlineTask>(InlineTask{std::move(fn)});
             {
                 std::lock_guard lock(mutex);
                 if (stopping) return;
-                inlined.push_back(std::move(fn));
+                inlined.push_back(task);
             }
-            RunLoop::main().post([weak = weak_from_this()] {
-                if (auto self = weak.lock()) self->runOneInline();
+            RunLoop::main().post([weak = weak_from_this(), task = std::move(task)] {
+                if (auto self = weak.lock()) {
+                    self->runInline(*task);
+                    self->pruneInline();
+                }
             });
             return;
         }
@@ -65,26 +74,38 @@ struct QueueCore : std::enable_shared_from_this<QueueCore> {
         cv.notify_one();
     }
 
-    // Each posted marker runs the oldest inline task; sync may have run it already.
-    void runOneInline() {
-        std::function<void()> fn;
-        {
-            std::lock_guard lock(mutex);
-            if (inlined.empty()) return;
-            fn = std::move(inlined.front());
-            inlined.pop_front();
-        }
+    // Runs one inline task unless sync() already ran it.
+    void runInline(InlineTask& task) {
+        std::function<void()> fn = std::exchange(task.fn, nullptr);
+        if (!fn) return;
         CurrentScope scope(this);
         fn();
     }
 
+    // Runs every inline task still waiting, oldest first.
     void runAllInline() {
         for (;;) {
+            std::shared_ptr<InlineTask> task;
             {
                 std::lock_guard lock(mutex);
-                if (inlined.empty()) return;
+                while (!inlined.empty() && !task) {
+                    task = inlined.front().lock();
+                    inlined.pop_front();
+                    if (task && !task->fn) task = nullptr;
+                }
+                if (!task) return;
             }
-            runOneInline();
+            runInline(*task);
+        }
+    }
+
+    // Forgets the links of tasks that have run or were dropped.
+    void pruneInline() {
+        std::lock_guard lock(mutex);
+        while (!inlined.empty()) {
+            auto task = inlined.front().lock();
+            if (task && task->fn) return;
+            inlined.pop_front();
         }
     }
 

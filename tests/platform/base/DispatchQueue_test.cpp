@@ -168,6 +168,18 @@ TEST_F(InlineQueueTest, SyncRunsEarlierQueueWorkFirst) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+// A queue that outlives a test (a static one) must not carry that test's work into the next.
+TEST_F(InlineQueueTest, ResettingTheLoopDropsInlineWorkOfLongLivedQueues) {
+    DispatchQueue queue("tessaline.static");
+    std::vector<std::string> order;
+    queue.async([&] { order.push_back("dropped"); });
+    RunLoop::main().reset();
+    queue.async([&] { order.push_back("kept"); });
+    RunLoop::main().drain();
+    queue.sync([&] { order.push_back("sync"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"kept", "sync"}));
+}
+
 TEST_F(InlineQueueTest, DelayedWorkForADestroyedQueueIsDropped) {
     bool ran = false;
     {
