@@ -155,7 +155,9 @@ TEST_F(GpuTest, ReadBackIsTopRowFirstInPremultipliedBgra) {
     EXPECT_EQ(completed, 0) << "handlers wait for the main queue";
     base::RunLoop::main().drain();
     EXPECT_EQ(completed, 1);
+    // A span of this buffer's work, never a clock reading.
     EXPECT_GE(gpuMs, 0);
+    EXPECT_LT(gpuMs, 1000);
 
     auto img = target->readBack();
     ASSERT_TRUE(img);
