@@ -38,6 +38,9 @@ function(tessaline_tests)
   add_executable(test_${ARG_NAME} ${sources})
   target_link_libraries(test_${ARG_NAME} PRIVATE tl_${ARG_NAME} tl_testing ${ARG_DEPS}
                         GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test code itself needs no optimisation; compiling it at -O0 keeps the sanitizer build fast
+  # while the libraries under test stay optimised.
+  target_compile_options(test_${ARG_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
   target_compile_definitions(test_${ARG_NAME} PRIVATE
     TESSALINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TESSALINE_BUILD_DIR="${PROJECT_BINARY_DIR}")
