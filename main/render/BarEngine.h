@@ -99,7 +99,7 @@ class BarEngine {
     // ready (retry on barEngineUpdated) or without a device.
     bool renderStillAsync(const SceneSpec& spec, gfx::Size size, double scale, double time,
                           double heroX, int textMode, std::function<void(gfx::ImageRef)> done);
-    // Mean GPU milliseconds of one frame of the spec's style over `frames` frames (the first
+    // Mean GPU milliseconds of one frame of the scene's style over `frames` frames (the first
     // four warm up and are not counted); none without a pipeline or with four frames or fewer.
     std::optional<double> gpuMilliseconds(const SceneSpec& spec, gfx::Size size, double scale,
                                           int frames = 24);
