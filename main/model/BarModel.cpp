@@ -29,6 +29,17 @@ bool hasID(const std::vector<Preset>& themes, std::string_view id) {
     return std::any_of(themes.begin(), themes.end(), [&](const Preset& p) { return p.id == id; });
 }
 
+// An identifier that is neither built in nor retired may name one of the custom themes whose
+// record could not be read this time.
+bool mayBeUnreadCustom(const std::string& id) {
+    return !hasID(Presets::all(), id) && !Presets::replaced().contains(id);
+}
+
+void logKeptChoice(const std::string& id, std::string_view fallback) {
+    Log::write("theme " + id + " is not readable now; using " + std::string(fallback) +
+               " and keeping the stored choice");
+}
+
 }  // namespace
 
 BarModel::BarModel()
@@ -82,6 +93,8 @@ void BarModel::restore() {
 
     ThemeStore::Loaded loaded = ThemeStore::loadChecked(defaults_);
     Presets::setCustom(loaded.themes);
+    // Known before the theme checks: a choice of an unread custom theme must not be overwritten.
+    customThemesKept_ = loaded.present && !loaded.complete;
 
     const std::string storedPreset =
         defaults_.stringValue("preset").value_or(std::string(Presets::defaultID));
@@ -147,9 +160,8 @@ void BarModel::restore() {
 
     // The loaded list goes back only when it is all there was: records that did not convert
     // (or data that did not decode) stay stored untouched.
-    const bool writeBack = !loaded.present || loaded.complete;
+    const bool writeBack = !customThemesKept_;
     if (!writeBack) {
-        customThemesKept_ = true;
         if (loaded.stored == 0) {
             Log::write("custom themes: the stored list cannot be read; kept as it is");
         } else {
@@ -197,6 +209,12 @@ bool BarModel::restoreEffects() {
 void BarModel::checkThemeID() {
     const std::string old = presetID_.peek();
     if (hasID(Presets::custom(), old) || hasID(Presets::all(), old)) return;
+    if (customThemesKept_ && mayBeUnreadCustom(old)) {
+        // The stored list was kept unread, so the stored key stays for a later version or repair.
+        presetID_.storage() = std::string(Presets::defaultID);
+        logKeptChoice(old, Presets::defaultID);
+        return;
+    }
     std::string next(Presets::defaultID);
     const auto& replaced = Presets::replaced();
     if (auto it = replaced.find(old); it != replaced.end() && hasID(Presets::all(), it->second))
@@ -206,9 +224,14 @@ void BarModel::checkThemeID() {
 }
 
 void BarModel::checkMusicThemeID() {
-    const std::string& id = musicPresetID_.peek();
+    const std::string id = musicPresetID_.peek();
     for (const Preset& p : Presets::everything()) {
         if (p.id == id && p.style.isMusic()) return;
+    }
+    if (customThemesKept_ && !hasID(Presets::custom(), id) && mayBeUnreadCustom(id)) {
+        musicPresetID_.storage() = std::string(Presets::defaultMusic);
+        logKeptChoice(id, Presets::defaultMusic);
+        return;
     }
     setMusicPresetID(std::string(Presets::defaultMusic));
 }

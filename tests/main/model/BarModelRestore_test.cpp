@@ -285,6 +285,71 @@ TEST_F(BarModelTest, KeptCustomThemesAreSetAsideBeforeTheFirstSave) {
     EXPECT_EQ(reloaded[1].id, "custom-A");
 }
 
+// Fault mended: a stored choice of a custom theme whose record could not be read was replaced
+// by the default theme on disk, so the choice was lost although the theme data was kept.
+struct ChoiceCase {
+    const char* name;
+    std::string customThemes;
+    const char* key;  // "preset" or "musicPreset"
+    const char* stored;
+    const char* current;    // the identifier the model uses this run
+    const char* afterward;  // the stored value after the launch
+    const char* line;       // expected log line, or nullptr for none about this identifier
+};
+
+class StoredThemeChoice : public BarModelTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(StoredThemeChoice, IsKeptOnlyWhileItsThemeMayBeUnread) {
+    const ChoiceCase& c = GetParam();
+    const std::string key = c.key;
+    defaults().set("customThemes", bytes(c.customThemes));
+    defaults().set(c.key, c.stored);
+    BarModel& m = makeModel();
+    EXPECT_EQ(key == "preset" ? m.presetID() : m.musicPresetID(), c.current);
+    EXPECT_EQ(defaults().stringValue(c.key), c.afterward);
+    if (c.line) {
+        EXPECT_TRUE(logged(c.line));
+    } else {
+        for (const auto& line : logLines())
+            EXPECT_EQ(line.find(c.stored), std::string::npos) << line;
+    }
+
+    // The next launch decides again from what was stored.
+    model.reset();
+    makeModel();
+    EXPECT_EQ(defaults().stringValue(c.key), c.afterward);
+}
+
+const std::string kReadable = "[" + kGood + "]";
+const std::string kPartlyReadable = "[" + kGood + "," + kBadStyle + "]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredThemeChoice,
+    ::testing::Values(
+        ChoiceCase{"UnreadCustomPresetKept", kPartlyReadable, "preset", "custom-B", "aiglow",
+                   "custom-B",
+                   "theme custom-B is not readable now; using aiglow and keeping the stored "
+                   "choice"},
+        ChoiceCase{"UndecodableListPresetKept", "not json at all", "preset", "custom-Z", "aiglow",
+                   "custom-Z",
+                   "theme custom-Z is not readable now; using aiglow and keeping the stored "
+                   "choice"},
+        ChoiceCase{"UnreadCustomMusicPresetKept", kPartlyReadable, "musicPreset", "custom-B",
+                   "eqclassic", "custom-B",
+                   "theme custom-B is not readable now; using eqclassic and keeping the stored "
+                   "choice"},
+        ChoiceCase{"ReadableListUnknownPresetRewritten", kReadable, "preset", "custom-B", "aiglow",
+                   "aiglow", "theme custom-B is not in the catalog any more -> aiglow"},
+        ChoiceCase{"ReadableListUnknownMusicPresetRewritten", kReadable, "musicPreset", "custom-B",
+                   "eqclassic", "eqclassic", nullptr},
+        ChoiceCase{"RetiredPresetReplacedEvenWithUnreadList", kPartlyReadable, "preset", "chrome",
+                   "fluted", "fluted", "theme chrome is not in the catalog any more -> fluted"},
+        ChoiceCase{"BuiltInSceneAsMusicRewrittenEvenWithUnreadList", kPartlyReadable, "musicPreset",
+                   "aiglow", "eqclassic", "eqclassic", nullptr},
+        ChoiceCase{"ReadableCustomOfSceneKindAsMusicRewritten", kPartlyReadable, "musicPreset",
+                   "custom-A", "eqclassic", "eqclassic", nullptr}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(BarModelTest, CompleteCustomThemesAreWrittenBackNormalised) {
     const std::string eight =
         R"([{"id":"custom-E","file":{"name":"  Eight  ","style":"chrome","colors":["#000001","#000002","#000003","#000004","#000005","#000006","#000007","#000008"],"speed":9,"effects":["glow","nope"]}}])";
