@@ -34,7 +34,7 @@
 #include "main/model/PetPrefs.h"
 #include "main/model/PowerState.h"
 #include "main/model/Preset.h"
-#include "main/model/SceneSpec.h"
+#include "main/model/SceneDescription.h"
 #include "main/model/TextZones.h"
 #include "main/model/TodVariant.h"
 #include "main/model/Tracked.h"

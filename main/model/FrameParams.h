@@ -11,7 +11,7 @@
 #include "main/model/BarGeometry.h"
 #include "main/model/BarShape.h"
 #include "main/model/GlassMode.h"
-#include "main/model/SceneSpec.h"
+#include "main/model/SceneDescription.h"
 #include "platform/gfx/Geometry.h"
 
 namespace tessaline {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "main/model/SceneSpec.h"
+#include "main/model/SceneDescription.h"
 #include "main/render/BarUniforms.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Geometry.h"

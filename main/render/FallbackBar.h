@@ -10,7 +10,7 @@
 
 #include "main/model/BarShape.h"
 #include "main/model/FrameParams.h"
-#include "main/model/SceneSpec.h"
+#include "main/model/SceneDescription.h"
 #include "main/model/TextZones.h"
 #include "main/render/SceneKit.h"
 #include "platform/gfx/Geometry.h"

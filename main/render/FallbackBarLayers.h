@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "main/model/RGB.h"
-#include "main/model/SceneSpec.h"
+#include "main/model/SceneDescription.h"
 #include "main/model/TextZones.h"
 #include "main/render/SceneKit.h"
 

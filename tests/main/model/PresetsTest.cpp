@@ -6,7 +6,7 @@
 
 #include "main/model/DayHues.h"
 #include "main/model/Presets.h"
-#include "main/model/SceneSpec.h"
+#include "main/model/SceneDescription.h"
 
 namespace tessaline {
 namespace {
