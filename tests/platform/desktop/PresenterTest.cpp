@@ -22,9 +22,13 @@ class PresenterTest : public DesktopTest {
   protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        // DISPLAY may be unset, empty (as in some remote shells) or name a server that is gone.
+        const char* name = std::getenv("DISPLAY");
         display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr);
+        if (!display_) {
+            GTEST_SKIP() << "no X display can be opened (DISPLAY=\"" << (name ? name : "")
+                         << "\"; run under xvfb-run)";
+        }
     }
     void TearDown() override {
         if (display_) XCloseDisplay(display_);
