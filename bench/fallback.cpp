@@ -28,16 +28,14 @@ BENCHMARK(sceneFrame)->DenseRange(0, kSceneFamilyCount - 1)->Unit(benchmark::kMi
 
 void fullBarFrame(benchmark::State& state) {
     BarContent content;
-    content.spec = SceneSpec{kPalette,
-                             RenderStyle::city,
-                             1,
-                             {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim},
-                             0.6,
-                             true,
-                             0,
-                             false,
-                             std::nullopt,
-                             std::nullopt};
+    content.spec = SceneSpec{
+        .palette = kPalette,
+        .style = RenderStyle::city,
+        .effects = {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim},
+        .progress = 0.6,
+        .shimmer = true,
+        .veilDark = false,
+    };
     content.shape = BarShape::pill;
     content.veil = Veil{true, 0.3};
     auto ctx = gfx::BitmapContext::make({1512, 37}, 2, gfx::PixelFormat::RGBA8Premultiplied,

@@ -21,17 +21,10 @@ std::filesystem::path executableDir() {
 }
 
 SceneSpec specFor(RenderStyle style) {
-    return SceneSpec{{RGB::fromHex(0x264653), RGB::fromHex(0x2a9d8f), RGB::fromHex(0xe9c46a),
-                      RGB::fromHex(0xf4a261), RGB::fromHex(0xe76f51)},
-                     style,
-                     1,
-                     {},
-                     {},
-                     false,
-                     0,
-                     true,
-                     {},
-                     {}};
+    return SceneSpec{
+        .palette = {RGB::fromHex(0x264653), RGB::fromHex(0x2a9d8f), RGB::fromHex(0xe9c46a),
+                    RGB::fromHex(0xf4a261), RGB::fromHex(0xe76f51)},
+        .style = style};
 }
 
 struct Bench {

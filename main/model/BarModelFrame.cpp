@@ -37,8 +37,11 @@ std::uint64_t trackHash(const std::string& title, const std::string& artist) {
 SceneSpec BarModel::scene() const {
     const double now = base::wallTime();
     const Preset theme = Presets::byID(presetID());
-    SceneSpec spec{theme.colors, theme.style, theme.speed * speed(), effects(),    std::nullopt,
-                   false,        0.0,         lightText(),           std::nullopt, std::nullopt};
+    SceneSpec spec{.palette = theme.colors,
+                   .style = theme.style,
+                   .speed = theme.speed * speed(),
+                   .effects = effects(),
+                   .veilDark = lightText()};
 
     const Mode shown = shownMode();
     if (shown == Mode::music) spec.dayHue = DayHues::value(musicPresetID());

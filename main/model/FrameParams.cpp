@@ -5,8 +5,7 @@ namespace tessaline {
 namespace {
 
 FrameParams makeIdle() {
-    SceneSpec spec{{RGB::black}, RenderStyle::liquid, 1, EffectSet(), std::nullopt, false, 0, true,
-                   std::nullopt, std::nullopt};
+    SceneSpec spec{.palette = {RGB::black}, .style = RenderStyle::liquid};
     FrameParams frame{std::move(spec), BarShape::full, GlassMode::off};
     frame.geometry = BarGeometry::make(100, 24, 60, 100, std::nullopt);
     return frame;

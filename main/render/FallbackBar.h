@@ -44,8 +44,7 @@ struct LineBar {
 };
 
 struct BarContent {
-    SceneSpec spec{{},    RenderStyle::liquid, 1,           {}, std::nullopt, false, 0,
-                   false, std::nullopt,        std::nullopt};
+    SceneSpec spec{.veilDark = false};
     double t = 0;
     BarShape shape = BarShape::full;
     double opacity = 1;

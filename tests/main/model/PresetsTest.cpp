@@ -175,8 +175,7 @@ TEST(DayHues, Packed) {
 }
 
 TEST(SceneSpec, HoldsItsFields) {
-    SceneSpec spec{{},    RenderStyle::aurora, 1.0,         {Effect::rim}, std::nullopt, false, 0.0,
-                   false, std::nullopt,        std::nullopt};
+    SceneSpec spec{.style = RenderStyle::aurora, .effects = {Effect::rim}, .veilDark = false};
     EXPECT_TRUE(spec.palette.empty());
     SceneSpec other = spec;
     EXPECT_EQ(spec, other);

@@ -17,7 +17,7 @@ namespace {
 SceneSpec specFor(RenderStyle style,
                   std::vector<RGB> palette = {RGB::fromHex(0x3a7bd5), RGB::fromHex(0xf4a261),
                                               RGB::fromHex(0x2a9d8f)}) {
-    return SceneSpec{std::move(palette), style, 1, {}, {}, false, 0, true, {}, {}};
+    return SceneSpec{.palette = std::move(palette), .style = style};
 }
 
 class BarStillTest : public EngineTest {

@@ -54,8 +54,7 @@ TEST(BarContentTest, RoundedShapesDrawInAnInsetCapsule) {
 }
 
 SceneSpec spec(RenderStyle style, std::vector<RGB> palette) {
-    return SceneSpec{std::move(palette), style,       1, {}, std::nullopt, false, 0, false,
-                     std::nullopt,       std::nullopt};
+    return SceneSpec{.palette = std::move(palette), .style = style, .veilDark = false};
 }
 
 TEST(BarContentTest, OpacityZeroHidesEvenTheLineShape) {
@@ -295,16 +294,13 @@ TEST(BarContentTest, EveryShapeWithEveryLayer) {
     const BarShape shapes[] = {BarShape::full, BarShape::pill, BarShape::islands, BarShape::line};
     for (int i = 0; i < 4; ++i) {
         BarContent content;
-        content.spec = SceneSpec{palette,
-                                 RenderStyle::city,
-                                 1,
-                                 {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim},
-                                 0.7,
-                                 true,
-                                 0,
-                                 true,
-                                 std::nullopt,
-                                 std::nullopt};
+        content.spec = SceneSpec{
+            .palette = palette,
+            .style = RenderStyle::city,
+            .effects = {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim},
+            .progress = 0.7,
+            .shimmer = true,
+        };
         content.t = 1.2;  // the sheen is crossing
         content.shape = shapes[i];
         content.veil = Veil{true, 0.35};
