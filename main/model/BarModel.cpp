@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "main/infra/Log.h"
 #include "main/model/LoginItem.h"
@@ -96,56 +97,83 @@ void BarModel::restore() {
     // Known before the theme checks: a choice of an unread custom theme must not be overwritten.
     customThemesKept_ = loaded.present && !loaded.complete;
 
-    const std::string storedPreset =
-        defaults_.stringValue("preset").value_or(std::string(Presets::defaultID));
-    enabled_.storage() = defaults_.boolValue("enabled").value_or(true);
-    mode_.storage() = storedEnum<Mode>(defaults_, "mode", Mode::theme);
-    modeBeforeMusic_.storage() = storedEnum<Mode>(defaults_, "modeBeforeMusic", Mode::theme);
-    presetID_.storage() = storedPreset;
+    presetID_.storage() = defaults_.stringValue("preset").value_or(std::string(Presets::defaultID));
     const bool effectsWhole = restoreEffects();
     defaults_.remove("glass");
+    restoreSettings();
 
-    shape_.storage() = storedEnum<BarShape>(defaults_, "shape", BarShape::full);
+    checkThemeID();
+    retireSparkles(effectsWhole);
+    adoptCustomThemes(std::move(loaded.themes), loaded.stored);
+    checkMusicThemeID();
+
+    if (shuffle_.peek()) shuffleChanged();
+
+    later(20.5, [](BarModel& model) {
+        mutateTracked(
+            model.musicSilenceTick_, [](int& n) { ++n; }, [](const int&) {});
+    });
+}
+
+// The stored settings that need no check against the catalogs; a key that is missing (or holds
+// a value of another type) gives the setting its default.
+void BarModel::restoreSettings() {
+    struct Flag {
+        const char* key;
+        Tracked<bool>* setting;
+        bool fallback;
+    };
+    const Flag flags[] = {
+        {"enabled", &enabled_, true},
+        {"autoContrast", &autoContrast_, true},
+        {"pauseOnBattery", &pauseOnBattery_, true},
+        {"hideIcons", &hideIcons_, false},
+        {"festive", &festive_, false},
+        {"decorHugNotch", &decorHugNotch_, true},
+        {"bannerOn", &bannerOn_, false},
+        {"shuffle", &shuffle_, false},
+    };
+    for (const Flag& f : flags)
+        f.setting->storage() = defaults_.boolValue(f.key).value_or(f.fallback);
     speed_.storage() = defaults_.doubleValue("speed").value_or(1.0);
     intensity_.storage() = defaults_.doubleValue("intensity").value_or(0.9);
-    autoContrast_.storage() = defaults_.boolValue("autoContrast").value_or(true);
+    bannerText_.storage() = defaults_.stringValue("bannerText").value_or("");
+    menuLogo_.storage() = defaults_.stringValue("menuLogo").value_or("");
+
+    mode_.storage() = storedEnum<Mode>(defaults_, "mode", Mode::theme);
+    modeBeforeMusic_.storage() = storedEnum<Mode>(defaults_, "modeBeforeMusic", Mode::theme);
+    shape_.storage() = storedEnum<BarShape>(defaults_, "shape", BarShape::full);
     menuText_.storage() = storedEnum<MenuTextMode>(defaults_, "menuText", MenuTextMode::automatic);
-    pauseOnBattery_.storage() = defaults_.boolValue("pauseOnBattery").value_or(true);
-    hideIcons_.storage() = defaults_.boolValue("hideIcons").value_or(false);
     pet_.storage() = storedEnum<PetKind>(defaults_, "pet", PetKind::off);
+    bannerStyle_.storage() = storedEnum<BannerStyle>(defaults_, "bannerStyle", BannerStyle::neon);
+    todVariant_.storage() = storedEnum<TodVariant>(defaults_, "todVariant", TodVariant::valley);
+    decor_.storage() = BarDecor::restore(defaults_.stringValue("decor"));
     if (auto data = defaults_.dataValue("petPrefs")) {
         if (auto prefs = PetPrefs::decode(*data)) petPrefs_.storage() = *prefs;
     }
-    festive_.storage() = defaults_.boolValue("festive").value_or(false);
-    decor_.storage() = BarDecor::restore(defaults_.stringValue("decor"));
-    decorHugNotch_.storage() = defaults_.boolValue("decorHugNotch").value_or(true);
-    bannerOn_.storage() = defaults_.boolValue("bannerOn").value_or(false);
-    bannerText_.storage() = defaults_.stringValue("bannerText").value_or("");
-    bannerStyle_.storage() = storedEnum<BannerStyle>(defaults_, "bannerStyle", BannerStyle::neon);
-    menuLogo_.storage() = defaults_.stringValue("menuLogo").value_or("");
-    if (auto array = defaults_.arrayValue("claimedLogos")) {
-        std::vector<std::string> ids;
-        bool allText = true;
-        for (const base::Value& v : *array) {
-            if (const std::string* s = v.string())
-                ids.push_back(*s);
-            else
-                allText = false;
-        }
-        // An array holding anything but texts is not a list of identifiers: it counts as absent.
-        if (allText) claimedLogos_.storage() = std::move(ids);
-    }
+    restoreClaimedLogos();
     musicPresetID_.storage() =
         defaults_.stringValue("musicPreset").value_or(std::string(Presets::defaultMusic));
     const double sensitivity = defaults_.doubleValue("musicSensitivity").value_or(0.5);
     musicSensitivity_.storage() = std::isnan(sensitivity) ? 0.0 : std::clamp(sensitivity, 0.0, 1.0);
-    todVariant_.storage() = storedEnum<TodVariant>(defaults_, "todVariant", TodVariant::valley);
-    shuffle_.storage() = defaults_.boolValue("shuffle").value_or(false);
+}
 
-    checkThemeID();
+void BarModel::restoreClaimedLogos() {
+    auto array = defaults_.arrayValue("claimedLogos");
+    if (!array) return;
+    std::vector<std::string> ids;
+    for (const base::Value& v : *array) {
+        const std::string* s = v.string();
+        // An array holding anything but texts is not a list of identifiers: it counts as absent.
+        if (!s) return;
+        ids.push_back(*s);
+    }
+    claimedLogos_.storage() = std::move(ids);
+}
 
-    // "sparkles" is retired on purpose at every launch. A stored list that holds entries this
-    // version cannot read is left as it is rather than replaced by the part it understood.
+// "sparkles" is retired on purpose at every launch. A stored list that holds entries this
+// version cannot read is left as it is rather than replaced by the part it understood.
+void BarModel::retireSparkles(bool effectsWhole) {
     mutateTracked(
         effects_, [](EffectSet& set) { set.erase(Effect::sparkles); },
         [&](const EffectSet&) {
@@ -157,31 +185,24 @@ void BarModel::restore() {
                     "kept as it is");
             }
         });
+}
 
-    // The loaded list goes back only when it is all there was: records that did not convert
-    // (or data that did not decode) stay stored untouched.
+// The loaded list goes back only when it is all there was: records that did not convert (or
+// data that did not decode) stay stored untouched.
+void BarModel::adoptCustomThemes(std::vector<Preset> themes, std::size_t stored) {
     const bool writeBack = !customThemesKept_;
     if (!writeBack) {
-        if (loaded.stored == 0) {
+        if (stored == 0) {
             Log::write("custom themes: the stored list cannot be read; kept as it is");
         } else {
-            Log::write("custom themes: " + std::to_string(loaded.stored - loaded.themes.size()) +
-                       " of " + std::to_string(loaded.stored) +
+            Log::write("custom themes: " + std::to_string(stored - themes.size()) + " of " +
+                       std::to_string(stored) +
                        " stored themes cannot be read; the stored list is kept as it is");
         }
     }
-    assignTracked(customThemes_, std::move(loaded.themes), [&](const std::vector<Preset>&) {
+    assignTracked(customThemes_, std::move(themes), [&](const std::vector<Preset>&) {
         Presets::setCustom(customThemes_.peek());
         if (writeBack) ThemeStore::save(defaults_, customThemes_.peek());
-    });
-
-    checkMusicThemeID();
-
-    if (shuffle_.peek()) shuffleChanged();
-
-    later(20.5, [](BarModel& model) {
-        mutateTracked(
-            model.musicSilenceTick_, [](int& n) { ++n; }, [](const int&) {});
     });
 }
 

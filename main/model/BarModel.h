@@ -262,6 +262,10 @@ class BarModel {
     void restore();
     // Reads "effects"; false when the stored value holds something the set cannot carry.
     bool restoreEffects();
+    void restoreSettings();
+    void restoreClaimedLogos();
+    void retireSparkles(bool effectsWhole);
+    void adoptCustomThemes(std::vector<Preset> themes, std::size_t stored);
     void checkThemeID();
     void checkMusicThemeID();
     void shuffleChanged();

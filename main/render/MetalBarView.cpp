@@ -258,6 +258,7 @@ void MetalBarView::drawFrame() {
         ~StepOnExit() { Diag::step("idle (after metal frame)"); }
     } stepOnExit;
 
+    // Read once: every part of this frame is drawn from the same parameters.
     const FrameParams p = params_();
     const int style = p.spec.style.index();
     auto pipeline = engine_.pipeline(style);
@@ -272,6 +273,18 @@ void MetalBarView::drawFrame() {
     Diag::step("metal: uniforms");
     if (drawSize_.width == 0 && drawSize_.height == 0) applyDrawableSize();
     if (drawSize_.width < 1 || drawSize_.height < 1) return;
+    BarUniforms u = fillUniforms(p, now);
+    const gpu::Texture* texture0 = encodeCrossFade(*buffer, u, now);
+
+    auto target = encodeFrame(*buffer, *pipeline, u, texture0);
+    if (!target) return;
+    buffer->commit();
+    adaptScale(style, now);
+    present(std::move(target));
+    fade_.markDrawn(p);
+}
+
+BarUniforms MetalBarView::fillUniforms(const FrameParams& p, double now) {
     FrameInputs in;
     in.now = now;
     in.date = base::wallTime();
@@ -281,64 +294,79 @@ void MetalBarView::drawFrame() {
     in.viewHeight = frame_.height();
     if (cursor_) in.cursor = cursor_();
     in.traceIslands = BarEngine::islandTraceUntil > now;
-    FilledFrame filled = state_.makeUniforms(params_(), in);
+    FilledFrame filled = state_.makeUniforms(p, in);
     if (filled.islandTrace) Log::write(*filled.islandTrace);
     if (filled.easing && basePaused_) wake(BarFrameState::kEasingWake);
-    BarUniforms u = filled.uniforms;
+    return filled.uniforms;
+}
+
+// The old look is drawn live into its own texture while a cross-fade runs; the frame then
+// blends over it. Answers the texture the frame reads (a blank one without a fade).
+const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, BarUniforms& u,
+                                                  double now) {
     if (!dummyTex_) {
         dummyTex_ = engine_.device()->makeTexture(1, 1);
         if (dummyTex_) dummyTex_->clear();
     }
-    const gpu::Texture* texture0 = dummyTex_.get();
-
-    // The old look is drawn live into its own texture while a cross-fade runs.
     lastFadeFactor_.reset();
-    if (const auto t = fade_.progress(now); t && fade_.previous()) {
-        auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index());
-        auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
-        if (prev) {
-            const BarUniforms old = previousBlock(u, *fade_.previous());
-            if (buffer->encode(
-                    {prev.get(), true, prevPipeline.get(), &old, sizeof old, dummyTex_.get(), 3})) {
-                u.tr.x = static_cast<float>(crossFadeFactor(*t));
-                texture0 = prev.get();
-                lastFadeFactor_ = crossFadeFactor(*t);
-            }
-        }
+    const auto t = fade_.progress(now);
+    if (!t || !fade_.previous()) return dummyTex_.get();
+    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index());
+    auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
+    if (!prev) return dummyTex_.get();
+    const BarUniforms old = previousBlock(u, *fade_.previous());
+    if (!buffer.encode(
+            {prev.get(), true, prevPipeline.get(), &old, sizeof old, dummyTex_.get(), 3})) {
+        return dummyTex_.get();
     }
+    u.tr.x = static_cast<float>(crossFadeFactor(*t));
+    lastFadeFactor_ = crossFadeFactor(*t);
+    return prev.get();
+}
 
+// Encodes the frame into the next of the two frame textures. Nothing (and the frame is
+// skipped) while two frames are still in flight.
+std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buffer,
+                                                        const gpu::RenderPipeline& pipeline,
+                                                        const BarUniforms& u,
+                                                        const gpu::Texture* texture0) {
     if (!shared_->inFlight.try_acquire()) {
         ++skippedFrames;
-        return;
+        return nullptr;
     }
-    const int slot = frameSlot_;
-    auto target = texture(frameTex_[slot], drawSize_);
+    auto target = texture(frameTex_[frameSlot_], drawSize_);
     if (!target) {
         shared_->inFlight.release();
-        return;
+        return nullptr;
     }
     Diag::step("metal: encode");
-    if (!buffer->encode({target.get(), true, pipeline.get(), &u, sizeof u, texture0, 3})) {
+    if (!buffer.encode({target.get(), true, &pipeline, &u, sizeof u, texture0, 3})) {
         shared_->inFlight.release();
-        return;
+        return nullptr;
     }
     frameSlot_ = 1 - frameSlot_;
     if (!fade_.running()) {
         std::weak_ptr<Shared> weak = shared_;
-        buffer->addCompletedHandler([weak](const gpu::CommandBuffer& done) {
+        buffer.addCompletedHandler([weak](const gpu::CommandBuffer& done) {
             auto s = weak.lock();
             if (s && s->view && done.gpuMilliseconds() > 0) s->gpu.add(done.gpuMilliseconds());
         });
     }
-    buffer->commit();
+    return target;
+}
 
+void MetalBarView::adaptScale(int style, double now) {
     const ScaleEnvironment env{backingScale_.value_or(2), holdScale, onBattery};
     const auto decision = scale_.adapt(style, now, renderScale_, env, shared_->gpu);
     if (decision.logLine) Log::write(*decision.logLine);
     if (decision.applySize) applyDrawableSize();
+}
 
+// Reads the frame back on the presentation queue and makes it the layer's contents on the main
+// thread; the in-flight slot is given back either way.
+void MetalBarView::present(std::shared_ptr<gpu::Texture> target) {
     const PixelSize size = drawSize_;
-    presentQueue_->async([shared = shared_, target, size, layer = layer_] {
+    presentQueue_->async([shared = shared_, target = std::move(target), size, layer = layer_] {
         const double start = base::mediaTime();
         // The drawable: a frame of another size than the layer's is not presented.
         if (!(size == shared->layerSize)) {
@@ -357,7 +385,6 @@ void MetalBarView::drawFrame() {
             shared->inFlight.release();
         });
     });
-    fade_.markDrawn(p);
 }
 
 }  // namespace tessaline

@@ -28,8 +28,10 @@ namespace desk {
 class Window;
 }
 namespace gpu {
+class CommandBuffer;
+class RenderPipeline;
 class Texture;
-}
+}  // namespace gpu
 namespace layers {
 class DisplayLink;
 class Layer;
@@ -108,6 +110,14 @@ class MetalBarView {
     void applyDrawableSize();
     std::optional<double> backingScale() const;
     std::shared_ptr<gpu::Texture> texture(std::shared_ptr<gpu::Texture>& slot, PixelSize size);
+    // The parts of one frame, in the order drawFrame runs them.
+    BarUniforms fillUniforms(const FrameParams& p, double now);
+    const gpu::Texture* encodeCrossFade(gpu::CommandBuffer& buffer, BarUniforms& u, double now);
+    std::shared_ptr<gpu::Texture> encodeFrame(gpu::CommandBuffer& buffer,
+                                              const gpu::RenderPipeline& pipeline,
+                                              const BarUniforms& u, const gpu::Texture* texture0);
+    void adaptScale(int style, double now);
+    void present(std::shared_ptr<gpu::Texture> target);
 
     BarEngine& engine_;
     gfx::Rect frame_;

@@ -13,8 +13,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Thread.h"
@@ -159,6 +161,82 @@ Result<Child> spawnChild(const ProcessOptions& options, bool mergeStderr) {
 
 }  // namespace
 
+namespace {
+
+// The child's standard output (stream 0) and standard error (stream 1): reads what arrives and
+// hands on each whole line, and what is left once a stream ends.
+class OutputStreams {
+  public:
+    using Deliver = std::function<void(std::string line, bool error)>;
+
+    OutputStreams(int out, int err, Deliver deliver)
+        : fds_{out, err}, deliver_(std::move(deliver)) {}
+    ~OutputStreams() {
+        for (int& fd : fds_) closeFd(fd);
+    }
+    OutputStreams(const OutputStreams&) = delete;
+    OutputStreams& operator=(const OutputStreams&) = delete;
+
+    int fd(int stream) const { return fds_[stream]; }
+
+    // One read of a stream that poll found ready; its end (or a failure) closes it.
+    void readOnce(int stream) {
+        char chunk[8192];
+        const ssize_t n = ::read(fds_[stream], chunk, sizeof chunk);
+        if (n > 0) {
+            append(stream, chunk, n);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            finish(stream);
+        }
+    }
+
+    // Takes what is left in every open stream without waiting for more (the child is gone, but
+    // another process may still hold the pipes).
+    void drain() {
+        for (int s = 0; s < 2; ++s) {
+            if (fds_[s] < 0) continue;
+            ::fcntl(fds_[s], F_SETFL, ::fcntl(fds_[s], F_GETFL) | O_NONBLOCK);
+            while (fds_[s] >= 0) {
+                char chunk[8192];
+                const ssize_t n = ::read(fds_[s], chunk, sizeof chunk);
+                if (n > 0) {
+                    append(s, chunk, n);
+                } else if (n >= 0 || errno != EINTR) {
+                    finish(s);
+                }
+            }
+        }
+    }
+
+  private:
+    void append(int stream, const char* bytes, ssize_t n) {
+        partial_[stream].append(bytes, static_cast<std::size_t>(n));
+        flush(stream, false);
+    }
+    void finish(int stream) {
+        flush(stream, true);
+        closeFd(fds_[stream]);
+    }
+    void flush(int stream, bool atEnd) {
+        std::string& buf = partial_[stream];
+        std::size_t start = 0;
+        for (std::size_t nl; (nl = buf.find('\n', start)) != std::string::npos; start = nl + 1) {
+            deliver_(buf.substr(start, nl - start), stream == 1);
+        }
+        buf.erase(0, start);
+        if (atEnd && !buf.empty()) {
+            deliver_(std::move(buf), stream == 1);
+            buf.clear();
+        }
+    }
+
+    int fds_[2];
+    std::string partial_[2];
+    Deliver deliver_;
+};
+
+}  // namespace
+
 struct Process::Impl {
     ProcessOptions options;
 
@@ -202,127 +280,100 @@ struct Process::Impl {
     }
 
     void read(const std::shared_ptr<Impl>& self);
+    int pollTimeoutMs(bool havePidFd);
+    void killWhenDue();
+    void drainWake();
+    bool reap(int flags, ProcessExit& status);
 };
 
 // Reads the child's output until it has ended and its pipes are drained, then reaps it.
 // Everything goes to the main queue in order, so onExit comes after the last line.
 void Process::Impl::read(const std::shared_ptr<Impl>& self) {
-    int fds[2] = {child.stdoutFd, child.stderrFd};
-    std::string partial[2];
+    OutputStreams streams(
+        std::exchange(child.stdoutFd, -1), std::exchange(child.stderrFd, -1),
+        [&](std::string line, bool error) { deliverLine(self, std::move(line), error); });
     // A pidfd becomes readable when the child ends, even if a grandchild keeps the pipes open.
-    int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
     bool childGone = false;
     ProcessExit status;
-
-    auto flushLines = [&](int stream, bool atEnd) {
-        std::string& buf = partial[stream];
-        std::size_t start = 0;
-        for (std::size_t nl; (nl = buf.find('\n', start)) != std::string::npos; start = nl + 1) {
-            deliverLine(self, buf.substr(start, nl - start), stream == 1);
-        }
-        buf.erase(0, start);
-        if (atEnd && !buf.empty()) {
-            deliverLine(self, std::move(buf), stream == 1);
-            buf.clear();
-        }
-    };
-    auto readStream = [&](int stream) {
-        char chunk[8192];
-        const ssize_t n = ::read(fds[stream], chunk, sizeof chunk);
-        if (n > 0) {
-            partial[stream].append(chunk, static_cast<std::size_t>(n));
-            flushLines(stream, false);
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            flushLines(stream, true);
-            closeFd(fds[stream]);
-        }
-    };
-    auto reap = [&](int flags) {
-        std::lock_guard lock(mutex);
-        int raw = 0;
-        const pid_t r = ::waitpid(child.pid, &raw, flags);
-        if (r == child.pid) {
-            status = decodeStatus(raw);
-            childGone = true;
-            exited = true;
-            exitStatus = status;
-        } else if (r < 0 && errno == ECHILD) {
-            childGone = true;
-            exited = true;
-        }
-    };
 
     while (!childGone) {
         pollfd polls[4];
         int count = 0;
         int streamAt[2] = {-1, -1};
         for (int s = 0; s < 2; ++s) {
-            if (fds[s] < 0) continue;
+            if (streams.fd(s) < 0) continue;
             streamAt[s] = count;
-            polls[count++] = {fds[s], POLLIN, 0};
+            polls[count++] = {streams.fd(s), POLLIN, 0};
         }
         const int pidAt = pidFd >= 0 ? count : -1;
         if (pidFd >= 0) polls[count++] = {pidFd, POLLIN, 0};
         polls[count++] = {wakeRead, POLLIN, 0};
 
-        int timeoutMs = pidFd >= 0 ? -1 : 50;  // without a pidfd, look for the exit now and then
-        {
-            std::lock_guard lock(mutex);
-            if (killAt && !killed) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      *killAt - SteadyClock::now())
-                                      .count();
-                const int wait = static_cast<int>(std::max<long long>(left, 0) + 1);
-                timeoutMs = timeoutMs < 0 ? wait : std::min(timeoutMs, wait);
-            }
-        }
-        const int ready = ::poll(polls, static_cast<nfds_t>(count), timeoutMs);
+        const int ready = ::poll(polls, static_cast<nfds_t>(count), pollTimeoutMs(pidFd >= 0));
         if (ready < 0 && errno != EINTR) break;
 
         for (int s = 0; s < 2; ++s) {
-            if (streamAt[s] >= 0 && polls[streamAt[s]].revents != 0) readStream(s);
+            if (streamAt[s] >= 0 && polls[streamAt[s]].revents != 0) streams.readOnce(s);
         }
-        if (polls[count - 1].revents != 0) {
-            char drain[64];
-            while (::read(wakeRead, drain, sizeof drain) > 0) {
-            }
-        }
-        {
-            std::lock_guard lock(mutex);
-            if (killAt && !killed && SteadyClock::now() >= *killAt) {
-                ::kill(child.pid, SIGKILL);  // not reaped yet, so the pid is still ours
-                killed = true;
-            }
-        }
+        if (polls[count - 1].revents != 0) drainWake();
+        killWhenDue();
         const bool pidReady = pidAt >= 0 && polls[pidAt].revents != 0;
-        if (pidReady || pidFd < 0) reap(WNOHANG);
+        if (pidReady || pidFd < 0) childGone = reap(WNOHANG, status);
     }
-    closeFd(pidFd);
+    if (pidFd >= 0) ::close(pidFd);
 
-    // The child is gone: take what it left in the pipes, without waiting for anyone else that
-    // may still hold them.
-    for (int s = 0; s < 2; ++s) {
-        if (fds[s] < 0) continue;
-        ::fcntl(fds[s], F_SETFL, ::fcntl(fds[s], F_GETFL) | O_NONBLOCK);
-        while (fds[s] >= 0) {
-            char chunk[8192];
-            const ssize_t n = ::read(fds[s], chunk, sizeof chunk);
-            if (n > 0) {
-                partial[s].append(chunk, static_cast<std::size_t>(n));
-                flushLines(s, false);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            flushLines(s, true);
-            closeFd(fds[s]);
-        }
-    }
+    streams.drain();
     deliverExit(self, status);
     {
         std::lock_guard lock(mutex);
         closeFd(child.stdinFd);
     }
     exitedCv.notify_all();
+}
+
+// How long the reader may wait: for ever with a pidfd, else 50 ms between looks for the exit;
+// never past a pending SIGKILL.
+int Process::Impl::pollTimeoutMs(bool havePidFd) {
+    int timeoutMs = havePidFd ? -1 : 50;
+    std::lock_guard lock(mutex);
+    if (killAt && !killed) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - SteadyClock::now())
+                .count();
+        const int wait = static_cast<int>(std::max<long long>(left, 0) + 1);
+        timeoutMs = timeoutMs < 0 ? wait : std::min(timeoutMs, wait);
+    }
+    return timeoutMs;
+}
+
+void Process::Impl::killWhenDue() {
+    std::lock_guard lock(mutex);
+    if (killAt && !killed && SteadyClock::now() >= *killAt) {
+        ::kill(child.pid, SIGKILL);  // not reaped yet, so the pid is still ours
+        killed = true;
+    }
+}
+
+void Process::Impl::drainWake() {
+    char drain[64];
+    while (::read(wakeRead, drain, sizeof drain) > 0) {
+    }
+}
+
+// Whether the child has ended (and was reaped, with `status` set when it could be decoded).
+bool Process::Impl::reap(int flags, ProcessExit& status) {
+    std::lock_guard lock(mutex);
+    int raw = 0;
+    const pid_t r = ::waitpid(child.pid, &raw, flags);
+    if (r == child.pid) {
+        status = decodeStatus(raw);
+        exitStatus = status;
+    } else if (!(r < 0 && errno == ECHILD)) {
+        return false;
+    }
+    exited = true;
+    return true;
 }
 
 Process::Process(ProcessOptions options) : impl_(std::make_shared<Impl>()) {

@@ -3,6 +3,8 @@
 // application's main window and Notification Center's banners.
 #include "platform/desk/Accessibility.h"
 
+#include <functional>
+
 #include "platform/desktop/Desktop.h"
 
 namespace desktop {
@@ -28,6 +30,146 @@ ax::Reply error(ax::Error e) {
     return {e, {}};
 }
 
+// One attribute request about one application's elements: what each kind of element answers
+// is worked out from this.
+struct Query {
+    const Desktop& desktop;
+    const AppSpec& app;
+    std::string_view attribute;
+    // The menu bar as if this application were in front, on the first screen.
+    const MenuBarLayout& layout;
+    // From the desktop's space to the window list's (top-left) space.
+    std::function<desk::Rect(const desk::Rect&)> topLeft;
+
+    bool is(std::string_view name) const { return attribute == name; }
+    bool asksGeometry() const { return is(ax::kPosition) || is(ax::kSize); }
+    ax::Reply frame(const desk::Rect& r) const {
+        const desk::Rect t = topLeft(r);
+        if (is(ax::kPosition)) return value(desk::Point{t.minX(), t.minY()});
+        return value(desk::Size{t.width(), t.height()});
+    }
+    ax::Element element(std::uint64_t id) const { return {app.pid, id}; }
+    bool isNotificationCenter() const { return app.bundleIdentifier == kNotificationCenterBundle; }
+};
+
+ax::Reply applicationAttribute(const Query& q) {
+    const AppSpec& app = q.app;
+    if (q.is(ax::kRole)) return value(std::string("AXApplication"));
+    if (q.is(ax::kTitle)) return value(app.name);
+    if (q.is(ax::kMenuBar)) {
+        if (app.menus.empty() && app.policy != desk::ActivationPolicy::Regular) {
+            return error(ax::Error::NoValue);
+        }
+        return value(q.element(kMenuBarId));
+    }
+    if (q.is("AXExtrasMenuBar")) {
+        if (app.statusItems.empty()) return error(ax::Error::NoValue);
+        return value(q.element(kExtrasId));
+    }
+    if (q.is(ax::kWindows)) {
+        std::vector<ax::Element> windows;
+        if (q.isNotificationCenter()) {
+            for (const auto& b : q.desktop.banners())
+                windows.push_back(q.element(kBannerWindowBase + b.id));
+        } else if (app.policy == desk::ActivationPolicy::Regular) {
+            windows.push_back(q.element(kMainWindowId));
+        }
+        return value(windows);
+    }
+    return error(ax::Error::AttributeUnsupported);
+}
+
+ax::Reply menuBarAttribute(const Query& q) {
+    if (q.is(ax::kRole)) return value(std::string("AXMenuBar"));
+    if (q.is(ax::kChildren)) {
+        std::vector<ax::Element> children{q.element(kMenuItemBase)};
+        for (std::size_t i = 0; i < q.layout.menus.size(); ++i) {
+            children.push_back(q.element(kMenuItemBase + 1 + i));
+        }
+        return value(children);
+    }
+    if (q.asksGeometry()) return q.frame(q.layout.bar);
+    return error(ax::Error::AttributeUnsupported);
+}
+
+// Item 0 is the Apple menu; the application's menus follow.
+ax::Reply menuItemAttribute(const Query& q, std::size_t index) {
+    const desk::Rect frame = index == 0 ? q.layout.appleItem : q.layout.menus[index - 1].frame;
+    if (q.is(ax::kRole)) return value(std::string("AXMenuBarItem"));
+    if (q.is(ax::kTitle)) {
+        return value(index == 0 ? std::string("Apple") : q.layout.menus[index - 1].title);
+    }
+    if (q.asksGeometry()) return q.frame(frame);
+    if (q.is(ax::kChildren)) return value(std::vector<ax::Element>{});
+    return error(ax::Error::AttributeUnsupported);
+}
+
+// The extras menu bar (kExtrasId) and the application's status items under it.
+ax::Reply extrasAttribute(const Query& q, std::uint64_t id) {
+    std::vector<const StatusSlot*> mine;
+    for (const auto& slot : q.layout.statusItems) {
+        if (slot.ownerPID == q.app.pid) mine.push_back(&slot);
+    }
+    if (id == kExtrasId) {
+        if (q.is(ax::kRole)) return value(std::string("AXMenuBar"));
+        if (q.is(ax::kChildren)) {
+            std::vector<ax::Element> children;
+            for (std::size_t i = 0; i < mine.size(); ++i)
+                children.push_back(q.element(kExtraBase + i));
+            return value(children);
+        }
+        return error(ax::Error::AttributeUnsupported);
+    }
+    const std::size_t index = id - kExtraBase;
+    if (index >= mine.size()) return error(ax::Error::InvalidUIElement);
+    const StatusSlot& slot = *mine[index];
+    if (q.is(ax::kRole)) return value(std::string("AXMenuBarItem"));
+    if (q.is(ax::kSubrole)) return value(std::string("AXMenuExtra"));
+    if (q.is(ax::kTitle) || q.is(ax::kDescription)) return value(slot.name);
+    if (q.is(ax::kIdentifier)) return value(q.app.bundleIdentifier + "." + slot.glyph);
+    if (q.asksGeometry()) return q.frame(slot.frame);
+    return error(ax::Error::AttributeUnsupported);
+}
+
+// Notification Center's banner windows and the banner group inside each.
+ax::Reply bannerAttribute(const Query& q, std::uint64_t id) {
+    const bool isWindow = id < kBannerBase;
+    const std::uint64_t bannerId = isWindow ? id - kBannerWindowBase : id - kBannerBase;
+    const Banner* banner = nullptr;
+    for (const auto& b : q.desktop.banners()) {
+        if (b.id == bannerId) banner = &b;
+    }
+    if (!banner) return error(ax::Error::InvalidUIElement);
+    if (q.asksGeometry()) return q.frame(q.desktop.bannerFrame(*banner));
+    if (isWindow) {
+        if (q.is(ax::kRole)) return value(std::string("AXWindow"));
+        if (q.is(ax::kSubrole)) return value(std::string("AXSystemDialog"));
+        if (q.is(ax::kChildren)) {
+            return value(std::vector<ax::Element>{q.element(kBannerBase + bannerId)});
+        }
+        return error(ax::Error::AttributeUnsupported);
+    }
+    if (q.is(ax::kRole)) return value(std::string("AXGroup"));
+    if (q.is(ax::kSubrole)) return value(std::string("AXNotificationCenterBanner"));
+    if (q.is(ax::kTitle)) return value(banner->title);
+    if (q.is(ax::kDescription)) {
+        return value(banner->appName + ", " + banner->title + ", " + banner->body);
+    }
+    if (q.is(ax::kChildren)) return value(std::vector<ax::Element>{});
+    return error(ax::Error::AttributeUnsupported);
+}
+
+ax::Reply mainWindowAttribute(const Query& q) {
+    if (q.is(ax::kRole)) return value(std::string("AXWindow"));
+    if (q.is(ax::kTitle)) return value(std::string("Untitled"));
+    const auto& screens = q.desktop.screenSpecs();
+    if (q.asksGeometry() && !screens.empty()) {
+        const auto& f = screens.front().frame;
+        return q.frame({f.minX() + 120, f.minY() + 120, f.width() * 0.55, f.height() * 0.55});
+    }
+    return error(ax::Error::AttributeUnsupported);
+}
+
 }  // namespace
 
 ax::Reply Desktop::copyAttribute(const ax::Element& element, std::string_view attribute,
@@ -40,128 +182,21 @@ ax::Reply Desktop::copyAttribute(const ax::Element& element, std::string_view at
         return error(element.pid == ownPID_ ? ax::Error::NoValue : ax::Error::InvalidUIElement);
     if (!app->answersAccessibility) return error(ax::Error::CannotComplete);
 
-    // The menu bar is laid out on the first screen, as if this application were in front.
-    MenuBarLayout layout = layoutFor(0, app->pid);
-    auto topLeft = [&](const desk::Rect& r) { return toWindowListSpace(r); };
-    auto frameReply = [&](const desk::Rect& r) -> ax::Reply {
-        desk::Rect t = topLeft(r);
-        if (attribute == ax::kPosition) return value(desk::Point{t.minX(), t.minY()});
-        return value(desk::Size{t.width(), t.height()});
-    };
-    bool geometry = attribute == ax::kPosition || attribute == ax::kSize;
-    bool isNC = app->bundleIdentifier == kNotificationCenterBundle;
-
-    std::uint64_t id = element.id;
-    if (id == 0) {
-        if (attribute == ax::kRole) return value(std::string("AXApplication"));
-        if (attribute == ax::kTitle) return value(app->name);
-        if (attribute == ax::kMenuBar) {
-            if (app->menus.empty() && app->policy != desk::ActivationPolicy::Regular) {
-                return error(ax::Error::NoValue);
-            }
-            return value(ax::Element{app->pid, kMenuBarId});
-        }
-        if (attribute == "AXExtrasMenuBar") {
-            if (app->statusItems.empty()) return error(ax::Error::NoValue);
-            return value(ax::Element{app->pid, kExtrasId});
-        }
-        if (attribute == ax::kWindows) {
-            std::vector<ax::Element> windows;
-            if (isNC) {
-                for (const auto& b : banners_)
-                    windows.push_back({app->pid, kBannerWindowBase + b.id});
-            } else if (app->policy == desk::ActivationPolicy::Regular) {
-                windows.push_back({app->pid, kMainWindowId});
-            }
-            return value(windows);
-        }
-        return error(ax::Error::AttributeUnsupported);
-    }
-    if (id == kMenuBarId) {
-        if (attribute == ax::kRole) return value(std::string("AXMenuBar"));
-        if (attribute == ax::kChildren) {
-            std::vector<ax::Element> children{{app->pid, kMenuItemBase}};
-            for (std::size_t i = 0; i < layout.menus.size(); ++i) {
-                children.push_back({app->pid, kMenuItemBase + 1 + i});
-            }
-            return value(children);
-        }
-        if (geometry) return frameReply(layout.bar);
-        return error(ax::Error::AttributeUnsupported);
-    }
+    const MenuBarLayout layout = layoutFor(0, app->pid);
+    const Query q{*this, *app, attribute, layout,
+                  [this](const desk::Rect& r) { return toWindowListSpace(r); }};
+    const std::uint64_t id = element.id;
+    if (id == 0) return applicationAttribute(q);
+    if (id == kMenuBarId) return menuBarAttribute(q);
     if (id >= kMenuItemBase && id <= kMenuItemBase + layout.menus.size()) {
-        std::size_t index = id - kMenuItemBase;
-        desk::Rect frame = index == 0 ? layout.appleItem : layout.menus[index - 1].frame;
-        if (attribute == ax::kRole) return value(std::string("AXMenuBarItem"));
-        if (attribute == ax::kTitle) {
-            return value(index == 0 ? std::string("Apple") : layout.menus[index - 1].title);
-        }
-        if (geometry) return frameReply(frame);
-        if (attribute == ax::kChildren) return value(std::vector<ax::Element>{});
-        return error(ax::Error::AttributeUnsupported);
+        return menuItemAttribute(q, id - kMenuItemBase);
     }
     if (id == kExtrasId || (id >= kExtraBase && id < kBannerWindowBase)) {
-        std::vector<const StatusSlot*> mine;
-        for (const auto& slot : layout.statusItems) {
-            if (slot.ownerPID == app->pid) mine.push_back(&slot);
-        }
-        if (id == kExtrasId) {
-            if (attribute == ax::kRole) return value(std::string("AXMenuBar"));
-            if (attribute == ax::kChildren) {
-                std::vector<ax::Element> children;
-                for (std::size_t i = 0; i < mine.size(); ++i)
-                    children.push_back({app->pid, kExtraBase + i});
-                return value(children);
-            }
-            return error(ax::Error::AttributeUnsupported);
-        }
-        std::size_t index = id - kExtraBase;
-        if (index >= mine.size()) return error(ax::Error::InvalidUIElement);
-        if (attribute == ax::kRole) return value(std::string("AXMenuBarItem"));
-        if (attribute == ax::kSubrole) return value(std::string("AXMenuExtra"));
-        if (attribute == ax::kTitle || attribute == ax::kDescription)
-            return value(mine[index]->name);
-        if (attribute == ax::kIdentifier) {
-            return value(app->bundleIdentifier + "." + mine[index]->glyph);
-        }
-        if (geometry) return frameReply(mine[index]->frame);
-        return error(ax::Error::AttributeUnsupported);
+        return extrasAttribute(q, id);
     }
-    if (isNC && id >= kBannerWindowBase) {
-        bool isWindow = id < kBannerBase;
-        std::uint64_t bannerId = isWindow ? id - kBannerWindowBase : id - kBannerBase;
-        const Banner* banner = nullptr;
-        for (const auto& b : banners_) {
-            if (b.id == bannerId) banner = &b;
-        }
-        if (!banner) return error(ax::Error::InvalidUIElement);
-        if (geometry) return frameReply(bannerFrame(*banner));
-        if (isWindow) {
-            if (attribute == ax::kRole) return value(std::string("AXWindow"));
-            if (attribute == ax::kSubrole) return value(std::string("AXSystemDialog"));
-            if (attribute == ax::kChildren) {
-                return value(std::vector<ax::Element>{{app->pid, kBannerBase + bannerId}});
-            }
-            return error(ax::Error::AttributeUnsupported);
-        }
-        if (attribute == ax::kRole) return value(std::string("AXGroup"));
-        if (attribute == ax::kSubrole) return value(std::string("AXNotificationCenterBanner"));
-        if (attribute == ax::kTitle) return value(banner->title);
-        if (attribute == ax::kDescription) {
-            return value(banner->appName + ", " + banner->title + ", " + banner->body);
-        }
-        if (attribute == ax::kChildren) return value(std::vector<ax::Element>{});
-        return error(ax::Error::AttributeUnsupported);
-    }
+    if (q.isNotificationCenter() && id >= kBannerWindowBase) return bannerAttribute(q, id);
     if (id == kMainWindowId && app->policy == desk::ActivationPolicy::Regular) {
-        if (attribute == ax::kRole) return value(std::string("AXWindow"));
-        if (attribute == ax::kTitle) return value(std::string("Untitled"));
-        if (geometry && !screens_.empty()) {
-            const auto& f = screens_.front().frame;
-            return frameReply(
-                {f.minX() + 120, f.minY() + 120, f.width() * 0.55, f.height() * 0.55});
-        }
-        return error(ax::Error::AttributeUnsupported);
+        return mainWindowAttribute(q);
     }
     return error(ax::Error::InvalidUIElement);
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <numbers>
 #include <optional>
 
 #include "platform/gfx/CairoSupport.h"
@@ -12,12 +11,19 @@
 namespace gfx {
 
 using detail::CairoPtr;
+using detail::kMaxPixels;
+using detail::paintLinearGradient;
+using detail::paintMesh;
+using detail::paintRadialGradient;
+using detail::paintWithShadow;
 using detail::PatternPtr;
+using detail::PixelBox;
+using detail::RadialEnds;
+using detail::setColor;
+using detail::ShadowPaint;
 using detail::SurfacePtr;
 
 namespace {
-
-constexpr long long kMaxPixels = 1LL << 28;
 
 cairo_operator_t operatorFor(BlendMode mode) {
     switch (mode) {
@@ -67,10 +73,6 @@ AffineTransform fromCairo(const cairo_matrix_t& m) {
     return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
 }
 
-void setColor(cairo_t* cr, const Color& c, double alpha) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0, 1.0));
-}
-
 bool finite(const Path& path) {
     for (const PathElement& e : path.elements())
         for (const Point& p : e.points)
@@ -117,35 +119,6 @@ void appendPath(cairo_t* cr, const Path& path) {
     }
 }
 
-void addStops(cairo_pattern_t* pattern, const Gradient& g) {
-    for (const GradientStop& s : g.stops)
-        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0), s.color.r,
-                                          s.color.g, s.color.b, std::clamp(s.color.a, 0.0, 1.0));
-}
-
-// Copies the settings that shape a stroke or fill from one Cairo context to another.
-void copyDrawingSettings(cairo_t* from, cairo_t* to) {
-    cairo_set_line_width(to, cairo_get_line_width(from));
-    cairo_set_line_cap(to, cairo_get_line_cap(from));
-    cairo_set_line_join(to, cairo_get_line_join(from));
-    cairo_set_miter_limit(to, cairo_get_miter_limit(from));
-    cairo_set_fill_rule(to, cairo_get_fill_rule(from));
-    cairo_set_antialias(to, cairo_get_antialias(from));
-    cairo_set_tolerance(to, cairo_get_tolerance(from));
-    const int n = cairo_get_dash_count(from);
-    std::vector<double> dashes(static_cast<std::size_t>(n));
-    double offset = 0;
-    if (n > 0) cairo_get_dash(from, dashes.data(), &offset);
-    cairo_set_dash(to, dashes.data(), n, offset);
-}
-
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int width() const { return x1 - x0; }
-    int height() const { return y1 - y0; }
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
 }  // namespace
 
 struct BitmapContext::Impl {
@@ -178,7 +151,7 @@ struct BitmapContext::Impl {
     // A drawing operation: paints into the given context at the given alpha, with its source
     // and operator already chosen by the caller. `bounds` is in user space; nullopt means "as
     // far as the clip reaches".
-    using Draw = std::function<void(cairo_t*, double alpha)>;
+    using Draw = detail::CairoDraw;
 
     PixelBox deviceBox(std::optional<Rect> bounds) const {
         double x0, y0, x1, y1;
@@ -216,63 +189,10 @@ struct BitmapContext::Impl {
             cairo_restore(c);
             return;
         }
-        const Shadow& sh = *st.shadow;
-        const double sigma = std::max(0.0, sh.blur) * 0.5 * scale;
-        const double dx = sh.offset.width * scale;
-        const double dy =
-            (origin == Origin::BottomLeft ? -sh.offset.height : sh.offset.height) * scale;
-        const int spread = static_cast<int>(std::ceil(3 * sigma)) + 1;
-
-        // The region of the shape that can reach the surface, itself or through its shadow.
-        PixelBox box = deviceBox(bounds);
-        const PixelBox reach{static_cast<int>(std::floor(-std::fabs(dx))) - spread,
-                             static_cast<int>(std::floor(-std::fabs(dy))) - spread,
-                             pw + static_cast<int>(std::ceil(std::fabs(dx))) + spread,
-                             ph + static_cast<int>(std::ceil(std::fabs(dy))) + spread};
-        box = {std::max(box.x0, reach.x0), std::max(box.y0, reach.y0), std::min(box.x1, reach.x1),
-               std::min(box.y1, reach.y1)};
-        if (box.empty()) return;
-        box = {box.x0 - spread, box.y0 - spread, box.x1 + spread, box.y1 + spread};
-        if (static_cast<long long>(box.width()) * box.height() > kMaxPixels) return;
-
-        SurfacePtr layer(
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width(), box.height()));
-        if (cairo_surface_status(layer.get()) != CAIRO_STATUS_SUCCESS) return;
-        {
-            CairoPtr lc(cairo_create(layer.get()));
-            cairo_matrix_t m;
-            cairo_get_matrix(c, &m);
-            m.x0 -= box.x0;
-            m.y0 -= box.y0;
-            cairo_set_matrix(lc.get(), &m);
-            copyDrawingSettings(c, lc.get());
-            draw(lc.get(), 1.0);
-        }
-        cairo_surface_flush(layer.get());
-
-        // The shadow is the layer's coverage, blurred, in the shadow colour.
-        SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, box.width(), box.height()));
-        if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
-        {
-            const unsigned char* src = cairo_image_surface_get_data(layer.get());
-            const int srcStride = cairo_image_surface_get_stride(layer.get());
-            unsigned char* dst = cairo_image_surface_get_data(mask.get());
-            const int dstStride = cairo_image_surface_get_stride(mask.get());
-            for (int y = 0; y < box.height(); ++y)
-                for (int x = 0; x < box.width(); ++x)
-                    dst[static_cast<std::ptrdiff_t>(y) * dstStride + x] =
-                        src[static_cast<std::ptrdiff_t>(y) * srcStride + x * 4 + 3];
-            blurAlphaPlane(dst, box.width(), box.height(), dstStride, sigma);
-            cairo_surface_mark_dirty(mask.get());
-        }
-        cairo_save(c);
-        cairo_identity_matrix(c);
-        cairo_set_operator(c, operatorFor(st.blend));
-        setColor(c, sh.color, st.alpha);
-        cairo_mask_surface(c, mask.get(), box.x0 + dx, box.y0 + dy);
-        cairo_set_source_surface(c, layer.get(), box.x0, box.y0);
-        cairo_paint_with_alpha(c, st.alpha);
-        cairo_restore(c);
+        const ShadowPaint paint{
+            *st.shadow, scale, origin == Origin::BottomLeft, operatorFor(st.blend), st.alpha,
+            pw,         ph};
+        paintWithShadow(c, paint, deviceBox(bounds), draw);
     }
 
     std::optional<Rect> strokeBounds(const Path& path) const {
@@ -618,163 +538,23 @@ void BitmapContext::paint(const Color& color) {
         std::nullopt);
 }
 
-namespace {
-
-// A large polygon covering the half-plane on the far side of `through` in direction `dir`.
-void halfPlane(cairo_t* c, Point through, Point dir, double reach) {
-    const double len = std::hypot(dir.x, dir.y);
-    const Point d{dir.x / len, dir.y / len};
-    const Point n{-d.y, d.x};
-    const Point a = through + n * reach;
-    const Point b = through - n * reach;
-    cairo_move_to(c, a.x, a.y);
-    cairo_line_to(c, b.x, b.y);
-    cairo_line_to(c, b.x + d.x * reach, b.y + d.y * reach);
-    cairo_line_to(c, a.x + d.x * reach, a.y + d.y * reach);
-    cairo_close_path(c);
-}
-
-double clipReach(cairo_t* c, Point p) {
-    double x0, y0, x1, y1;
-    cairo_clip_extents(c, &x0, &y0, &x1, &y1);
-    return 4 * (std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(p.x) + std::fabs(p.y)) + 1;
-}
-
-}  // namespace
-
 void BitmapContext::drawLinearGradient(const Gradient& g, Point start, Point end,
                                        GradientExtend extend) {
     if (g.stops.empty() || (start.x == end.x && start.y == end.y)) return;
     impl_->perform(
-        [&](cairo_t* c, double alpha) {
-            PatternPtr pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
-            addStops(pattern.get(), g);
-            const bool any = extend.beforeStart || extend.afterEnd;
-            cairo_pattern_set_extend(pattern.get(), any ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-            if (any && !extend.beforeStart) {
-                cairo_new_path(c);
-                halfPlane(c, start, end - start, clipReach(c, start));
-                cairo_clip(c);
-            }
-            if (any && !extend.afterEnd) {
-                cairo_new_path(c);
-                halfPlane(c, end, start - end, clipReach(c, end));
-                cairo_clip(c);
-            }
-            cairo_set_source(c, pattern.get());
-            cairo_paint_with_alpha(c, alpha);
-        },
+        [&](cairo_t* c, double alpha) { paintLinearGradient(c, g, start, end, extend, alpha); },
         std::nullopt);
 }
 
 void BitmapContext::drawRadialGradient(const Gradient& g, Point startCenter, double startRadius,
                                        Point endCenter, double endRadius, GradientExtend extend) {
     if (g.stops.empty()) return;
-    startRadius = std::max(0.0, startRadius);
-    endRadius = std::max(0.0, endRadius);
+    const RadialEnds ends{startCenter, std::max(0.0, startRadius), endCenter,
+                          std::max(0.0, endRadius)};
     impl_->perform(
-        [&](cairo_t* c, double alpha) {
-            PatternPtr pattern(cairo_pattern_create_radial(
-                startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius));
-            addStops(pattern.get(), g);
-            const bool any = extend.beforeStart || extend.afterEnd;
-            cairo_pattern_set_extend(pattern.get(), any ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-            // One-sided extension, for the usual case of one circle inside the other.
-            if (any && !extend.afterEnd) {
-                cairo_new_path(c);
-                cairo_arc(c, endCenter.x, endCenter.y, endRadius, 0, 2 * std::numbers::pi);
-                cairo_clip(c);
-            }
-            if (any && !extend.beforeStart && startRadius > 0) {
-                cairo_new_path(c);
-                const double reach = clipReach(c, startCenter);
-                cairo_rectangle(c, startCenter.x - reach, startCenter.y - reach, 2 * reach,
-                                2 * reach);
-                cairo_new_sub_path(c);
-                cairo_arc(c, startCenter.x, startCenter.y, startRadius, 0, 2 * std::numbers::pi);
-                cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
-                cairo_clip(c);
-            }
-            cairo_set_source(c, pattern.get());
-            cairo_paint_with_alpha(c, alpha);
-        },
+        [&](cairo_t* c, double alpha) { paintRadialGradient(c, g, ends, extend, alpha); },
         std::nullopt);
 }
-
-namespace {
-
-PatternPtr meshPattern(const MeshGradient& mesh) {
-    PatternPtr pattern(cairo_pattern_create_mesh());
-    cairo_pattern_t* m = pattern.get();
-    for (const CoonsPatch& p : mesh.patches) {
-        const auto& q = p.points;
-        cairo_mesh_pattern_begin_patch(m);
-        cairo_mesh_pattern_move_to(m, q[0].x, q[0].y);
-        for (int i = 1; i < 12; i += 3) {
-            const Point& e = q[(i + 2) % 12];
-            cairo_mesh_pattern_curve_to(m, q[i].x, q[i].y, q[i + 1].x, q[i + 1].y, e.x, e.y);
-        }
-        for (unsigned k = 0; k < 4; ++k) {
-            const Color& col = p.colors[k];
-            cairo_mesh_pattern_set_corner_color_rgba(m, k, col.r, col.g, col.b,
-                                                     std::clamp(col.a, 0.0, 1.0));
-        }
-        cairo_mesh_pattern_end_patch(m);
-    }
-    return pattern;
-}
-
-// Draws the mesh at a fraction of the device resolution into a small surface and paints that
-// scaled up with bilinear filtering.
-void paintReducedMesh(cairo_t* c, cairo_pattern_t* mesh, const Rect& bounds, double detail,
-                      double alpha) {
-    double xs[4] = {bounds.minX(), bounds.maxX(), bounds.minX(), bounds.maxX()};
-    double ys[4] = {bounds.minY(), bounds.minY(), bounds.maxY(), bounds.maxY()};
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(c, &xs[i], &ys[i]);
-        x0 = std::min(x0, xs[i]);
-        x1 = std::max(x1, xs[i]);
-        y0 = std::min(y0, ys[i]);
-        y1 = std::max(y1, ys[i]);
-    }
-    cairo_surface_t* target = cairo_get_target(c);
-    x0 = std::max(std::floor(x0), 0.0);
-    y0 = std::max(std::floor(y0), 0.0);
-    x1 = std::min(std::ceil(x1), static_cast<double>(cairo_image_surface_get_width(target)));
-    y1 = std::min(std::ceil(y1), static_cast<double>(cairo_image_surface_get_height(target)));
-    if (x1 <= x0 || y1 <= y0) return;
-    const int w = std::max(1, static_cast<int>(std::ceil((x1 - x0) * detail)));
-    const int h = std::max(1, static_cast<int>(std::ceil((y1 - y0) * detail)));
-    SurfacePtr small(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    if (cairo_surface_status(small.get()) != CAIRO_STATUS_SUCCESS) return;
-    {
-        CairoPtr sc(cairo_create(small.get()));
-        cairo_scale(sc.get(), detail, detail);
-        cairo_translate(sc.get(), -x0, -y0);
-        cairo_matrix_t m;
-        cairo_get_matrix(c, &m);
-        cairo_transform(sc.get(), &m);
-        cairo_set_source(sc.get(), mesh);
-        cairo_paint(sc.get());
-    }
-    cairo_identity_matrix(c);
-    cairo_new_path(c);
-    cairo_rectangle(c, x0, y0, x1 - x0, y1 - y0);
-    cairo_clip(c);
-    PatternPtr up(cairo_pattern_create_for_surface(small.get()));
-    cairo_matrix_t pm;
-    cairo_matrix_init_scale(&pm, detail, detail);
-    cairo_matrix_translate(&pm, -x0, -y0);
-    cairo_pattern_set_matrix(up.get(), &pm);
-    cairo_pattern_set_filter(up.get(), CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(up.get(), CAIRO_EXTEND_PAD);
-    cairo_set_source(c, up.get());
-    cairo_paint_with_alpha(c, alpha);
-    cairo_set_source_rgba(c, 0, 0, 0, 0);
-}
-
-}  // namespace
 
 void BitmapContext::drawMeshGradient(const MeshGradient& mesh, double detail) {
     if (mesh.patches.empty()) return;
@@ -783,17 +563,8 @@ void BitmapContext::drawMeshGradient(const MeshGradient& mesh, double detail) {
         for (const Point& q : p.points) bounds = bounds.unionWith(Rect{q, {0, 0}});
     if (!(detail > 0) || !std::isfinite(detail)) detail = 1;
     detail = std::min(detail, 1.0);
-    impl_->perform(
-        [&](cairo_t* c, double alpha) {
-            PatternPtr pattern = meshPattern(mesh);
-            if (detail < 1) {
-                paintReducedMesh(c, pattern.get(), bounds, detail, alpha);
-                return;
-            }
-            cairo_set_source(c, pattern.get());
-            cairo_paint_with_alpha(c, alpha);
-        },
-        bounds);
+    impl_->perform([&](cairo_t* c, double alpha) { paintMesh(c, mesh, bounds, detail, alpha); },
+                   bounds);
 }
 
 namespace {
@@ -870,5 +641,13 @@ void BitmapContext::fillMask(const Image& mask, const Rect& rect) {
         },
         r);
 }
+
+namespace detail {
+
+void setColor(cairo_t* cr, const Color& c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0, 1.0));
+}
+
+}  // namespace detail
 
 }  // namespace gfx

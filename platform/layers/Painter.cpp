@@ -122,20 +122,9 @@ void Painter::draw(const Layer& model, double parentTime, bool place) {
 
     const bool hasSublayers = !model.sublayers().empty();
     const LayerRef& mask = shown->mask();
-    // Leaves entirely outside the area being drawn are skipped.
-    if ((!hasSublayers || p.masksToBounds) && !mask) {
-        gfx::Rect reach = p.masksToBounds ? p.bounds.standardized() : shown->visualBounds();
-        if (!reach.isNull()) {
-            if (p.shadowOpacity > 0) {
-                const double m =
-                    2 * p.shadowRadius + std::hypot(p.shadowOffset.width, p.shadowOffset.height);
-                reach = reach.insetBy(-m, -m);
-            }
-            if (!reach.intersects(ctx_.clipBoundingBox())) {
-                ctx_.restore();
-                return;
-            }
-        }
+    if (outsideClip(*shown, hasSublayers)) {
+        ctx_.restore();
+        return;
     }
 
     const bool hasShadow = p.shadowOpacity > 0 && p.shadowColor.a > 0;
@@ -156,41 +145,63 @@ void Painter::draw(const Layer& model, double parentTime, bool place) {
         ctx_.clip(roundedBounds(p.bounds.standardized(), p.cornerRadius));
     }
     drawOwn(model, *shown, local);
-    if (hasSublayers) {
-        ctx_.save();
-        const gfx::AffineTransform sub = sublayerPlacement(p);
-        if (!sub.isIdentity()) ctx_.concat(sub);
-        const auto& subs = model.sublayers();
-        std::vector<std::size_t> order(subs.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&subs](std::size_t a, std::size_t b) {
-            return subs[a]->zPosition() < subs[b]->zPosition();
-        });
-        for (std::size_t i : order) draw(*subs[i], local, true);
-        ctx_.restore();
-    }
+    if (hasSublayers) drawSublayers(model, p, local);
     if (p.masksToBounds) ctx_.restore();
 
-    if (p.borderWidth > 0 && p.borderColor.a > 0) {
-        const double w = p.borderWidth;
-        const gfx::Rect b = p.bounds.standardized().insetBy(w / 2, w / 2);
-        ctx_.save();
-        ctx_.setStrokeColor(p.borderColor);
-        ctx_.setLineWidth(w);
-        ctx_.stroke(roundedBounds(b, std::max(p.cornerRadius - w / 2, 0.0)));
-        ctx_.restore();
-    }
-
-    if (mask) {
-        // The mask's picture keeps what lies under its alpha.
-        ctx_.save();
-        ctx_.setBlendMode(gfx::BlendMode::DestinationIn);
-        ctx_.beginTransparencyLayer();
-        draw(*mask, local, true);
-        ctx_.endTransparencyLayer();
-        ctx_.restore();
-    }
+    drawBorder(p);
+    if (mask) applyMask(*mask, local);
     if (group) ctx_.endTransparencyLayer();
+    ctx_.restore();
+}
+
+// Leaves (and layers that clip their sublayers) entirely outside the area being drawn are
+// skipped; a masked layer is always drawn.
+bool Painter::outsideClip(const Layer& shown, bool hasSublayers) {
+    const LayerProperties& p = shown.properties();
+    if ((hasSublayers && !p.masksToBounds) || shown.mask()) return false;
+    gfx::Rect reach = p.masksToBounds ? p.bounds.standardized() : shown.visualBounds();
+    if (reach.isNull()) return false;
+    if (p.shadowOpacity > 0) {
+        const double m =
+            2 * p.shadowRadius + std::hypot(p.shadowOffset.width, p.shadowOffset.height);
+        reach = reach.insetBy(-m, -m);
+    }
+    return !reach.intersects(ctx_.clipBoundingBox());
+}
+
+// The sublayers in z order (equal z keeps the order of the list).
+void Painter::drawSublayers(const Layer& model, const LayerProperties& p, double localTime) {
+    ctx_.save();
+    const gfx::AffineTransform sub = sublayerPlacement(p);
+    if (!sub.isIdentity()) ctx_.concat(sub);
+    const auto& subs = model.sublayers();
+    std::vector<std::size_t> order(subs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&subs](std::size_t a, std::size_t b) {
+        return subs[a]->zPosition() < subs[b]->zPosition();
+    });
+    for (std::size_t i : order) draw(*subs[i], localTime, true);
+    ctx_.restore();
+}
+
+void Painter::drawBorder(const LayerProperties& p) {
+    if (!(p.borderWidth > 0 && p.borderColor.a > 0)) return;
+    const double w = p.borderWidth;
+    const gfx::Rect b = p.bounds.standardized().insetBy(w / 2, w / 2);
+    ctx_.save();
+    ctx_.setStrokeColor(p.borderColor);
+    ctx_.setLineWidth(w);
+    ctx_.stroke(roundedBounds(b, std::max(p.cornerRadius - w / 2, 0.0)));
+    ctx_.restore();
+}
+
+// The mask's picture keeps what lies under its alpha.
+void Painter::applyMask(const Layer& mask, double localTime) {
+    ctx_.save();
+    ctx_.setBlendMode(gfx::BlendMode::DestinationIn);
+    ctx_.beginTransparencyLayer();
+    draw(mask, localTime, true);
+    ctx_.endTransparencyLayer();
     ctx_.restore();
 }
 

@@ -35,6 +35,10 @@ class Painter {
     void draw(const Layer& model, double parentTime, bool place);
 
   private:
+    bool outsideClip(const Layer& shown, bool hasSublayers);
+    void drawSublayers(const Layer& model, const LayerProperties& p, double localTime);
+    void drawBorder(const LayerProperties& p);
+    void applyMask(const Layer& mask, double localTime);
     void drawOwn(const Layer& model, const Layer& shown, double localTime);
     void drawContents(const Layer& model, const LayerProperties& p);
     void drawShadowPath(const LayerProperties& p);

@@ -127,8 +127,37 @@ TEST_F(MetalBarViewTest, AThirdFrameWhileTwoAreInFlightIsSkipped) {
     // The skipped frame was not drawn: the last frame drawn is still a city frame, and the
     // two in flight are presented once the queue runs.
     ASSERT_TRUE(v.crossFade().lastDrawn());
+    EXPECT_EQ(v.crossFade().lastDrawn()->spec.style, RenderStyle::city);
+    EXPECT_EQ(v.crossFade().lastDrawn()->spec.palette,
+              visibleFrame(RenderStyle::city, 120, 24).spec.palette);
     settle();
     EXPECT_EQ(MetalBarView::presented - presentedAfterTwo, 2);
+}
+
+// Parameters that change between two reads (a setting changed mid-frame) must not give a frame
+// whose colours come from one set and whose cross-fade bookkeeping from another.
+TEST_F(MetalBarViewTest, OneFrameReadsItsParametersOnce) {
+    MetalBarView& v = makeView(120, 24, 30);
+    engine->pipeline(RenderStyle(RenderStyle::aurora).index());
+    settle();
+    const std::vector<RGB> first = {RGB::fromHex(0xe63946), RGB::fromHex(0x457b9d)};
+    const std::vector<RGB> second = {RGB::fromHex(0x2a9d8f), RGB::fromHex(0xe9c46a)};
+    int reads = 0;
+    v.setParams([&] {
+        FrameParams p = visibleFrame(RenderStyle::aurora, 120, 24);
+        p.spec.palette = reads++ % 2 == 0 ? first : second;
+        return p;
+    });
+    v.drawFrame();
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(v.crossFade().lastDrawn());
+    const std::vector<RGB>& drawn = v.crossFade().lastDrawn()->spec.palette;
+    ASSERT_EQ(v.frameState().shownColors().size(), 6u);
+    // The first frame shows its palette at once: the colours and the frame recorded as drawn
+    // are the same parameter set.
+    EXPECT_EQ(v.frameState().shownColors()[0], drawn[0]);
+    EXPECT_EQ(v.frameState().shownColors()[1], drawn[1]);
+    settle();
 }
 
 TEST_F(MetalBarViewTest, RenderScaleRisesFromTheBaseWhileTheGpuHasRoom) {
