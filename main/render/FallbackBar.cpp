@@ -7,6 +7,7 @@
 #include "main/render/SceneGradients.h"
 #include "main/render/StyleRenderer.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
 
 namespace tessaline {
 namespace {
@@ -112,19 +113,61 @@ gfx::ImageRef BarContent::render(gfx::Size size, double scale) const {
 }
 
 BarRootView::BarRootView(const BarModel& model, PanelSource panel)
-    : model_(model), panel_(std::move(panel)), layer_(std::make_shared<layers::Layer>()) {
-    layer_->setDrawFunction([this](gfx::BitmapContext& ctx, const layers::Layer& layer) {
-        const gfx::Rect bounds = layer.bounds();
-        const gfx::ImageRef picture = content(frameTime_).render(bounds.size, ctx.scale());
-        if (picture) ctx.drawImage(*picture, bounds);
-    });
+    : model_(model),
+      panel_(std::move(panel)),
+      layer_(std::make_shared<layers::Layer>()),
+      self_(std::make_shared<BarRootView*>(this)) {
+    layer_->setDrawFunction(
+        [this](gfx::BitmapContext& ctx, const layers::Layer& layer) { draw(ctx, layer.bounds()); });
     link_ = std::make_unique<layers::DisplayLink>(
         [this](layers::DisplayLink&, double) { tick(base::wallTime()); }, 60, true);
-    update();
+    observe();
 }
 
 BarRootView::~BarRootView() {
+    self_.reset();
+    tracking_.reset();
     link_->invalidate();
+}
+
+// Applies what the model says now and watches what that read: the first change of any of it
+// re-evaluates the root on the next turn of the main queue (the new values are all stored by
+// then) and watches again.
+void BarRootView::observe() {
+    tracking_ = base::withObservationTracking(
+        [this] {
+            update();
+            (void)content(frameTime_);
+            (void)model_.gpuComposite();
+        },
+        [weak = std::weak_ptr<BarRootView*>(self_)] {
+            base::onMain([weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                BarRootView& view = **self;
+                view.observe();
+                view.layer_->setNeedsDisplay();
+            });
+        });
+}
+
+// Straight into the layer's context, unless the model asks for the bar to be flattened into
+// one offscreen composite first.
+void BarRootView::draw(gfx::BitmapContext& ctx, const gfx::Rect& bounds) {
+    const BarContent frame = content(frameTime_);
+    const bool composite = model_.gpuComposite();
+    lastDrawComposited_ = composite;
+    if (composite) {
+        if (const gfx::ImageRef picture = frame.render(bounds.size, ctx.scale()))
+            ctx.drawImage(*picture, bounds);
+        return;
+    }
+    // The layer's user space has y up; the content draws top-down.
+    ctx.save();
+    ctx.translate(bounds.minX(), bounds.maxY());
+    ctx.scaleBy(1, -1);
+    frame.draw(SceneCanvas{ctx, bounds.width(), bounds.height(), ctx.scale()});
+    ctx.restore();
 }
 
 double BarRootView::minimumInterval(double fps) {

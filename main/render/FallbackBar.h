@@ -13,6 +13,7 @@
 #include "main/model/SceneDescription.h"
 #include "main/model/TextZones.h"
 #include "main/render/SceneKit.h"
+#include "platform/base/Observation.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/layers/DisplayLink.h"
 #include "platform/layers/Layer.h"
@@ -91,20 +92,34 @@ class BarRootView {
     const layers::LayerRef& layer() const { return layer_; }
     // The content of the frame at a wall time.
     BarContent content(double wallTime) const;
-    // Re-reads the model and panel: pauses or resumes the timeline and sets its rate. Hosts call
-    // it when an observed setting or the window's visibility changes.
+    // Re-reads the model and panel: pauses or resumes the timeline and sets its rate. The root
+    // does this itself when a model setting it reads changes (on the next turn of the main
+    // queue); hosts call it when the window's visibility changes.
     void update();
     bool isRunning() const;
     double interval() const;
     // One timeline tick at a wall time: the layer redraws with that frame.
     void tick(double wallTime);
 
+    // The timeline as it is set now (for the owner's probes and tests).
+    const layers::DisplayLink& link() const { return *link_; }
+    // Whether the last picture went through an offscreen composite (the model's gpuComposite);
+    // none before the first.
+    std::optional<bool> lastDrawComposited() const { return lastDrawComposited_; }
+
   private:
+    void observe();
+    void draw(gfx::BitmapContext& ctx, const gfx::Rect& bounds);
+
     const BarModel& model_;
     PanelSource panel_;
     layers::LayerRef layer_;
     std::unique_ptr<layers::DisplayLink> link_;
     double frameTime_ = 0;
+    std::optional<bool> lastDrawComposited_;
+    base::TrackingToken tracking_;
+    // Cleared when the view goes: a re-evaluation queued after that does nothing.
+    std::shared_ptr<BarRootView*> self_;
 };
 
 }  // namespace tessaline

@@ -144,7 +144,7 @@ void CityView::draw(const SceneCanvas& c) const {
         // the next frame instead of leaving the skyline out until the key changes.
         box->key = box->image ? key : std::string();
     }
-    if (box->image) ctx.drawImage(*box->image, {0, 0, w, h});
+    if (box->image) drawUpright(ctx, *box->image, {0, 0, w, h});
 
     for (std::size_t k = 0; k < layout->antennas.size(); ++k) {
         if (std::sin(static_cast<double>(k) + 3 * t) > 0.3) {

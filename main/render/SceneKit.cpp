@@ -78,6 +78,20 @@ std::vector<gfx::Color> colorsOf(std::initializer_list<RGB> colors) {
     return out;
 }
 
+void drawUpright(gfx::BitmapContext& ctx, const gfx::Image& image, const gfx::Rect& rect) {
+    // An image lands with its first row at the top of the context's own orientation; a flipped
+    // user space would show it upside down, so it is flipped back about the rectangle.
+    if (ctx.transform().d >= 0) {
+        ctx.drawImage(image, rect);
+        return;
+    }
+    ctx.save();
+    ctx.translate(0, rect.minY() + rect.maxY());
+    ctx.scaleBy(1, -1);
+    ctx.drawImage(image, rect);
+    ctx.restore();
+}
+
 void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius, double scale,
                  double alpha, const std::function<void(const SceneCanvas&)>& draw) {
     if (!(frame.size.width > 0) || !(frame.size.height > 0)) return;
@@ -97,8 +111,9 @@ void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius,
     ctx.save();
     ctx.setAlpha(alpha);
     ctx.setInterpolation(gfx::Interpolation::Low);
-    ctx.drawImage(*image, {frame.origin.x - margin, frame.origin.y - margin,
-                           frame.size.width + 2 * margin, frame.size.height + 2 * margin});
+    drawUpright(ctx, *image,
+                {frame.origin.x - margin, frame.origin.y - margin, frame.size.width + 2 * margin,
+                 frame.size.height + 2 * margin});
     ctx.restore();
 }
 

@@ -81,6 +81,10 @@ void fillVertical(const SceneCanvas& c, const std::vector<gfx::Color>& colors);
 void fillHorizontal(const SceneCanvas& c, const std::vector<gfx::Color>& colors);
 std::vector<gfx::Color> colorsOf(std::initializer_list<RGB> colors);
 
+// Draws `image` over `rect` with its first row at the canvas's top, also when the canvas is a
+// y-up context flipped to run top-down (a layer's own drawing).
+void drawUpright(gfx::BitmapContext& ctx, const gfx::Image& image, const gfx::Rect& rect);
+
 // Draws through `draw` into a w × h canvas and lays its Gaussian blur (standard deviation
 // `radius` points) at (x, y) of `ctx`, letting the blur spread past the frame.
 void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius, double scale,
