@@ -15,9 +15,21 @@ void BarModel::launchFireworks(double seconds) {
     Usage::count("fireworks");
     assignTracked(fireworksStart_, std::optional<double>(start));
     assignTracked(fireworksUntil_, std::optional<double>(start + seconds));
-    // Only this show's own end check may end it: a newer show or a stop leaves it nothing to do.
-    later(seconds + 0.2, [start](BarModel& model) {
+    endFireworksAt(start, start + seconds + 0.2, seconds + 0.2);
+}
+
+// The end check waits on the wall clock: a delay measured in media time may fire before the
+// deadline (the wall clock was set back), so it looks again and waits for what is left. Only
+// this show's own check may end it: a newer show or a stop leaves it nothing to do.
+void BarModel::endFireworksAt(double start, double deadline, double delay) {
+    later(delay, [start, deadline](BarModel& model) {
         if (model.fireworksStart_.peek() != start) return;
+        // Within a millisecond counts as on time (the clocks' steps need not agree exactly).
+        const double left = deadline - base::wallTime();
+        if (left > 1e-3) {
+            model.endFireworksAt(start, deadline, left);
+            return;
+        }
         model.stopFireworks();
     });
 }

@@ -1,10 +1,14 @@
 // Frame rate, pause, music intake, beat, theme key, scene, fireworks and the bar timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "main/infra/Localization.h"
 #include "main/infra/Usage.h"
+#include "main/model/DayHues.h"
+#include "main/model/LightRamps.h"
 #include "main/model/MenuLogoCatalog.h"
 #include "main/model/Presets.h"
 #include "main/model/TimeOfDay.h"
@@ -286,6 +290,111 @@ TEST_F(BarModelTest, SceneBatteryAndTimeOfDay) {
     EXPECT_FALSE(tod.dayHue);
 }
 
+// What the frame parameters and the scene make of the settings that have no other test: the
+// veil, the season while the bar is off, a music theme identifier that names no music style and
+// the bar timer over the battery's shimmer.
+class FrameRules;
+struct FrameRule {
+    const char* name;
+    std::function<void(BarModel&, FrameRules&)> arrange;
+    std::function<void(const BarModel&, const FrameParams&)> check;
+};
+
+class FrameRules : public BarModelTest, public ::testing::WithParamInterface<FrameRule> {
+  public:
+    void advanceBy(double seconds) { advance(seconds); }
+};
+
+TEST_P(FrameRules, Hold) {
+    BarModel& m = makeModel();
+    GetParam().arrange(m, *this);
+    GetParam().check(m, m.frameParams(m.geometry(), std::nullopt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameRules,
+    ::testing::Values(
+        FrameRule{"TheVeilFollowsTheMenuText", [](BarModel& m, auto&) { m.setLightText(false); },
+                  [](const BarModel& m, const FrameParams& p) {
+                      EXPECT_EQ(p.veil, (Veil{false, 0.8}));
+                      EXPECT_EQ(m.veil({}), p.veil);
+                      EXPECT_FALSE(p.spec.veilDark);
+                  }},
+        FrameRule{"TheLineShapeHasNoVeil", [](BarModel& m, auto&) { m.setShape(BarShape::line); },
+                  [](const BarModel& m, const FrameParams& p) {
+                      EXPECT_FALSE(p.veil);
+                      EXPECT_FALSE(m.veil({}));
+                  }},
+        FrameRule{"AutoContrastOffHasNoVeil",
+                  [](BarModel& m, auto&) {
+                      m.setAutoContrast(false);
+                      m.setIncreaseContrast(true);
+                  },
+                  [](const BarModel&, const FrameParams& p) { EXPECT_FALSE(p.veil); }},
+        FrameRule{"IncreasedContrastRaisesTheVeilToNineTenths",
+                  [](BarModel& m, auto&) { m.setIncreaseContrast(true); },
+                  [](const BarModel& m, const FrameParams& p) {
+                      ASSERT_TRUE(p.veil);
+                      EXPECT_DOUBLE_EQ(p.veil->strength, 0.9);
+                      EXPECT_TRUE(p.veil->dark);
+                      EXPECT_TRUE(p.increaseContrast);
+                      // Only the frame parameters add the 0.2; the model's veil stays 0.8.
+                      EXPECT_DOUBLE_EQ(m.veil({})->strength, 0.8);
+                  }},
+        FrameRule{"TheSeasonShowsWhileTheBarIsOn", [](BarModel& m, auto&) { m.setFestive(true); },
+                  [](const BarModel&, const FrameParams& p) {
+                      EXPECT_TRUE(p.festive);
+                      EXPECT_DOUBLE_EQ(p.opacity, 0.9);
+                  }},
+        FrameRule{"NoSeasonWhileTheBarIsOff",
+                  [](BarModel& m, auto&) {
+                      m.setFestive(true);
+                      m.setEnabled(false);
+                  },
+                  [](const BarModel& m, const FrameParams& p) {
+                      EXPECT_TRUE(m.festive());
+                      EXPECT_FALSE(p.festive);
+                      EXPECT_DOUBLE_EQ(p.opacity, 0);
+                  }},
+        FrameRule{"AMusicThemeIdOfAnotherStyleShowsTheDefaultMusicTheme",
+                  [](BarModel& m, auto&) {
+                      m.setMusicPresetID("fogforest");
+                      m.setMode(Mode::music);
+                  },
+                  [](const BarModel&, const FrameParams& p) {
+                      ASSERT_FALSE(Presets::byID("fogforest").style.isMusic());
+                      EXPECT_EQ(p.spec.style, Presets::byID("eqclassic").style);
+                      EXPECT_EQ(p.spec.palette, Presets::byID("eqclassic").colors);
+                      // Day hue and light ramp still follow the stored identifier.
+                      EXPECT_EQ(p.spec.dayHue, DayHues::value("fogforest"));
+                      EXPECT_EQ(p.spec.lightRamp, LightRamps::value("fogforest"));
+                      ASSERT_TRUE(p.spec.lightRamp);
+                  }},
+        FrameRule{"AMusicThemeIdOfNothingHasNoDayHueOrRamp",
+                  [](BarModel& m, auto&) {
+                      m.setMusicPresetID("nosuch");
+                      m.setMode(Mode::music);
+                  },
+                  [](const BarModel&, const FrameParams& p) {
+                      EXPECT_EQ(p.spec.style, Presets::byID("eqclassic").style);
+                      EXPECT_FALSE(p.spec.dayHue);
+                      EXPECT_FALSE(p.spec.lightRamp);
+                  }},
+        FrameRule{"TheTimerReplacesTheChargingShimmer",
+                  [](BarModel& m, auto& test) {
+                      m.setMode(Mode::battery);
+                      m.apply(PowerState{true, 0.5, true, false});
+                      m.startTimer(10);
+                      test.advanceBy(150);
+                  },
+                  [](const BarModel&, const FrameParams& p) {
+                      EXPECT_EQ(p.spec.style, RenderStyle::flow);  // still the battery scene
+                      ASSERT_TRUE(p.spec.progress);
+                      EXPECT_DOUBLE_EQ(*p.spec.progress, 0.25);
+                      EXPECT_FALSE(p.spec.shimmer);
+                  }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // ---- Fireworks ----
 
 TEST_F(BarModelTest, FireworksRelaunchEndsTwelveSecondsAfterTheSecondLaunch) {
@@ -315,6 +424,24 @@ TEST_F(BarModelTest, FireworksRelaunchEndsTwelveSecondsAfterTheSecondLaunch) {
     EXPECT_TRUE(m.fireworksStart());
 }
 
+// The end check keeps to the wall clock: when the clock was set back during the show, the
+// media-time delay fires early and the check waits for the rest.
+TEST_F(BarModelTest, FireworksEndCheckWaitsForTheWallClockDeadline) {
+    BarModel& m = makeModel();
+    const double start = base::wallTime();
+    m.launchFireworks();
+    advance(4);
+    clock().setWallTime(start);  // set back by 4 s
+    advance(8.2);                // the delay is over; the wall clock reads start + 8.2
+    EXPECT_TRUE(m.fireworksStart()) << "ended 4 s before its wall-clock deadline";
+    EXPECT_EQ(m.fireworksStart(), start);
+    advance(3.9);
+    EXPECT_TRUE(m.fireworksStart());
+    advance(0.2);  // start + 12.3
+    EXPECT_FALSE(m.fireworksStart());
+    EXPECT_FALSE(m.fireworksUntil());
+}
+
 TEST_F(BarModelTest, StopFireworksEndsAtOnce) {
     BarModel& m = makeModel();
     m.launchFireworks();
@@ -330,11 +457,25 @@ TEST_F(BarModelTest, StopFireworksEndsAtOnce) {
 TEST_F(BarModelTest, ClaimedLogosAndTheShownLogo) {
     MenuLogoCatalog::install([](std::string_view id) { return id == "apple" || id == "pear"; });
     BarModel& m = makeModel();
+    std::vector<std::string> counted;
+    Usage::setCounter([&](std::string_view e) { counted.emplace_back(e); });
     m.claimLogo("apple");
     m.claimLogo("apple");
     m.claimLogo("nosuch");
+    Usage::setCounter({});
     EXPECT_EQ(m.claimedLogos(), std::vector<std::string>{"apple"});
-    EXPECT_TRUE(logged("menu logo: claimed apple"));
+    // A repeated claim adds nothing: one entry, one usage event, one log line.
+    EXPECT_EQ(counted, std::vector<std::string>{"logo_claim_apple"});
+    const auto lines = logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "menu logo: claimed apple"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("menu logo:"); }),
+              1);
+    const auto stored = defaults().arrayValue("claimedLogos");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    ASSERT_TRUE((*stored)[0].string());
+    EXPECT_EQ(*(*stored)[0].string(), "apple");
     EXPECT_FALSE(m.menuLogoShown());
     m.setMenuLogo("pear");
     EXPECT_FALSE(m.menuLogoShown());  // chosen but not claimed
