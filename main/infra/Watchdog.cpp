@@ -73,11 +73,39 @@ void answerPing(const std::shared_ptr<Watchdog::State>& state) {
 
 }  // namespace
 
+WatchdogJudge::Verdict WatchdogJudge::judge(bool answered, double now, bool fine) {
+    Verdict verdict;
+    if (answered) {
+        lastAnswer_ = now;
+        stuckReported_ = false;
+        stackTaken_ = false;
+        return verdict;
+    }
+    // Measured from the last answer seen, not from this ping.
+    const double lag = now - lastAnswer_;
+    verdict.lag = lag;
+    if (fine && lag > timing_.fineLag) {
+        verdict.markFine = true;
+        verdict.stackWanted = lag > timing_.stackLag && !stackTaken_;
+    }
+    if (lag > timing_.stuckAfter && !stuckReported_) {
+        verdict.reportStuck = true;
+        stuckReported_ = true;
+    } else if (lag < timing_.rearmBelow) {
+        stuckReported_ = false;
+    }
+    return verdict;
+}
+
+std::string WatchdogJudge::stuckLine(double lag, const std::string& step) {
+    return "!!! WATCHDOG: main thread stuck " + std::to_string(static_cast<long long>(lag)) +
+           "s at step: " + step;
+}
+
 void Watchdog::run(const std::shared_ptr<State>& state) {
     const WatchdogTiming& timing = state->timing;
-    auto lastAnswer = Steady::now();
-    bool stuckReported = false;
-    bool stackTaken = false;
+    const auto origin = Steady::now();
+    WatchdogJudge judge(timing, 0);
     for (;;) {
         bool fine;
         {
@@ -95,36 +123,20 @@ void Watchdog::run(const std::shared_ptr<State>& state) {
             std::lock_guard guard(state->lock);
             pong = state->pong;
         }
-        const auto now = Steady::now();
-        if (pong >= ping) {
-            lastAnswer = now;
-            stuckReported = false;
-            stackTaken = false;
-            continue;
-        }
-        // Measured from the last answer seen, not from this ping.
-        const double lag = secondsBetween(lastAnswer, now);
-
-        if (fine && lag > timing.fineLag) {
+        const auto verdict = judge.judge(pong >= ping, secondsBetween(origin, Steady::now()), fine);
+        if (verdict.markFine) {
             const std::string step = Diag::crumb();
             std::unique_lock guard(state->lock);
             double& worst = state->fineMarks[step];
-            worst = std::max(worst, lag);
-            if (lag > timing.stackLag && !stackTaken && state->stacksTaken < timing.maxStacks) {
+            worst = std::max(worst, verdict.lag);
+            if (verdict.stackWanted && state->stacksTaken < timing.maxStacks) {
                 ++state->stacksTaken;
                 guard.unlock();
-                recordStall(step, lag);
-                stackTaken = true;
+                recordStall(step, verdict.lag);
+                judge.stackTaken();
             }
         }
-
-        if (lag > timing.stuckAfter && !stuckReported) {
-            Log::write("!!! WATCHDOG: main thread stuck " +
-                       std::to_string(static_cast<long long>(lag)) + "s at step: " + Diag::crumb());
-            stuckReported = true;
-        } else if (lag < timing.rearmBelow) {
-            stuckReported = false;
-        }
+        if (verdict.reportStuck) Log::write(WatchdogJudge::stuckLine(verdict.lag, Diag::crumb()));
     }
 }
 

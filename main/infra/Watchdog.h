@@ -25,6 +25,37 @@ struct WatchdogTiming {
     int maxStacks = 8;           // stack samples per fine probe
 };
 
+// What the watchdog makes of each ping, apart from its thread and its clock (times are seconds
+// on any steady scale), so the rules can be followed at any moment: the lag is measured from
+// the last answer seen; one stuck line per stall, another only after an answer with a lag
+// under the re-arm threshold; during a fine probe, the lag of every slow ping and at most one
+// stack sample per stall.
+class WatchdogJudge {
+  public:
+    WatchdogJudge(const WatchdogTiming& timing, double startTime)
+        : timing_(timing), lastAnswer_(startTime) {}
+
+    struct Verdict {
+        double lag = 0;            // 0 when the ping was answered
+        bool markFine = false;     // record the lag for the current step
+        bool stackWanted = false;  // sample the main thread's stack (probe budget allowing)
+        bool reportStuck = false;  // write the stuck line
+    };
+    // The outcome of one ping, seen at `now`.
+    Verdict judge(bool answered, double now, bool fine);
+    // A stack sample was taken for the current stall.
+    void stackTaken() { stackTaken_ = true; }
+
+    // "!!! WATCHDOG: main thread stuck <whole seconds>s at step: <step>"
+    static std::string stuckLine(double lag, const std::string& step);
+
+  private:
+    WatchdogTiming timing_;
+    double lastAnswer_;
+    bool stuckReported_ = false;
+    bool stackTaken_ = false;
+};
+
 class Watchdog {
   public:
     explicit Watchdog(WatchdogTiming timing = {});

@@ -22,6 +22,7 @@ using infra_test::readFile;
 using tessaline::Diag;
 using tessaline::Log;
 using tessaline::Watchdog;
+using tessaline::WatchdogJudge;
 using tessaline::WatchdogTiming;
 
 // The watchdog guards a real thread: these tests run the main loop on real time and block
@@ -54,30 +55,86 @@ WatchdogTiming quick() {
     return t;
 }
 
-TEST_F(WatchdogTest, OneLinePerBlockAndANewOneOnlyAfterAnAnswer) {
-    Watchdog watchdog(quick());
+// The rules, followed ping by ping on explicit times with the real timings: 1 s pings, a stuck
+// line past 3 s of lag, re-armed by an answer.
+TEST(WatchdogJudgeTest, OneStuckLinePerStallAndAnotherOnlyAfterAnAnswer) {
+    struct Ping {
+        bool answered;
+        double at;
+        bool reportStuck;
+        double lag;
+    };
+    const Ping pings[] = {
+        {true, 1, false, 0},  {false, 2, false, 1},  {false, 3, false, 2},
+        {false, 4, false, 3},  // exactly 3 s is not yet stuck
+        {false, 5, true, 4},  {false, 6, false, 5},  {false, 9, false, 8},
+        {true, 10, false, 0}, {false, 11, false, 1}, {false, 14.5, true, 4.5},
+    };
+    WatchdogJudge judge(WatchdogTiming{}, 0);
+    for (const Ping& p : pings) {
+        const auto v = judge.judge(p.answered, p.at, false);
+        EXPECT_EQ(v.reportStuck, p.reportStuck) << "ping at " << p.at;
+        EXPECT_DOUBLE_EQ(v.lag, p.lag) << "ping at " << p.at;
+        EXPECT_FALSE(v.markFine);
+    }
+    EXPECT_EQ(WatchdogJudge::stuckLine(4.5, "panel: show"),
+              "!!! WATCHDOG: main thread stuck 4s at step: panel: show");
+}
+
+// The lag counts from the last answer seen: a stall that begins between two pings is measured
+// from the earlier answer, and no ping of its own resets it.
+TEST(WatchdogJudgeTest, LagCountsFromTheLastAnswerSeen) {
+    WatchdogJudge judge(WatchdogTiming{}, 100);
+    EXPECT_DOUBLE_EQ(judge.judge(false, 101, false).lag, 1);
+    EXPECT_DOUBLE_EQ(judge.judge(false, 102.5, false).lag, 2.5);
+    EXPECT_TRUE(judge.judge(false, 103.5, false).reportStuck);
+}
+
+TEST(WatchdogJudgeTest, FineProbeMarksSlowPingsAndWantsOneStackPerStall) {
+    struct Ping {
+        bool answered;
+        double at;
+        bool fine;
+        bool markFine;
+        bool stackWanted;
+    };
+    const Ping pings[] = {
+        {true, 0.05, true, false, false},
+        {false, 0.10, true, false, false},  // 0.05 s: not slow
+        {false, 0.20, true, true, false},   // 0.15 s: slow, too short for a stack
+        {false, 0.35, true, true, true},    // 0.30 s: a stack (taken below)
+        {false, 0.40, true, true, false},   // the same stall: no second stack
+        {true, 0.45, true, false, false},
+        {false, 0.80, true, true, true},  // a new stall: a stack again
+        {true, 0.85, true, false, false},
+        {false, 1.20, false, false, false},  // no probe: nothing marked
+    };
+    WatchdogJudge judge(WatchdogTiming{}, 0);
+    for (const Ping& p : pings) {
+        const auto v = judge.judge(p.answered, p.at, p.fine);
+        EXPECT_EQ(v.markFine, p.markFine) << "ping at " << p.at;
+        EXPECT_EQ(v.stackWanted, p.stackWanted) << "ping at " << p.at;
+        if (v.stackWanted) judge.stackTaken();
+    }
+}
+
+// The thread itself, on real time (briefly): a blocked main thread gets its stuck line.
+TEST_F(WatchdogTest, ABlockedMainThreadIsReportedOnce) {
+    WatchdogTiming timing = quick();
+    timing.stuckAfter = 0.4;
+    Watchdog watchdog(timing);
     watchdog.start();
-    answer(0.3);
+    answer(0.2);
     EXPECT_TRUE(linesStartingWith("!!! WATCHDOG").empty());
 
     Diag::step("panel: show");
-    block(1.5);
-    answer(0.5);
+    block(0.8);
+    answer(0.3);
+    Diag::step("idle (after tests)");
     auto lines = linesStartingWith("!!! WATCHDOG");
     ASSERT_EQ(lines.size(), 1u);
-    // The lag in whole seconds: under a second here, more only on a badly loaded machine.
     EXPECT_TRUE(matchesShape(lines[0], "!!! WATCHDOG: main thread stuck #s at step: panel: show"))
         << lines[0];
-
-    Diag::step("geometry: redraw");
-    block(1.5);
-    answer(0.5);
-    Diag::step("idle (after tests)");
-    lines = linesStartingWith("!!! WATCHDOG");
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(
-        matchesShape(lines[1], "!!! WATCHDOG: main thread stuck #s at step: geometry: redraw"))
-        << lines[1];
 }
 
 TEST_F(WatchdogTest, FineProbeRecordsTheWorstLagPerStep) {
