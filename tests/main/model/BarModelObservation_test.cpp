@@ -178,19 +178,29 @@ TEST_F(ObservationOrder, PanelOpenCountsOnlyTurningOn) {
     EXPECT_EQ(counted, std::vector<std::string>{"panel_open"});
 }
 
+// Each field of a power reading is announced only when it changed: two scopes watch at once,
+// one the charge level and one the other three fields.
 TEST_F(ObservationOrder, PowerReadingAnnouncesOnlyWhatChanged) {
     model->apply(PowerState{});
     EXPECT_TRUE(events.empty());
-    observe([&] {
+    std::vector<std::string> heard;
+    const auto watch = [&](const char* name, const std::function<void()>& read) {
+        return base::withObservationTracking(read, [&heard, name] { heard.emplace_back(name); });
+    };
+    const base::TrackingToken others = watch("others", [&] {
         (void)model->onBattery();
         (void)model->charging();
         (void)model->lowPower();
     });
+    const base::TrackingToken level = watch("level", [&] { (void)model->batteryLevel(); });
+
     model->apply(PowerState{});
-    EXPECT_TRUE(events.empty());
-    observe([&] { (void)model->batteryLevel(); });
+    EXPECT_TRUE(heard.empty()) << "an identical reading announces nothing";
     model->apply(PowerState{false, 0.8, false, false});
-    EXPECT_EQ(events, std::vector<std::string>{"observer"});
+    EXPECT_EQ(heard, std::vector<std::string>{"level"});
+    EXPECT_TRUE(others.pending()) << "the unchanged fields were announced";
+    model->apply(PowerState{false, 0.8, true, false});
+    EXPECT_EQ(heard, (std::vector<std::string>{"level", "others"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "main/infra/Localization.h"
 #include "main/model/DayHues.h"
 #include "main/model/Presets.h"
 #include "main/model/SceneDescription.h"
@@ -142,7 +143,11 @@ TEST_F(PresetsTest, ShelvesInCatalogOrder) {
 TEST_F(PresetsTest, Titles) {
     Presets::setCustom({userTheme("mine")});
     EXPECT_EQ(Presets::title(Presets::custom().front(), true), "Моя тема");
-    EXPECT_FALSE(Presets::title(Presets::byID("nightcity"), true).empty());
+    // A theme with a day look has a day title of its own, in the interface language.
+    const Preset& nightcity = Presets::byID("nightcity");
+    EXPECT_EQ(Presets::title(nightcity, true), trk("theme.nightcity.day", "Дневной город"));
+    EXPECT_EQ(Presets::title(nightcity, false), trk("theme.nightcity", tr("Ночной город")));
+    EXPECT_NE(Presets::title(nightcity, true), Presets::title(nightcity, false));
     EXPECT_EQ(Presets::dayNames().size(), 3u);
     EXPECT_EQ(Presets::dayNames().at("pxtrain"), "Утренний поезд");
     // A theme without a day look ignores the flag.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,9 +58,12 @@ TEST_F(TimeOfDayTest, MinutesOfTheLocalDay) {
     zone("Asia/Tokyo");
     EXPECT_DOUBLE_EQ(TimeOfDay::minutes(local(2026, 3, 4, 13, 45, 30)), 825.5);
     EXPECT_DOUBLE_EQ(TimeOfDay::minutes(local(2026, 3, 4, 0, 0)), 0);
-    // A date the calendar cannot hold is no crash.
-    EXPECT_GE(TimeOfDay::minutes(std::nan("")), 0);
-    EXPECT_GE(TimeOfDay::minutes(1e300), 0);
+    // A date that is not a number counts as 1970-01-01 00:00 UTC (09:00 in Tokyo); one beyond
+    // what the calendar holds as its last moment.
+    EXPECT_DOUBLE_EQ(TimeOfDay::minutes(std::nan("")), 540);
+    EXPECT_DOUBLE_EQ(TimeOfDay::minutes(-std::numeric_limits<double>::infinity()), 540);
+    EXPECT_DOUBLE_EQ(TimeOfDay::minutes(1e300), TimeOfDay::minutes(1e13));
+    EXPECT_NE(TimeOfDay::minutes(1e300), TimeOfDay::minutes(1e13 - 3600));
 }
 
 TEST_F(TimeOfDayTest, BerlinMidsummerSunTimes) {

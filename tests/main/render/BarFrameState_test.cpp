@@ -159,7 +159,7 @@ TEST_F(BarFrameStateTest, NoNotchLane) {
 
 TEST_F(BarFrameStateTest, CursorOverTheBarFadesIn) {
     frameAt(100);
-    cursor = gfx::Point{756, 936};  // 1 pt above the strip's top: within the 2 pt allowance
+    cursor = gfx::Point{756, 938.5};  // 1.5 pt above the strip's top: within the 2 pt allowance
     BarUniforms u = frameAt(100.05).uniforms;
     EXPECT_EQ(u.mouse.x, 756);
     EXPECT_NEAR(u.mouse.y, 0.4, 1e-6);
@@ -174,6 +174,37 @@ TEST_F(BarFrameStateTest, CursorOverTheBarFadesIn) {
     params.screenFrame.reset();  // no frame: away
     cursor = gfx::Point{10, 910};
     EXPECT_EQ(frameAt(100.275).uniforms.mouse.x, 756);
+}
+
+// The strip is 0…1512 × 900…937 in screen points (y up); the cursor counts as over it up to
+// 2 pt above its top and 4 pt below its bottom, edges included.
+TEST_F(BarFrameStateTest, CursorAllowanceAroundTheStrip) {
+    struct Case {
+        const char* name;
+        gfx::Point at;
+        bool over;
+    };
+    const Case cases[] = {
+        {"inside", {756, 920}, true},
+        {"2 pt above the top", {756, 939}, true},
+        {"past 2 pt above", {756, 939.25}, false},
+        {"4 pt below the bottom", {756, 896}, true},
+        {"past 4 pt below", {756, 895.75}, false},
+        {"on the left edge", {0, 920}, true},
+        {"left of the strip", {-0.25, 920}, false},
+        {"on the right edge", {kWidth, 920}, true},
+        {"right of the strip", {kWidth + 0.25, 920}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = BarFrameState();
+        cursor.reset();
+        frameAt(100);
+        cursor = c.at;
+        const BarUniforms u = frameAt(100.05).uniforms;
+        EXPECT_NEAR(u.mouse.y, c.over ? 0.4 : 0, 1e-6);
+        EXPECT_EQ(u.mouse.x, c.over ? static_cast<float>(c.at.x) : -1000);
+    }
 }
 
 TEST_F(BarFrameStateTest, RipplesAndWavesReachTheirLanes) {

@@ -1,10 +1,17 @@
 // Still pictures: every style draws something at preview size, sizes that cannot be drawn give
-// nothing, asynchronous stills always answer once they are accepted, and the still's block.
+// nothing, asynchronous stills always answer once they are accepted, and the still's block with
+// and without the developer overrides.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "main/model/DayHues.h"
 #include "main/model/RenderStyle.h"
 #include "main/render/BarEngine.h"
 #include "platform/gfx/ImageIO.h"
@@ -103,16 +110,131 @@ TEST_F(BarStillTest, AnAcceptedAsyncStillAlwaysAnswers) {
     ASSERT_EQ(calls, 1);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->width(), 200);
-
-    // A still that can never be drawn still answers, with nothing.
-    EXPECT_TRUE(engine->renderStillAsync(spec, {-1, 24}, 2, 1, 50, 0, done));
-    settle();
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(got, nullptr);
     // Without a callback the still is drawn and discarded.
     EXPECT_EQ(engine->renderStill(spec, {50, 20}, 2, 1, 0, 0, 0, std::nullopt, false), nullptr);
     settle();
 }
+
+// A mend: an accepted still whose drawing then fails answers with nothing, where the caller
+// would otherwise wait for an answer that never comes (and never ask again).
+TEST_F(BarStillTest, MendAnAcceptedStillThatFailsAnswersWithNothing) {
+    const SceneSpec spec = specFor(RenderStyle::aurora);
+    ASSERT_TRUE(still(spec, {10, 10}));
+    int calls = 0;
+    gfx::ImageRef got = gfx::Image::filled(1, 1, gfx::Color::black());
+    EXPECT_TRUE(engine->renderStillAsync(spec, {-1, 24}, 2, 1, 50, 0, [&](gfx::ImageRef img) {
+        ++calls;
+        got = std::move(img);
+    }));
+    settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, nullptr);
+}
+
+// The developer overrides of the still block, one per case, against the block without them.
+struct OverrideCase {
+    const char* name;
+    std::function<void(BarEngine::DebugOverrides&)> set;
+    std::function<void(const BarUniforms&)> check;
+};
+
+class StillOverrides : public BarStillTest, public ::testing::WithParamInterface<OverrideCase> {
+  protected:
+    void TearDown() override {
+        BarEngine::debug() = {};
+        BarStillTest::TearDown();
+    }
+};
+
+TEST_P(StillOverrides, ChangeOnlyTheirLanes) {
+    SceneSpec spec = specFor(RenderStyle::liquid);
+    spec.effects = {Effect::sparkles};
+    spec.dayHue = DayHue{302, 0.07};
+    // A still 100 pt wide at time 3, its hero at x = 40.
+    const auto block = [&] {
+        return engine->stillUniforms(spec, 100, 200, 48, 2, 3, 40, 0, 2, 0.25);
+    };
+    const BarUniforms plain = block();
+    GetParam().set(BarEngine::debug());
+    const BarUniforms u = block();
+    GetParam().check(u);
+    EXPECT_EQ(u.c0, plain.c0);
+    EXPECT_EQ(u.time, plain.time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StillOverrides,
+    ::testing::Values(
+        OverrideCase{"OpacityReplacesTheFullOne", [](auto& d) { d.opacity = 0.4f; },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.res, (Float4{200, 48, 2, 0.4f}));
+                     }},
+        OverrideCase{"ANotchOverTheHeroShiftsItPastTheNotch",
+                     [](auto& d) {
+                         d.notch = std::pair{20.0, 50.0};
+                     },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.notch, (Float4{20, 50, 1, 110}));
+                     }},
+        OverrideCase{"ANotchAwayFromTheHeroLeavesIt",
+                     [](auto& d) {
+                         d.notch = std::pair{75.0, 90.0};
+                     },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.notch, (Float4{75, 90, 1, 40}));
+                     }},
+        OverrideCase{"ANotchJustOutOfReachLeavesTheHero",
+                     [](auto& d) {
+                         d.notch = std::pair{70.0, 90.0};
+                     },  // lo - 30 = hero
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.notch, (Float4{70, 90, 1, 40}));
+                     }},
+        OverrideCase{"FourIslandEdgesMoveTheIslandsAndTheTextZones",
+                     [](auto& d) {
+                         d.islands = std::vector<double>{4, 25, 80, 96};
+                     },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.islands, (Float4{4, 25, 80, 96}));
+                         EXPECT_EQ(u.zones, (Float4{19, 82, 0.8f, 0}));
+                     }},
+        OverrideCase{"IslandsNeedExactlyFourEdges",
+                     [](auto& d) {
+                         d.islands = std::vector<double>{4, 25, 80};
+                     },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.islands, (Float4{6, 30, 70, 94}));
+                         EXPECT_EQ(u.zones, (Float4{30, 70, 0.8f, 0}));
+                     }},
+        OverrideCase{"AWaveSetsTheReactBitAndItsAge", [](auto& d) { d.waveStart = 1.0; },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.style.y, static_cast<float>(Effect(Effect::sparkles).bit() |
+                                                                 Effect(Effect::react).bit()));
+                         EXPECT_EQ(u.ev, (Float4{2, 96, 1, 0}));
+                     }},
+        OverrideCase{
+            "ASeasonStartedBeforeTheStillHasAnAge",
+            [](auto& d) {
+                d.fest = std::array<float, 3>{1, 0.5f, 7};
+            },
+            [](const BarUniforms& u) {
+                EXPECT_EQ(u.fest, (Float4{1, 2.5f, 7, DayHues::packed(DayHue{302, 0.07})}));
+            }},
+        OverrideCase{"ASeasonStartingAfterTheStillHasNone",
+                     [](auto& d) {
+                         d.fest = std::array<float, 3>{1, 4, 7};
+                     },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.fest, (Float4{1, -1, 7, DayHues::packed(DayHue{302, 0.07})}));
+                     }},
+        OverrideCase{"ABeatReplacesTheIdleTrack",
+                     [](auto& d) {
+                         d.beat = std::array<float, 4>{0.5f, 1, 120, 9};
+                     },
+                     [](const BarUniforms& u) {
+                         EXPECT_EQ(u.tr, (Float4{0.5f, 1, 120, 9}));
+                     }}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BarStillTest, GpuTimeNeedsFramesBeyondTheWarmUp) {
     const SceneSpec spec = specFor(RenderStyle::city);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "main/model/Hash01.h"
 #include "main/render/FallbackBar.h"
 #include "main/render/FallbackBarLayers.h"
 #include "main/render/SceneCity.h"
@@ -183,7 +184,7 @@ class ContactSheetTest : public ::testing::Test {
     }
 };
 
-TEST_F(ContactSheetTest, EveryFamilyDrawsItsRecognisableParts) {
+TEST_F(ContactSheetTest, EveryFamilyIsOpaqueEdgeToEdgeOnTheSheet) {
     const int rowPx = static_cast<int>(kH * kScale);
     const int gap = 6;
     auto sheet = gfx::BitmapContext::makePixels(
@@ -191,91 +192,155 @@ TEST_F(ContactSheetTest, EveryFamilyDrawsItsRecognisableParts) {
         gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     ASSERT_TRUE(sheet);
     sheet->paint(gfx::Color::grey(0.5));
-    std::map<SceneFamily, gfx::ImageRef> strips;
     for (int f = 0; f < kSceneFamilyCount; ++f) {
         const auto family = static_cast<SceneFamily>(f);
-        strips[family] = strip(family);
-        ASSERT_TRUE(strips[family]) << sceneFamilyName(family);
-        sheet->drawImage(*strips[family], {0, static_cast<double>(f * (rowPx + gap)), kW * kScale,
-                                           static_cast<double>(rowPx)});
+        SCOPED_TRACE(sceneFamilyName(family));
+        const gfx::ImageRef image = strip(family);
+        ASSERT_TRUE(image);
+        sheet->drawImage(*image, {0, static_cast<double>(f * (rowPx + gap)), kW * kScale,
+                                  static_cast<double>(rowPx)});
+        // Every strip but the intelligence glow (a dim strip by design) is opaque.
+        if (family == SceneFamily::intelligence) continue;
+        for (int x : {0, 700, 1439}) {
+            for (int y : {0, 47}) EXPECT_EQ(image->pixel(x, y).a, 255) << x << "," << y;
+        }
     }
     const auto path = testing_support::shotsDir("render") / "fallback-scenes.png";
     ASSERT_TRUE(gfx::writePNG(*sheet->makeImage(), path).ok()) << path;
+}
 
-    // Every strip but the intelligence glow (a dim strip by design) is opaque edge to edge.
-    for (const auto& [family, image] : strips) {
-        if (family == SceneFamily::intelligence) continue;
-        for (int x : {0, 700, 1439}) {
-            for (int y : {0, 47}) EXPECT_EQ(image->pixel(x, y).a, 255) << sceneFamilyName(family);
-        }
-    }
-
-    // City: the sky's top is c0; a lit window of this epoch shows c3 over the dark buildings.
-    {
-        const auto p = paletteFor(SceneFamily::city);
-        const auto& img = *strips[SceneFamily::city];
-        EXPECT_LT(distance(img.pixel(5, 0), p[0]), 10);
-        const CityLayout layout(kW, kH, CityView::pixelUnit(kH));
-        const gfx::Path lit = layout.windows(CityView::epoch(kT));
-        int wx = -1, wy = -1;  // the centre pixel of a lit window away from the moon
-        for (int y = 0; y < 48 && wx < 0; ++y) {
-            for (int x = 40; x < 600; ++x) {
-                const gfx::Point centre{(x + 0.5) / kScale, (y + 0.5) / kScale};
-                if (lit.contains(centre) && lit.contains({centre.x - 0.7, centre.y - 0.7}) &&
-                    lit.contains({centre.x + 0.7, centre.y + 0.7})) {
-                    wx = x;
-                    wy = y;
-                    break;
-                }
+// City: the sky's top is c0; a lit window of this epoch shows c3 over the dark buildings.
+TEST_F(ContactSheetTest, CityShowsLitWindowsInDarkBuildings) {
+    const auto p = paletteFor(SceneFamily::city);
+    const gfx::ImageRef strip = this->strip(SceneFamily::city);
+    ASSERT_TRUE(strip);
+    const auto& img = *strip;
+    EXPECT_LT(distance(img.pixel(5, 0), p[0]), 10);
+    const CityLayout layout(kW, kH, CityView::pixelUnit(kH));
+    const gfx::Path lit = layout.windows(CityView::epoch(kT));
+    int wx = -1, wy = -1;  // the centre pixel of a lit window away from the moon
+    for (int y = 0; y < 48 && wx < 0; ++y) {
+        for (int x = 40; x < 600; ++x) {
+            const gfx::Point centre{(x + 0.5) / kScale, (y + 0.5) / kScale};
+            if (lit.contains(centre) && lit.contains({centre.x - 0.7, centre.y - 0.7}) &&
+                lit.contains({centre.x + 0.7, centre.y + 0.7})) {
+                wx = x;
+                wy = y;
+                break;
             }
         }
-        ASSERT_GE(wx, 0);
-        EXPECT_LT(distance(img.pixel(wx, wy), p[3]), 10) << wx << "," << wy;
-        // Just beside the window, the near building's dark wall.
-        EXPECT_LT(distance(img.pixel(wx - 3, wy), p[0].mix(RGB::black, 0.72)), 20);
     }
-    // Sunset: sky above the horizon, sea colour below it.
-    {
-        const auto p = paletteFor(SceneFamily::sunsetSea);
-        const auto& img = *strips[SceneFamily::sunsetSea];
-        const int hy = static_cast<int>(SunsetSeaView::horizon(kH) * kScale);
-        EXPECT_LT(distance(img.pixel(100, 0), p[2]), 12);
-        EXPECT_LT(distance(img.pixel(100, hy - 1), p[0]), 20);
-        EXPECT_LT(distance(img.pixel(100, hy), p[3].mix(p[2], 0.35)), 12);
+    ASSERT_GE(wx, 0);
+    EXPECT_LT(distance(img.pixel(wx, wy), p[3]), 10) << wx << "," << wy;
+    // Just beside the window, the near building's dark wall.
+    EXPECT_LT(distance(img.pixel(wx - 3, wy), p[0].mix(RGB::black, 0.72)), 20);
+}
+
+// Sunset: sky above the horizon, sea colour below it.
+TEST_F(ContactSheetTest, SunsetSeaHasSkyAboveAndSeaBelowTheHorizon) {
+    const auto p = paletteFor(SceneFamily::sunsetSea);
+    const gfx::ImageRef strip = this->strip(SceneFamily::sunsetSea);
+    ASSERT_TRUE(strip);
+    const int hy = static_cast<int>(SunsetSeaView::horizon(kH) * kScale);
+    EXPECT_LT(distance(strip->pixel(100, 0), p[2]), 12);
+    EXPECT_LT(distance(strip->pixel(100, hy - 1), p[0]), 20);
+    EXPECT_LT(distance(strip->pixel(100, hy), p[3].mix(p[2], 0.35)), 12);
+}
+
+// Fireflies: the sky's top is c0, the moon a near-white disc at 0.6 w (where no tree hides it),
+// and along the bottom edge the two rows of trees (back c1 darkened 0.55, front c0 darkened 0.6)
+// hide the sky.
+TEST_F(ContactSheetTest, FirefliesShowTheMoonAndTreesAlongTheBottom) {
+    const auto p = paletteFor(SceneFamily::fireflies);
+    const gfx::ImageRef strip = this->strip(SceneFamily::fireflies);
+    ASSERT_TRUE(strip);
+    EXPECT_LT(distance(strip->pixel(60, 0), p[0]), 10);
+    // The moon's pixels that no tree hides are near white.
+    const auto forest = FirefliesView::trees(kW, kH);
+    const gfx::Point moon{0.6 * kW, 0.32 * kH};
+    int moonPixels = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 840; x < 890; ++x) {
+            const gfx::Point at{(x + 0.5) / kScale, (y + 0.5) / kScale};
+            if (std::hypot(at.x - moon.x, at.y - moon.y) > 0.13 * kH - 0.75) continue;
+            // Away from any tree's edge, by a pixel and a half.
+            bool nearTree = false;
+            for (double dx : {-0.75, 0.0, 0.75}) {
+                for (double dy : {-0.75, 0.0, 0.75}) {
+                    const gfx::Point q{at.x + dx, at.y + dy};
+                    nearTree = nearTree || forest.back.contains(q) || forest.front.contains(q);
+                }
+            }
+            if (nearTree) continue;
+            const auto px = strip->pixel(x, y);
+            EXPECT_GT(std::min({px.r, px.g, px.b}), 225) << x << "," << y;
+            ++moonPixels;
+        }
     }
-    // Fireflies: the sky at the top, dark trees at the bottom.
-    {
-        const auto p = paletteFor(SceneFamily::fireflies);
-        const auto& img = *strips[SceneFamily::fireflies];
-        EXPECT_LT(distance(img.pixel(60, 0), p[0]), 10);
-        const int bottom = img.pixel(60, 47).r + img.pixel(60, 47).g + img.pixel(60, 47).b;
-        const int top = img.pixel(60, 0).r + img.pixel(60, 0).g + img.pixel(60, 0).b;
-        EXPECT_LT(bottom, top + 10);
+    EXPECT_GT(moonPixels, 0) << "the trees hide the whole moon";
+
+    const RGB back = p[1].mix(RGB::black, 0.55);
+    const RGB front = p[0].mix(RGB::black, 0.6);
+    int trees = 0, samples = 0;
+    for (int x = 0; x < 1440; x += 9, ++samples) {
+        const auto px = strip->pixel(x, 47);
+        EXPECT_GT(distance(px, p[2]), 40) << "sky showing at the bottom, x " << x;
+        if (std::min(distance(px, back), distance(px, front)) < 12) ++trees;
     }
-    // Aurora: bright bands over a ground darker than c0.
-    {
-        const auto p = paletteFor(SceneFamily::aurora);
-        const auto& img = *strips[SceneFamily::aurora];
-        int brightest = 0;
-        for (int y = 0; y < 48; ++y) brightest = std::max<int>(brightest, img.pixel(300, y).g);
-        EXPECT_GT(brightest, 120);
-        EXPECT_LT(distance(img.pixel(300, 47), p[0]), 60);
+    // A firefly's glow may brighten a few of them.
+    EXPECT_GE(trees, samples * 9 / 10);
+}
+
+// Aurora: bright bands over a ground darker than c0.
+TEST_F(ContactSheetTest, AuroraHasBrightBandsOverADarkGround) {
+    const auto p = paletteFor(SceneFamily::aurora);
+    const gfx::ImageRef strip = this->strip(SceneFamily::aurora);
+    ASSERT_TRUE(strip);
+    int brightest = 0;
+    for (int y = 0; y < 48; ++y) brightest = std::max<int>(brightest, strip->pixel(300, y).g);
+    EXPECT_GT(brightest, 120);
+    EXPECT_LT(distance(strip->pixel(300, 47), p[0]), 60);
+}
+
+// Lava: the wash runs from c0 at the top to c0 a quarter towards c1 at the bottom; the blobs
+// are screened over it, so nothing is darker than the wash and a blob's centre glows in its
+// colour (the first blob's colour is close to c1).
+TEST_F(ContactSheetTest, LavaBlobsBrightenTheWashAndNeverDarkenIt) {
+    const auto p = paletteFor(SceneFamily::lava);
+    const gfx::ImageRef strip = this->strip(SceneFamily::lava);
+    ASSERT_TRUE(strip);
+    for (int y = 0; y < 48; y += 4) {
+        const RGB wash = p[0].mix(p[0].mix(p[1], 0.25), (y + 0.5) / 48);
+        const auto expected = gfx::PixelRGBA8::fromColor(wash.color());
+        for (int x = 0; x < 1440; x += 16) {
+            const auto px = strip->pixel(x, y);
+            EXPECT_GE(px.r + 3, expected.r) << x << "," << y;
+            EXPECT_GE(px.g + 3, expected.g) << x << "," << y;
+            EXPECT_GE(px.b + 3, expected.b) << x << "," << y;
+        }
     }
-    // Lava: screen blending never darkens the c0 wash.
-    {
-        const auto& img = *strips[SceneFamily::lava];
-        EXPECT_GT(img.pixel(720, 24).r, 120);
+    // The first blob's centre, where it is opaque at 0.95.
+    const double cx =
+        hash01(0, 301, 0) * kW + 0.08 * kW * std::sin((hash01(0, 302, 0) + 0.6) * 0.18 * kT);
+    const double cy = (0.5 + 0.75 * std::sin((hash01(0, 303, 0) + 0.5) * 0.45 * kT)) * kH;
+    if (cy >= 0 && cy < kH && cx >= 0 && cx < kW) {
+        const auto centre =
+            strip->pixel(static_cast<int>(cx * kScale), static_cast<int>(cy * kScale));
+        EXPECT_GT(centre.r, 220) << "blob at " << cx << "," << cy;
+        EXPECT_GT(centre.r, centre.b + 100);
     }
-    // Equaliser: a white-ish bar stands 2 pt above the bottom in the middle band.
-    {
-        const auto& img = *strips[SceneFamily::equalizer];
-        const gfx::Rect bar = EqualizerView::bar(0, kW, kH, kT);
-        const auto px = img.pixel(static_cast<int>(bar.midX() * kScale),
-                                  static_cast<int>((bar.maxY() - 1) * kScale));
-        EXPECT_GT(std::min({px.r, px.g, px.b}), 180);
-        const auto below = img.pixel(static_cast<int>(bar.midX() * kScale), 47);
-        EXPECT_LT(std::min({below.r, below.g, below.b}), 180);
-    }
+}
+
+// Equaliser: a white-ish bar stands 2 pt above the bottom in the middle band.
+TEST_F(ContactSheetTest, EqualizerBarsStandTwoPointsAboveTheBottom) {
+    const gfx::ImageRef strip = this->strip(SceneFamily::equalizer);
+    ASSERT_TRUE(strip);
+    const gfx::Rect bar = EqualizerView::bar(0, kW, kH, kT);
+    const auto px = strip->pixel(static_cast<int>(bar.midX() * kScale),
+                                 static_cast<int>((bar.maxY() - 1) * kScale));
+    EXPECT_GT(std::min({px.r, px.g, px.b}), 180);
+    const auto below = strip->pixel(static_cast<int>(bar.midX() * kScale), 47);
+    EXPECT_LT(std::min({below.r, below.g, below.b}), 180);
 }
 
 }  // namespace

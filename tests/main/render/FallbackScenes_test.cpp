@@ -260,9 +260,9 @@ TEST_F(SkylineCacheTest, EachScaleHasItsOwnBitmapAndBelowOneCountsAsOne) {
     EXPECT_EQ(at2->image->height(), 48);
 }
 
-// A render that made no picture must not claim the key, or the skyline would stay missing until
-// the epoch or palette changed.
-TEST_F(SkylineCacheTest, AFailedRenderLeavesTheKeyForTheNextFrame) {
+// A mend: a render that made no picture must not claim the key, or the skyline would stay
+// missing until the epoch or palette changed.
+TEST_F(SkylineCacheTest, MendAFailedRenderLeavesTheKeyForTheNextFrame) {
     const auto box = drawCity(palette(0.3), 3, 0, 2);
     EXPECT_FALSE(box->image);
     EXPECT_TRUE(box->key.empty());
