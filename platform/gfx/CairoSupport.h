@@ -9,6 +9,7 @@
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/Gradient.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Path.h"
 
 namespace gfx::detail {
 
@@ -34,6 +35,10 @@ cairo_filter_t filterFor(Interpolation quality);
 
 // The most pixels a context or a working surface may have.
 inline constexpr long long kMaxPixels = 1LL << 28;
+
+// Replaces the current path with `path` (CairoPath.cpp); a path with a non-finite point becomes
+// empty, as Cairo would otherwise stop drawing altogether.
+void appendPath(cairo_t* cr, const Path& path);
 
 // Sets a solid source of `c` with its alpha multiplied by `alpha`.
 void setColor(cairo_t* cr, const Color& c, double alpha);
