@@ -159,10 +159,6 @@ Result<Child> spawnChild(const ProcessOptions& options, bool mergeStderr) {
     return child;
 }
 
-}  // namespace
-
-namespace {
-
 // The child's standard output (stream 0) and standard error (stream 1): reads what arrives and
 // hands on each whole line, and what is left once a stream ends.
 class OutputStreams {
