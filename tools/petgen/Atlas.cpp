@@ -100,25 +100,41 @@ gfx::ImageRef renderStrip(const Atlas& atlas, const Clip& clip, bool hat) {
     return context->makeImage();
 }
 
+std::vector<Strips> renderStrips(const Atlas& atlas) {
+    std::vector<Strips> strips;
+    for (const Clip& clip : atlas.clips)
+        strips.push_back({renderStrip(atlas, clip, false), renderStrip(atlas, clip, true)});
+    return strips;
+}
+
 base::Status writeAtlas(const Atlas& atlas, const std::filesystem::path& dir) {
+    return writeAtlas(atlas, renderStrips(atlas), dir);
+}
+
+base::Status writeAtlas(const Atlas& atlas, const std::vector<Strips>& strips,
+                        const std::filesystem::path& dir) {
     for (const char* kind : {"plain", "hat"})
         if (auto made = base::files::makeDirectories(dir / kind); !made) return made;
-    for (const Clip& clip : atlas.clips) {
+    for (std::size_t i = 0; i < atlas.clips.size() && i < strips.size(); ++i) {
         for (const bool hat : {false, true}) {
-            const auto path = dir / (hat ? "hat" : "plain") / (clip.name + ".png");
-            if (auto written = gfx::writePNG(*renderStrip(atlas, clip, hat), path); !written)
+            const auto path = dir / (hat ? "hat" : "plain") / (atlas.clips[i].name + ".png");
+            const gfx::Image& image = hat ? *strips[i].hat : *strips[i].plain;
+            if (auto written = gfx::writePNG(image, path); !written)
                 return base::fail(path.string() + ": " + written.error());
         }
     }
     return base::files::writeAtomically(dir / "manifest.json", manifest(atlas).dump(1) + "\n");
 }
 
-gfx::ImageRef contactSheet(const Atlas& full, int zoom, const std::vector<std::string>& only) {
-    Atlas atlas = full;
-    if (!only.empty())
-        std::erase_if(atlas.clips, [&](const Clip& clip) {
-            return std::find(only.begin(), only.end(), clip.name) == only.end();
-        });
+gfx::ImageRef contactSheet(const Atlas& atlas, int zoom, const std::vector<std::string>& only) {
+    Atlas some = atlas;
+    std::erase_if(some.clips, [&](const Clip& clip) {
+        return std::find(only.begin(), only.end(), clip.name) == only.end();
+    });
+    return contactSheet(some, renderStrips(some), zoom);
+}
+
+gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips, int zoom) {
     const int label = 150;
     int most = 1;
     for (const Clip& clip : atlas.clips) most = std::max(most, clip.n);
@@ -131,26 +147,25 @@ gfx::ImageRef contactSheet(const Atlas& full, int zoom, const std::vector<std::s
     sheet->setInterpolation(gfx::Interpolation::None);
     const text::Font font = text::Font::system(15, text::Weight::Semibold);
     double y = 0;
-    for (const Clip& clip : atlas.clips) {
+    for (std::size_t c = 0; c < atlas.clips.size() && c < strips.size(); ++c) {
+        const Clip& clip = atlas.clips[c];
         text::drawText(*sheet, clip.name, font, {8, y + cellH}, gfx::Color::hex(0x111318));
         text::drawText(*sheet, std::to_string(clip.n) + (clip.loop ? " loop" : " once"), font,
                        {8, y + cellH + 20}, gfx::Color::hex(0x2b2f38));
         for (const bool hat : {false, true}) {
             const double top = y + (hat ? cellH : 0);
+            const double width = clip.n * cellW;
             // Light and dark bars: the pet must read on both.
             sheet->setFillColor(gfx::Color::hex(hat ? 0x262b3a : 0xe4e9f0));
-            sheet->fillRect({static_cast<double>(label), top, static_cast<double>(clip.n * cellW),
-                             static_cast<double>(cellH)});
+            sheet->fillRect({static_cast<double>(label), top, width, static_cast<double>(cellH)});
             sheet->setFillColor(gfx::Color::hex(0x9aa3b0, 0.5));
-            sheet->fillRect({static_cast<double>(label), top + atlas.anchor.y * zoom,
-                             static_cast<double>(clip.n * cellW), 1});
+            sheet->fillRect({static_cast<double>(label), top + atlas.anchor.y * zoom, width, 1});
             for (int i = 1; i < clip.n; ++i)
                 sheet->fillRect({static_cast<double>(label + i * cellW), top, 1,
                                  static_cast<double>(cellH)});
-            const gfx::ImageRef strip = renderStrip(atlas, clip, hat);
-            sheet->drawImage(*strip, {static_cast<double>(label), top,
-                                      static_cast<double>(clip.n * cellW),
-                                      static_cast<double>(cellH)});
+            const gfx::Image& strip = hat ? *strips[c].hat : *strips[c].plain;
+            sheet->drawImage(strip, {static_cast<double>(label), top, width,
+                                     static_cast<double>(cellH)});
         }
         y += rowH;
     }

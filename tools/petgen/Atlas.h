@@ -77,10 +77,21 @@ Clip landClip(const std::function<Pose()>& stand, double feetApart);
 base::Json manifest(const Atlas& atlas);
 // One clip's frames side by side, with or without the hat.
 gfx::ImageRef renderStrip(const Atlas& atlas, const Clip& clip, bool hat);
+
+// Every clip's strips, in the atlas's clip order.
+struct Strips {
+    gfx::ImageRef plain;
+    gfx::ImageRef hat;
+};
+std::vector<Strips> renderStrips(const Atlas& atlas);
+
 // The whole atlas folder under `dir` (created as needed).
 base::Status writeAtlas(const Atlas& atlas, const std::filesystem::path& dir);
+base::Status writeAtlas(const Atlas& atlas, const std::vector<Strips>& strips,
+                        const std::filesystem::path& dir);
 // Every clip of the atlas in a row, plain above hat, enlarged `zoom` times, with its name.
-// With `only` non-empty, just the clips named there.
-gfx::ImageRef contactSheet(const Atlas& atlas, int zoom, const std::vector<std::string>& only = {});
+gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips, int zoom);
+// The same for the clips named in `only`.
+gfx::ImageRef contactSheet(const Atlas& atlas, int zoom, const std::vector<std::string>& only);
 
 }  // namespace petgen

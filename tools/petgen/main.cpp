@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Files.h"
+#include "platform/base/Thread.h"
 #include "platform/gfx/ImageIO.h"
 #include "tools/petgen/Atlas.h"
 
@@ -44,14 +46,25 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path pets = args[0];
     const std::filesystem::path sheets = args.size() == 3 ? args[2] : "";
-    for (const petgen::Atlas& atlas : petgen::baseAtlases()) {
-        if (atlas.clips.empty()) continue;
-        if (auto written = petgen::writeAtlas(atlas, pets / atlas.name); !written)
-            return fail(written.error());
-        if (sheets.empty()) continue;
-        if (auto made = base::files::makeDirectories(sheets); !made) return fail(made.error());
-        const auto path = sheets / ("pet-" + atlas.name + ".png");
-        if (auto written = gfx::writePNG(*petgen::contactSheet(atlas, 2), path); !written)
+    // Each atlas draws and writes on its own thread; nothing is shared between them.
+    const std::vector<petgen::Atlas> atlases = petgen::baseAtlases();
+    std::vector<std::vector<petgen::Strips>> strips(atlases.size());
+    std::vector<base::Status> results(atlases.size());
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < atlases.size(); ++i)
+        workers.push_back(base::startNamedThread("petgen " + atlases[i].name, [&, i] {
+            strips[i] = petgen::renderStrips(atlases[i]);
+            results[i] = petgen::writeAtlas(atlases[i], strips[i], pets / atlases[i].name);
+        }));
+    for (std::thread& worker : workers) worker.join();
+    for (const base::Status& result : results)
+        if (!result) return fail(result.error());
+    if (sheets.empty()) return 0;
+    if (auto made = base::files::makeDirectories(sheets); !made) return fail(made.error());
+    for (std::size_t i = 0; i < atlases.size(); ++i) {
+        const auto path = sheets / ("pet-" + atlases[i].name + ".png");
+        const gfx::ImageRef sheet = petgen::contactSheet(atlases[i], strips[i], 1);
+        if (auto written = gfx::writePNG(*sheet, path); !written)
             return fail(path.string() + ": " + written.error());
     }
     return 0;
