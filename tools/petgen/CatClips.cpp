@@ -98,7 +98,6 @@ Pose lookUp(const FrameTime& f) {
     p["head"].angle += 26 + 3 * wave(f.phase);
     p["ear_near"].angle = 6;
     p.face.look = {0.3, 0.9};
-    p.face.eyes = Eyes::Wide;
     tailFlick(p, f.phase, 12);
     return p;
 }

@@ -20,12 +20,13 @@ void drawEye(Canvas& canvas, gfx::Point c, double w, double h, const Face& face)
         case Eyes::Half: {
             // A heavy, relaxed lid: only the lower part of the eye shows under a lid line.
             g.save();
-            g.clip(gfx::Rect{p.x - w - 1, p.y - h - 1, 2 * w + 2, h * 1.05 + 1});
+            g.clip(gfx::Rect{p.x - w - 1, p.y - h - 1, 2 * w + 2, h * 1.1 + 1});
             g.setFillColor(def.iris);
             g.fillEllipse({p.x - w, p.y - h, 2 * w, 2 * h});
             g.restore();
-            canvas.line({{p.x - w - 0.3, p.y + h * 0.12}, {p.x + w + 0.3, p.y - h * 0.02}}, 1.0,
-                        ink);
+            canvas.line({{p.x - w - 0.3, p.y + h * 0.05}, {p.x, p.y + h * 0.28},
+                         {p.x + w + 0.3, p.y + h * 0.05}},
+                        1.0, ink);
             break;
         }
         case Eyes::Open: {

@@ -28,7 +28,8 @@ void turnAbout(Pose& p, int frame) {
     const double s[] = {1, 0.45, -0.45, -1};
     p.sx = s[std::clamp(frame, 0, 3)];
     p.face.front = 1 - std::fabs(p.sx);
-    p["head"].sx = (p.sx < 0 ? -1 : 1) / std::max(0.45, std::fabs(p.sx));
+    // The head keeps its width while the body narrows through the turn.
+    p["head"].sx = 1 / std::max(0.45, std::fabs(p.sx));
 }
 
 void spin(Pose& p, double turns) {

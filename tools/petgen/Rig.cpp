@@ -118,7 +118,9 @@ void drawChain(Canvas& canvas, const PartDef& part, const Joint& joint) {
     const double width = (part.shape.width + part.shape.endWidth) / 2;
     const double knob = part.shape.knob;
     const gfx::Point end = c.points.back();
-    const gfx::Rect knobOval{end.x - knob * 1.2, end.y - knob * 0.85, knob * 2.4, knob * 1.9};
+    const double flat = part.shape.knobFlat;
+    const gfx::Rect knobOval{end.x - knob * (1.2 - part.shape.knobForward),
+                             end.y - knob * 0.85 * flat, knob * 2.4, knob * 1.9 * flat};
     auto& g = canvas.context();
     // Outlines of the tube and its knob first, then the fills, so the two read as one shape.
     canvas.line(c.points, width + 2 * ch.line, ch.ink);

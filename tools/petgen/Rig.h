@@ -49,6 +49,8 @@ struct Shape {
     double rest = -90;                // Chain: direction at rest in degrees (−90 hangs down)
     double knob = 0;                  // Chain: radius of a round end (a paw, a foot)
     std::string knobPaint;            // the knob's paint; empty: the part's
+    double knobForward = 0;           // the knob shifted forward by this many radii (a foot)
+    double knobFlat = 1;              // and squashed to this fraction of its height
     std::vector<Mark> marks;
     std::function<void(Canvas&, const Joint&)> draw;  // Custom: draws in the part's space
 };

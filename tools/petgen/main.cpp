@@ -1,7 +1,8 @@
 // petgen: draws the pets' sprite atlases into a Pets folder and, when asked, a contact sheet per
 // atlas for a person to look at.
 //   petgen <Pets folder> [--sheets <folder>]
-//   petgen --look <atlas> <clip,clip,...> <picture.png>   (a few clips, enlarged four times)
+//   petgen --look <atlas> <clip,clip,...> <picture.png> [zoom]   (a few clips, enlarged)
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -21,13 +22,14 @@ int fail(const std::string& message) {
     return 1;
 }
 
-int look(const std::string& name, const std::string& list, const std::filesystem::path& out) {
+int look(const std::string& name, const std::string& list, const std::filesystem::path& out,
+         int zoom) {
     std::vector<std::string> clips;
     std::stringstream in(list);
     for (std::string clip; std::getline(in, clip, ',');) clips.push_back(clip);
     for (const petgen::Atlas& atlas : petgen::baseAtlases()) {
         if (atlas.name != name) continue;
-        if (auto written = gfx::writePNG(*petgen::contactSheet(atlas, 4, clips), out); !written)
+        if (auto written = gfx::writePNG(*petgen::contactSheet(atlas, zoom, clips), out); !written)
             return fail(out.string() + ": " + written.error());
         return 0;
     }
@@ -38,10 +40,19 @@ int look(const std::string& name, const std::string& list, const std::filesystem
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 4 && args[0] == "--look") return look(args[1], args[2], args[3]);
+    if ((args.size() == 4 || args.size() == 5) && args[0] == "--look") {
+        int zoom = 4;
+        if (args.size() == 5) {
+            const std::string& text = args[4];
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), zoom);
+            if (error != std::errc{} || end != text.data() + text.size() || zoom < 1 || zoom > 16)
+                return fail("zoom must be a whole number from 1 to 16, not " + text);
+        }
+        return look(args[1], args[2], args[3], zoom);
+    }
     if (args.size() != 1 && !(args.size() == 3 && args[1] == "--sheets")) {
         std::fprintf(stderr, "usage: petgen <Pets folder> [--sheets <folder>]\n"
-                             "       petgen --look <atlas> <clip,clip,...> <picture.png>\n");
+                             "       petgen --look <atlas> <clip,clip,...> <picture.png> [zoom]\n");
         return 2;
     }
     const std::filesystem::path pets = args[0];
