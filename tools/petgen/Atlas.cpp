@@ -13,6 +13,8 @@ namespace petgen {
 
 namespace {
 
+constexpr int kLabelWidth = 150;
+
 // Numbers in the manifest keep one decimal: enough for sprite pixels, and stable text.
 double tidy(double v) { return std::round(v * 10) / 10; }
 
@@ -131,43 +133,69 @@ gfx::ImageRef contactSheet(const Atlas& atlas, int zoom, const std::vector<std::
     std::erase_if(some.clips, [&](const Clip& clip) {
         return std::find(only.begin(), only.end(), clip.name) == only.end();
     });
-    return contactSheet(some, renderStrips(some), zoom);
+    return contactSheet(some, renderStrips(some), clipLabels(some), zoom);
 }
 
-gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips, int zoom) {
-    const int label = 150;
-    int most = 1;
-    for (const Clip& clip : atlas.clips) most = std::max(most, clip.n);
+std::vector<gfx::ImageRef> clipLabels(const Atlas& atlas) {
+    const text::Font font = text::Font::system(15, text::Weight::Semibold);
+    std::vector<gfx::ImageRef> labels;
+    for (const Clip& clip : atlas.clips) {
+        auto tag = gfx::BitmapContext::makePixels(kLabelWidth, 44, 1,
+                                                  gfx::PixelFormat::RGBA8Premultiplied,
+                                                  gfx::Origin::TopLeft);
+        text::drawText(*tag, clip.name, font, {8, 16}, gfx::Color::hex(0x111318));
+        text::drawText(*tag, std::to_string(clip.n) + (clip.loop ? " loop" : " once"), font,
+                       {8, 36}, gfx::Color::hex(0x2b2f38));
+        labels.push_back(tag->makeImage());
+    }
+    return labels;
+}
+
+gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips,
+                           const std::vector<gfx::ImageRef>& labels, int zoom) {
+    // Long clips wrap after this many frames, so the sheet stays compact.
+    constexpr int kPerRow = 8;
     const int cellW = atlas.width * zoom, cellH = atlas.height * zoom;
-    const int rowH = 2 * cellH + 8;
+    const int bandH = 2 * cellH;  // plain above, festive below
+    int bands = 0, widest = 1;
+    for (const Clip& clip : atlas.clips) {
+        bands += (clip.n + kPerRow - 1) / kPerRow;
+        widest = std::max(widest, std::min(clip.n, kPerRow));
+    }
+    const int gap = 6;
     auto sheet = gfx::BitmapContext::makePixels(
-        label + most * cellW, std::max(1, static_cast<int>(atlas.clips.size()) * rowH), 1,
+        kLabelWidth + widest * cellW,
+        std::max(1, bands * bandH + static_cast<int>(atlas.clips.size()) * gap), 1,
         gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     sheet->paint(gfx::Color::hex(0x8a919c));
     sheet->setInterpolation(gfx::Interpolation::None);
-    const text::Font font = text::Font::system(15, text::Weight::Semibold);
     double y = 0;
     for (std::size_t c = 0; c < atlas.clips.size() && c < strips.size(); ++c) {
         const Clip& clip = atlas.clips[c];
-        text::drawText(*sheet, clip.name, font, {8, y + cellH}, gfx::Color::hex(0x111318));
-        text::drawText(*sheet, std::to_string(clip.n) + (clip.loop ? " loop" : " once"), font,
-                       {8, y + cellH + 20}, gfx::Color::hex(0x2b2f38));
-        for (const bool hat : {false, true}) {
-            const double top = y + (hat ? cellH : 0);
-            const double width = clip.n * cellW;
-            // Light and dark bars: the pet must read on both.
-            sheet->setFillColor(gfx::Color::hex(hat ? 0x262b3a : 0xe4e9f0));
-            sheet->fillRect({static_cast<double>(label), top, width, static_cast<double>(cellH)});
-            sheet->setFillColor(gfx::Color::hex(0x9aa3b0, 0.5));
-            sheet->fillRect({static_cast<double>(label), top + atlas.anchor.y * zoom, width, 1});
-            for (int i = 1; i < clip.n; ++i)
-                sheet->fillRect({static_cast<double>(label + i * cellW), top, 1,
-                                 static_cast<double>(cellH)});
-            const gfx::Image& strip = hat ? *strips[c].hat : *strips[c].plain;
-            sheet->drawImage(strip, {static_cast<double>(label), top, width,
-                                     static_cast<double>(cellH)});
+        if (c < labels.size())
+            sheet->drawImage(*labels[c], {0, y + cellH - 22, static_cast<double>(labels[c]->width()),
+                                          static_cast<double>(labels[c]->height())});
+        for (int first = 0; first < clip.n; first += kPerRow) {
+            const int count = std::min(kPerRow, clip.n - first);
+            for (const bool hat : {false, true}) {
+                const double top = y + (hat ? cellH : 0);
+                const double width = count * cellW;
+                const double left = kLabelWidth;
+                // Light and dark bars: the pet must read on both.
+                sheet->setFillColor(gfx::Color::hex(hat ? 0x262b3a : 0xe4e9f0));
+                sheet->fillRect({left, top, width, static_cast<double>(cellH)});
+                sheet->setFillColor(gfx::Color::hex(0x9aa3b0, 0.5));
+                sheet->fillRect({left, top + atlas.anchor.y * zoom, width, 1});
+                for (int i = 1; i < count; ++i)
+                    sheet->fillRect({left + i * cellW, top, 1, static_cast<double>(cellH)});
+                const gfx::Image& strip = hat ? *strips[c].hat : *strips[c].plain;
+                const gfx::PixelRect source{first * atlas.width, 0, count * atlas.width,
+                                            atlas.height};
+                sheet->drawImage(strip, {left, top, width, static_cast<double>(cellH)}, source);
+            }
+            y += bandH;
         }
-        y += rowH;
+        y += gap;
     }
     return sheet->makeImage();
 }

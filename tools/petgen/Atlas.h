@@ -89,8 +89,12 @@ std::vector<Strips> renderStrips(const Atlas& atlas);
 base::Status writeAtlas(const Atlas& atlas, const std::filesystem::path& dir);
 base::Status writeAtlas(const Atlas& atlas, const std::vector<Strips>& strips,
                         const std::filesystem::path& dir);
+// The name tags of the contact sheet, one per clip. Text is drawn on the calling thread only;
+// the sheet itself can then be put together on any thread.
+std::vector<gfx::ImageRef> clipLabels(const Atlas& atlas);
 // Every clip of the atlas in a row, plain above hat, enlarged `zoom` times, with its name.
-gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips, int zoom);
+gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips,
+                           const std::vector<gfx::ImageRef>& labels, int zoom);
 // The same for the clips named in `only`.
 gfx::ImageRef contactSheet(const Atlas& atlas, int zoom, const std::vector<std::string>& only);
 

@@ -102,7 +102,6 @@ Pose lookUp(const FrameTime& f) {
     p["neck"].bend = {6, 8};
     p["head"].angle = 30 + 3 * wave(f.phase);
     p.face.look = {0.2, 0.8};
-    p.face.eyes = Eyes::Wide;
     return p;
 }
 

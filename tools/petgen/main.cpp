@@ -57,26 +57,30 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path pets = args[0];
     const std::filesystem::path sheets = args.size() == 3 ? args[2] : "";
-    // Each atlas draws and writes on its own thread; nothing is shared between them.
+    if (!sheets.empty())
+        if (auto made = base::files::makeDirectories(sheets); !made) return fail(made.error());
+    // Each atlas draws and writes on its own thread; they share nothing but the sheet labels,
+    // whose text is drawn here first.
     const std::vector<petgen::Atlas> atlases = petgen::baseAtlases();
-    std::vector<std::vector<petgen::Strips>> strips(atlases.size());
+    std::vector<std::vector<gfx::ImageRef>> labels;
+    for (const petgen::Atlas& atlas : atlases)
+        labels.push_back(sheets.empty() ? std::vector<gfx::ImageRef>{} : petgen::clipLabels(atlas));
     std::vector<base::Status> results(atlases.size());
     std::vector<std::thread> workers;
     for (std::size_t i = 0; i < atlases.size(); ++i)
         workers.push_back(base::startNamedThread("petgen " + atlases[i].name, [&, i] {
-            strips[i] = petgen::renderStrips(atlases[i]);
-            results[i] = petgen::writeAtlas(atlases[i], strips[i], pets / atlases[i].name);
+            const petgen::Atlas& atlas = atlases[i];
+            const std::vector<petgen::Strips> strips = petgen::renderStrips(atlas);
+            results[i] = petgen::writeAtlas(atlas, strips, pets / atlas.name);
+            if (!results[i] || sheets.empty()) return;
+            const auto path = sheets / ("pet-" + atlas.name + ".png");
+            if (auto written = gfx::writePNG(*petgen::contactSheet(atlas, strips, labels[i], 1),
+                                             path);
+                !written)
+                results[i] = base::fail(path.string() + ": " + written.error());
         }));
     for (std::thread& worker : workers) worker.join();
     for (const base::Status& result : results)
         if (!result) return fail(result.error());
-    if (sheets.empty()) return 0;
-    if (auto made = base::files::makeDirectories(sheets); !made) return fail(made.error());
-    for (std::size_t i = 0; i < atlases.size(); ++i) {
-        const auto path = sheets / ("pet-" + atlases[i].name + ".png");
-        const gfx::ImageRef sheet = petgen::contactSheet(atlases[i], strips[i], 1);
-        if (auto written = gfx::writePNG(*sheet, path); !written)
-            return fail(path.string() + ": " + written.error());
-    }
     return 0;
 }
