@@ -48,7 +48,7 @@ Pose swat(const FrameTime& f) {
 }
 
 Pose pounce(const FrameTime& f) {
-    const double xs[] = {0, 0, 0, 0, 2, 8, 15, 22, 27, 30, 30, 30};
+    const double xs[] = {0, 0, 0, 0, 2, 8, 14, 20, 25, 28, 28, 28};
     const double ys[] = {0, 0, 0, 0, 3, 11, 15, 13, 6, 0, 0, 0};
     const int i = std::clamp(f.i, 0, 11);
     Pose p = i < 4 || i > 8 ? crouch() : stand();
@@ -60,7 +60,6 @@ Pose pounce(const FrameTime& f) {
     } else if (i <= 8) {
         const double t = (i - 4) / 4.0;
         p.angle = 14 - 28 * t;
-        p.sx = 1.08;
         for (const char* leg : {"leg_fn", "leg_ff"}) {
             p[leg].angle = 70 - 30 * t;
             p[leg].bend = {0, -10};

@@ -207,8 +207,9 @@ void drawFx(Canvas& canvas, const Fx& fx) {
                         gfx::Color::hex(0xffffff, 0.85));
             break;
         case FxKind::Lines:
+            // Light strokes with a dark edge read on light and dark bars alike.
             for (int i = -1; i <= 1; ++i)
-                canvas.line({{0, i * s * 0.5}, {-s, i * s * 0.55}}, 1.1, ink.withAlpha(0.7));
+                canvas.tube({{0, i * s * 0.5}, {-s, i * s * 0.55}}, 0.9, kWhite);
             break;
         case FxKind::Puff:
             for (int i = 0; i < 3; ++i) {
@@ -220,9 +221,9 @@ void drawFx(Canvas& canvas, const Fx& fx) {
         case FxKind::Honk:
             for (int i = -1; i <= 1; ++i) {
                 const double a = i * 0.5;
-                canvas.line({{std::cos(a) * s * 0.4, std::sin(a) * s * 0.4},
+                canvas.tube({{std::cos(a) * s * 0.4, std::sin(a) * s * 0.4},
                              {std::cos(a) * s, std::sin(a) * s}},
-                            1.3, ink);
+                            1.1, gfx::Color::hex(0xffe066));
             }
             break;
         case FxKind::Sparkle: {
