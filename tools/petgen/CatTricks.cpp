@@ -159,7 +159,7 @@ Pose blink(const FrameTime& f) {
 }
 
 Pose jump(const FrameTime& f) {
-    const double ys[] = {0, 0, 0, 5, 16, 22, 19, 9, 0, 0};
+    const double ys[] = {0, 0, 0, 4, 12, 16, 14, 7, 0, 0};
     const int i = std::clamp(f.i, 0, 9);
     Pose p = i <= 2 || i == 8 ? mix(stand(), crouch(), i == 8 ? 0.8 : 0.4 * i) : stand();
     p.y += ys[i];
@@ -226,7 +226,7 @@ Pose sleepBelly(const FrameTime& f) {
     p["tail"].bend = {-20, 20, 20, 14, 8};
     p.face.eyes = Eyes::Closed;
     p.face.mouth = Mouth::Smile;
-    p.fx = zees(f.phase, {-24, 14});
+    p.fx = zees(f.phase, {-20, 27});
     return p;
 }
 
