@@ -44,6 +44,13 @@ Pose walk(const FrameTime& f) {
     return p;
 }
 
+// A duckling's short legs swing wider to make a stride.
+Pose toddle(const FrameTime& f) {
+    Pose p = stand();
+    waddle(p, f.phase, 40, 5, 50);
+    return p;
+}
+
 Pose run(const FrameTime& f) {
     Pose p = stand();
     waddle(p, f.phase, 38, 6, 60);
@@ -63,14 +70,15 @@ Pose sitting(const FrameTime& f) {
     return p;
 }
 
-Pose sleep(const FrameTime& f, double zScale) {
-    Pose p = sit();
+Pose sleep(const FrameTime& f, bool baby) {
+    Pose p = sit(baby);
     breathe(p, f.phase, 0.03);
     p["neck"].bend = {40, 60};
     p["neck"].sy = 0.7;
     p["head"].angle = -40;
     p.face.eyes = Eyes::Closed;
-    p.fx = zees(f.phase, {12, 26}, zScale);
+    // The z's keep their size on the small bird.
+    p.fx = zees(f.phase, {12, 26}, baby ? 1.5 : 1);
     return p;
 }
 
@@ -314,7 +322,7 @@ Atlas duckAtlas() {
         once("sit_down", 6, 10,
              [](const FrameTime& f) { return mix(stand(), sit(), ease(f.progress)); }),
         looping("sit", 8, 4, sitting),
-        looping("sleep", 8, 3, [](const FrameTime& f) { return sleep(f, 1); }),
+        looping("sleep", 8, 3, [](const FrameTime& f) { return sleep(f, false); }),
         looping("exhausted", 8, 5, exhausted),
         looping("pant", 6, 10, pant),
         looping("look_up", 6, 5, lookUp),
@@ -341,7 +349,7 @@ Atlas ducklingAtlas() {
                 .height = 40,
                 .anchor = {30, 38},
                 .character = duck::character(true)};
-    Clip walking = looping("walk", 8, 12, walk);
+    Clip walking = looping("walk", 8, 12, toddle);
     walking.speed = 16;
     Clip running = looping("run", 6, 14, run);
     running.speed = 38;
@@ -352,8 +360,7 @@ Atlas ducklingAtlas() {
         once("hop", 5, 12, hop),
         once("peck", 6, 12, [](const FrameTime& f) { return peck(f, 3); }),
         once("tumble", 8, 12, tumble),
-        // The z's keep their size on the small bird.
-        looping("sleep", 8, 3, [](const FrameTime& f) { return sleep(f, 1.5); }),
+        looping("sleep", 8, 3, [](const FrameTime& f) { return sleep(f, true); }),
         looping("dance", 8, 8, dance),
     };
     return atlas;

@@ -125,14 +125,27 @@ Character character(bool baby) {
          .paint = "beak",
          .z = 8},
     };
+    if (baby) {
+        // A duckling sits low on short legs: everything on the body comes down, the legs shrink
+        // and the beak grows a little so it still reads at its small size.
+        c.pivot.y -= 4;
+        for (PartDef& part : c.parts) {
+            if (part.parent.empty()) part.pivot.y -= 4;
+            if (part.name == "body")
+                for (gfx::Point& point : part.shape.outline) point.y -= 4;
+            if (part.name == "leg_near" || part.name == "leg_far") part.shape.segments = {3.2, 3.4};
+            if (part.name == "beak" || part.name == "beak_low")
+                for (gfx::Point& point : part.shape.outline) point = point * 1.3;
+        }
+    }
     return c;
 }
 
 Pose stand() { return {}; }
 
-Pose sit() {
+Pose sit(bool baby) {
     Pose p;
-    p.y = -8.5;
+    p.y = baby ? -5 : -8.5;
     for (const char* leg : {"leg_near", "leg_far"}) p[leg].shown = false;
     p["neck"].bend = {-6, 4};
     return p;

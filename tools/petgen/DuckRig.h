@@ -10,7 +10,7 @@ namespace petgen::duck {
 
 Character character(bool baby);
 Pose stand();
-// Settled on the ground like a nesting bird, legs tucked away.
-Pose sit();
+// Settled on the ground like a nesting bird, legs tucked away (a duckling has less to fold).
+Pose sit(bool baby = false);
 
 }  // namespace petgen::duck

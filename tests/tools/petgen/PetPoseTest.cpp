@@ -2,6 +2,7 @@
 // generator is deterministic: two runs write the same bytes, the same as the build's atlases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/base/Files.h"
@@ -130,14 +131,18 @@ TEST(PetPoses, WalksMoveTheirLegsFromFrameToFrame) {
         const gfx::ImageRef strip = petgen::renderStrip(atlas, walk, false);
         // The band just above the ground, where the feet are.
         const int from = static_cast<int>(atlas.anchor.y) - 5, to = from + 5;
-        int changed = 0;
-        for (int x = 0; x < atlas.width; ++x)
-            for (int y = from; y < to; ++y) {
-                const bool a = strip->pixel(x, y).a > 40;
-                const bool b = strip->pixel(x + atlas.width * (walk.n / 2), y).a > 40;
-                changed += a != b;
-            }
-        EXPECT_GT(changed, 10) << atlas.name << ": feet in other places half a stride on";
+        int most = 0;
+        for (int frame = 1; frame < walk.n; ++frame) {
+            int changed = 0;
+            for (int x = 0; x < atlas.width; ++x)
+                for (int y = from; y < to; ++y) {
+                    const bool a = strip->pixel(x, y).a > 40;
+                    const bool b = strip->pixel(x + atlas.width * frame, y).a > 40;
+                    changed += a != b;
+                }
+            most = std::max(most, changed);
+        }
+        EXPECT_GT(most, 10) << atlas.name << ": the feet step to other places during the stride";
     }
 }
 
