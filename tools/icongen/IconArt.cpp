@@ -63,16 +63,20 @@ void bevel(gfx::BitmapContext& c, const gfx::Path& tile, bool dark) {
                                         {1, Color::rgba(1, 1, 1, 0.03)}}},
                          {0, kTile.minY()}, {0, kTile.minY() + 13});
     c.restore();
-    // A fine rim: bright along the top, fading down the sides.
+    // A fine rim: bright along the top, fading out down the sides.
     c.save();
     c.clip(tile);
+    c.beginTransparencyLayer();
     c.setLineWidth(1.1);
     gfx::Path rim = gfx::Path::roundedRect(
         {kTile.minX() + 0.55, kTile.minY() + 0.55, kTile.width() - 1.1, kTile.height() - 1.1},
         kCorner - 0.55);
     c.setStrokeColor(Color::rgba(1, 1, 1, dark ? 0.28 : 0.5));
-    c.clip(gfx::Path::rect({kTile.minX(), kTile.minY(), kTile.width(), kTile.height() * 0.55}));
     c.stroke(rim);
+    c.setBlendMode(gfx::BlendMode::DestinationIn);
+    c.drawLinearGradient(gfx::Gradient{{{0, Color::black()}, {0.6, Color::rgba(0, 0, 0, 0)}}},
+                         {0, kTile.minY()}, {0, kTile.maxY()}, gfx::GradientExtend::both());
+    c.endTransparencyLayer();
     c.restore();
     if (dark) {
         c.save();
