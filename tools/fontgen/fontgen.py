@@ -1,6 +1,6 @@
 """Builds the seven banner fonts into a bundle's Fonts/ folder.
 
-    fontgen.py <Fonts folder> <DejaVu folder> <DejaVu licence file>
+    fontgen.py <Fonts folder> <DejaVu folder> <DejaVu licence file (kept beside this script)>
 
 TessNeon and TessHand are our single-stroke letters (strokes.py) expanded to round-capped
 outlines; TessPixel is our 5 × 7 bitmap letters (pixels.py) on a grid of 1/10 em; TessRainbow,
