@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
         presenter = desktop::Presenter::open(*simulated);
         if (!presenter) std::fputs("tessaline: no display, running headless\n", stderr);
     }
+    // Sounds reach the machine's speakers only while the desktop is shown in a window.
+    simulated->setAudible(presenter != nullptr);
     base::TimerHandle frames;
     if (presenter) {
         frames = loop.scheduleTimer(

@@ -20,6 +20,7 @@
 #include "platform/desk/Power.h"
 #include "platform/desk/Screen.h"
 #include "platform/desk/Services.h"
+#include "platform/desk/Sound.h"
 #include "platform/desk/WindowList.h"
 #include "platform/desk/Workspace.h"
 
@@ -98,6 +99,9 @@ class Backend {
     virtual void setPasteboard(std::optional<std::string> text) = 0;
     virtual std::optional<std::string> pasteboard() const = 0;
     virtual bool playSound(const std::string& name) = 0;
+    // A decoded sound starts (true when it did) or stops before its end.
+    virtual bool playSoundBuffer(const SoundPlayback& playback) = 0;
+    virtual void stopSoundBuffer(std::uint64_t id) = 0;
     virtual std::vector<std::filesystem::path> openPanel(const OpenPanelOptions& options) = 0;
     virtual std::optional<std::filesystem::path> savePanel(const SavePanelOptions& options) = 0;
     virtual int alert(const AlertOptions& options) = 0;

@@ -56,6 +56,8 @@ class NullBackend : public Backend {
     void setPasteboard(std::optional<std::string> text) override { pasteboard_ = std::move(text); }
     std::optional<std::string> pasteboard() const override { return pasteboard_; }
     bool playSound(const std::string&) override { return false; }
+    bool playSoundBuffer(const SoundPlayback&) override { return false; }
+    void stopSoundBuffer(std::uint64_t) override {}
     std::vector<std::filesystem::path> openPanel(const OpenPanelOptions&) override { return {}; }
     std::optional<std::filesystem::path> savePanel(const SavePanelOptions&) override { return {}; }
     int alert(const AlertOptions&) override { return 0; }

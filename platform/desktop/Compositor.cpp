@@ -5,6 +5,7 @@
 #include "platform/base/Files.h"
 #include "platform/desk/Menu.h"
 #include "platform/desk/StatusItem.h"
+#include "platform/desk/SymbolImage.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/StatusGlyphs.h"
 #include "platform/desktop/WallpaperArt.h"
@@ -27,36 +28,29 @@ double baselineIn(const desk::Rect& strip, const text::Font& font) {
 
 }  // namespace
 
-void Compositor::drawAppleLogo(gfx::BitmapContext& context, const desk::Rect& box, double height,
-                               const gfx::Color& color) {
-    // Designed in a 14 × 17 box, then scaled into place.
-    gfx::Path body;
-    body.moveTo({7, 12.2});
-    body.curveTo({8.6, 13.4}, {11.4, 13.6}, {12.6, 11.6});
-    body.curveTo({13.8, 9.8}, {13.6, 7.0}, {12.6, 4.8});
-    body.curveTo({11.6, 2.4}, {10.2, 0.4}, {8.8, 0.4});
-    body.curveTo({8.0, 0.4}, {7.6, 0.9}, {7.0, 0.9});
-    body.curveTo({6.4, 0.9}, {6.0, 0.4}, {5.2, 0.4});
-    body.curveTo({3.8, 0.4}, {2.4, 2.4}, {1.4, 4.8});
-    body.curveTo({0.4, 7.0}, {0.2, 9.8}, {1.4, 11.6});
-    body.curveTo({2.6, 13.6}, {5.4, 13.4}, {7, 12.2});
-    body.close();
-    gfx::Path leaf = gfx::Path::ellipse({-1.1, -2.3, 2.2, 4.6});
-    gfx::Path bite;
-    bite.addCircle({14.6, 8.6}, 2.6);
-    double s = height / 17.0;
-    auto place =
-        gfx::AffineTransform::translation(box.midX() - 7 * s, box.midY() - 8.5 * s).scaled(s, s);
+void Compositor::drawSystemLogo(gfx::BitmapContext& context, const desk::Rect& box,
+                                double height, const gfx::Color& color) {
+    // The system's own symbol "apple.logo" is our neutral round mark: a ring around a dot.
+    double pointSize = height / desk::symbolImageHeight(1);
+    auto symbol = desk::symbolImage(
+        "apple.logo", {.pointSize = pointSize, .tint = color, .scale = context.scale()});
+    if (symbol) {
+        context.drawImage(*symbol->image, {box.midX() - symbol->size.width / 2,
+                                           box.midY() - symbol->size.height / 2,
+                                           symbol->size.width, symbol->size.height});
+        return;
+    }
+    // Without the bundle's artwork: the same mark from paths (24-unit artwork: ring radius 8.3,
+    // stroke 1.9, dot radius 3.3).
+    double unit = height / 24;
+    gfx::Point c{box.midX(), box.midY()};
     context.save();
-    context.beginTransparencyLayer();
+    context.setStrokeColor(color);
     context.setFillColor(color);
-    context.fill(body.transformed(place));
-    context.fill(leaf.transformed(place.translated(8.8, 15.0).rotated(-0.75)));
-    // The bite takes a round piece out of the right side.
-    context.setBlendMode(gfx::BlendMode::DestinationOut);
-    context.setFillColor(gfx::Color::black());
-    context.fill(bite.transformed(place));
-    context.endTransparencyLayer();
+    context.setLineWidth(1.9 * unit);
+    context.stroke(gfx::Path::ellipse({c.x - 8.3 * unit, c.y - 8.3 * unit, 16.6 * unit,
+                                       16.6 * unit}));
+    context.fillEllipse({c.x - 3.3 * unit, c.y - 3.3 * unit, 6.6 * unit, 6.6 * unit});
     context.restore();
 }
 
@@ -148,7 +142,7 @@ void Compositor::drawMenuBarStrip(gfx::BitmapContext& context, const MenuBarLayo
 void Compositor::drawMenuBarItems(gfx::BitmapContext& context, const MenuBarLayout& layout,
                                   bool light) const {
     gfx::Color ink = textColor(light);
-    drawAppleLogo(context, layout.appleItem, std::min(16.0, layout.bar.height() * 0.55), ink);
+    drawSystemLogo(context, layout.appleItem, std::min(16.0, layout.bar.height() * 0.55), ink);
 
     for (const auto& menu : layout.menus) {
         text::Font font = menuBarFont(menu.bold);

@@ -1,5 +1,5 @@
 // The compositor draws what each simulated screen shows: the wallpaper, the system menu bar
-// (a translucent strip, the Apple logo, the front application's menus, the status items, the
+// (a translucent strip, the system logo, the front application's menus, the status items, the
 // clock, the notch in black), the application's windows by level with their layer trees at the
 // given media time, Notification Center's banners and any open menu. Screenshots are PNG files
 // "screen-N.png", N counting from 1 in the desktop's screen order.
@@ -31,9 +31,10 @@ class Compositor {
     base::Result<std::vector<std::filesystem::path>> writeScreenshots(
         const std::filesystem::path& folder, double mediaTime, double scale = 0) const;
 
-    // The Apple logo, drawn from paths of our own: `height` points tall, centred in `box`.
-    static void drawAppleLogo(gfx::BitmapContext& context, const desk::Rect& box, double height,
-                              const gfx::Color& color);
+    // The system logo of the menu bar (our neutral round mark, the symbol "apple.logo"):
+    // `height` points tall, centred in `box`.
+    static void drawSystemLogo(gfx::BitmapContext& context, const desk::Rect& box, double height,
+                               const gfx::Color& color);
 
   private:
     void drawMenuBarStrip(gfx::BitmapContext& context, const MenuBarLayout& layout,

@@ -11,6 +11,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Application.h"
+#include "platform/desk/AudioDevice.h"
 #include "platform/desk/HotKeys.h"
 #include "platform/desk/NullBackend.h"
 #include "platform/desk/Popover.h"
@@ -504,9 +505,32 @@ bool Desktop::playSound(const std::string& name) {
     static const std::set<std::string> known = {"Basso", "Blow",   "Bottle",    "Frog", "Funk",
                                                 "Glass", "Hero",   "Morse",     "Ping", "Pop",
                                                 "Purr",  "Sosumi", "Submarine", "Tink"};
+    // A system sound the bundle has a file for plays that file; the other known names are
+    // recorded without a length.
+    if (auto sound = desk::Sound::named(name)) {
+        desk::SoundPlayback playback{.id = 0, .name = name,
+                                     .pcm = std::make_shared<const desk::PcmSound>(sound->pcm()),
+                                     .volume = 1};
+        return playSoundBuffer(playback);
+    }
     if (!known.count(name)) return false;
     sounds_.push_back(name);
+    soundLog_.push_back({.name = name, .duration = 0, .startedAt = base::mediaTime()});
     return true;
+}
+
+bool Desktop::playSoundBuffer(const desk::SoundPlayback& playback) {
+    if (!playback.pcm || playback.pcm->frameCount() == 0) return false;
+    sounds_.push_back(playback.name);
+    soundLog_.push_back({.name = playback.name,
+                         .duration = playback.pcm->duration(),
+                         .startedAt = base::mediaTime()});
+    if (audible_) desk::audio::play(playback.pcm, playback.volume);
+    return true;
+}
+
+void Desktop::stopSoundBuffer(std::uint64_t) {
+    if (audible_) desk::audio::stop();
 }
 
 std::vector<std::filesystem::path> Desktop::openPanel(const desk::OpenPanelOptions& options) {

@@ -121,6 +121,10 @@ class Desktop final : public desk::Backend {
     const std::vector<ForeignClick>& foreignClicks() const { return foreignClicks_; }
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     const std::vector<std::string>& soundsPlayed() const { return sounds_; }
+    // Every sound started, with its length; system sounds without a file have length 0.
+    const std::vector<PlayedSound>& soundLog() const { return soundLog_; }
+    // Audible: sounds also go to the machine's audio device (the presenter window turns it on).
+    void setAudible(bool audible) { audible_ = audible; }
     desk::Cursor cursor() const { return cursor_; }
 
     // ---- What is on screen ----
@@ -180,6 +184,8 @@ class Desktop final : public desk::Backend {
     void setPasteboard(std::optional<std::string> text) override { pasteboard_ = std::move(text); }
     std::optional<std::string> pasteboard() const override { return pasteboard_; }
     bool playSound(const std::string& name) override;
+    bool playSoundBuffer(const desk::SoundPlayback& playback) override;
+    void stopSoundBuffer(std::uint64_t id) override;
     std::vector<std::filesystem::path> openPanel(const desk::OpenPanelOptions& options) override;
     std::optional<std::filesystem::path> savePanel(const desk::SavePanelOptions& options) override;
     int alert(const desk::AlertOptions& options) override;
@@ -272,6 +278,8 @@ class Desktop final : public desk::Backend {
     std::vector<ForeignClick> foreignClicks_;
     std::vector<std::string> openedURLs_;
     std::vector<std::string> sounds_;
+    std::vector<PlayedSound> soundLog_;
+    bool audible_ = false;
 };
 
 }  // namespace desktop

@@ -81,6 +81,13 @@ struct PowerSpec {
     bool available = true;  // false: the power-source information cannot be read
 };
 
+// A sound the application played: its name, its length in seconds and the media time it started.
+struct PlayedSound {
+    std::string name;
+    double duration = 0;
+    double startedAt = 0;
+};
+
 struct Options {
     bool reduceMotion = false;
     bool reduceTransparency = false;

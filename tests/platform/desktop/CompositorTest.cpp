@@ -3,6 +3,7 @@
 // are left under the build tree's shots folder to look at.
 #include <cmath>
 
+#include "platform/base/Bundle.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/Compositor.h"
@@ -85,7 +86,7 @@ TEST_F(CompositorTest, EveryScenarioShowsWallpaperMenuBarAndTexts) {
             EXPECT_GT(shot.count(layout.menus.front().frame, ink(i)), 20);
             EXPECT_GT(shot.count(layout.menus.back().frame, ink(i)), 10);
             EXPECT_GT(shot.count(layout.clock, ink(i)), 20);
-            EXPECT_GT(shot.count(layout.appleItem, ink(i)), 20) << "the Apple logo";
+            EXPECT_GT(shot.count(layout.appleItem, ink(i)), 20) << "the system logo";
             if (layout.notch) {
                 EXPECT_EQ(shot.at(layout.notch->midX(), layout.notch->midY()), gfx::Color::black());
             }
@@ -169,6 +170,29 @@ TEST_F(CompositorTest, WritesOneScreenshotPerScreen) {
     ASSERT_TRUE(second.ok());
     EXPECT_EQ((*second)->width(), 1920);
     EXPECT_EQ((*second)->height(), 1080);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu bar's system logo is a ring around a dot, whether it comes from the bundle's symbol
+// artwork or, without the bundle, from the compositor's own paths.
+TEST(SystemLogoTest, RingAroundADotWithAndWithoutTheBundle) {
+    auto saved = base::Bundle::main().resourcePath;
+    for (bool bundled : {true, false}) {
+        base::Bundle::main().resourcePath =
+            bundled ? testing_support::sourceDir() / "Resources" : std::filesystem::path("/none");
+        auto context = gfx::BitmapContext::make({48, 48}, 1);
+        ASSERT_TRUE(context);
+        desktop::Compositor::drawSystemLogo(*context, {0, 0, 48, 48}, 48, gfx::Color::black());
+        // 48 pt tall: two points per artwork unit; ring radius 16.6, dot radius 6.6.
+        EXPECT_GT(context->pixel(24, 24).a, 240) << "the dot, bundled " << bundled;
+        EXPECT_LT(context->pixel(24 + 11, 24).a, 20) << "the gap, bundled " << bundled;
+        EXPECT_GT(context->pixel(24 + 17, 24).a, 200) << "the ring, bundled " << bundled;
+        EXPECT_LT(context->pixel(3, 3).a, 10) << "the corner, bundled " << bundled;
+    }
+    base::Bundle::main().resourcePath = saved;
 }
 
 }  // namespace
