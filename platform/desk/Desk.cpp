@@ -226,6 +226,9 @@ std::filesystem::path homeDirectory() {
 bool openURL(const std::string& url) {
     return backend().openURL(url);
 }
+bool openApplication(const std::string& bundleIdentifier) {
+    return backend().openApplication(bundleIdentifier);
+}
 
 // Accessibility.
 namespace ax {

@@ -38,6 +38,7 @@ class NullBackend : public Backend {
     }
     std::filesystem::path homeDirectory() const override;
     bool openURL(const std::string&) override { return false; }
+    bool openApplication(const std::string&) override { return false; }
     bool accessibilityTrusted(bool) override { return false; }
     ax::Reply copyAttribute(const ax::Element&, std::string_view, double) override {
         return {ax::Error::APIDisabled, {}};
