@@ -12,6 +12,7 @@
 #include "platform/desk/Backend.h"
 #include "platform/desk/HotKeys.h"
 #include "platform/desk/NullBackend.h"
+#include "platform/desk/PowerSupply.h"
 
 namespace desk {
 
@@ -61,6 +62,9 @@ std::int32_t NullBackend::processIdentifier() const {
 }
 std::filesystem::path NullBackend::homeDirectory() const {
     return base::homeDirectory();
+}
+std::optional<PowerSourcesInfo> NullBackend::powerSources() const {
+    return readPowerSupplies();
 }
 double NullBackend::processCPUTime() const {
     return realProcessCPUTime();
