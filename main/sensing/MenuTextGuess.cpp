@@ -41,16 +41,20 @@ struct Request {
 
 // On the measurement queue: the picture shown now and its strip.
 void measure(const Request& r) {
-    std::optional<WallpaperStore::Found> found;
-    if (r.legacyURL && WallpaperStore::promptFree(*r.legacyURL)) {
+    const auto choice = WallpaperStore::choiceStyle();
+    const std::string choiceText =
+        choice ? " | chosen: " + choice->provider + ", style " + choice->style.value_or("-") : "";
+    std::optional<WallpaperStore::Found> found = WallpaperStore::current(r.dark, true);
+    if (!found && r.legacyURL && WallpaperStore::promptFree(*r.legacyURL)) {
         found = WallpaperStore::image(*r.legacyURL, r.dark, "system API", false);
     }
     std::optional<std::vector<double>> luma;
     if (found) luma = MenuTextGuess::topStrip(*found->image, r.width, r.height, r.band);
     MenuTextGuess::Strip strip{.key = r.key,
                                .luma = luma.value_or(std::vector<double>{}),
-                               .why = found ? found->why : "no readable wallpaper",
-                               .exact = found ? found->exact : false};
+                               .why = (found ? found->why : "no readable wallpaper") + choiceText,
+                               .exact = found ? found->exact : false,
+                               .style = choice ? choice->style : std::nullopt};
     base::onMain([strip = std::move(strip), ready = r.ready] {
         Cache& c = cache();
         // A newer measurement owns the slot: this one is dropped.

@@ -51,6 +51,7 @@ bool promptFree(const std::filesystem::path& file) {
 std::optional<Found> image(const std::filesystem::path& file, bool dark, const std::string& why,
                            bool exact) {
     (void)dark;  // the appearance picks among the frames of a multi-frame picture
+    if (!promptFree(file)) return std::nullopt;  // never opened, whoever asks
     auto decoded = gfx::readImage(file, kThumbnailSize);
     if (!decoded) return std::nullopt;
     return Found{.image = *decoded,

@@ -148,23 +148,37 @@ TEST_F(MenuTextDecisionTest, DarkButtonOnALightSystem) {
     EXPECT_EQ(MenuTextGuess::strip()->luma.size(), 32u);
     EXPECT_NE(decision->appearanceLine().find("wallpaper left "), std::string::npos)
         << decision->appearanceLine();
-    EXPECT_NE(decision->appearanceLine().find("system API: Dunes.png (approx)"), std::string::npos);
+    // Read from the wallpaper store, so exact, with the store's choice.
+    EXPECT_NE(decision->appearanceLine().find(
+                  " — com.apple.wallpaper.choice.image: Dunes.png | chosen: "
+                  "com.apple.wallpaper.choice.image, style fill"),
+              std::string::npos);
+    EXPECT_EQ(decision->appearanceLine().find("(approx)"), std::string::npos);
 }
 
 TEST_F(MenuTextDecisionTest, LaunchHoldKeepsTheStoredAnswerThenApplies) {
-    base::UserDefaults::standard().set(MenuTextDecision::kAutoLastKey, true);
+    base::UserDefaults::standard().set(MenuTextDecision::kAutoLastKey, false);
     setUpDesktop(base::mediaTime());
-    item->button()->setEffectiveAppearance(desk::kAppearanceAqua);  // computed: dark text
+    // Button and system light; the dark sky of the wallpaper beside the notch asks for light
+    // text once it has been measured.
+    item->button()->setEffectiveAppearance(desk::kAppearanceAqua);
+    model->setLightText(true);
     decision->update();
-    EXPECT_TRUE(decision->appearanceLine().starts_with("menu text light (held at launch (button)"))
+    EXPECT_TRUE(decision->appearanceLine().starts_with("menu text dark (held at launch (button))"))
         << decision->appearanceLine();
-    EXPECT_TRUE(model->lightText());
-    EXPECT_FALSE(model->lightTextLeft());
-    EXPECT_EQ(base::UserDefaults::standard().boolValue(MenuTextDecision::kAutoLastKey), true);
-    advance(1.7);  // the one re-run, 1.6 s later
+    advance(0.5);  // the measurement arrives, still inside the hold
     EXPECT_FALSE(model->lightText());
+    EXPECT_FALSE(model->lightTextLeft());
+    EXPECT_TRUE(decision->appearanceLine().starts_with("menu text dark (held at launch (wallpaper "
+                                                       "dark, button = system theme))"))
+        << decision->appearanceLine();
     EXPECT_EQ(base::UserDefaults::standard().boolValue(MenuTextDecision::kAutoLastKey), false);
-    EXPECT_TRUE(decision->appearanceLine().starts_with("menu text dark (button)"));
+    advance(1.2);  // the one re-run, 1.6 s after the first
+    EXPECT_TRUE(model->lightText());
+    EXPECT_EQ(base::UserDefaults::standard().boolValue(MenuTextDecision::kAutoLastKey), true);
+    EXPECT_TRUE(decision->appearanceLine().starts_with(
+        "menu text light (wallpaper dark, button = system theme)"))
+        << decision->appearanceLine();
 }
 
 TEST_F(MenuTextDecisionTest, UserSettingWinsAndLeavesTheStoredAnswerAlone) {
