@@ -188,6 +188,9 @@ class Desktop final : public desk::Backend {
 
     // Writes the wallpaper pictures and the wallpaper store under the home folder.
     void writeWallpaperStore() const;
+    // The user picks another wallpaper for a screen: its picture is drawn and the store
+    // rewritten, as the system does.
+    void setWallpaper(std::size_t screenIndex, WallpaperSpec wallpaper);
     // Writes an application's bundle folder (information dictionary, one ".lproj" folder per
     // localisation with its localised name) under the home folder's Applications and notes
     // its path; nothing without localisations or a home folder.

@@ -326,6 +326,19 @@ base::Status applyChange(Desktop& desktop, const Json& change) {
         else
             f.fail("appearance", "\"dark\" or \"light\"");
     }
+    if (const Json* w = f.find("wallpaper")) {
+        std::size_t screen = 0;
+        Fields wf(*w, "wallpaper.", error);
+        wf.number("screen", screen);
+        WallpaperSpec spec = screen < desktop.screenSpecs().size()
+                                 ? desktop.screenSpecs()[screen].wallpaper
+                                 : WallpaperSpec{};
+        wf.text("name", spec.name);
+        wf.text("style", spec.style);
+        wf.color("top", spec.top);
+        wf.color("bottom", spec.bottom);
+        if (error.empty()) desktop.setWallpaper(screen, spec);
+    }
     if (const Json* front = f.find("front")) {
         if (front->is_string())
             desktop.setFrontApplication(front->get<std::string>());
