@@ -201,3 +201,25 @@ TEST_F(WallpaperStoreWalkTest, ChoiceStyleComesFromTheContentsEncodedOptions) {
 
 }  // namespace
 }  // namespace tessaline::testing
+
+namespace tessaline::testing {
+namespace {
+
+TEST_F(WallpaperStoreTest, JpegPicturesAreReadAndBrokenOnesGiveNothing) {
+    load("macbook-notch.json");
+    const auto folder = desk::homeDirectory() / "Pictures";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(gfx::writeJPEG(*gfx::Image::filled(800, 500, gfx::Color::rgba(0.2, 0.5, 0.8)),
+                               folder / "Lake.jpg")
+                    .ok());
+    auto found = WallpaperStore::image(folder / "Lake.jpg", false, "image", true);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Lake");
+    EXPECT_EQ(found->image->width(), 360);
+    EXPECT_EQ(found->why, "image: Lake.jpg");
+    std::ofstream(folder / "Broken.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not really";
+    EXPECT_FALSE(WallpaperStore::image(folder / "Broken.jpg", false, "image", true));
+}
+
+}  // namespace
+}  // namespace tessaline::testing
