@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "main/model/LocalCalendar.h"
+#include "main/sensing/FrameChoice.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/desk/Workspace.h"
 #include "platform/gfx/ImageIO.h"
@@ -11,6 +14,7 @@ namespace tessaline::WallpaperStore {
 namespace {
 
 constexpr int kThumbnailSize = 360;
+constexpr int kBrightnessThumbnail = 48;
 
 constexpr std::array<const char*, 7> kProtected = {
     "/Desktop/",         "/Documents/",         "/Downloads/",          "/Library/Mobile Documents/",
@@ -21,6 +25,32 @@ bool inProtectedPlace(const std::string& path, const std::string& home) {
         if (path.starts_with(home + suffix)) return true;
     }
     return path.starts_with("/Volumes/");
+}
+
+// The frame of a multi-frame picture the desktop most likely shows now.
+int chooseFrame(const gfx::HeifFile& heif, bool dark, std::string& frameText, bool& exact) {
+    const int n = heif.frameCount();
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (const auto& block : heif.metadata(0)) {
+        if (block.type != "mime" && block.contentType != "application/rdf+xml") continue;
+        const std::string xmp(block.bytes.begin(), block.bytes.end());
+        for (auto& tag : xmpDesktopTags(xmp)) tags.push_back(std::move(tag));
+    }
+    const double now = base::wallTime();
+    const auto local = LocalCalendar::date(now);
+    const double dayFraction = local ? (local->hour * 60 + local->minute) / 1440.0 : 0;
+    if (auto choice = dynamicFrame(decodeFrameMetadata(tags), n, dark, dayFraction, sunNow(now))) {
+        frameText = " (" + choice->how + ")";
+        return choice->index;
+    }
+    std::vector<std::optional<double>> brightness;
+    for (int i = 0; i < std::min(n, 24); ++i) {
+        auto thumb = heif.readFrame(i, kBrightnessThumbnail);
+        brightness.push_back(thumb ? std::optional<double>(frameBrightness(**thumb)) : std::nullopt);
+    }
+    frameText = " (by brightness)";
+    exact = false;
+    return brightnessChoice(brightness, dark);
 }
 
 std::string standardized(const std::filesystem::path& p) {
@@ -50,14 +80,23 @@ bool promptFree(const std::filesystem::path& file) {
 
 std::optional<Found> image(const std::filesystem::path& file, bool dark, const std::string& why,
                            bool exact) {
-    (void)dark;  // the appearance picks among the frames of a multi-frame picture
     if (!promptFree(file)) return std::nullopt;  // never opened, whoever asks
+    Found found{.name = file.stem().string(), .why = why + ": " + file.filename().string(),
+                .exact = exact};
+    if (auto heif = gfx::HeifFile::open(file); heif && heif->frameCount() >= 2) {
+        const int n = heif->frameCount();
+        std::string frameText;
+        const int index = chooseFrame(*heif, dark, frameText, found.exact);
+        auto frame = heif->readFrame(index, kThumbnailSize);
+        if (!frame) return std::nullopt;
+        found.image = *frame;
+        found.why += " frame " + std::to_string(index + 1) + "/" + std::to_string(n) + frameText;
+        return found;
+    }
     auto decoded = gfx::readImage(file, kThumbnailSize);
     if (!decoded) return std::nullopt;
-    return Found{.image = *decoded,
-                 .name = file.stem().string(),
-                 .why = why + ": " + file.filename().string(),
-                 .exact = exact};
+    found.image = *decoded;
+    return found;
 }
 
 }  // namespace tessaline::WallpaperStore
