@@ -17,6 +17,7 @@
 
 #include "platform/base/Value.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/ImageIO.h"
 
 namespace tessaline::WallpaperStore {
 
@@ -52,6 +53,8 @@ struct FrameChoice {
 // with the sun at `sun`; none when the metadata chooses nothing.
 std::optional<FrameChoice> dynamicFrame(const FrameMetadata& metadata, int count, bool dark,
                                         double dayFraction, SunPosition sun);
+// The frame a dynamic HEIC's own metadata chooses now; none without applicable metadata.
+std::optional<FrameChoice> metadataFrame(const gfx::HeifFile& heif, bool dark);
 // The brightness of a small thumbnail, 0…1 (0.5 when it cannot be measured).
 double frameBrightness(const gfx::Image& thumbnail);
 // The darkest (dark appearance) or brightest frame of up to the first 24; frames without a

@@ -27,9 +27,9 @@ bool inProtectedPlace(const std::string& path, const std::string& home) {
     return path.starts_with("/Volumes/");
 }
 
-// The frame of a multi-frame picture the desktop most likely shows now.
-int chooseFrame(const gfx::HeifFile& heif, bool dark, std::string& frameText, bool& exact) {
-    const int n = heif.frameCount();
+}  // namespace
+
+std::optional<FrameChoice> metadataFrame(const gfx::HeifFile& heif, bool dark) {
     std::vector<std::pair<std::string, std::string>> tags;
     for (const auto& block : heif.metadata(0)) {
         if (block.type != "mime" && block.contentType != "application/rdf+xml") continue;
@@ -39,7 +39,16 @@ int chooseFrame(const gfx::HeifFile& heif, bool dark, std::string& frameText, bo
     const double now = base::wallTime();
     const auto local = LocalCalendar::date(now);
     const double dayFraction = local ? (local->hour * 60 + local->minute) / 1440.0 : 0;
-    if (auto choice = dynamicFrame(decodeFrameMetadata(tags), n, dark, dayFraction, sunNow(now))) {
+    return dynamicFrame(decodeFrameMetadata(tags), heif.frameCount(), dark, dayFraction,
+                        sunNow(now));
+}
+
+namespace {
+
+// The frame of a multi-frame picture the desktop most likely shows now.
+int chooseFrame(const gfx::HeifFile& heif, bool dark, std::string& frameText, bool& exact) {
+    const int n = heif.frameCount();
+    if (auto choice = metadataFrame(heif, dark)) {
         frameText = " (" + choice->how + ")";
         return choice->index;
     }

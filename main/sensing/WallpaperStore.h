@@ -62,7 +62,15 @@ struct Locations {
     std::vector<std::filesystem::path> aerialFolders = {
         "/Library/Application Support/com.apple.idleassetsd/Customer",
         "/Library/Application Support/com.apple.idleassetsd"};
+    std::vector<std::filesystem::path> probeLocations = {
+        "/System/Library/Desktop Pictures", "/System/Library/CoreServices/DefaultDesktop.heic"};
 };
+Locations locations();
 void setLocationsForTesting(std::optional<Locations> locations);
+
+// Developer report on the system's desktop pictures: the store's choice, the sun now, and for
+// each multi-frame picture the frame chosen now and the brightness under the status icons in
+// every frame, for a screen of sw × sh points.
+std::vector<std::string> probe(bool dark, double sw, double sh);
 
 }  // namespace tessaline::WallpaperStore

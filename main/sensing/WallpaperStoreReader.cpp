@@ -27,11 +27,6 @@ std::optional<Locations>& testLocations() {
     static std::optional<Locations> l;
     return l;
 }
-Locations locations() {
-    std::lock_guard guard(locationsLock());
-    return testLocations().value_or(Locations{});
-}
-
 std::string extensionOf(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
     if (!ext.empty()) ext.erase(0, 1);
@@ -188,6 +183,11 @@ std::optional<Found> aerial(const std::string& assetID, const std::string& why) 
 }
 
 }  // namespace
+
+Locations locations() {
+    std::lock_guard guard(locationsLock());
+    return testLocations().value_or(Locations{});
+}
 
 void setLocationsForTesting(std::optional<Locations> l) {
     std::lock_guard guard(locationsLock());

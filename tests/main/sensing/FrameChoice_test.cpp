@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "main/sensing/FrameChoice.h"
 #include "main/sensing/WallpaperStore.h"
@@ -188,6 +189,52 @@ TEST_F(DynamicPictureTest, MetadataInThePictureChoosesTheFrameAndKeepsItExact) {
     ASSERT_TRUE(light);
     EXPECT_EQ(light->why, "image: Look.heic frame 2/2 (apr, light look)");
     EXPECT_TRUE(light->exact);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
+
+namespace tessaline::testing {
+namespace {
+
+class WallpaperProbeTest : public SensingTest {
+  protected:
+    void TearDown() override {
+        WallpaperStore::setLocationsForTesting(std::nullopt);
+        SensingTest::TearDown();
+    }
+};
+
+TEST_F(WallpaperProbeTest, ReportsTheChoiceTheSunAndEachPicture) {
+    load("macbook-notch.json");
+    const auto folder = home() / "Desktop Pictures";
+    std::filesystem::create_directories(folder);
+    gfx::writePNG(*gfx::Image::filled(64, 40, gfx::Color::white()), folder / "Plain.png");
+    std::ofstream(folder / "Notes.txt") << "not a picture";
+    std::ofstream(folder / "Broken.jpg") << "not a picture either";
+    const bool heic = gfx::canEncodeHEIC();
+    if (heic) {
+        std::vector<gfx::ImageRef> frames = {gfx::Image::filled(64, 40, gfx::Color::black()),
+                                             gfx::Image::filled(64, 40, gfx::Color::white())};
+        ASSERT_TRUE(gfx::writeHEIC(frames, folder / "Dynamic.heic").ok());
+    }
+    WallpaperStore::Locations where;
+    where.probeLocations = {folder, home() / "Missing.heic"};
+    WallpaperStore::setLocationsForTesting(where);
+
+    auto lines = WallpaperStore::probe(true, 1512, 982);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "store: provider com.apple.wallpaper.choice.image, style fill");
+    EXPECT_TRUE(lines[1].starts_with("sun now (no location, lat 48°): altitude "));
+    EXPECT_TRUE(lines[1].ends_with("; system dark"));
+    EXPECT_EQ(lines[2], folder.string() + ": " + (heic ? "3" : "2") + " files");
+    std::size_t next = 3;
+    if (heic) {
+        EXPECT_EQ(lines[next++], "  Dynamic.heic: 2 frames, now → no metadata; top right 1:0.00 2:1.00");
+    }
+    EXPECT_EQ(lines[next++], "  Plain.png: 1 frame");  // Broken.jpg is passed over
+    EXPECT_EQ(lines[next++], (home() / "Missing.heic").string() + ": none");
+    EXPECT_EQ(lines.size(), next);
 }
 
 }  // namespace
