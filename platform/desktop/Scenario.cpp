@@ -330,14 +330,14 @@ base::Status applyChange(Desktop& desktop, const Json& change) {
         std::size_t screen = 0;
         Fields wf(*w, "wallpaper.", error);
         wf.number("screen", screen);
-        WallpaperSpec spec = screen < desktop.screenSpecs().size()
-                                 ? desktop.screenSpecs()[screen].wallpaper
-                                 : WallpaperSpec{};
-        wf.text("name", spec.name);
-        wf.text("style", spec.style);
-        wf.color("top", spec.top);
-        wf.color("bottom", spec.bottom);
-        if (error.empty()) desktop.setWallpaper(screen, spec);
+        WallpaperSpec picked = screen < desktop.screenSpecs().size()
+                                   ? desktop.screenSpecs()[screen].wallpaper
+                                   : WallpaperSpec{};
+        wf.text("name", picked.name);
+        wf.text("style", picked.style);
+        wf.color("top", picked.top);
+        wf.color("bottom", picked.bottom);
+        if (error.empty()) desktop.setWallpaper(screen, picked);
     }
     if (const Json* front = f.find("front")) {
         if (front->is_string())
