@@ -12,6 +12,7 @@
 #include "platform/desk/Backend.h"
 #include "platform/desk/HotKeys.h"
 #include "platform/desk/NullBackend.h"
+#include "platform/desk/PowerSupply.h"
 
 namespace desk {
 
@@ -61,6 +62,9 @@ std::int32_t NullBackend::processIdentifier() const {
 }
 std::filesystem::path NullBackend::homeDirectory() const {
     return base::homeDirectory();
+}
+std::optional<PowerSourcesInfo> NullBackend::powerSources() const {
+    return readPowerSupplies();
 }
 double NullBackend::processCPUTime() const {
     return realProcessCPUTime();
@@ -225,6 +229,9 @@ std::filesystem::path homeDirectory() {
 }
 bool openURL(const std::string& url) {
     return backend().openURL(url);
+}
+bool openApplication(const std::string& bundleIdentifier) {
+    return backend().openApplication(bundleIdentifier);
 }
 
 // Accessibility.

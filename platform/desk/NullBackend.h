@@ -1,5 +1,6 @@
 // The desktop that answers when none is installed: no screens, no other applications, nothing
-// trusted, mains power, never idle. It keeps windows and status items unplaced.
+// trusted, never idle, and the machine's own power sources as the kernel reports them. It
+// keeps windows and status items unplaced.
 #pragma once
 
 #include "platform/desk/Backend.h"
@@ -38,13 +39,14 @@ class NullBackend : public Backend {
     }
     std::filesystem::path homeDirectory() const override;
     bool openURL(const std::string&) override { return false; }
+    bool openApplication(const std::string&) override { return false; }
     bool accessibilityTrusted(bool) override { return false; }
     ax::Reply copyAttribute(const ax::Element&, std::string_view, double) override {
         return {ax::Error::APIDisabled, {}};
     }
     bool processExists(std::int32_t) const override { return false; }
     std::optional<std::vector<WindowInfo>> windowList(bool) const override { return {}; }
-    std::optional<PowerSourcesInfo> powerSources() const override { return {}; }
+    std::optional<PowerSourcesInfo> powerSources() const override;
     bool lowPowerMode() const override { return false; }
     double secondsSinceLastInput(InputKind) const override { return 0; }
     double processCPUTime() const override;

@@ -64,5 +64,9 @@ std::filesystem::path homeDirectory();
 
 // Opens a URL (web, mail, System Settings pane, file); returns whether it was handled.
 bool openURL(const std::string& url);
+// Launches the application with that bundle identifier, or brings it to the front when it
+// runs; returns whether the desktop could. The identifier is handed over as a value, never
+// through a shell.
+bool openApplication(const std::string& bundleIdentifier);
 
 }  // namespace desk

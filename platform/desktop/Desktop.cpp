@@ -69,7 +69,6 @@ Desktop::~Desktop() {
 std::shared_ptr<Desktop> Desktop::fromScenario(const Scenario& scenario,
                                                const std::filesystem::path& home) {
     auto d = std::make_shared<Desktop>();
-    d->home_ = home;
     if (!scenario.screens.empty()) d->screens_ = scenario.screens;
     for (const auto& app : scenario.applications) {
         if (auto* existing = d->application(app.bundleIdentifier)) {
@@ -98,7 +97,11 @@ std::shared_ptr<Desktop> Desktop::fromScenario(const Scenario& scenario,
     d->userActive_ = scenario.userActive;
     d->nowPlaying_ = scenario.nowPlaying;
     d->takenHotKeys_ = scenario.takenHotKeys;
-    if (!home.empty()) d->writeWallpaperStore();
+    d->home_ = home;
+    if (!home.empty()) {
+        d->writeWallpaperStore();
+        for (auto& app : d->apps_) d->writeApplicationBundle(app);
+    }
     return d;
 }
 
@@ -184,6 +187,7 @@ std::int32_t Desktop::addApplication(AppSpec app) {
     Lock lock(mutex_);
     if (app.pid == 0) app.pid = nextPID_++;
     nextPID_ = std::max(nextPID_, app.pid + 1);
+    writeApplicationBundle(app);
     apps_.push_back(std::move(app));
     return apps_.back().pid;
 }
@@ -227,7 +231,7 @@ void Desktop::postWindowEvent(const std::string& bundleIdentifier,
 }
 
 static desk::RunningApplication runningOf(const AppSpec& a) {
-    return {a.pid, a.bundleIdentifier, a.name, a.policy, std::nullopt};
+    return {a.pid, a.bundleIdentifier, a.name, a.policy, a.bundlePath};
 }
 
 std::vector<desk::RunningApplication> Desktop::runningApplications() const {
@@ -269,6 +273,11 @@ void Desktop::activateApplication() {
     }
     desk::workspaceCenter().post(desk::kDidActivateApplication,
                                  base::Dict{{"pid", static_cast<std::int64_t>(ownPID_)}});
+    // A regular application takes the menu bar when it activates; an accessory one does not.
+    if (desk::Application::shared().activationPolicy() == desk::ActivationPolicy::Regular) {
+        desk::workspaceCenter().post(desk::kMenuBarOwnerDidChange,
+                                     base::Dict{{"pid", static_cast<std::int64_t>(ownPID_)}});
+    }
 }
 
 bool Desktop::applicationIsActive() const {
@@ -494,6 +503,15 @@ std::optional<desk::PowerSourcesInfo> Desktop::powerSources() const {
 }
 
 // ---- Services ----
+
+bool Desktop::openApplication(const std::string& bundleIdentifier) {
+    {
+        Lock lock(mutex_);
+        if (!application(bundleIdentifier)) return false;
+    }
+    setFrontApplication(bundleIdentifier);
+    return true;
+}
 
 bool Desktop::openURL(const std::string& url) {
     if (url.empty()) return false;

@@ -167,6 +167,8 @@ class Desktop final : public desk::Backend {
     std::optional<std::filesystem::path> desktopImageURL(const desk::Screen& screen) const override;
     std::filesystem::path homeDirectory() const override { return home_; }
     bool openURL(const std::string& url) override;
+    // Brings a running application to the front; the simulated Mac launches no others.
+    bool openApplication(const std::string& bundleIdentifier) override;
     bool accessibilityTrusted(bool prompt) override;
     desk::ax::Reply copyAttribute(const desk::ax::Element& element, std::string_view attribute,
                                   double timeout) override;
@@ -192,6 +194,13 @@ class Desktop final : public desk::Backend {
 
     // Writes the wallpaper pictures and the wallpaper store under the home folder.
     void writeWallpaperStore() const;
+    // The user picks another wallpaper for a screen: its picture is drawn and the store
+    // rewritten, as the system does.
+    void setWallpaper(std::size_t screenIndex, WallpaperSpec wallpaper);
+    // Writes an application's bundle folder (information dictionary, one ".lproj" folder per
+    // localisation with its localised name) under the home folder's Applications and notes
+    // its path; nothing without localisations or a home folder.
+    void writeApplicationBundle(AppSpec& app) const;
     void setHome(std::filesystem::path home) { home_ = std::move(home); }
     void setHardwareModel(std::string model) { hardwareModel_ = std::move(model); }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Value.h"
@@ -59,6 +61,13 @@ struct AppSpec {
     std::vector<std::string> menus;  // titles after the application's name
     std::vector<StatusIconSpec> statusItems;
     bool answersAccessibility = true;  // false: every request times out
+    // The bundle's localisations ("de", "en" ...), its development localisation and the
+    // localised bundle names ("InfoPlist" strings), by localisation. An application with
+    // localisations gets a bundle folder under the home folder.
+    std::vector<std::string> localizations;
+    std::string developmentRegion = "en";
+    std::vector<std::pair<std::string, std::string>> bundleNames;
+    std::optional<std::filesystem::path> bundlePath;  // set once the bundle is written
 };
 
 struct Banner {

@@ -151,6 +151,17 @@ ScreenSpec readScreen(const Json& j, std::size_t index, std::string& error) {
     return s;
 }
 
+// {"de": "Schreiber", ...}: the localised bundle names.
+void readBundleNames(Fields& f, std::vector<std::pair<std::string, std::string>>& out) {
+    const Json* names = f.find("bundleNames");
+    if (!names) return;
+    if (!names->is_object()) return f.fail("bundleNames", "an object of texts");
+    for (const auto& [localization, name] : names->items()) {
+        if (!name.is_string()) return f.fail("bundleNames", "an object of texts");
+        out.emplace_back(localization, name.get<std::string>());
+    }
+}
+
 AppSpec readApp(const Json& j, std::size_t index, std::string& error) {
     AppSpec a;
     std::string path = "applications[" + std::to_string(index) + "].";
@@ -160,6 +171,9 @@ AppSpec readApp(const Json& j, std::size_t index, std::string& error) {
     f.number("pid", a.pid);
     f.texts("menus", a.menus);
     f.boolean("answersAccessibility", a.answersAccessibility);
+    f.texts("localizations", a.localizations);
+    f.text("developmentRegion", a.developmentRegion);
+    readBundleNames(f, a.bundleNames);
     std::string policy = "regular";
     f.text("policy", policy);
     a.policy =
@@ -311,6 +325,19 @@ base::Status applyChange(Desktop& desktop, const Json& change) {
             desktop.setDarkAppearance(a->get<std::string>() == "dark");
         else
             f.fail("appearance", "\"dark\" or \"light\"");
+    }
+    if (const Json* w = f.find("wallpaper")) {
+        std::size_t screen = 0;
+        Fields wf(*w, "wallpaper.", error);
+        wf.number("screen", screen);
+        WallpaperSpec picked = screen < desktop.screenSpecs().size()
+                                   ? desktop.screenSpecs()[screen].wallpaper
+                                   : WallpaperSpec{};
+        wf.text("name", picked.name);
+        wf.text("style", picked.style);
+        wf.color("top", picked.top);
+        wf.color("bottom", picked.bottom);
+        if (error.empty()) desktop.setWallpaper(screen, picked);
     }
     if (const Json* front = f.find("front")) {
         if (front->is_string())

@@ -50,7 +50,8 @@ base::Result<Scenario> loadScenario(const std::filesystem::path& file);
 // reduceTransparency, increaseContrast}, "appearance" "dark"/"light", "front" bundle id,
 // "nowPlaying" {title,artist,album,playing,position,duration} or null, "displayAsleep" bool,
 // "locked" bool, "click" [x, y], "key" key code, "windowEvent" {app,name}, "space" true,
-// "open" [urls] (handed to the application), "reopen" true.
+// "open" [urls] (handed to the application), "reopen" true, "wallpaper" {screen (index),
+// name, style, top, bottom} (the user picks another picture).
 base::Status applyChange(Desktop& desktop, const base::Json& change);
 
 // Runs a scenario's timeline on the main run loop (under the manual clock in tests): each

@@ -13,6 +13,8 @@
 
 namespace desktop {
 
+using Lock = std::lock_guard<std::recursive_mutex>;
+
 namespace {
 
 constexpr const char* kStorePath =
@@ -53,6 +55,15 @@ std::optional<std::filesystem::path> Desktop::desktopImageURL(const desk::Screen
         }
     }
     return std::nullopt;
+}
+
+void Desktop::setWallpaper(std::size_t screenIndex, WallpaperSpec wallpaper) {
+    {
+        Lock lock(mutex_);
+        if (screenIndex >= screens_.size()) return;
+        screens_[screenIndex].wallpaper = std::move(wallpaper);
+    }
+    writeWallpaperStore();
 }
 
 void Desktop::writeWallpaperStore() const {

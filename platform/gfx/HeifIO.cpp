@@ -203,6 +203,11 @@ base::Result<ImageRef> readImage(const std::filesystem::path& path, int maxPixel
         if (!image || maxPixelSize <= 0) return image;
         return ImageRef(thumbnail(**image, maxPixelSize));
     }
+    if (looksLikeJPEG(*bytes)) {
+        auto image = decodeJPEG(*bytes);
+        if (!image || maxPixelSize <= 0) return image;
+        return ImageRef(thumbnail(**image, maxPixelSize));
+    }
     if (looksLikeHEIF(*bytes)) {
         auto file = HeifFile::fromBytes(std::move(*bytes));
         if (!file) return base::fail(file.error());

@@ -1,4 +1,5 @@
-// Reading and writing picture files: PNG through libpng, HEIC/HEIF through libheif. Every reader
+// Reading and writing picture files: PNG through libpng, JPEG through libjpeg-turbo, HEIC/HEIF
+// through libheif. Every reader
 // takes untrusted files; anything it cannot decode is an error result, never a crash.
 #pragma once
 
@@ -21,8 +22,16 @@ base::Result<ImageRef> readPNG(const std::filesystem::path& path);
 base::Result<std::vector<std::uint8_t>> encodePNG(const Image& image);
 base::Status writePNG(const Image& image, const std::filesystem::path& path);
 
-// Whether bytes look like a PNG or an HEIF container (by signature, not by file name).
+// JPEG: decoded to opaque premultiplied ARGB32; written at `quality` 1...100 (tests make their
+// fixtures this way).
+base::Result<ImageRef> decodeJPEG(std::span<const std::uint8_t> bytes);
+base::Result<ImageRef> readJPEG(const std::filesystem::path& path);
+base::Result<std::vector<std::uint8_t>> encodeJPEG(const Image& image, int quality = 90);
+base::Status writeJPEG(const Image& image, const std::filesystem::path& path, int quality = 90);
+
+// Whether bytes look like a PNG, a JPEG or an HEIF container (by signature, not by file name).
 bool looksLikePNG(std::span<const std::uint8_t> bytes);
+bool looksLikeJPEG(std::span<const std::uint8_t> bytes);
 bool looksLikeHEIF(std::span<const std::uint8_t> bytes);
 
 // One metadata block of an HEIF image (Exif, XMP ...), raw bytes as stored.
@@ -61,7 +70,7 @@ class HeifFile {
     std::unique_ptr<State> state_;
 };
 
-// Any supported picture by content: PNG or the primary image of an HEIF file.
+// Any supported picture by content: PNG, JPEG or the primary image of an HEIF file.
 base::Result<ImageRef> readImage(const std::filesystem::path& path, int maxPixelSize = 0);
 
 // Writes an HEIC with libheif's encoder, where the system's libheif has one (tests make their

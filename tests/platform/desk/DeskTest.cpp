@@ -10,6 +10,7 @@
 #include "platform/desk/MenuBarFont.h"
 #include "platform/desk/NullBackend.h"
 #include "platform/desk/Popover.h"
+#include "platform/desk/PowerSupply.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
 #include "platform/text/TextLine.h"
@@ -79,7 +80,8 @@ TEST_F(DeskTest, NullDesktopHasNoScreensAndTrustsNothing) {
     EXPECT_FALSE(mainScreen().has_value());
     EXPECT_FALSE(ax::isProcessTrusted(true));
     EXPECT_FALSE(copyWindowList().has_value());
-    EXPECT_FALSE(copyPowerSourcesInfo().has_value());
+    // Power is the machine's own, as the kernel reports it.
+    EXPECT_EQ(copyPowerSourcesInfo().has_value(), readPowerSupplies().has_value());
     EXPECT_EQ(ax::copyAttribute(ax::applicationElement(1), ax::kMenuBar).error,
               ax::Error::APIDisabled);
 }

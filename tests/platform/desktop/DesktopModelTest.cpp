@@ -411,6 +411,12 @@ TEST_F(DesktopTest, ScenarioErrorsNameTheKey) {
         {R"({"timeline": [{"banner": {}}]})", "\"timeline[0].at\" must be a number"},
         {R"({"screens": [{"size": [800, 600], "wallpaper": {"top": "blue"}}]})",
          "must be a colour"},
+        {R"({"applications": [{"bundle": "a.b", "bundleNames": ["x"]}]})",
+         "\"applications[0].bundleNames\" must be an object of texts"},
+        {R"({"applications": [{"bundle": "a.b", "bundleNames": {"de": 1}}]})",
+         "\"applications[0].bundleNames\" must be an object of texts"},
+        {R"({"applications": [{"bundle": "a.b", "localizations": "de"}]})",
+         "\"applications[0].localizations\" must be a list of texts"},
     };
     for (const auto& c : cases) {
         auto s = desktop::parseScenario(c.json);

@@ -1,0 +1,59 @@
+// DevSim: the process-wide switches a developer sets to simulate what cannot be switched at
+// will (a camera notch, low-power mode, Reduce Motion and Reduce Transparency, an awake pet,
+// the status button's look, the macOS 27 menu bar, the end of the application menus). They are
+// written only by the developer control file, which is active only with a developer directory;
+// otherwise every switch keeps its default and changes nothing. Readers ask every time and
+// never cache. Main thread, except `menuEnd`, which the zones code reads on its queue.
+//
+// Motion::reduced: the one reduce-motion question every animation asks.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/base/Value.h"
+
+namespace tessaline {
+
+namespace DevSim {
+
+std::optional<double> notchWidth();
+void setNotchWidth(std::optional<double> width);
+std::optional<double> notchPeek();
+void setNotchPeek(std::optional<double> x);
+bool reduceMotion();
+void setReduceMotion(bool on);
+bool reduceTransparency();
+void setReduceTransparency(bool on);
+bool lowPower();
+void setLowPower(bool on);
+bool awake();
+void setAwake(bool on);
+std::string shotBg();  // "dark" by default
+void setShotBg(std::string background);
+bool icons27();
+void setIcons27(bool on);
+std::optional<double> menuEnd();
+void setMenuEnd(std::optional<double> x);
+std::optional<std::string> menuButton();  // "dark", "light" or "hidden"
+void setMenuButton(std::optional<std::string> look);
+
+// Applies the developer control file's simulation keys ("simNotch", "notchPeek", "petShotBg",
+// "petAwake", "icons27Preview", "simReduceTransparency", "simReduceMotion", "simLowPower",
+// "simMenuEnd", "simMenuButton"), logging the lines the switches log. Does nothing without a
+// developer directory. Keys that are absent or of another type leave their switch alone.
+void applyControl(const base::Dict& control);
+
+// Tests: every switch back to its default.
+void resetForTesting();
+
+}  // namespace DevSim
+
+namespace Motion {
+
+// The system's Reduce Motion option, or its simulation when the option is off.
+bool reduced();
+
+}  // namespace Motion
+
+}  // namespace tessaline

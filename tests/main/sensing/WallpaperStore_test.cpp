@@ -1,0 +1,225 @@
+// The wallpaper store's safety check and picture decoding: nothing in a protected folder of
+// the home folder or on an external volume is ever opened, however the path reaches it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "main/sensing/WallpaperStore.h"
+#include "platform/base/Files.h"
+#include "platform/base/PropertyList.h"
+#include "platform/desk/Workspace.h"
+#include "platform/gfx/ImageIO.h"
+#include "tests/main/sensing/SensingFixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+using WallpaperStoreTest = SensingTest;
+
+struct PathCase {
+    std::string path;  // "~" stands for the home folder
+    bool free;
+};
+
+TEST_F(WallpaperStoreTest, PromptFreeRefusesProtectedFoldersAndExternalVolumes) {
+    load("macbook-notch.json");
+    const std::string home = desk::homeDirectory().string();
+    const std::vector<PathCase> cases = {
+        {"~/Desktop/a.jpg", false},
+        {"~/DesktopPics/a.jpg", true},
+        {"/Volumes/x", false},
+        {"~/Documents/deep/down/b.heic", false},
+        {"~/Downloads/c.png", false},
+        {"~/Library/Mobile Documents/com~apple~CloudDocs/d.png", false},
+        {"~/Library/Containers/x/e.png", false},
+        {"~/Library/Group Containers/x/f.png", false},
+        {"~/Library/CloudStorage/Drive/g.png", false},
+        {"~/Pictures/h.png", true},
+        {"~/Pictures/../Desktop/i.png", false},
+        {"/Library/Desktop Pictures/j.heic", true},
+        {"/VolumesX/k.png", true},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.path;
+        if (path.starts_with("~")) path = home + path.substr(1);
+        EXPECT_EQ(WallpaperStore::promptFree(path), c.free) << c.path;
+    }
+}
+
+TEST_F(WallpaperStoreTest, PromptFreeFollowsSymbolicLinksIntoProtectedFolders) {
+    load("macbook-notch.json");
+    const auto home = desk::homeDirectory();
+    std::filesystem::create_directories(home / "Desktop");
+    std::filesystem::create_directories(home / "Pictures");
+    gfx::writePNG(*gfx::Image::filled(4, 4, gfx::Color::white()), home / "Desktop" / "secret.png");
+    std::filesystem::create_symlink(home / "Desktop" / "secret.png", home / "Pictures" / "link.png");
+    std::filesystem::create_directory_symlink(home / "Desktop", home / "Pictures" / "folder");
+    EXPECT_FALSE(WallpaperStore::promptFree(home / "Pictures" / "link.png"));
+    EXPECT_FALSE(WallpaperStore::promptFree(home / "Pictures" / "folder" / "secret.png"));
+    EXPECT_TRUE(WallpaperStore::promptFree(desktop_->wallpaperPath(0)));
+}
+
+TEST_F(WallpaperStoreTest, ImageDecodesAStillAndNamesIt) {
+    auto& d = load("macbook-notch.json");
+    auto found = WallpaperStore::image(d.wallpaperPath(0), false, "system API", false);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Dunes");
+    EXPECT_EQ(found->why, "system API: Dunes.png");
+    EXPECT_FALSE(found->exact);
+    EXPECT_LE(std::max(found->image->width(), found->image->height()), 360);
+    EXPECT_FALSE(WallpaperStore::image(home() / "missing.png", false, "x", true));
+    EXPECT_EQ(WallpaperStore::indexURL(),
+              desk::homeDirectory() /
+                  "Library/Application Support/com.apple.wallpaper/Store/Index.plist");
+}
+
+}  // namespace
+}  // namespace tessaline::testing
+
+namespace tessaline::testing {
+namespace {
+
+// A store setting naming one file, made at `date`.
+base::Dict setting(const std::string& file, double date, const char* provider = "image") {
+    base::Dict choice{{"Provider", provider},
+                      {"Files", base::Array{base::Value(base::Dict{{"relative", "file://" + file}})}}};
+    return base::Dict{{"Content", base::Dict{{"Choices", base::Array{base::Value(choice)}}}},
+                      {"LastSet", base::Date{date}}};
+}
+
+class WallpaperStoreWalkTest : public SensingTest {
+  protected:
+    void SetUp() override {
+        SensingTest::SetUp();
+        load("macbook-notch.json");
+        pictures = desk::homeDirectory() / "Pictures" / "Store";
+        std::filesystem::create_directories(pictures);
+        for (const char* name : {"a", "b", "c"}) {
+            gfx::writePNG(*gfx::Image::filled(8, 6, gfx::Color::white()),
+                          pictures / (std::string(name) + ".png"));
+        }
+    }
+    void writeStore(const base::Value& store) {
+        auto bytes = base::plist::toBinary(store);
+        std::filesystem::create_directories(WallpaperStore::indexURL().parent_path());
+        std::ofstream(WallpaperStore::indexURL(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string picture(const char* name) { return (pictures / (std::string(name) + ".png")).string(); }
+    std::filesystem::path pictures;
+};
+
+TEST_F(WallpaperStoreWalkTest, TheLatestDesktopSettingWinsAndTheScreenSaverNever) {
+    writeStore(base::Dict{
+        {"AllSpacesAndDisplays",
+         base::Dict{{"Idle", setting(picture("a"), 3000)},  // newest, but the screen saver
+                    {"Desktop", setting(picture("b"), 2000)}}},
+        {"Spaces", base::Array{base::Value(base::Dict{{"Linked", setting(picture("c"), 2000)}})}},
+    });
+    auto found = WallpaperStore::current(false, false);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "b");  // of equal dates the first met
+    EXPECT_TRUE(found->exact);
+    EXPECT_EQ(found->why, "image: b.png");
+    // The reference is cut to its last 70 characters.
+    const std::string ref = "file://" + picture("b");
+    EXPECT_TRUE(logged("wallpaper: provider image, 1 refs: [\"" +
+                       ref.substr(ref.size() > 70 ? ref.size() - 70 : 0) + "\"]"));
+}
+
+TEST_F(WallpaperStoreWalkTest, ProtectedPicturesAreRefusedDirectlyOrThroughALink) {
+    const auto home = desk::homeDirectory();
+    std::filesystem::create_directories(home / "Desktop");
+    gfx::writePNG(*gfx::Image::filled(4, 4, gfx::Color::black()), home / "Desktop" / "d.png");
+    std::filesystem::create_symlink(home / "Desktop" / "d.png", pictures / "link.png");
+    for (const std::string& file : {(home / "Desktop" / "d.png").string(),
+                                    (pictures / "link.png").string()}) {
+        SCOPED_TRACE(file);
+        writeStore(base::Dict{{"Desktop", setting(file, 100)}});
+        EXPECT_FALSE(WallpaperStore::current(false, false));
+    }
+    EXPECT_EQ(countLogged("wallpaper: d.png is in a protected folder — not reading it (no "
+                          "permission prompt)"),
+              1);
+    EXPECT_EQ(countLogged("wallpaper: link.png is in a protected folder — not reading it (no "
+                          "permission prompt)"),
+              1);
+    // The next reference is tried.
+    base::Dict choice{{"Provider", "image"},
+                      {"Files", base::Array{base::Value(base::Dict{{"relative", "/Volumes/x/e.png"}}),
+                                            base::Value(base::Dict{{"relative", picture("a")}})}}};
+    writeStore(base::Dict{{"Desktop", base::Dict{{"Content", base::Dict{{"Choices",
+                                                                         base::Array{base::Value(choice)}}}}}}});
+    auto found = WallpaperStore::current(false, true);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "a");
+}
+
+TEST_F(WallpaperStoreWalkTest, ABrokenOrStrangeStoreGivesNothing) {
+    writeStore(base::Dict{{"Desktop", setting(picture("a"), 1)}});
+    auto bytes = base::files::readBytes(WallpaperStore::indexURL());
+    ASSERT_TRUE(bytes);
+    bytes->resize(bytes->size() / 2);  // truncated
+    std::ofstream(WallpaperStore::indexURL(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
+    EXPECT_FALSE(WallpaperStore::current(false, false));
+    EXPECT_FALSE(WallpaperStore::choiceStyle());
+    EXPECT_TRUE(logged("wallpaper: store not readable"));
+    writeStore(base::Value(base::Array{base::Value("Desktop"), base::Value(3)}));
+    EXPECT_FALSE(WallpaperStore::current(false, false));
+    EXPECT_TRUE(logged("wallpaper: no desktop choice in store; shape: [2×str]"));
+}
+
+TEST(WallpaperStoreShapeTest, OutlineStopsAtDepthThreeAndTwelveKeys) {
+    base::Dict wide;
+    for (char c = 'n'; c >= 'a'; --c) wide.set(std::string(1, c), base::Value(1));
+    EXPECT_EQ(WallpaperStore::shape(base::Value(wide)),
+              "{a: Int, b: Int, c: Int, d: Int, e: Int, f: Int, g: Int, h: Int, i: Int, j: Int, "
+              "k: Int, l: Int}");
+    base::Value deep(base::Dict{
+        {"x", base::Dict{{"y", base::Array{base::Value(base::Dict{{"z", base::Dict{{"w", 1}}}})}}}},
+        {"d", base::Bytes{1, 2}}, {"t", base::Date{5}}});
+    EXPECT_EQ(WallpaperStore::shape(deep), "{d: data, t: date, x: {y: [1×{z: …}]}}");
+    EXPECT_EQ(WallpaperStore::shape(base::Value(base::Array{})), "[0×]");
+}
+
+TEST_F(WallpaperStoreWalkTest, ChoiceStyleComesFromTheContentsEncodedOptions) {
+    // The simulated desktop's own store names its picture with the "fill" style.
+    desktop_->writeWallpaperStore();
+    auto choice = WallpaperStore::choiceStyle();
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->provider, "com.apple.wallpaper.choice.image");
+    EXPECT_EQ(choice->style, "fill");
+    writeStore(base::Dict{{"Desktop", setting(picture("a"), 1)}});
+    choice = WallpaperStore::choiceStyle();
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->provider, "image");
+    EXPECT_FALSE(choice->style);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
+
+namespace tessaline::testing {
+namespace {
+
+TEST_F(WallpaperStoreTest, JpegPicturesAreReadAndBrokenOnesGiveNothing) {
+    load("macbook-notch.json");
+    const auto folder = desk::homeDirectory() / "Pictures";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(gfx::writeJPEG(*gfx::Image::filled(800, 500, gfx::Color::rgba(0.2, 0.5, 0.8)),
+                               folder / "Lake.jpg")
+                    .ok());
+    auto found = WallpaperStore::image(folder / "Lake.jpg", false, "image", true);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Lake");
+    EXPECT_EQ(found->image->width(), 360);
+    EXPECT_EQ(found->why, "image: Lake.jpg");
+    std::ofstream(folder / "Broken.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not really";
+    EXPECT_FALSE(WallpaperStore::image(folder / "Broken.jpg", false, "image", true));
+}
+
+}  // namespace
+}  // namespace tessaline::testing
