@@ -98,7 +98,7 @@ void Host::nodeNeedsEvaluation(Node& /*node*/) {
 
 void Host::nodeLayoutChanged() {
     layoutDirty_ = true;
-    if (evaluating_ == 0 && !scheduled_ && root_ && passes_ > 0) scheduleUpdate();
+    if (!inPass_ && root_ && passes_ > 0) scheduleUpdate();
 }
 
 void Host::update() {
@@ -110,9 +110,11 @@ void Host::update() {
 void Host::runPass() {
     scheduled_ = false;
     ++passes_;
+    inPass_ = true;
     evaluateTree();
     layoutTree();
     paint();
+    inPass_ = false;
     passAnimation_.reset();
     auto actions = std::move(afterPass_);
     afterPass_.clear();

@@ -165,6 +165,7 @@ class Host {
     bool layoutDirty_ = true;
     bool visible_ = true;
     int evaluating_ = 0;
+    bool inPass_ = false;
     int passes_ = 0;
     std::optional<Animation> passAnimation_;
     std::vector<std::function<void()>> afterPass_;

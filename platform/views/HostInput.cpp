@@ -47,6 +47,7 @@ bool Host::mouseDown(Point p, Modifiers /*m*/) {
     pressStart_ = p;
     if (!pressed_) return !path.empty();
     auto* node = const_cast<Node*>(pressed_);
+    node->setNeedsEvaluation();  // styles show the pressed state
     node->element().press(*node, {.phase = Element::PressPhase::Began, .start = p, .location = p});
     update();
     return true;

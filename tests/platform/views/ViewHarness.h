@@ -18,6 +18,13 @@ namespace views_test {
 
 using namespace views;
 
+// Body runs per component name; components call counted() from their body.
+inline std::map<std::string, int>& bodies() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
+inline void counted(const std::string& name) { ++bodies()[name]; }
+
 class ViewTest : public testing_support::ManualTimeTest {
   protected:
     void TearDown() override {
@@ -26,13 +33,7 @@ class ViewTest : public testing_support::ManualTimeTest {
         ManualTimeTest::TearDown();
     }
 
-    // Counts a body run of the component `name` (components call it from body).
-    static void counted(const std::string& name) { ++bodies()[name]; }
     static int bodyCount(const std::string& name) { return bodies()[name]; }
-    static std::map<std::string, int>& bodies() {
-        static std::map<std::string, int> counts;
-        return counts;
-    }
 
     Host& mount(View root, std::optional<Size> size = Size{360, 640}, Environment env = {},
                 std::shared_ptr<const TextEngine> engine = TextEngine::fixed()) {
