@@ -279,7 +279,7 @@ ToggleStyle switchToggleStyle() {
                          .fill(c.isOn ? Paint(SemanticColor::Accent) : Paint(SemanticColor::Separator))
                          .frame(38, 22)
                          .overlay(knob.padding(2), c.isOn ? Alignment::trailing() : Alignment::leading());
-        return HStack({c.label, Spacer(), track});
+        return HStack({c.label, Spacer(), track}).contentShape(Rectangle());
     };
 }
 
