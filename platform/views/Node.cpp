@@ -114,9 +114,19 @@ Size Node::sizeThatFits(const Proposal& p) {
 }
 
 void Node::place(const Rect& frame) {
+    placeDelta_ = {};
     if (paintedOnce_ && frame != frame_) {
         previousFrame_ = frame_;
         changed_ = true;
+        placeDelta_ = frame_.origin - frame.origin;
+        // In an animated pass a view that moved relative to its parent slides from where it was.
+        Point relative = placeDelta_ - (parent_ ? parent_->placeDelta_ : Point{});
+        const auto& animation = host_.animationInPass();
+        if (animation && (relative.x != 0 || relative.y != 0) && !removed_) {
+            double now = host_.time();
+            Point current = motionOffset(now);
+            motion_ = NodeMotion{.start = now, .animation = *animation, .fromOffset = relative + current};
+        }
     }
     frame_ = frame;
     element_->place(*this, frame);

@@ -194,6 +194,7 @@ class Node {
     Rect frame_;
     std::optional<Rect> previousFrame_;
     std::optional<NodeMotion> motion_;
+    Point placeDelta_;  // how far the last placement moved this node (old − new origin)
     Rect painted_ = Rect::null();  // host space, where the last picture drew this subtree
     gfx::AffineTransform paintTransform_;
     bool paintedOnce_ = false;
