@@ -113,6 +113,10 @@ class AxModifierElement final : public ModifierElement {
             }
             elems = {std::move(one)};
         }
+        if (elems.empty() && (s_.label || s_.value || s_.adjust || s_.identifier)) {
+            // Describing a view that says nothing of itself (a shape) makes it an element.
+            elems.push_back({.role = AxRole::Group, .frame = node.frame()});
+        }
         for (auto& e : elems) {
             if (s_.label) e.label = *s_.label;
             if (s_.value) e.value = *s_.value;
