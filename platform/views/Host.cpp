@@ -191,6 +191,11 @@ void Host::damage(const Rect& r) {
     damage_.push_back(r);
 }
 
+void Host::setNeedsDisplay() {
+    fullDamage_ = true;
+    scheduleUpdate();
+}
+
 void Host::requestFrame(double mediaTime) { nextFrame_ = std::min(nextFrame_, mediaTime); }
 
 void Host::collectDamage(Node& node) {
@@ -342,6 +347,15 @@ std::optional<Rect> Host::frameOf(const std::string& id) const {
     };
     walk(*root_);
     return found;
+}
+
+std::size_t Host::nodeCount() const {
+    std::function<std::size_t(const Node&)> count = [&](const Node& n) {
+        std::size_t c = 1;
+        for (auto& k : n.children_) c += count(*k);
+        return c;
+    };
+    return root_ ? count(*root_) : 0;
 }
 
 std::string Host::dump() const {

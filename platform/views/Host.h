@@ -80,6 +80,8 @@ class Host {
     const layers::LayerRef& contentLayer() const { return layer_; }
     // A picture of the whole host at `scale` (0: the environment's display scale).
     gfx::ImageRef render(double scale = 0);
+    // Redraws the whole picture in the next pass.
+    void setNeedsDisplay();
     // Rectangles redrawn by the last pass (view space).
     const std::vector<Rect>& lastDamage() const { return lastDamage_; }
     // Whether the host is on screen; hidden hosts stop timelines and frames.
@@ -107,6 +109,8 @@ class Host {
     // The frame of the node with `.id(value)` or `.accessibilityIdentifier(value)`.
     std::optional<Rect> frameOf(const std::string& id) const;
     std::string dump() const;
+    // Live nodes in the tree (views, modifiers and components).
+    std::size_t nodeCount() const;
 
     // ---- For elements
     const TextEngine& textEngine() const { return *options_.textEngine; }

@@ -303,21 +303,28 @@ class EffectElement final : public ModifierElement {
     void draw(const Node& node, Painter& painter) const override {
         auto& ctx = painter.context();
         ctx.save();
-        double outset = painter.outset;
         ctx.concat(transform(node));
         if (s_.clip) ctx.clip(s_.clip->path(node.frame()));
         double op = opacityAt(node, painter.time());
-        bool layer = s_.group || s_.opacity || s_.shadow || s_.blend;
         if (s_.opacity) ctx.setAlpha(std::max(op, 0.0));
-        if (s_.shadow) {
-            ctx.setShadow(*s_.shadow);
-            painter.outset += visualOutset();
-        }
         if (s_.blend) ctx.setBlendMode(*s_.blend);
-        if (layer) ctx.beginTransparencyLayer();
-        ModifierElement::draw(node, painter);
-        if (layer) ctx.endTransparencyLayer();
-        painter.outset = outset;
+        if (s_.shadow) {
+            // The content as one picture, then that picture with its shadow (the shadow's blur
+            // then covers only the content's own area).
+            double outset = painter.outset;
+            painter.outset += visualOutset();
+            auto picture = painter.offscreen(node.contentBounds(), [&](Painter& inner) { ModifierElement::draw(node, inner); });
+            painter.outset = outset;
+            ctx.setShadow(*s_.shadow);
+            painter.drawPicture(picture);
+        } else if (s_.group || s_.opacity || s_.blend) {
+            ctx.clip(node.contentBounds());
+            ctx.beginTransparencyLayer();
+            ModifierElement::draw(node, painter);
+            ctx.endTransparencyLayer();
+        } else {
+            ModifierElement::draw(node, painter);
+        }
         ctx.restore();
     }
     bool hitTest(const Node& node, Point p, std::vector<const Node*>& path) const override {
@@ -343,17 +350,10 @@ class BlurElement final : public ModifierElement {
     bool same(const Element& o) const override { return static_cast<const BlurElement&>(o).r_ == r_; }
     double visualOutset() const override { return r_ * 3; }
     void draw(const Node& node, Painter& painter) const override {
-        auto& ctx = painter.context();
-        Rect area = node.frame().insetBy(-r_ * 3, -r_ * 3);
-        double scale = ctx.scale();
-        auto off = gfx::BitmapContext::make(area.size, scale, gfx::PixelFormat::RGBA8Premultiplied,
-                                            gfx::Origin::TopLeft);
-        if (!off) return;
-        off->translate(-area.origin.x, -area.origin.y);
-        Painter inner(*off, painter.time(), Rect{-1e6, -1e6, 2e6, 2e6});
-        ModifierElement::draw(node, inner);
-        auto blurred = gfx::gaussianBlur(*off->makeImage(), r_ * scale);
-        if (blurred) ctx.drawImage(*blurred, area);
+        auto picture = painter.offscreen(node.contentBounds(), [&](Painter& inner) { ModifierElement::draw(node, inner); });
+        if (!picture.image) return;
+        picture.image = gfx::gaussianBlur(*picture.image, r_ * painter.context().scale());
+        painter.drawPicture(picture);
     }
 
   private:

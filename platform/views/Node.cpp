@@ -1,6 +1,8 @@
 #include "platform/views/Node.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "platform/views/AxBuilder.h"
 #include "platform/views/Host.h"
@@ -114,6 +116,12 @@ Size Node::sizeThatFits(const Proposal& p) {
 }
 
 void Node::place(const Rect& frame) {
+    // Nothing below changed and the frame is the same: the subtree stays where it is.
+    if (placed_ && frame == frame_ && !element_->lateChildren()) {
+        placeDelta_ = {};
+        return;
+    }
+    placed_ = true;
     placeDelta_ = {};
     if (paintedOnce_ && frame != frame_) {
         previousFrame_ = frame_;
@@ -143,6 +151,7 @@ std::optional<Axis> Node::containerAxis() const {
 void Node::invalidateLayout() {
     for (Node* n = this; n; n = n->parent_) {
         n->cache_.clear();
+        n->placed_ = false;
     }
     host_.nodeLayoutChanged();
 }
@@ -174,6 +183,11 @@ double Node::motionScale(double time) const {
 void Node::draw(Painter& painter) const {
     auto& ctx = painter.context();
     auto* self = const_cast<Node*>(this);
+    // A subtree that did not change and drew elsewhere last time has nothing here.
+    if (paintedOnce_ && !changed_ && !motion_ && leaving_.empty() && !painted_.isNull() &&
+        !painted_.intersects(painter.region()) && !element_->drawsContinuously(*this)) {
+        return;
+    }
     double opacity = 1;
     bool moving = motion_.has_value();
     if (moving) {
@@ -190,11 +204,12 @@ void Node::draw(Painter& painter) const {
             ctx.translate(-c.x, -c.y);
         }
         if (opacity < 1) {
+            ctx.clip(contentBounds());
             ctx.setAlpha(std::max(opacity, 0.0));
             ctx.beginTransparencyLayer();
         }
     }
-    self->paintTransform_ = ctx.transform();
+    self->paintTransform_ = painter.toHost();
     Rect own = self->paintTransform_.apply(frame_).insetBy(-painter.outset, -painter.outset);
     if (opacity > 0 && (!children_.empty() || painter.visible(frame_, painter.outset))) {
         element_->draw(*this, painter);
@@ -225,8 +240,51 @@ bool Node::hitTest(Point p, std::vector<const Node*>& path) const {
 // ---- Painter
 
 bool Painter::visible(const Rect& r, double outset) const {
-    Rect t = ctx_.transform().apply(r).insetBy(-outset - 1, -outset - 1);
+    Rect t = toHost().apply(r).insetBy(-outset - 1, -outset - 1);
     return t.intersects(region_);
+}
+
+gfx::AffineTransform Painter::toHost() const {
+    return ctx_.transform().concat(gfx::AffineTransform::translation(offset_.x, offset_.y));
+}
+
+Painter::Picture Painter::offscreen(const Rect& area, const std::function<void(Painter&)>& draw) {
+    double scale = ctx_.scale();
+    Rect b = ctx_.transform().apply(area);
+    Rect base{std::floor(b.minX() * scale) / scale, std::floor(b.minY() * scale) / scale,
+              (std::ceil(b.maxX() * scale) - std::floor(b.minX() * scale)) / scale,
+              (std::ceil(b.maxY() * scale) - std::floor(b.minY() * scale)) / scale};
+    auto off = gfx::BitmapContext::make(base.size, scale, gfx::PixelFormat::RGBA8Premultiplied,
+                                        gfx::Origin::TopLeft);
+    if (!off) return {nullptr, base};
+    off->translate(-base.origin.x, -base.origin.y);
+    off->concat(ctx_.transform());
+    Painter inner(*off, time_, region_, offset_ + base.origin);
+    inner.outset = outset;
+    draw(inner);
+    return {off->makeImage(), base};
+}
+
+void Painter::drawPicture(const Picture& picture) {
+    if (!picture.image) return;
+    ctx_.save();
+    ctx_.setTransform({});
+    ctx_.drawImage(*picture.image, picture.base);
+    ctx_.restore();
+}
+
+Rect Node::contentBounds() const {
+    Rect r = frame_;
+    double outset = element_->visualOutset();
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        for (auto& c : n.children_) {
+            r = r.unionWith(c->frame_);
+            outset = std::max(outset, c->element_->visualOutset());
+            walk(*c);
+        }
+    };
+    walk(*this);
+    return r.insetBy(-outset - 1, -outset - 1);
 }
 
 }  // namespace views

@@ -152,6 +152,8 @@ class Node {
     Size sizeThatFits(const Proposal& p);
     void place(const Rect& frame);
     const Rect& frame() const { return frame_; }
+    // The frames of this node and its subtree, grown by how far their effects reach.
+    Rect contentBounds() const;
     double baseline(Size size, bool first) { return element_->baseline(*this, size, first); }
     double layoutPriority() const { return element_->layoutPriority(*this); }
     // The axis of the stack this node sits in directly (spacers stretch along it).
@@ -198,6 +200,7 @@ class Node {
     Rect painted_ = Rect::null();  // host space, where the last picture drew this subtree
     gfx::AffineTransform paintTransform_;
     bool paintedOnce_ = false;
+    bool placed_ = false;  // placed since the last layout change below it
     bool dirty_ = true;
     bool descendantDirty_ = false;
     bool mounted_ = false;

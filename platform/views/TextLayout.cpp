@@ -45,17 +45,34 @@ void append(StyledText& to, const StyledText& from) {
 }
 
 // Line break opportunities of a paragraph (UTF-16 offsets, ending with its length).
+// One line break iterator for the main thread, given each text in turn (opening one is costly).
+UBreakIterator* lineBreaker() {
+    struct Holder {
+        UBreakIterator* it = nullptr;
+        ~Holder() {
+            if (it) ubrk_close(it);
+        }
+    };
+    static Holder holder;
+    if (!holder.it) {
+        UErrorCode status = U_ZERO_ERROR;
+        holder.it = ubrk_open(UBRK_LINE, "en", nullptr, 0, &status);
+        if (U_FAILURE(status)) holder.it = nullptr;
+    }
+    return holder.it;
+}
+
 std::vector<int> breakOpportunities(std::u16string_view text) {
     std::vector<int> out;
     UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* it = ubrk_open(UBRK_LINE, "en", reinterpret_cast<const UChar*>(text.data()),
-                                   static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status) || !it) {
+    UBreakIterator* it = lineBreaker();
+    if (it) ubrk_setText(it, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
+    if (!it || U_FAILURE(status)) {
         out.push_back(static_cast<int>(text.size()));
         return out;
     }
+    ubrk_first(it);
     for (int32_t p = ubrk_next(it); p != UBRK_DONE; p = ubrk_next(it)) out.push_back(p);
-    ubrk_close(it);
     if (out.empty() || out.back() != static_cast<int>(text.size())) {
         out.push_back(static_cast<int>(text.size()));
     }
