@@ -1,9 +1,11 @@
 #include "platform/views/TextEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/text/TextDrawing.h"
 #include "platform/text/TextLine.h"
@@ -47,6 +49,56 @@ class SystemEngine final : public TextEngine {
 
     void draw(gfx::BitmapContext& ctx, std::u16string_view s, const RunStyle& style, Point origin,
               const gfx::Color& color) const override {
+        gfx::AffineTransform t = ctx.transform();
+        if (t.a != 1 || t.b != 0 || t.c != 0 || t.d != 1 || s.empty()) {
+            drawDirect(ctx, s, style, origin, color);
+            return;
+        }
+        // Texts are kept as pictures at the device scale and placed on whole device pixels:
+        // filling glyph outlines is the costly part of drawing a panel.
+        double scale = ctx.scale();
+        Point base = t.apply(origin);
+        Point snapped{std::round(base.x * scale) / scale, std::round(base.y * scale) / scale};
+        PictureKey key{Key{std::u16string(s), style}, color, scale};
+        auto it = pictures_.find(key);
+        if (it == pictures_.end()) {
+            // A text drawn once (a changing count) is not worth a picture; the second time is.
+            if (seen_.insert(key).second) {
+                if (seen_.size() > 8192) seen_.clear();
+                drawDirect(ctx, s, style, origin, color);
+                return;
+            }
+            if (pictures_.size() > 2048) pictures_.clear();
+            it = pictures_.emplace(std::move(key), picture(s, style, color, scale)).first;
+        }
+        const Picture& pic = it->second;
+        if (!pic.image) return;
+        ctx.save();
+        ctx.setTransform({});
+        ctx.drawImage(*pic.image, {snapped.x - pic.origin.x, snapped.y - pic.origin.y, pic.size.width, pic.size.height});
+        ctx.restore();
+    }
+
+  private:
+    struct Picture {
+        gfx::ImageRef image;
+        Point origin;  // the baseline's left end inside the picture
+        Size size;
+    };
+    Picture picture(std::u16string_view s, const RunStyle& style, const gfx::Color& color, double scale) const {
+        LineMetrics m = metrics(style.font);
+        double margin = std::ceil(style.font.size * 0.3) + 1;
+        Size size{std::ceil(width(s, style)) + 2 * margin, std::ceil(m.ascent + m.descent) + 2 * margin};
+        auto off = gfx::BitmapContext::make(size, scale, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+        if (!off) return {};
+        Point origin{margin, margin + std::round(m.ascent * scale) / scale};
+        drawDirect(*off, s, style, origin, color);
+        return {off->makeImage(), origin, size};
+    }
+
+  public:
+    void drawDirect(gfx::BitmapContext& ctx, std::u16string_view s, const RunStyle& style, Point origin,
+                    const gfx::Color& color) const {
         text::Font f = font(style.font);
         ctx.save();
         ctx.setFillColor(color);
@@ -131,6 +183,23 @@ class SystemEngine final : public TextEngine {
     };
     // Widths of runs already measured (shaping is the costly part of layout).
     mutable std::unordered_map<Key, double, KeyHash> widths_;
+    struct PictureKey {
+        Key run;
+        gfx::Color color;
+        double scale;
+        friend bool operator==(const PictureKey&, const PictureKey&) = default;
+    };
+    struct PictureHash {
+        std::size_t operator()(const PictureKey& k) const {
+            std::size_t h = KeyHash()(k.run);
+            for (double v : {k.color.r, k.color.g, k.color.b, k.color.a, k.scale}) {
+                h ^= std::hash<double>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            }
+            return h;
+        }
+    };
+    mutable std::unordered_map<PictureKey, Picture, PictureHash> pictures_;
+    mutable std::unordered_set<PictureKey, PictureHash> seen_;
 };
 
 class FixedEngine final : public TextEngine {
