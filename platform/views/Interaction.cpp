@@ -161,7 +161,8 @@ class FocusedElement final : public ModifierElement {
     std::vector<View> children(Node& node) const override {
         bool want = b_.get();
         Node* n = &node;
-        node.host().queueAfterPass([n, want] {
+        node.host().queueAfterPass([n, life = node.lifetime(), want] {
+            if (life.expired()) return;
             Host& host = n->host();
             bool inside = within(host.focusedNode(), *n);
             if (want && !inside) {

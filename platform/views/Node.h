@@ -177,6 +177,8 @@ class Node {
 
     // Marks the node for re-evaluation in the next pass (and schedules one).
     void setNeedsEvaluation();
+    // Expires when the node is destroyed (for work queued with a pointer to it).
+    std::weak_ptr<const void> lifetime() const { return life_; }
 
   private:
     friend class Host;
@@ -186,6 +188,7 @@ class Node {
     Host& host_;
     Node* parent_;
     ChildKey key_;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
     std::shared_ptr<const Element> element_;
     Environment env_;
     std::vector<std::unique_ptr<Node>> children_;

@@ -92,7 +92,8 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
             match = std::make_unique<Node>(host_, &node, kc.key);
             match->element_ = kc.view.element();
             match->env_ = childEnv;
-            if (host_.passAnimation_ && host_.passes_ > 0) {
+            // Only the top of an inserted subtree plays the transition (its parent is on screen).
+            if (host_.passAnimation_ && node.paintedOnce_) {
                 Transition t = transitionOf(*match);
                 match->motion_ = NodeMotion{.start = host_.time(),
                                             .animation = *host_.passAnimation_,

@@ -288,6 +288,8 @@ const LayoutCase kCases[] = {
      {{"one line", {0, 0, 120, 10}}}},
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.sentence; }
+
 class LayoutTable : public ViewTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutTable, FramesAreAsComputed) {
