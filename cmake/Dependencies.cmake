@@ -19,3 +19,5 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xfixes xi)
 # Symbol artwork (SVG) and sounds on a real audio device, both in platform/desk only.
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+# Line breaking, in platform/views only.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)

@@ -6,7 +6,7 @@ root=${1:-.}
 cd "$root" || exit 2
 status=0
 
-libs='cairo|freetype|ft2build|hb\.h|hb-|harfbuzz|fontconfig|png\.h|libheif|plist/|curl/|openssl/|EGL/|GLES|X11/|nlohmann/'
+libs='unicode/|cairo|freetype|ft2build|hb\.h|hb-|harfbuzz|fontconfig|png\.h|libheif|plist/|curl/|openssl/|EGL/|GLES|X11/|nlohmann/'
 if [ -d main ]; then
   hits=$(grep -rnE "^\s*#\s*include\s*[<\"]($libs)" main 2>/dev/null)
   if [ -n "$hits" ]; then

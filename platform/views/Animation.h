@@ -1,0 +1,49 @@
+// The few animations views play: `withAnimation` makes the pass that follows its writes
+// animated; inserted and removed children then play their transition and persisting children
+// move and fade to their new place and opacity, all as functions of the host's media time.
+// Sizes, colours and text change at once. Main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/layers/TimingFunction.h"
+#include "platform/views/Geometry.h"
+
+namespace views {
+
+struct Animation {
+    double duration = 0.25;
+    layers::TimingFunction curve = layers::TimingFunction::easeInEaseOut();
+
+    static Animation easeOut(double d = 0.25) { return {d, layers::TimingFunction::easeOut()}; }
+    static Animation easeIn(double d = 0.25) { return {d, layers::TimingFunction::easeIn()}; }
+    static Animation easeInOut(double d = 0.25) {
+        return {d, layers::TimingFunction::easeInEaseOut()};
+    }
+    static Animation linear(double d = 0.25) { return {d, layers::TimingFunction::linear()}; }
+};
+
+// Runs `body`; the passes its writes schedule are animated with `animation` (none: immediate).
+void withAnimation(std::optional<Animation> animation, const std::function<void()>& body);
+// The animation of the innermost withAnimation running now.
+const std::optional<Animation>& currentAnimation();
+
+// How a child enters and leaves: the state it comes from and goes to.
+struct Transition {
+    double opacity = 1;  // opacity at the far end
+    Point offset;        // offset at the far end
+    double scale = 1;    // scale at the far end
+
+    friend bool operator==(const Transition&, const Transition&) = default;
+    static Transition identity() { return {}; }
+    static Transition fade() { return {.opacity = 0}; }
+    static Transition move(Point by) { return {.offset = by}; }
+    static Transition scaled(double s) { return {.scale = s}; }
+    // Both at once (opacities multiply, offsets add, scales multiply).
+    Transition combined(const Transition& o) const {
+        return {opacity * o.opacity, {offset.x + o.offset.x, offset.y + o.offset.y}, scale * o.scale};
+    }
+};
+
+}  // namespace views

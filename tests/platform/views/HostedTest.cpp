@@ -1,0 +1,132 @@
+// Hosted layer-backed views: made once, updated per value, dismantled on removal, laid out
+// after a size change, drawn inline at the host's media time.
+#include "platform/layers/Animation.h"
+#include "tests/platform/views/ViewHarness.h"
+
+namespace views_test {
+namespace {
+
+struct Probe {
+    int make = 0, update = 0, dismantle = 0, layout = 0;
+};
+
+class MeterView : public LayerView {
+  public:
+    Probe* probe = nullptr;
+    layers::LayerRef bar = std::make_shared<layers::Layer>();
+    void layout() override {
+        ++probe->layout;
+        bar->setFrame(bounds());
+    }
+};
+
+struct Meter {
+    using HostedView = MeterView;
+    Probe* probe;
+    int value = 0;
+    bool animated = false;
+    std::shared_ptr<MeterView> make() const {
+        ++probe->make;
+        auto v = std::make_shared<MeterView>();
+        v->probe = probe;
+        v->bar->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
+        if (animated) {
+            layers::BasicAnimation a("backgroundColor");
+            a.fromValue = gfx::Color::rgba(1, 0, 0);
+            a.toValue = gfx::Color::rgba(0, 0, 1);
+            a.duration = 1;
+            a.repeatCount = layers::kForever;
+            a.autoreverses = true;
+            v->bar->add(a, "pulse");
+        }
+        v->layer()->addSublayer(v->bar);
+        return v;
+    }
+    void update(MeterView&) const { ++probe->update; }
+    static void dismantle(MeterView& v) { ++v.probe->dismantle; }
+};
+
+struct Panel {
+    Probe* probe;
+    struct State {
+        int value = 0;
+        int generation = 0;
+        bool shown = true;
+        double width = 100;
+    };
+    View body(Ctx<Panel>& ctx) const {
+        auto h = ctx.handle();
+        const State& s = ctx.state();
+        return VStack({Button("value", [h] { h.update([](State& st) { ++st.value; }); }),
+                       Button("regenerate", [h] { h.update([](State& st) { ++st.generation; }); }),
+                       Button("toggle", [h] { h.update([](State& st) { st.shown = !st.shown; }); }),
+                       Button("widen", [h] { h.update([](State& st) { st.width += 50; }); }),
+                       If(s.shown, View(Meter{probe, s.value}).frame(s.width, 20).id("gen" + std::to_string(s.generation)))});
+    }
+};
+
+// The probe outlives the host (the host dismantles its views when the test ends).
+class HostedTest : public ViewTest {
+  protected:
+    Probe p;
+};
+
+TEST_F(HostedTest, AHostedViewIsMadeOnceUpdatedPerValueAndDismantledOnRemoval) {
+    mount(Panel{&p});
+    EXPECT_EQ(p.make, 1);
+    EXPECT_EQ(p.layout, 1);
+    click("value");
+    click("value");
+    EXPECT_EQ(p.make, 1);
+    EXPECT_EQ(p.update, 2);
+    click("widen");
+    EXPECT_EQ(p.layout, 2) << "layout() after the size changed";
+    click("regenerate");
+    EXPECT_EQ(p.make, 2) << "a new id remakes it once";
+    EXPECT_EQ(p.dismantle, 1);
+    click("toggle");
+    EXPECT_EQ(p.dismantle, 2);
+    EXPECT_EQ(p.make, 2);
+}
+
+TEST_F(HostedTest, AHostedLayerAnimationIsDrawnInlineAtTheHostsTime) {
+    mount(ZStack({View(Meter{&p, 0, true}), Fill(gfx::Color::rgba(0, 1, 0)).frame(10, 10)}).frame(100, 40), Size{100, 40});
+    EXPECT_LT(base::RunLoop::main().nextDeadline(), kInfinity) << "the animation asks for frames";
+    auto first = render();
+    advance(0.5);
+    auto later = render();
+    savePNG(later, "hosted-layer");
+    gfx::PixelRGBA8 a = pixel(first, 10, 5), b = pixel(later, 10, 5);
+    EXPECT_GT(a.r, 200);
+    EXPECT_LT(b.r, 200) << "half way to blue";
+    EXPECT_GT(b.b, 60);
+    gfx::PixelRGBA8 top = pixel(later, 50, 20);
+    EXPECT_EQ(top.g, 255) << "the view above the hosted layers covers them";
+    auto view = p.make;
+    EXPECT_EQ(view, 1);
+}
+
+TEST_F(ViewTest, AHostedViewKnowsItsWindowAndVisibleRect) {
+    struct Spy {
+        using HostedView = LayerView;
+        std::shared_ptr<LayerView>* out;
+        std::shared_ptr<LayerView> make() const {
+            *out = std::make_shared<LayerView>();
+            return *out;
+        }
+        void update(LayerView&) const {}
+    };
+    std::shared_ptr<LayerView> v;
+    mount(View(Spy{&v}).frame(100, 40).offset(0, 0).padding(EdgeInsets{.top = 10, .leading = 20}).frame(200, 200, Alignment::topLeading()), Size{200, 200});
+    ASSERT_TRUE(v);
+    EXPECT_FALSE(v->isFlipped());
+    EXPECT_EQ(v->bounds(), (Rect{0, 0, 100, 40}));
+    ASSERT_TRUE(v->window());
+    EXPECT_EQ(v->window()->backingScale, 2);
+    EXPECT_TRUE(v->window()->visible);
+    EXPECT_EQ(v->convertToWindow({0, 0}), (Point{20, 50})) << "its bottom-left corner";
+    EXPECT_EQ(v->visibleRect(), (Rect{0, 0, 100, 40}));
+}
+
+}  // namespace
+}  // namespace views_test

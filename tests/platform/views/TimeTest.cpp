@@ -1,0 +1,150 @@
+// Time: immediate and animated removals, moves in an animated pass, periodic timelines, and an
+// idle host that schedules nothing.
+#include "platform/layers/TimingFunction.h"
+#include "tests/platform/views/ViewHarness.h"
+
+namespace views_test {
+namespace {
+
+struct Removable {
+    struct State {
+        bool shown = true;
+    };
+    std::function<void(StateHandle<State>)> expose;
+    View body(Ctx<Removable>& ctx) const {
+        auto h = ctx.handle();
+        return ZStack({Fill(gfx::Color::white()),
+                       If(ctx.state().shown, Fill(gfx::Color::rgba(1, 0, 0)).frame(40, 40).id("red")),
+                       Fill(gfx::Color::black()).frame(10, 10).offset(30, 0).id("other")})
+            .onAppear([h, e = expose] { e(h); });
+    }
+};
+
+class TimeTest : public ViewTest {
+  protected:
+    void mountRemovable() {
+        mount(Removable{[this](StateHandle<Removable::State> h) { handle = h; }}, Size{100, 100});
+        settle();
+    }
+    void hide(std::optional<Animation> a) {
+        withAnimation(a, [&] { handle.update([](Removable::State& s) { s.shown = false; }); });
+        settle();
+    }
+    // The red channel at the middle: white behind, so full red shows as (255, 0, 0).
+    double redness() {
+        auto p = pixel(render(), 50, 50);
+        return 1.0 - p.g / 255.0;
+    }
+    StateHandle<Removable::State> handle;
+};
+
+TEST_F(TimeTest, AnImmediateRemovalIsImmediate) {
+    mountRemovable();
+    EXPECT_NEAR(redness(), 1, 0.01);
+    hide(std::nullopt);
+    EXPECT_NEAR(redness(), 0, 0.01);
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity);
+}
+
+TEST_F(TimeTest, AnEaseOutRemovalFadesAndIsGoneAtItsEnd) {
+    mountRemovable();
+    hide(Animation::easeOut(0.2));
+    EXPECT_FALSE(host().frameOf("red")) << "the node is gone at once; only its picture fades";
+    EXPECT_NEAR(redness(), 1, 0.02);
+    advance(0.1);
+    double expected = 1 - layers::TimingFunction::easeOut()(0.5);
+    EXPECT_NEAR(expected, 0.32, 0.02);
+    EXPECT_NEAR(redness(), expected, 0.02);
+    advance(0.1);
+    EXPECT_NEAR(redness(), 0, 0.01);
+    advance(0.05);
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity) << "frames stop when nothing moves";
+}
+
+TEST_F(TimeTest, PersistingViewsMoveToTheirNewPlaceInAnAnimatedPass) {
+    struct Column {
+        struct State {
+            bool top = false;
+        };
+        std::function<void(StateHandle<State>)> expose;
+        View body(Ctx<Column>& ctx) const {
+            auto h = ctx.handle();
+            return VStack({If(ctx.state().top, Fill(gfx::Color::white()).frame(100, 50)),
+                           Fill(gfx::Color::rgba(0, 0, 1)).frame(100, 50).id("blue")},
+                          HAlign::Center, 0)
+                .frame(100, 100, Alignment::top())
+                .onAppear([h, e = expose] { e(h); });
+        }
+    };
+    StateHandle<Column::State> h;
+    mount(Column{[&](StateHandle<Column::State> s) { h = s; }}, Size{100, 100});
+    settle();
+    withAnimation(Animation::linear(1), [&] { h.update([](Column::State& s) { s.top = true; }); });
+    settle();
+    EXPECT_TRUE(rectNear(frame("blue"), {0, 50, 100, 50})) << "layout takes the new place at once";
+    advance(0.5);
+    auto image = render();
+    EXPECT_EQ(pixel(image, 50, 30).b, 255) << "half way down, the blue view covers y 25…75";
+    EXPECT_LT(pixel(image, 50, 90).b, 255);
+    advance(0.6);
+    EXPECT_EQ(pixel(render(), 50, 90).b, 255);
+}
+
+TEST_F(ViewTest, APeriodicTimelineRunsTwelveTimesASecondAndNeverWhileHidden) {
+    int runs = 0;
+    mount(TimelineView(1.0 / 12, [&](double) {
+        ++runs;
+        return Text("tick");
+    }));
+    settle();
+    advance(0.001);  // count over a second that does not start on a tick
+    int start = runs;
+    advance(1.0);
+    EXPECT_EQ(runs - start, 12);
+    host().setVisible(false);
+    settle();
+    int hidden = runs;
+    advance(1.0);
+    EXPECT_EQ(runs, hidden);
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity);
+    host().setVisible(true);
+    advance(1.001);
+    EXPECT_EQ(runs - hidden, 12) << "it resumes when shown again";
+}
+
+TEST_F(ViewTest, AnIdleHostSchedulesNothing) {
+    mount(VStack({Text("a"), Toggle("b", Binding<bool>::constant(true)), ProgressView(0.5)}));
+    settle();
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity) << "no timer, no frame";
+    int passes = host().passCount();
+    advance(5);
+    EXPECT_EQ(host().passCount(), passes);
+    EXPECT_TRUE(host().lastDamage().size() <= 1);
+}
+
+TEST_F(ViewTest, OneChangeRedrawsOnlyWhereItShows) {
+    struct Two {
+        struct State {
+            int n = 0;
+        };
+        View body(Ctx<Two>& ctx) const {
+            auto h = ctx.handle();
+            return VStack({Button("more", [h] { h.update([](State& s) { ++s.n; }); }).frame(100, 20),
+                           Text("n " + std::to_string(ctx.state().n)).frame(100, 20).id("n"),
+                           Fill(gfx::Color::black()).frame(300, 300)},
+                          HAlign::Center, 0);
+        }
+    };
+    mount(Two{}, Size{360, 400});
+    click("more");
+    settle();
+    auto dmg = host().lastDamage();
+    ASSERT_FALSE(dmg.empty());
+    double area = 0;
+    for (auto& r : dmg) area += r.size.width * r.size.height;
+    EXPECT_LT(area, 360.0 * 400 / 4) << "a small part of the host is redrawn";
+    EXPECT_NE(element("n 1"), nullptr);
+}
+
+}  // namespace
+}  // namespace views_test
