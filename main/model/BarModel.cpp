@@ -114,7 +114,11 @@ void BarModel::restore() {
     hideIcons_.storage() = defaults_.boolValue("hideIcons").value_or(false);
     pet_.storage() = storedEnum<PetKind>(defaults_, "pet", PetKind::off);
     if (auto data = defaults_.dataValue("petPrefs")) {
-        if (auto prefs = PetPrefs::decode(*data)) petPrefs_.storage() = *prefs;
+        if (auto prefs = PetPrefs::decode(*data)) {
+            petPrefs_.storage() = *prefs;
+        } else {
+            Log::write("pet settings: " + prefs.error() + "; using the defaults");
+        }
     }
     festive_.storage() = defaults_.boolValue("festive").value_or(false);
     decor_.storage() = BarDecor::restore(defaults_.stringValue("decor"));
