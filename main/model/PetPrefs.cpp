@@ -16,17 +16,10 @@ constexpr base::JsonRules kRules{.nullIsAbsent = true, .wholeRealsAreIntegers = 
 
 base::Dict PetPrefs::toJson() const {
     return base::Dict{
-        {"events", events},
-        {"cursor", cursor},
-        {"notifications", notifications},
-        {"music", music},
-        {"sleep", sleep},
-        {"system", system},
-        {"grab", grab},
-        {"emotes", emotes},
-        {"mainScreenOnly", mainScreenOnly},
-        {"size", size},
-        {"ducklings", ducklings},
+        {"events", events}, {"cursor", cursor},       {"notifications", notifications},
+        {"music", music},   {"sleep", sleep},         {"system", system},
+        {"grab", grab},     {"emotes", emotes},       {"mainScreenOnly", mainScreenOnly},
+        {"size", size},     {"ducklings", ducklings},
     };
 }
 

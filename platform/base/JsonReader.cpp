@@ -102,7 +102,8 @@ void JsonReader::fail(std::string_view key, std::string_view problem) {
 }
 
 void JsonReader::fail(std::string_view problem) {
-    if (error_->empty()) *error_ = path_.empty() ? std::string(problem) : path_ + ": " + std::string(problem);
+    if (error_->empty())
+        *error_ = path_.empty() ? std::string(problem) : path_ + ": " + std::string(problem);
 }
 
 Status JsonReader::status() const {

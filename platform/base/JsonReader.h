@@ -39,9 +39,9 @@ Result<std::string> writeJson(const Value& value);
 
 // How exactly values must be typed. Strict (the default) takes each JSON type for itself only.
 struct JsonRules {
-    bool nullIsAbsent = false;          // a null counts as a missing key
-    bool wholeRealsAreIntegers = false; // 3.0 reads as the integer 3
-    bool numbersAreBooleans = false;    // 0 and 1 read as false and true
+    bool nullIsAbsent = false;           // a null counts as a missing key
+    bool wholeRealsAreIntegers = false;  // 3.0 reads as the integer 3
+    bool numbersAreBooleans = false;     // 0 and 1 read as false and true
 
     static constexpr JsonRules strict() { return {}; }
     static constexpr JsonRules lenient() {
@@ -175,8 +175,10 @@ struct JsonType<Value> {
     static std::string describe(bool plural) { return plural ? "values" : "a value"; }
 };
 
-template <std::integral T>
-    requires(!std::same_as<T, bool>)
+template <class T>
+concept JsonInteger = std::integral<T> && !std::same_as<T, bool>;
+
+template <JsonInteger T>
 struct JsonType<T> {
     // 64-bit unsigned fields take what a signed 64-bit integer can hold.
     static constexpr std::int64_t kMin = static_cast<std::int64_t>(std::numeric_limits<T>::min());

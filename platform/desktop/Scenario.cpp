@@ -210,7 +210,8 @@ void changeNowPlaying(Desktop& desktop, JsonReader& change) {
 void changeSession(Desktop& desktop, JsonReader& change) {
     bool on = false;
     if (change.read("displayAsleep", on)) {
-        for (const auto& screen : desktop.screenSpecs()) desktop.setDisplayAsleep(screen.number, on);
+        for (const auto& screen : desktop.screenSpecs())
+            desktop.setDisplayAsleep(screen.number, on);
     }
     if (change.read("locked", on)) desktop.setSessionLocked(on);
 }
@@ -237,7 +238,7 @@ void changeApplication(Desktop& desktop, JsonReader& change) {
 
 // In the order a change applies its keys.
 constexpr void (*kChanges[])(Desktop&, JsonReader&) = {
-    changeBanner, changePower,   changeIdle,  changeLook,       changeFront,
+    changeBanner,     changePower,   changeIdle,  changeLook,        changeFront,
     changeNowPlaying, changeSession, changeInput, changeApplication,
 };
 

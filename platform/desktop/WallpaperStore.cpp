@@ -66,7 +66,8 @@ void Desktop::writeWallpaperStore() const {
         auto path = wallpaperPath(i);
         const auto& s = screens_[i];
         if (path.empty()) {
-            base::systemLog("desktop: wallpaper name is not a plain file name: " + s.wallpaper.name);
+            base::systemLog("desktop: wallpaper name is not a plain file name: " +
+                            s.wallpaper.name);
             continue;
         }
         // Pictures at a quarter of the screen's points: plenty for what readers sample.

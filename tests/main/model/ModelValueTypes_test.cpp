@@ -201,8 +201,9 @@ TEST_F(ModelServices, AWronglyTypedStoredPetSettingIsLoggedWithItsKeyPathAndDefa
     defaults().set("petPrefs", base::Bytes(stored.begin(), stored.end()));
     BarModel& m = makeModel();
     EXPECT_EQ(m.petPrefs(), PetPrefs{});
-    EXPECT_TRUE(logged("pet settings: petPrefs.ducklings: expected a whole number from "
-                       "-2147483648 to 2147483647; using the defaults"));
+    EXPECT_TRUE(
+        logged("pet settings: petPrefs.ducklings: expected a whole number from "
+               "-2147483648 to 2147483647; using the defaults"));
 }
 
 TEST_F(ModelServices, WelcomeBootstrapDecidesOnce) {

@@ -131,9 +131,9 @@ TEST(JsonReader, LenientRulesTakeNullWholeRealsAndZeroOrOne) {
         EXPECT_EQ(readClip(json(c.text), clip, c.rules).ok(), c.ok);
     }
     Clip clip;
-    ASSERT_TRUE(readClip(json(R"({"name": "w", "frames": 3.0, "loop": 0})"), clip,
-                         JsonRules::lenient())
-                    .ok());
+    ASSERT_TRUE(
+        readClip(json(R"({"name": "w", "frames": 3.0, "loop": 0})"), clip, JsonRules::lenient())
+            .ok());
     EXPECT_EQ(clip.frames, 3);
     EXPECT_FALSE(clip.loop);
 }
@@ -183,8 +183,9 @@ TEST(JsonReader, NestedObjectsAndListsOfObjectsShareTheErrorAndExtendThePath) {
     ASSERT_TRUE(os);
     int major = 14;
     os->read("major", major);
-    EXPECT_EQ(third.status().error(), "os.major: expected a whole number from -2147483648 to "
-                                      "2147483647");
+    EXPECT_EQ(third.status().error(),
+              "os.major: expected a whole number from -2147483648 to "
+              "2147483647");
     EXPECT_FALSE(third.object("flat"));
     EXPECT_FALSE(third.object("absent"));
 

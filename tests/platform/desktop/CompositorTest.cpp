@@ -98,8 +98,8 @@ TEST_F(CompositorTest, MenusEndWhereAccessibilitySaysAndStatusIconsFillTheirSlot
     Shot shot = shoot(0, "macbook-notch-menus", 2);
     auto dir = testing_support::shotsDir("desktop");
     // Close-ups of the two ends of the bar, to look at the logo and the icons.
-    EXPECT_TRUE(
-        gfx::writePNG(*gfx::crop(*shot.image(), {0, 0, 520, 74}), dir / "macbook-notch-bar-left.png"));
+    EXPECT_TRUE(gfx::writePNG(*gfx::crop(*shot.image(), {0, 0, 520, 74}),
+                              dir / "macbook-notch-bar-left.png"));
     EXPECT_TRUE(gfx::writePNG(*gfx::crop(*shot.image(), {3024 - 520, 0, 520, 74}),
                               dir / "macbook-notch-bar-right.png"));
     auto layout = desktop_->menuBarLayout(0);
