@@ -42,22 +42,18 @@ void logKeptChoice(const std::string& id, std::string_view fallback) {
 
 }  // namespace
 
-BarModel::BarModel()
-    : defaults_(base::UserDefaults::standard()), self_(std::make_shared<BarModel*>(this)) {
+BarModel::BarModel() : defaults_(base::UserDefaults::standard()) {
     restore();
 }
 
 BarModel::~BarModel() {
-    self_.reset();
+    weak_.invalidate();
     if (shuffleTimer_) shuffleTimer_->invalidate();
     if (tick_) tick_->invalidate();
 }
 
 void BarModel::later(double delay, std::function<void(BarModel&)> fn) {
-    std::weak_ptr<BarModel*> weak = self_;
-    base::DispatchQueue::main().asyncAfter(delay, [weak, fn = std::move(fn)] {
-        if (auto self = weak.lock()) fn(**self);
-    });
+    base::DispatchQueue::main().asyncAfter(delay, weak_.bind(std::move(fn)));
 }
 
 void BarModel::write(const char* key, base::Value value) {
