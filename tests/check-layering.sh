@@ -42,6 +42,7 @@ declare -A library_layer=(
   ['X11/.*']=desktop
   ['plist/.*']=base
   ['curl/.*']=base
+  ['openssl/.*']=base
   ['nlohmann/.*']=base
 )
 
