@@ -1,12 +1,6 @@
 #include "main/infra/AppLanguage.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <array>
-#include <cstring>
-#include <optional>
 #include <utility>
 
 #include "main/infra/Localization.h"
@@ -15,8 +9,6 @@
 #include "platform/base/Process.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
-
-extern char** environ;
 
 namespace tessaline {
 
@@ -37,29 +29,12 @@ constexpr std::string_view kAppleLanguages = "AppleLanguages";
 constexpr std::string_view kReopenSettings = "l10nReopenSettings";
 
 // Starts `shell -c 'sleep 1.5; exec "$1"' sh <program>`: the path reaches the shell only as
-// a positional parameter, never as command text. The child gets its own session so it
-// outlives this process, and inherits nothing of our signal mask.
-std::optional<std::string> startRelaunchShell(const std::string& shell,
-                                              const std::string& program) {
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return "cannot prepare the child process";
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-
-    std::string arg0 = shell;
-    std::string dashC = "-c";
-    std::string command = "sleep 1.5; exec \"$1\"";
-    std::string name = "sh";
-    std::string path = program;
-    std::array<char*, 6> argv{arg0.data(), dashC.data(), command.data(),
-                              name.data(), path.data(),  nullptr};
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, shell.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) return std::string(std::strerror(error));
-    return std::nullopt;
+// a positional parameter, never as command text. The child outlives this process.
+base::Status startRelaunchShell(const std::string& shell, const std::string& program) {
+    return base::launchDetached({
+        .executable = shell,
+        .arguments = {"-c", "sleep 1.5; exec \"$1\"", "sh", program},
+    });
 }
 
 }  // namespace
@@ -129,9 +104,9 @@ void AppLanguage::relaunch(bool reopen) {
                ")");
     const Relaunch& setup = relaunchSetup();
     const std::string program = setup.program.empty() ? base::executablePath() : setup.program;
-    if (auto failure = startRelaunchShell(setup.shell, program)) {
+    if (auto started = startRelaunchShell(setup.shell, program); !started) {
         // Quitting now would leave the user with no application at all.
-        Log::write("language: relaunch failed: " + *failure);
+        Log::write("language: relaunch failed: " + started.error());
         return;
     }
     base::RunLoop::main().post(

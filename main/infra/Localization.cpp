@@ -11,7 +11,7 @@
 #include "main/infra/Log.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
-#include "platform/base/Json.h"
+#include "platform/base/JsonReader.h"
 #include "platform/base/UserDefaults.h"
 
 namespace tessaline {
@@ -84,19 +84,27 @@ std::vector<std::string> preferredLanguages() {
     return L10n::desktopLanguages().value_or(std::vector<std::string>{});
 }
 
+// A table file's entries; none when it cannot be read or is not a JSON object.
+std::optional<base::Dict> readTableFile(const fs::path& file) {
+    auto text = base::files::readText(file);
+    if (!text) return std::nullopt;
+    auto json = base::readJson(*text);
+    if (!json || json->dict() == nullptr) return std::nullopt;
+    return *json->dict();
+}
+
 Table loadTable(const std::string& language) {
     Table table;
     const fs::path folder = localizationFolder() / language;
     for (const auto& name : base::files::list(folder)) {
         if (!name.ends_with(".json")) continue;
-        auto text = base::files::readText(folder / name);
-        auto json = text ? base::parseJson(*text) : std::nullopt;
-        if (!json || !json->is_object()) {
+        const auto texts = readTableFile(folder / name);
+        if (!texts) {
             Log::write("language: unreadable table " + language + "/" + name);
             continue;
         }
-        for (const auto& [key, value] : json->items()) {
-            if (value.is_string()) table.emplace(key, value.get<std::string>());
+        for (const auto& [key, value] : *texts) {
+            if (const std::string* translation = value.string()) table.emplace(key, *translation);
         }
     }
     return table;

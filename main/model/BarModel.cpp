@@ -43,22 +43,18 @@ void logKeptChoice(const std::string& id, std::string_view fallback) {
 
 }  // namespace
 
-BarModel::BarModel()
-    : defaults_(base::UserDefaults::standard()), self_(std::make_shared<BarModel*>(this)) {
+BarModel::BarModel() : defaults_(base::UserDefaults::standard()) {
     restore();
 }
 
 BarModel::~BarModel() {
-    self_.reset();
+    weak_.invalidate();
     if (shuffleTimer_) shuffleTimer_->invalidate();
     if (tick_) tick_->invalidate();
 }
 
 void BarModel::later(double delay, std::function<void(BarModel&)> fn) {
-    std::weak_ptr<BarModel*> weak = self_;
-    base::DispatchQueue::main().asyncAfter(delay, [weak, fn = std::move(fn)] {
-        if (auto self = weak.lock()) fn(**self);
-    });
+    base::DispatchQueue::main().asyncAfter(delay, weak_.bind(std::move(fn)));
 }
 
 void BarModel::write(const char* key, base::Value value) {
@@ -149,7 +145,11 @@ void BarModel::restoreSettings() {
     todVariant_.storage() = storedEnum<TodVariant>(defaults_, "todVariant", TodVariant::valley);
     decor_.storage() = BarDecor::restore(defaults_.stringValue("decor"));
     if (auto data = defaults_.dataValue("petPrefs")) {
-        if (auto prefs = PetPrefs::decode(*data)) petPrefs_.storage() = *prefs;
+        if (auto prefs = PetPrefs::decode(*data)) {
+            petPrefs_.storage() = *prefs;
+        } else {
+            Log::write("pet settings: " + prefs.error() + "; using the defaults");
+        }
     }
     restoreClaimedLogos();
     musicPresetID_.storage() =

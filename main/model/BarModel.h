@@ -40,6 +40,7 @@
 #include "main/model/Tracked.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/base/WeakFactory.h"
 #include "platform/gfx/Image.h"
 
 namespace tessaline {
@@ -279,7 +280,7 @@ class BarModel {
 
     base::UserDefaults& defaults_;
     // Held weakly by timers and delayed tasks, so a released model stops them.
-    std::shared_ptr<BarModel*> self_;
+    base::WeakFactory<BarModel> weak_{this};
 
     Tracked<bool> enabled_{true};
     Tracked<Mode> mode_{Mode::theme};

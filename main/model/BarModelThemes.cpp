@@ -77,10 +77,8 @@ void BarModel::shuffleChanged() {
                   : std::string("shuffle off"));
     if (!on) return;
     lastShuffle_ = base::wallTime();
-    std::weak_ptr<BarModel*> weak = self_;
-    shuffleTimer_ = base::RunLoop::main().scheduleTimer(30, true, [weak](base::Timer&) {
-        if (auto self = weak.lock()) (**self).shuffleTick();
-    });
+    shuffleTimer_ = base::RunLoop::main().scheduleTimer(
+        30, true, weak_.bind([](BarModel& model, base::Timer&) { model.shuffleTick(); }));
 }
 
 void BarModel::shuffleTick() {

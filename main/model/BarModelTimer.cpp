@@ -15,10 +15,8 @@ void BarModel::startTimer(double minutes) {
     assignTracked(timerFinishedAt_, std::optional<double>());
     assignTracked(timerStart_, std::optional<double>(base::wallTime()));
     if (tick_) tick_->invalidate();
-    std::weak_ptr<BarModel*> weak = self_;
-    tick_ = base::RunLoop::main().scheduleTimer(1.0, true, [weak](base::Timer&) {
-        if (auto self = weak.lock()) (**self).checkTimer();
-    });
+    tick_ = base::RunLoop::main().scheduleTimer(
+        1.0, true, weak_.bind([](BarModel& model, base::Timer&) { model.checkTimer(); }));
 }
 
 void BarModel::checkTimer() {

@@ -1,57 +1,39 @@
 #include "main/model/CustomTheme.h"
 
+#include "platform/base/JsonReader.h"
+
 namespace tessaline {
 
 namespace {
 
-std::optional<std::vector<std::string>> stringArray(const base::Json& json, const char* key) {
-    auto it = json.find(key);
-    if (it == json.end() || !it->is_array()) return std::nullopt;
-    std::vector<std::string> out;
-    for (const auto& element : *it) {
-        if (!element.is_string()) return std::nullopt;
-        out.push_back(element.get<std::string>());
-    }
-    return out;
-}
+// A null "v" counts as no version; every other value must have its exact type.
+constexpr base::JsonRules kRules{.nullIsAbsent = true};
 
 }  // namespace
 
-base::Json ThemeFile::toJson() const {
-    base::Json json = base::Json::object();
-    if (v) json["v"] = *v;
-    json["name"] = name;
-    json["style"] = style;
-    json["colors"] = colors;
-    json["speed"] = speed;
-    json["effects"] = effects;
+base::Dict ThemeFile::toJson() const {
+    base::Dict json;
+    if (v) json.set("v", *v);
+    json.set("name", name);
+    json.set("style", style);
+    json.set("colors", base::Array(colors.begin(), colors.end()));
+    json.set("speed", speed);
+    json.set("effects", base::Array(effects.begin(), effects.end()));
     return json;
 }
 
-std::optional<ThemeFile> ThemeFile::fromJson(const base::Json& json) {
-    if (!json.is_object()) return std::nullopt;
+base::Result<ThemeFile> ThemeFile::fromJson(const base::Value& json, std::string path) {
+    base::JsonReader r(json, kRules, std::move(path));
     ThemeFile file;
-    if (auto it = json.find("v"); it != json.end() && !it->is_null()) {
-        if (!it->is_number_integer()) return std::nullopt;
-        file.v = it->is_number_unsigned() ? static_cast<std::int64_t>(it->get<std::uint64_t>())
-                                          : it->get<std::int64_t>();
-    } else {
-        file.v.reset();
-    }
-    auto name = json.find("name");
-    auto style = json.find("style");
-    auto speed = json.find("speed");
-    if (name == json.end() || !name->is_string()) return std::nullopt;
-    if (style == json.end() || !style->is_string()) return std::nullopt;
-    if (speed == json.end() || !speed->is_number()) return std::nullopt;
-    auto colors = stringArray(json, "colors");
-    auto effects = stringArray(json, "effects");
-    if (!colors || !effects) return std::nullopt;
-    file.name = name->get<std::string>();
-    file.style = style->get<std::string>();
-    file.speed = speed->get<double>();
-    file.colors = std::move(*colors);
-    file.effects = std::move(*effects);
+    file.v.reset();
+    std::int64_t version = 0;
+    if (r.read("v", version)) file.v = version;
+    r.require("name", file.name);
+    r.require("style", file.style);
+    r.require("colors", file.colors);
+    r.require("speed", file.speed);
+    r.require("effects", file.effects);
+    if (auto status = r.status(); !status) return base::fail(status.error());
     return file;
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Json.h"
+#include "platform/base/Result.h"
+#include "platform/base/Value.h"
 
 namespace tessaline {
 
@@ -25,10 +26,10 @@ struct ThemeFile {
     std::vector<std::string> effects;
 
     // The JSON object, keys in field order.
-    base::Json toJson() const;
-    // None when `json` is not an object, lacks one of the five required keys or holds a value of
-    // the wrong type.
-    static std::optional<ThemeFile> fromJson(const base::Json& json);
+    base::Dict toJson() const;
+    // An error naming the key (after `path`) when `json` is not an object, lacks one of the
+    // five required keys or holds a value of the wrong type.
+    static base::Result<ThemeFile> fromJson(const base::Value& json, std::string path = {});
 
     friend bool operator==(const ThemeFile&, const ThemeFile&) = default;
 };

@@ -1,10 +1,10 @@
 #include "main/model/LoginItem.h"
 
 #include <string>
-#include <system_error>
 
 #include "platform/base/Files.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Process.h"
 
 namespace tessaline::LoginItem {
 
@@ -29,9 +29,8 @@ std::string quotedExec(const std::filesystem::path& executable) {
 }
 
 std::filesystem::path runningExecutable() {
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path("tessaline") : path;
+    const std::string path = base::executablePath();
+    return path.empty() ? std::filesystem::path("tessaline") : std::filesystem::path(path);
 }
 
 }  // namespace
@@ -41,9 +40,9 @@ std::filesystem::path entryPath() {
 }
 
 Status status() {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(entryPath(), ec) ? Status::enabled
-                                                             : Status::notRegistered;
+    const auto path = entryPath();
+    return base::files::exists(path) && !base::files::isDirectory(path) ? Status::enabled
+                                                                        : Status::notRegistered;
 }
 
 base::Status registerItem() {

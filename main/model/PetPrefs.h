@@ -1,11 +1,12 @@
 // PetPrefs: how the pet behaves, as the user tuned it. The settings model stores it under
 // "petPrefs" as JSON; the stage and the pet's brain read it. Reading is tolerant of missing keys
-// (they keep their defaults) but not of a value of the wrong type, which fails the whole record.
+// and nulls (they keep their defaults) but not of a value of the wrong type, which fails the
+// whole record with an error naming the key ("petPrefs.cursor: expected true or false").
 #pragma once
 
 #include <optional>
 
-#include "platform/base/Json.h"
+#include "platform/base/Result.h"
 #include "platform/base/Value.h"
 
 namespace tessaline {
@@ -24,15 +25,15 @@ struct PetPrefs {
     double size = 1.0;
     int ducklings = 3;
 
-    // A JSON object with one key per field, in field order.
-    base::Json toJson() const;
-    // None when a present key holds a value of the wrong type or `json` is not an object.
-    static std::optional<PetPrefs> fromJson(const base::Json& json);
+    // The JSON object with one key per field, in field order.
+    base::Dict toJson() const;
+    // An error when a present key holds a value of the wrong type or `json` is not an object.
+    static base::Result<PetPrefs> fromJson(const base::Value& json);
 
     // The stored form: the compact JSON text as bytes. None when a number cannot be written
     // (JSON has no infinity or NaN).
     std::optional<base::Bytes> encode() const;
-    static std::optional<PetPrefs> decode(const base::Bytes& data);
+    static base::Result<PetPrefs> decode(const base::Bytes& data);
 
     friend bool operator==(const PetPrefs&, const PetPrefs&) = default;
 };

@@ -1,13 +1,14 @@
 #include "main/model/ThemeStore.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string_view>
 
 #include "main/infra/Localization.h"
+#include "main/infra/Log.h"
 #include "main/model/UnicodeText.h"
+#include "platform/base/JsonReader.h"
 
 namespace tessaline::ThemeStore {
 
@@ -32,17 +33,21 @@ struct Entry {
 
 std::optional<std::vector<Entry>> decodeEntries(const base::Bytes& data) {
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-    auto json = base::parseJson(text);
-    if (!json || !json->is_array()) return std::nullopt;
+    auto json = base::readJson(text);
+    const base::Array* array = json ? json->array() : nullptr;
+    if (array == nullptr) return std::nullopt;
     std::vector<Entry> entries;
-    for (const auto& element : *json) {
-        if (!element.is_object()) return std::nullopt;
-        auto id = element.find("id");
-        auto record = element.find("file");
-        if (id == element.end() || !id->is_string() || record == element.end()) return std::nullopt;
-        auto file = ThemeFile::fromJson(*record);
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        const std::string path = std::string(kDefaultsKey) + "[" + std::to_string(i) + "]";
+        base::JsonReader element((*array)[i], {}, path);
+        Entry entry;
+        element.require("id", entry.id);
+        const base::Value* record = element.find("file");
+        if (!element.ok() || record == nullptr) return std::nullopt;
+        auto file = ThemeFile::fromJson(*record, path + ".file");
         if (!file) return std::nullopt;
-        entries.push_back({id->get<std::string>(), std::move(*file)});
+        entry.file = std::move(*file);
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
@@ -131,22 +136,17 @@ std::vector<Preset> load(const base::UserDefaults& defaults) {
 }
 
 void save(base::UserDefaults& defaults, const std::vector<Preset>& themes) {
-    base::Json array = base::Json::array();
+    base::Array array;
     for (const Preset& theme : themes) {
-        const ThemeFile record = file(theme);
-        if (!std::isfinite(record.speed)) return;  // JSON cannot carry it
-        base::Json entry = base::Json::object();
-        entry["id"] = theme.id;
-        entry["file"] = record.toJson();
-        array.push_back(std::move(entry));
+        array.emplace_back(base::Dict{{"id", theme.id}, {"file", file(theme).toJson()}});
     }
-    std::string text;
-    try {
-        text = array.dump();
-    } catch (const base::Json::exception&) {
-        return;  // a name that is not valid UTF-8 cannot be written as JSON
+    auto text = base::writeJson(array);
+    if (!text) {
+        // A speed JSON cannot carry or a name that is not UTF-8: the stored list stays as it was.
+        Log::write("custom themes: not stored: " + text.error());
+        return;
     }
-    defaults.set(kDefaultsKey, base::Bytes(text.begin(), text.end()));
+    defaults.set(kDefaultsKey, base::Bytes(text->begin(), text->end()));
 }
 
 }  // namespace tessaline::ThemeStore

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <optional>
 
-#include "main/model/LocalCalendar.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LocalCalendar.h"
 
 namespace tessaline {
 
@@ -53,7 +53,7 @@ const std::array<TimeOfDay::Key, 9>& TimeOfDay::keys() {
 }
 
 double TimeOfDay::minutes(double date) {
-    const auto local = LocalCalendar::date(date);
+    const auto local = base::LocalCalendar::date(date);
     if (!local) return 0;
     return local->hour * 60.0 + local->minute + local->second / 60.0;
 }
@@ -83,9 +83,10 @@ double TimeOfDay::latitude(std::string_view zone) {
 }
 
 SunTimes TimeOfDay::computeSunTimes(double date) {
-    const auto local = LocalCalendar::date(date);
-    return sunTimesAt(latitude(LocalCalendar::zoneIdentifier()), local ? local->dayOfYear : 172,
-                      LocalCalendar::daylightSavingOffset(date));
+    const auto local = base::LocalCalendar::date(date);
+    return sunTimesAt(latitude(base::LocalCalendar::zoneIdentifier()),
+                      local ? local->dayOfYear : 172,
+                      base::LocalCalendar::daylightSavingOffset(date));
 }
 
 SunTimes TimeOfDay::sunTimesAt(double latitudeDegrees, double n, double savingSeconds) {

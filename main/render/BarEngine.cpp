@@ -61,7 +61,6 @@ BarEngine::Setup BarEngine::defaultSetup() {
 BarEngine::BarEngine(Setup setup)
     : device_(std::move(setup.device)),
       sourceURL_(std::move(setup.sourceURL)),
-      self_(std::make_shared<BarEngine*>(this)),
       compileQueue_(std::make_unique<base::DispatchQueue>("quorvel.shaders")) {
     if (device_) queue_ = device_->makeCommandQueue();
     load();
@@ -69,7 +68,7 @@ BarEngine::BarEngine(Setup setup)
 
 BarEngine::~BarEngine() {
     if (timer_) timer_->invalidate();
-    self_.reset();
+    weak_.invalidate();
     compileQueue_.reset();
 }
 
@@ -94,25 +93,26 @@ void BarEngine::load() {
         stamp_ = base::files::modificationDate(*sourceURL_);
         if (auto read = base::files::readText(*sourceURL_)) text = std::move(*read);
     }
-    std::weak_ptr<BarEngine*> weak = self_;
-    compileQueue_->async([weak, generation, device = device_, text = std::move(text)] {
-        const double start = base::mediaTime();
-        std::shared_ptr<gpu::Library> library;
-        std::string error;
-        if (text) {
-            auto built = gpu::Library::fromSource(*device, *text);
-            if (built)
-                library = *built;
-            else
-                error = cut(built.error(), kLibraryErrorLimit);
-        } else {
-            error = "shader file not found";
-        }
-        const double ms = (base::mediaTime() - start) * 1000;
-        base::onMain([weak, generation, library = std::move(library), error, ms] {
-            if (auto self = weak.lock()) (*self)->finishLibrary(generation, library, error, ms);
+    compileQueue_->async(
+        [weak = weak_.weak(), generation, device = device_, text = std::move(text)] {
+            const double start = base::mediaTime();
+            std::shared_ptr<gpu::Library> library;
+            std::string error;
+            if (text) {
+                auto built = gpu::Library::fromSource(*device, *text);
+                if (built)
+                    library = *built;
+                else
+                    error = cut(built.error(), kLibraryErrorLimit);
+            } else {
+                error = "shader file not found";
+            }
+            const double ms = (base::mediaTime() - start) * 1000;
+            base::onMain([weak, generation, library = std::move(library), error, ms] {
+                if (BarEngine* self = weak.get())
+                    self->finishLibrary(generation, library, error, ms);
+            });
         });
-    });
 }
 
 void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
@@ -155,8 +155,7 @@ void BarEngine::compile(int index) {
     if (pending_.count(index) != 0) return;
     const int generation = generation_;
     pending_[index] = generation;
-    std::weak_ptr<BarEngine*> weak = self_;
-    compileQueue_->async([weak, index, generation, library = library_] {
+    compileQueue_->async([weak = weak_.weak(), index, generation, library = library_] {
         const double start = base::mediaTime();
         auto built = library->makePipeline("bar_vertex", "bar_fragment", index);
         std::shared_ptr<gpu::RenderPipeline> pipeline;
@@ -167,8 +166,8 @@ void BarEngine::compile(int index) {
             error = cut(built.error(), kStyleErrorLimit);
         const double ms = (base::mediaTime() - start) * 1000;
         base::onMain([weak, index, generation, pipeline = std::move(pipeline), error, ms] {
-            if (auto self = weak.lock())
-                (*self)->finishCompile(index, generation, pipeline, error, ms);
+            if (BarEngine* self = weak.get())
+                self->finishCompile(index, generation, pipeline, error, ms);
         });
     });
 }
@@ -201,12 +200,8 @@ void BarEngine::finishCompile(int index, int generation,
 void BarEngine::startHotReload() {
     if (!sourceURL_ || !devMode()) return;
     if (timer_) timer_->invalidate();
-    std::weak_ptr<BarEngine*> weak = self_;
     timer_ = base::RunLoop::main().scheduleTimer(
-        1, true,
-        [weak](base::Timer&) {
-            if (auto self = weak.lock()) (*self)->reloadCheck();
-        },
+        1, true, weak_.bind([](BarEngine& engine, base::Timer&) { engine.reloadCheck(); }),
         base::RunLoopMode::Common);
 }
 

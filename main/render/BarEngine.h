@@ -20,6 +20,7 @@
 #include "main/model/SceneDescription.h"
 #include "main/render/BarUniforms.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/WeakFactory.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
 
@@ -149,7 +150,7 @@ class BarEngine {
     int generation_ = 0;
     std::map<int, double> failedAt_;
     // Lets queued work find out whether the engine still exists.
-    std::shared_ptr<BarEngine*> self_;
+    base::WeakFactory<BarEngine> weak_{this};
     // Last, so it is finished and joined before anything above goes.
     std::unique_ptr<base::DispatchQueue> compileQueue_;
 };

@@ -227,4 +227,9 @@ std::optional<fs::path> realPath(const fs::path& path) {
     return resolved;
 }
 
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 }  // namespace base::files

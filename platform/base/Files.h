@@ -52,4 +52,8 @@ std::vector<fs::path> enumerate(const fs::path& folder, const EnumerationLimits&
 // The path with links and dots resolved; empty when it does not exist.
 std::optional<fs::path> realPath(const fs::path& path);
 
+// Whether `name` is one plain path component, safe to join to a folder: not empty, not "." or
+// "..", without "/" or NUL. Names that come from outside pass this before they become files.
+bool isPlainName(std::string_view name);
+
 }  // namespace base::files

@@ -1,4 +1,4 @@
-// Where things live. The user Library of the original design maps to
+// Where things live. The user Library that macOS gives an application maps to
 // $XDG_DATA_HOME/tessaline/Library (~/.local/share/tessaline/Library); TESSALINE_HOME, when
 // set, replaces $XDG_DATA_HOME/tessaline so tests and scenarios keep their files apart.
 #pragma once

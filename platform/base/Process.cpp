@@ -89,6 +89,36 @@ struct Child {
     int stderrFd = -1;
 };
 
+// Starts `options`' executable (looked up in PATH when it has no "/") with its arguments and
+// environment. The child starts with default signal handling and nothing blocked, whatever this
+// process ignores (SIGPIPE) or blocks; `flags` adds posix_spawn flags. Returns an errno value.
+int spawnWith(const ProcessOptions& options, const posix_spawn_file_actions_t* actions, short flags,
+              pid_t& pid) {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    const int allFlags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | flags;
+    posix_spawnattr_setflags(&attr, static_cast<short>(allFlags));
+
+    std::vector<std::string> argStrings{options.executable};
+    argStrings.insert(argStrings.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv = pointers(argStrings);
+    std::vector<std::string> envStrings = buildEnvironment(options.environment);
+    std::vector<char*> envp = pointers(envStrings);
+    const bool searchPath = options.executable.find('/') == std::string::npos;
+    const int rc = searchPath ? ::posix_spawnp(&pid, options.executable.c_str(), actions, &attr,
+                                               argv.data(), envp.data())
+                              : ::posix_spawn(&pid, options.executable.c_str(), actions, &attr,
+                                              argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    return rc;
+}
+
 // Starts the child without a shell. With `mergeStderr` standard error goes into the
 // standard-output pipe.
 Result<Child> spawnChild(const ProcessOptions& options, bool mergeStderr) {
@@ -122,33 +152,9 @@ Result<Child> spawnChild(const ProcessOptions& options, bool mergeStderr) {
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory->c_str());
     }
 
-    // The child starts with default signal handling and nothing blocked, whatever this
-    // process ignores (SIGPIPE above) or blocks.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<std::string> argStrings;
-    argStrings.push_back(options.executable);
-    argStrings.insert(argStrings.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<char*> argv = pointers(argStrings);
-    std::vector<std::string> envStrings = buildEnvironment(options.environment);
-    std::vector<char*> envp = pointers(envStrings);
-
     pid_t pid = -1;
-    const bool searchPath = options.executable.find('/') == std::string::npos;
-    const int rc = searchPath ? ::posix_spawnp(&pid, options.executable.c_str(), &actions, &attr,
-                                               argv.data(), envp.data())
-                              : ::posix_spawn(&pid, options.executable.c_str(), &actions, &attr,
-                                              argv.data(), envp.data());
+    const int rc = spawnWith(options, &actions, 0, pid);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
     if (rc != 0) return fail("cannot start " + options.executable + ": " + std::strerror(rc));
 
     Child child;
@@ -474,6 +480,21 @@ Result<std::string> runAndCapture(const ProcessOptions& options, ProcessExit* ex
     }
     if (exit) *exit = decodeStatus(raw);
     return output;
+}
+
+Status launchDetached(const ProcessOptions& options) {
+    if (options.executable.empty()) return fail("no executable given");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (options.workingDirectory) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory->c_str());
+    }
+    pid_t pid = -1;
+    const int rc = spawnWith(options, &actions, POSIX_SPAWN_SETSID, pid);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return fail("cannot start " + options.executable + ": " + std::strerror(rc));
+    return {};
 }
 
 std::string executablePath() {

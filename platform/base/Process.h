@@ -66,7 +66,12 @@ class Process {
 // when captureStderr is set (blocking; for tools and tests).
 Result<std::string> runAndCapture(const ProcessOptions& options, ProcessExit* exit = nullptr);
 
-// The path of the running executable (/proc/self/exe).
+// Starts a child that outlives this process: its own session, default signal handling, stdin
+// reading /dev/null, output where this process's goes (pipeStdin and captureStderr do not
+// apply). It is not waited for; meant for a relaunch just before this process quits.
+Status launchDetached(const ProcessOptions& options);
+
+// The path of the running executable (/proc/self/exe); empty when it cannot be found.
 std::string executablePath();
 
 }  // namespace base

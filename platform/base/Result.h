@@ -14,8 +14,8 @@ struct Error {
 };
 
 template <class T>
-class Result {
-public:
+class [[nodiscard]] Result {
+  public:
     Result(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     Result(Error error) : state_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
@@ -43,8 +43,8 @@ private:
 };
 
 // A result that carries no value.
-class Status {
-public:
+class [[nodiscard]] Status {
+  public:
     Status() = default;
     Status(Error error) : error_(std::move(error.message)) {}  // NOLINT(google-explicit-constructor)
     static Status success() { return {}; }

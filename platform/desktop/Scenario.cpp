@@ -1,276 +1,289 @@
 #include "platform/desktop/Scenario.h"
 
+#include <array>
+
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
+#include "platform/base/JsonReader.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SystemLog.h"
 #include "platform/desktop/Desktop.h"
 
 namespace desktop {
 
-using base::Json;
+using base::JsonReader;
 
 namespace {
 
-// Reads typed fields of one JSON object, remembering the first type error.
-class Fields {
-  public:
-    Fields(const Json& object, std::string path, std::string& error)
-        : object_(object), path_(std::move(path)), error_(error) {}
-
-    const Json* find(const char* key) const {
-        if (!object_.is_object()) return nullptr;
-        auto it = object_.find(key);
-        return it == object_.end() ? nullptr : &*it;
+// "#rrggbb" into `out`; any other text is an error.
+void readColor(JsonReader& r, const char* key, desk::Color& out) {
+    std::string hex;
+    if (!r.read(key, hex)) return;
+    if (hex.size() != 7 || hex[0] != '#' ||
+        hex.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+        r.fail(key, "expected a colour \"#rrggbb\"");
+        return;
     }
-    void fail(const char* key, const char* what) {
-        if (error_.empty()) error_ = "scenario: \"" + path_ + key + "\" must be " + what;
-    }
-    // Calls `store` with the value of `key` when it has the type `isType` checks.
-    template <class Store>
-    void typed(const char* key, bool (Json::*isType)() const noexcept, const char* what,
-               Store store) {
-        if (const Json* v = find(key)) {
-            if (((*v).*isType)()) {
-                store(*v);
-            } else {
-                fail(key, what);
-            }
-        }
-    }
-    template <class T>
-    void number(const char* key, T& out) {
-        typed(key, &Json::is_number, "a number",
-              [&](const Json& v) { out = static_cast<T>(v.get<double>()); });
-    }
-    void boolean(const char* key, bool& out) {
-        typed(key, &Json::is_boolean, "true or false", [&](const Json& v) { out = v.get<bool>(); });
-    }
-    void text(const char* key, std::string& out) {
-        typed(key, &Json::is_string, "a text", [&](const Json& v) { out = v.get<std::string>(); });
-    }
-    void color(const char* key, desk::Color& out) {
-        std::string hex;
-        text(key, hex);
-        if (hex.empty()) return;
-        if (hex.size() != 7 || hex[0] != '#' ||
-            hex.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-            fail(key, "a colour \"#rrggbb\"");
-            return;
-        }
-        out = desk::Color::hex(static_cast<std::uint32_t>(std::stoul(hex.substr(1), nullptr, 16)));
-    }
-    void texts(const char* key, std::vector<std::string>& out) {
-        if (const Json* v = find(key)) {
-            if (!v->is_array()) return fail(key, "a list of texts");
-            out.clear();
-            for (const auto& e : *v) {
-                if (!e.is_string()) return fail(key, "a list of texts");
-                out.push_back(e.get<std::string>());
-            }
-        }
-    }
-    // [x, y, w, h] or [w, h].
-    bool numbers(const char* key, std::vector<double>& out, std::size_t count) {
-        const Json* v = find(key);
-        if (!v) return false;
-        if (!v->is_array() || v->size() != count) {
-            fail(key, count == 4 ? "[x, y, width, height]" : "[width, height]");
-            return false;
-        }
-        out.clear();
-        for (const auto& e : *v) {
-            if (!e.is_number()) {
-                fail(key, "a list of numbers");
-                return false;
-            }
-            out.push_back(e.get<double>());
-        }
-        return true;
-    }
-
-  private:
-    const Json& object_;
-    std::string path_;
-    std::string& error_;
-};
-
-void readPower(Fields f, PowerSpec& p) {
-    f.boolean("hasBattery", p.hasBattery);
-    f.boolean("onBattery", p.onBattery);
-    f.number("capacity", p.capacity);
-    f.number("maxCapacity", p.maxCapacity);
-    f.boolean("charging", p.charging);
-    f.boolean("lowPower", p.lowPower);
-    f.boolean("available", p.available);
+    out = desk::Color::hex(static_cast<std::uint32_t>(std::stoul(hex.substr(1), nullptr, 16)));
 }
 
-void readOptions(Fields f, Options& o) {
-    f.boolean("reduceMotion", o.reduceMotion);
-    f.boolean("reduceTransparency", o.reduceTransparency);
-    f.boolean("increaseContrast", o.increaseContrast);
+void readPower(JsonReader& r, PowerSpec& p) {
+    r.read("hasBattery", p.hasBattery);
+    r.read("onBattery", p.onBattery);
+    r.read("capacity", p.capacity);
+    r.read("maxCapacity", p.maxCapacity);
+    r.read("charging", p.charging);
+    r.read("lowPower", p.lowPower);
+    r.read("available", p.available);
 }
 
-void readNowPlaying(Fields f, desk::NowPlayingInfo& n) {
-    f.text("title", n.title);
-    f.text("artist", n.artist);
-    f.text("album", n.album);
-    f.text("player", n.bundleIdentifier);
-    f.boolean("playing", n.playing);
-    f.number("position", n.position);
-    f.number("duration", n.duration);
+void readOptions(JsonReader& r, Options& o) {
+    r.read("reduceMotion", o.reduceMotion);
+    r.read("reduceTransparency", o.reduceTransparency);
+    r.read("increaseContrast", o.increaseContrast);
 }
 
-ScreenSpec readScreen(const Json& j, std::size_t index, std::string& error) {
+void readNowPlaying(JsonReader& r, desk::NowPlayingInfo& n) {
+    r.read("title", n.title);
+    r.read("artist", n.artist);
+    r.read("album", n.album);
+    r.read("player", n.bundleIdentifier);
+    r.read("playing", n.playing);
+    r.read("position", n.position);
+    r.read("duration", n.duration);
+}
+
+// The wallpaper's name becomes a file in the user's Pictures: one plain name, no folders.
+void readWallpaper(JsonReader& r, WallpaperSpec& w) {
+    if (r.read("name", w.name) && !base::files::isPlainName(w.name)) {
+        r.fail("name", "expected a plain file name, without folders");
+    }
+    r.read("style", w.style);
+    readColor(r, "top", w.top);
+    readColor(r, "bottom", w.bottom);
+}
+
+ScreenSpec readScreen(JsonReader& r, std::size_t index) {
     ScreenSpec s;
     s.number = static_cast<std::uint32_t>(index + 1);
-    Fields f(j, "screens[" + std::to_string(index) + "].", error);
-    f.number("number", s.number);
-    f.text("name", s.name);
-    std::vector<double> v;
-    if (f.numbers("frame", v, 4)) {
-        s.frame = {v[0], v[1], v[2], v[3]};
-    } else if (f.numbers("size", v, 2)) {
-        s.frame = {0, 0, v[0], v[1]};
+    r.read("number", s.number);
+    r.read("name", s.name);
+    std::array<double, 4> frame{};
+    std::array<double, 2> size{};
+    if (r.read("frame", frame)) {
+        s.frame = {frame[0], frame[1], frame[2], frame[3]};
+    } else if (r.read("size", size)) {
+        s.frame = {0, 0, size[0], size[1]};
     }
-    f.number("menuBar", s.menuBarHeight);
-    f.number("scale", s.scale);
-    f.number("notch", s.notchWidth);
-    f.number("dock", s.dockHeight);
-    f.boolean("menuBarHidden", s.menuBarHidden);
-    if (const Json* w = f.find("wallpaper")) {
-        Fields wf(*w, "screens[" + std::to_string(index) + "].wallpaper.", error);
-        wf.text("name", s.wallpaper.name);
-        wf.text("style", s.wallpaper.style);
-        wf.color("top", s.wallpaper.top);
-        wf.color("bottom", s.wallpaper.bottom);
-    }
-    if (s.frame.width() <= 0 || s.frame.height() <= 0) {
-        if (error.empty()) error = "scenario: screen " + std::to_string(index) + " has no size";
-    }
+    r.read("menuBar", s.menuBarHeight);
+    r.read("scale", s.scale);
+    r.read("notch", s.notchWidth);
+    r.read("dock", s.dockHeight);
+    r.read("menuBarHidden", s.menuBarHidden);
+    if (auto wallpaper = r.object("wallpaper")) readWallpaper(*wallpaper, s.wallpaper);
+    if (s.frame.width() <= 0 || s.frame.height() <= 0) r.fail("has no size");
     return s;
 }
 
 // {"de": "Schreiber", ...}: the localised bundle names.
-void readBundleNames(Fields& f, std::vector<std::pair<std::string, std::string>>& out) {
-    const Json* names = f.find("bundleNames");
-    if (!names) return;
-    if (!names->is_object()) return f.fail("bundleNames", "an object of texts");
-    for (const auto& [localization, name] : names->items()) {
-        if (!name.is_string()) return f.fail("bundleNames", "an object of texts");
-        out.emplace_back(localization, name.get<std::string>());
+void readBundleNames(JsonReader& r, std::vector<std::pair<std::string, std::string>>& out) {
+    base::Value names;
+    if (!r.read("bundleNames", names)) return;
+    const base::Dict* dict = names.dict();
+    if (dict == nullptr) return r.fail("bundleNames", "expected an object of texts");
+    for (const auto& [localization, name] : *dict) {
+        const std::string* text = name.string();
+        if (text == nullptr) return r.fail("bundleNames." + localization, "expected a text");
+        out.emplace_back(localization, *text);
     }
 }
 
-AppSpec readApp(const Json& j, std::size_t index, std::string& error) {
+AppSpec readApp(JsonReader& r) {
     AppSpec a;
-    std::string path = "applications[" + std::to_string(index) + "].";
-    Fields f(j, path, error);
-    f.text("bundle", a.bundleIdentifier);
-    f.text("name", a.name);
-    f.number("pid", a.pid);
-    f.texts("menus", a.menus);
-    f.boolean("answersAccessibility", a.answersAccessibility);
-    f.texts("localizations", a.localizations);
-    f.text("developmentRegion", a.developmentRegion);
-    readBundleNames(f, a.bundleNames);
-    std::string policy = "regular";
-    f.text("policy", policy);
+    r.require("bundle", a.bundleIdentifier);
+    r.read("name", a.name);
+    r.read("pid", a.pid);
+    r.read("menus", a.menus);
+    r.read("answersAccessibility", a.answersAccessibility);
+    r.read("localizations", a.localizations);
+    r.read("developmentRegion", a.developmentRegion);
+    readBundleNames(r, a.bundleNames);
+    const std::string policy = r.get("policy", std::string("regular"));
     a.policy =
         policy == "accessory" ? desk::ActivationPolicy::Accessory : desk::ActivationPolicy::Regular;
-    if (const Json* items = f.find("statusItems")) {
-        if (!items->is_array()) {
-            f.fail("statusItems", "a list");
-        } else {
-            for (std::size_t i = 0; i < items->size(); ++i) {
-                StatusIconSpec icon;
-                Fields inf((*items)[i], path + "statusItems[" + std::to_string(i) + "].", error);
-                inf.text("name", icon.name);
-                inf.text("glyph", icon.glyph);
-                inf.number("width", icon.width);
-                a.statusItems.push_back(icon);
-            }
-        }
-    }
-    if (a.bundleIdentifier.empty() && error.empty()) {
-        error = "scenario: application " + std::to_string(index) + " has no \"bundle\"";
+    for (JsonReader& item : r.objects("statusItems")) {
+        StatusIconSpec icon;
+        item.read("name", icon.name);
+        item.read("glyph", icon.glyph);
+        item.read("width", icon.width);
+        a.statusItems.push_back(icon);
     }
     if (a.name.empty()) a.name = a.bundleIdentifier;
     return a;
 }
 
+// The desktop as a whole: appearance, system, defaults, Now Playing, hot keys.
+void readSystem(JsonReader& r, Scenario& s) {
+    r.read("name", s.name);
+    s.dark = r.get("appearance", std::string("light")) == "dark";
+    if (auto os = r.object("os")) {
+        os->read("major", s.os.major);
+        os->read("minor", s.os.minor);
+        os->read("patch", s.os.patch);
+    }
+    r.read("hardwareModel", s.hardwareModel);
+    r.read("front", s.front);
+    if (auto power = r.object("power")) readPower(*power, s.power);
+    if (auto options = r.object("options")) readOptions(*options, s.options);
+    if (auto defaults = r.object("globalDefaults")) s.globalDefaults = defaults->dict();
+    r.read("accessibilityTrusted", s.accessibilityTrusted);
+    r.read("userActive", s.userActive);
+    if (const base::Value* playing = r.find("nowPlaying"); playing && !playing->isNull()) {
+        if (auto n = r.object("nowPlaying")) readNowPlaying(*n, s.nowPlaying.emplace());
+    }
+    std::vector<std::array<std::uint32_t, 2>> hotKeys;
+    r.read("takenHotKeys", hotKeys);
+    for (const auto& [keyCode, modifiers] : hotKeys) s.takenHotKeys.insert({keyCode, modifiers});
+}
+
+std::vector<TimelineEvent> readTimeline(JsonReader& r) {
+    std::vector<TimelineEvent> timeline;
+    for (JsonReader& entry : r.objects("timeline")) {
+        TimelineEvent event;
+        entry.require("at", event.at);
+        base::Dict change = entry.dict();
+        change.erase("at");
+        event.change = std::move(change);
+        timeline.push_back(std::move(event));
+    }
+    return timeline;
+}
+
+// ---- Changes ----
+// Each applies one key of a change object when it is present and well typed.
+
+void changeBanner(Desktop& desktop, JsonReader& change) {
+    auto banner = change.object("banner");
+    if (!banner) return;
+    std::string app = "Messages", title, body;
+    double duration = 5;
+    banner->read("app", app);
+    banner->read("title", title);
+    banner->read("body", body);
+    banner->read("duration", duration);
+    if (change.ok()) desktop.showBanner(app, title, body, duration);
+}
+
+void changePower(Desktop& desktop, JsonReader& change) {
+    if (auto p = change.object("power")) {
+        PowerSpec power = desktop.power();
+        readPower(*p, power);
+        if (change.ok()) desktop.setPower(power);
+    }
+    bool low = false;
+    if (change.read("lowPower", low)) desktop.setLowPower(low);
+}
+
+void changeIdle(Desktop& desktop, JsonReader& change) {
+    bool idle = false;
+    if (!change.read("idle", idle)) return;
+    if (idle) {
+        desktop.setUserIdleSince(base::mediaTime());
+    } else {
+        desktop.setUserActive(true);
+    }
+}
+
+void changeLook(Desktop& desktop, JsonReader& change) {
+    if (auto o = change.object("options")) {
+        Options options = desktop.options();
+        readOptions(*o, options);
+        if (change.ok()) desktop.setOptions(options);
+    }
+    std::string appearance;
+    if (change.read("appearance", appearance)) desktop.setDarkAppearance(appearance == "dark");
+}
+
+// The user picks another picture for one screen; unnamed fields keep the screen's current ones.
+void changeWallpaper(Desktop& desktop, JsonReader& change) {
+    auto w = change.object("wallpaper");
+    if (!w) return;
+    std::size_t screen = 0;
+    w->read("screen", screen);
+    WallpaperSpec picked = screen < desktop.screenSpecs().size()
+                               ? desktop.screenSpecs()[screen].wallpaper
+                               : WallpaperSpec{};
+    readWallpaper(*w, picked);
+    if (change.ok()) desktop.setWallpaper(screen, picked);
+}
+
+void changeFront(Desktop& desktop, JsonReader& change) {
+    std::string front;
+    if (change.read("front", front)) desktop.setFrontApplication(front);
+}
+
+void changeNowPlaying(Desktop& desktop, JsonReader& change) {
+    const base::Value* value = change.find("nowPlaying");
+    if (value == nullptr) return;
+    if (value->isNull()) {
+        desktop.setNowPlaying(std::nullopt);
+        return;
+    }
+    if (auto n = change.object("nowPlaying")) {
+        desk::NowPlayingInfo info;
+        readNowPlaying(*n, info);
+        if (change.ok()) desktop.setNowPlaying(info);
+    }
+}
+
+void changeSession(Desktop& desktop, JsonReader& change) {
+    bool on = false;
+    if (change.read("displayAsleep", on)) {
+        for (const auto& screen : desktop.screenSpecs())
+            desktop.setDisplayAsleep(screen.number, on);
+    }
+    if (change.read("locked", on)) desktop.setSessionLocked(on);
+}
+
+void changeInput(Desktop& desktop, JsonReader& change) {
+    std::array<double, 2> at{};
+    if (change.read("click", at)) desktop.click({at[0], at[1]});
+    std::uint16_t key = 0;
+    if (change.read("key", key)) desktop.keyDown(key);
+    if (auto w = change.object("windowEvent")) {
+        std::string app, name = "AXFocusedWindowChanged";
+        w->read("app", app);
+        w->read("name", name);
+        if (change.ok()) desktop.postWindowEvent(app, name);
+    }
+    if (change.has("space")) desktop.spaceChanged();
+}
+
+void changeApplication(Desktop& desktop, JsonReader& change) {
+    std::vector<std::string> urls;
+    if (change.read("open", urls) && !urls.empty()) desktop.openWithApplication(urls);
+    if (change.has("reopen")) desktop.reopenApplication();
+}
+
+// In the order a change applies its keys.
+constexpr void (*kChanges[])(Desktop&, JsonReader&) = {
+    changeBanner,     changePower,   changeIdle,  changeLook,        changeWallpaper,
+    changeFront,      changeNowPlaying, changeSession, changeInput, changeApplication,
+};
+
 }  // namespace
 
 base::Result<Scenario> parseScenario(std::string_view text) {
-    auto json = base::parseJson(text);
-    if (!json || !json->is_object()) return base::fail("scenario: not a JSON object");
+    auto json = base::readJson(text);
+    if (!json) return base::fail("scenario: " + json.error());
+    JsonReader r(*json);
     Scenario s;
-    std::string error;
-    Fields f(*json, "", error);
-    f.text("name", s.name);
-    std::string appearance = "light";
-    f.text("appearance", appearance);
-    s.dark = appearance == "dark";
-    if (const Json* os = f.find("os")) {
-        Fields of(*os, "os.", error);
-        of.number("major", s.os.major);
-        of.number("minor", s.os.minor);
-        of.number("patch", s.os.patch);
-    }
-    f.text("hardwareModel", s.hardwareModel);
-    if (const Json* screens = f.find("screens")) {
-        if (!screens->is_array()) f.fail("screens", "a list");
-        for (std::size_t i = 0; screens->is_array() && i < screens->size(); ++i) {
-            s.screens.push_back(readScreen((*screens)[i], i, error));
-        }
-    }
-    if (const Json* apps = f.find("applications")) {
-        if (!apps->is_array()) f.fail("applications", "a list");
-        for (std::size_t i = 0; apps->is_array() && i < apps->size(); ++i) {
-            s.applications.push_back(readApp((*apps)[i], i, error));
-        }
-    }
-    f.text("front", s.front);
-    if (const Json* p = f.find("power")) readPower(Fields(*p, "power.", error), s.power);
-    if (const Json* o = f.find("options")) readOptions(Fields(*o, "options.", error), s.options);
-    if (const Json* g = f.find("globalDefaults")) {
-        base::Value defaults = base::fromJson(*g);
-        if (const base::Dict* d = defaults.dict()) {
-            s.globalDefaults = *d;
-        } else {
-            f.fail("globalDefaults", "an object");
-        }
-    }
-    f.boolean("accessibilityTrusted", s.accessibilityTrusted);
-    f.boolean("userActive", s.userActive);
-    if (const Json* n = f.find("nowPlaying"); n && !n->is_null()) {
-        desk::NowPlayingInfo info;
-        readNowPlaying(Fields(*n, "nowPlaying.", error), info);
-        s.nowPlaying = info;
-    }
-    if (const Json* keys = f.find("takenHotKeys"); keys && keys->is_array()) {
-        for (const auto& k : *keys) {
-            if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number()) {
-                s.takenHotKeys.insert({k[0].get<std::uint32_t>(), k[1].get<std::uint32_t>()});
-            } else {
-                f.fail("takenHotKeys", "a list of [keyCode, modifiers]");
-            }
-        }
-    }
-    if (const Json* timeline = f.find("timeline")) {
-        if (!timeline->is_array()) f.fail("timeline", "a list");
-        for (std::size_t i = 0; timeline->is_array() && i < timeline->size(); ++i) {
-            const Json& e = (*timeline)[i];
-            TimelineEvent event;
-            Fields ef(e, "timeline[" + std::to_string(i) + "].", error);
-            if (!ef.find("at")) ef.fail("at", "a number of seconds");
-            ef.number("at", event.at);
-            event.change = e;
-            event.change.erase("at");
-            s.timeline.push_back(std::move(event));
-        }
-    }
-    if (!error.empty()) return base::fail(error);
+    readSystem(r, s);
+    std::vector<JsonReader> screens = r.objects("screens");
+    for (std::size_t i = 0; i < screens.size(); ++i) s.screens.push_back(readScreen(screens[i], i));
+    for (JsonReader& app : r.objects("applications")) s.applications.push_back(readApp(app));
+    s.timeline = readTimeline(r);
+    if (auto status = r.status(); !status) return base::fail("scenario: " + status.error());
     return s;
 }
 
@@ -282,114 +295,11 @@ base::Result<Scenario> loadScenario(const std::filesystem::path& file) {
     return scenario;
 }
 
-base::Status applyChange(Desktop& desktop, const Json& change) {
-    std::string error;
-    Fields f(change, "", error);
-    if (const Json* b = f.find("banner")) {
-        std::string app = "Messages", title, body;
-        double duration = 5;
-        Fields bf(*b, "banner.", error);
-        bf.text("app", app);
-        bf.text("title", title);
-        bf.text("body", body);
-        bf.number("duration", duration);
-        if (error.empty()) desktop.showBanner(app, title, body, duration);
-    }
-    if (const Json* p = f.find("power")) {
-        PowerSpec power = desktop.power();
-        readPower(Fields(*p, "power.", error), power);
-        if (error.empty()) desktop.setPower(power);
-    }
-    if (const Json* low = f.find("lowPower")) {
-        if (low->is_boolean())
-            desktop.setLowPower(low->get<bool>());
-        else
-            f.fail("lowPower", "true or false");
-    }
-    if (const Json* idle = f.find("idle")) {
-        if (!idle->is_boolean()) {
-            f.fail("idle", "true or false");
-        } else if (idle->get<bool>()) {
-            desktop.setUserIdleSince(base::mediaTime());
-        } else {
-            desktop.setUserActive(true);
-        }
-    }
-    if (const Json* o = f.find("options")) {
-        Options options = desktop.options();
-        readOptions(Fields(*o, "options.", error), options);
-        if (error.empty()) desktop.setOptions(options);
-    }
-    if (const Json* a = f.find("appearance")) {
-        if (a->is_string())
-            desktop.setDarkAppearance(a->get<std::string>() == "dark");
-        else
-            f.fail("appearance", "\"dark\" or \"light\"");
-    }
-    if (const Json* w = f.find("wallpaper")) {
-        std::size_t screen = 0;
-        Fields wf(*w, "wallpaper.", error);
-        wf.number("screen", screen);
-        WallpaperSpec picked = screen < desktop.screenSpecs().size()
-                                   ? desktop.screenSpecs()[screen].wallpaper
-                                   : WallpaperSpec{};
-        wf.text("name", picked.name);
-        wf.text("style", picked.style);
-        wf.color("top", picked.top);
-        wf.color("bottom", picked.bottom);
-        if (error.empty()) desktop.setWallpaper(screen, picked);
-    }
-    if (const Json* front = f.find("front")) {
-        if (front->is_string())
-            desktop.setFrontApplication(front->get<std::string>());
-        else
-            f.fail("front", "a bundle identifier");
-    }
-    if (const Json* n = f.find("nowPlaying")) {
-        if (n->is_null()) {
-            desktop.setNowPlaying(std::nullopt);
-        } else {
-            desk::NowPlayingInfo info;
-            readNowPlaying(Fields(*n, "nowPlaying.", error), info);
-            if (error.empty()) desktop.setNowPlaying(info);
-        }
-    }
-    if (const Json* s = f.find("displayAsleep")) {
-        if (s->is_boolean()) {
-            for (const auto& screen : desktop.screenSpecs())
-                desktop.setDisplayAsleep(screen.number, s->get<bool>());
-        } else {
-            f.fail("displayAsleep", "true or false");
-        }
-    }
-    if (const Json* l = f.find("locked")) {
-        if (l->is_boolean())
-            desktop.setSessionLocked(l->get<bool>());
-        else
-            f.fail("locked", "true or false");
-    }
-    std::vector<double> at;
-    if (f.numbers("click", at, 2)) desktop.click({at[0], at[1]});
-    if (const Json* k = f.find("key")) {
-        if (k->is_number())
-            desktop.keyDown(k->get<std::uint16_t>());
-        else
-            f.fail("key", "a key code");
-    }
-    if (const Json* w = f.find("windowEvent")) {
-        std::string app, name = "AXFocusedWindowChanged";
-        Fields wf(*w, "windowEvent.", error);
-        wf.text("app", app);
-        wf.text("name", name);
-        if (error.empty()) desktop.postWindowEvent(app, name);
-    }
-    if (f.find("space")) desktop.spaceChanged();
-    std::vector<std::string> urls;
-    f.texts("open", urls);
-    if (!urls.empty()) desktop.openWithApplication(urls);
-    if (f.find("reopen")) desktop.reopenApplication();
-    if (!error.empty()) return base::fail(error);
-    return base::Status::success();
+base::Status applyChange(Desktop& desktop, const base::Value& change) {
+    JsonReader reader(change);
+    if (!reader.ok()) return base::fail("change: " + reader.status().error());
+    for (auto apply : kChanges) apply(desktop, reader);
+    return reader.status();
 }
 
 Timeline::Timeline(Desktop& desktop, std::vector<TimelineEvent> events)

@@ -1,7 +1,8 @@
 // Scenario files: a desktop described in JSON (screens, applications and their menus and status
 // items, power, options, appearance, the macOS version, global defaults, Now Playing) and a
 // timeline of changes at scripted seconds after the start. Unknown keys are ignored; a value of
-// the wrong type is an error naming the key.
+// the wrong type, a number out of its field's range or a wallpaper name that is not one plain
+// file name is an error naming the key path ("scenario: screens[0].number: expected ...").
 #pragma once
 
 #include <filesystem>
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Json.h"
 #include "platform/base/Result.h"
+#include "platform/base/Value.h"
 #include "platform/desktop/Model.h"
 
 namespace desktop {
@@ -19,8 +20,8 @@ namespace desktop {
 class Desktop;
 
 struct TimelineEvent {
-    double at = 0;      // seconds after the timeline starts
-    base::Json change;  // the same keys a change takes (see applyChange)
+    double at = 0;       // seconds after the timeline starts
+    base::Value change;  // an object with the keys a change takes (see applyChange)
 };
 
 struct Scenario {
@@ -44,7 +45,8 @@ struct Scenario {
 base::Result<Scenario> parseScenario(std::string_view json);
 base::Result<Scenario> loadScenario(const std::filesystem::path& file);
 
-// Applies one change object to a running desktop. Keys: "banner" {app,title,body,duration},
+// Applies one change object to a running desktop; a wrongly typed value is not applied and
+// the error names its key. Keys: "banner" {app,title,body,duration},
 // "power" {onBattery,capacity,maxCapacity,charging,hasBattery}, "lowPower" bool,
 // "idle" bool (true: the user stops touching input now), "options" {reduceMotion,
 // reduceTransparency, increaseContrast}, "appearance" "dark"/"light", "front" bundle id,
@@ -52,7 +54,7 @@ base::Result<Scenario> loadScenario(const std::filesystem::path& file);
 // "locked" bool, "click" [x, y], "key" key code, "windowEvent" {app,name}, "space" true,
 // "open" [urls] (handed to the application), "reopen" true, "wallpaper" {screen (index),
 // name, style, top, bottom} (the user picks another picture).
-base::Status applyChange(Desktop& desktop, const base::Json& change);
+base::Status applyChange(Desktop& desktop, const base::Value& change);
 
 // Runs a scenario's timeline on the main run loop (under the manual clock in tests): each
 // change is applied at its time after start().

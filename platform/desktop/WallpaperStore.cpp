@@ -44,7 +44,10 @@ base::Dict desktopSetting(const std::filesystem::path& picture, double lastSet) 
 
 std::filesystem::path Desktop::wallpaperPath(std::size_t screenIndex) const {
     if (home_.empty() || screenIndex >= screens_.size()) return {};
-    return home_ / "Pictures" / "Wallpapers" / (screens_[screenIndex].wallpaper.name + ".png");
+    // A name with folders in it would reach outside the home folder.
+    const std::string& name = screens_[screenIndex].wallpaper.name;
+    if (!base::files::isPlainName(name)) return {};
+    return home_ / "Pictures" / "Wallpapers" / (name + ".png");
 }
 
 std::optional<std::filesystem::path> Desktop::desktopImageURL(const desk::Screen& screen) const {
@@ -72,12 +75,18 @@ void Desktop::writeWallpaperStore() const {
     double now = base::wallTime();
     for (std::size_t i = 0; i < screens_.size(); ++i) {
         auto path = wallpaperPath(i);
-        base::files::makeDirectories(path.parent_path());
         const auto& s = screens_[i];
+        if (path.empty()) {
+            base::systemLog("desktop: wallpaper name is not a plain file name: " +
+                            s.wallpaper.name);
+            continue;
+        }
         // Pictures at a quarter of the screen's points: plenty for what readers sample.
         int w = std::max(64, static_cast<int>(s.frame.width() / 2));
         int h = std::max(36, static_cast<int>(s.frame.height() / 2));
-        if (!base::files::exists(path)) {
+        if (auto made = base::files::makeDirectories(path.parent_path()); !made) {
+            base::systemLog("desktop: cannot make the wallpaper folder: " + made.error());
+        } else if (!base::files::exists(path)) {
             if (auto image = makeWallpaper(s.wallpaper, w, h)) {
                 auto status = gfx::writePNG(*image, path);
                 if (!status) base::systemLog("desktop: cannot write wallpaper: " + status.error());
@@ -95,7 +104,10 @@ void Desktop::writeWallpaperStore() const {
         {"Spaces", base::Dict{}},
     };
     auto file = home_ / kStorePath;
-    base::files::makeDirectories(file.parent_path());
+    if (auto made = base::files::makeDirectories(file.parent_path()); !made) {
+        base::systemLog("desktop: cannot make the wallpaper store's folder: " + made.error());
+        return;
+    }
     auto bytes = base::plist::toBinary(base::Value(store));
     auto status = base::files::writeAtomically(
         file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -151,7 +151,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     const gfx::ImageRef& contents() const { return p_.contents; }
     void setContents(gfx::ImageRef image) { assign(p_.contents, std::move(image)); }
     // The part of the contents shown, in unit coordinates of the image (y from the image's
-    // bottom, as on the original platform; a one-row sprite strip is unaffected).
+    // bottom, as on macOS; a one-row sprite strip is unaffected).
     gfx::Rect contentsRect() const { return p_.contentsRect; }
     void setContentsRect(const gfx::Rect& r) { assign(p_.contentsRect, r); }
     double contentsScale() const { return p_.contentsScale; }

@@ -1,7 +1,7 @@
 // Transform3D: the 4 × 4 matrix of a layer's transform and sublayer transform, in the row-vector
 // form (a point is multiplied on the left, translation in the last row), so its affine part reads
 // like gfx::AffineTransform. Drawing uses only the affine part; the z row and column are kept so
-// that callers can build and concatenate transforms the way they would on the original platform.
+// that callers can build and concatenate transforms the way they would on macOS.
 #pragma once
 
 #include <array>

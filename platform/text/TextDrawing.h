@@ -1,6 +1,6 @@
 // Drawing text into a gfx::BitmapContext: whole lines or chosen glyphs, filled with the
 // context's fill colour and under its full state (clip, alpha, blend mode, shadow). Outlines are
-// filled unhinted, as the original platform draws them; colour glyphs are drawn as images.
+// filled unhinted, as macOS draws them; colour glyphs are drawn as images.
 #pragma once
 
 #include <vector>

@@ -18,13 +18,16 @@
 #include "main/model/ThemeStore.h"
 #include "main/model/UnicodeText.h"
 #include "main/model/Welcome.h"
+#include "platform/base/JsonReader.h"
 #include "tests/main/model/BarModelFixture.h"
 
 namespace tessaline::testing {
 namespace {
 
 std::optional<PetPrefs> decodeText(const std::string& text) {
-    return PetPrefs::decode(base::Bytes(text.begin(), text.end()));
+    auto prefs = PetPrefs::decode(base::Bytes(text.begin(), text.end()));
+    if (!prefs) return std::nullopt;
+    return *prefs;
 }
 
 TEST(PetPrefs, TolerantOfMissingKeysStrictAboutTypes) {
@@ -47,10 +50,32 @@ TEST(PetPrefs, TolerantOfMissingKeysStrictAboutTypes) {
     tuned.emotes = false;
     auto data = tuned.encode();
     ASSERT_TRUE(data);
-    EXPECT_EQ(PetPrefs::decode(*data), tuned);
+    EXPECT_EQ(decodeText(std::string(data->begin(), data->end())), tuned);
     EXPECT_NE(tuned, PetPrefs{});
     tuned.size = std::nan("");
     EXPECT_FALSE(tuned.encode());
+}
+
+TEST(PetPrefs, AWrongTypeNamesItsKeyPath) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"cursor": 1})", "petPrefs.cursor: expected true or false"},
+        {R"({"ducklings": 1.5})",
+         "petPrefs.ducklings: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"ducklings": 1e10})",
+         "petPrefs.ducklings: expected a whole number from -2147483648 to 2147483647"},
+        {R"({"size": "big"})", "petPrefs.size: expected a number"},
+        {"[]", "petPrefs: expected an object"},
+        {"{", "petPrefs: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        EXPECT_EQ(PetPrefs::decode(base::Bytes(text.begin(), text.end())).error(), c.error);
+    }
+    EXPECT_EQ(decodeText(R"({"ducklings": 4.0})")->ducklings, 4);
 }
 
 TEST(ModelKinds, RawValuesAndRestore) {
@@ -138,17 +163,26 @@ TEST(ThemeImportRules, StyleColoursNameSpeedEffects) {
 }
 
 TEST(ThemeImportRules, RecordJsonRoundTrip) {
-    auto json = base::parseJson(
+    auto json = base::readJson(
         R"({"name":"N","style":"aurora","colors":["#010203"],"speed":1,"effects":[]})");
     ASSERT_TRUE(json);
-    auto f = ThemeFile::fromJson(*json);
+    base::Dict record = *json->dict();
+    auto f = ThemeFile::fromJson(record);
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->v);
-    EXPECT_EQ(ThemeFile::fromJson(f->toJson()), f);
-    (*json)["v"] = 7;
-    EXPECT_TRUE(ThemeFile::fromJson(*json));
-    json->erase("effects");
-    EXPECT_FALSE(ThemeFile::fromJson(*json));
+    auto back = ThemeFile::fromJson(f->toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, *f);
+    record.set("v", 7);
+    EXPECT_EQ(ThemeFile::fromJson(record)->v, 7);
+    record.set("v", 7.5);
+    EXPECT_EQ(ThemeFile::fromJson(record, "file").error(),
+              "file.v: expected a whole number from -9223372036854775808 to 9223372036854775807");
+    record.set("v", base::Value());
+    EXPECT_FALSE(ThemeFile::fromJson(record)->v);
+    record.erase("effects");
+    EXPECT_EQ(ThemeFile::fromJson(record, "file").error(),
+              "file.effects: missing (expected a list of texts)");
 }
 
 TEST(UnicodeText, TrimAndCut) {
@@ -161,6 +195,16 @@ TEST(UnicodeText, TrimAndCut) {
 }
 
 class ModelServices : public BarModelTest {};
+
+TEST_F(ModelServices, AWronglyTypedStoredPetSettingIsLoggedWithItsKeyPathAndDefaultsApply) {
+    const std::string stored = R"({"grab": false, "ducklings": "three"})";
+    defaults().set("petPrefs", base::Bytes(stored.begin(), stored.end()));
+    BarModel& m = makeModel();
+    EXPECT_EQ(m.petPrefs(), PetPrefs{});
+    EXPECT_TRUE(
+        logged("pet settings: petPrefs.ducklings: expected a whole number from "
+               "-2147483648 to 2147483647; using the defaults"));
+}
 
 TEST_F(ModelServices, WelcomeBootstrapDecidesOnce) {
     Welcome::bootstrap(defaults());

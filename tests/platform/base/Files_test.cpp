@@ -157,4 +157,19 @@ TEST(Files, RealPathResolvesLinksAndDots) {
     EXPECT_EQ(*resolved, fs::canonical(dir / "real" / "f"));
 }
 
+TEST(Files, OnlyOnePlainPathComponentCountsAsAPlainName) {
+    struct Case {
+        std::string name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Dunes", true}, {"Dunes.png", true},   {"..hidden", true}, {"a b", true},
+        {"", false},     {".", false},          {"..", false},      {"../x", false},
+        {"a/b", false},  {"/var/tmp/x", false}, {"x/", false},      {std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::isPlainName(c.name), c.plain) << "\"" << c.name << "\"";
+    }
+}
+
 }  // namespace

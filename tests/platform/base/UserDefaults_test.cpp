@@ -64,7 +64,7 @@ class UserDefaultsTest : public testing_support::ManualTimeTest {
     std::filesystem::path file() const { return home() / "Library" / "Preferences" / "app.plist"; }
 
     void writeRaw(const Bytes& bytes) {
-        files::makeDirectories(file().parent_path());
+        ASSERT_TRUE(files::makeDirectories(file().parent_path()));
         ASSERT_TRUE(files::writeAtomically(
             file(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
@@ -193,7 +193,7 @@ TEST_F(UserDefaultsTest, DamagedFilesGiveEmptyDefaultsAndAreKeptAside) {
 TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     // A folder where the file should be: unreadable as a file and impossible to set aside
     // without losing track of it, so the defaults run in memory only.
-    files::makeDirectories(file() / "inside");
+    ASSERT_TRUE(files::makeDirectories(file() / "inside"));
     UserDefaults d(file());
     d.set("mode", "music");
     EXPECT_EQ(d.stringValue("mode"), "music");

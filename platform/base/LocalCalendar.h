@@ -1,12 +1,12 @@
-// The local calendar and time zone of the system, for the clock palettes. The zone identifier
-// comes from $TZ, /etc/timezone or the /etc/localtime link; offsets from the C library. Dates
-// are wall-clock seconds since 1970, passed in by the caller.
+// The local calendar and time zone of the system, for the application's clock palettes. The
+// zone identifier comes from $TZ, /etc/timezone or the /etc/localtime link; offsets from the C
+// library. Dates are wall-clock seconds since 1970, passed in by the caller. Any thread.
 #pragma once
 
 #include <optional>
 #include <string>
 
-namespace tessaline {
+namespace base {
 
 struct LocalDate {
     int year = 0;
@@ -32,4 +32,4 @@ class LocalCalendar {
     static std::string zoneIdentifier();
 };
 
-}  // namespace tessaline
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "tests/main/infra/InfraTest.h"
+#include "tests/main/infra/InfraFixture.h"
 
 #include <fstream>
 #include <sstream>

@@ -11,7 +11,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
-#include "tests/main/infra/InfraTest.h"
+#include "tests/main/infra/InfraFixture.h"
 
 namespace {
 

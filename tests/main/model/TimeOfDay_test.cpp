@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "main/model/BatteryPalette.h"
-#include "main/model/LocalCalendar.h"
 #include "main/model/TimeOfDay.h"
+#include "platform/base/LocalCalendar.h"
 #include "tests/main/model/ColourExpect.h"
 
 namespace tessaline {
@@ -69,16 +69,16 @@ TEST_F(TimeOfDayTest, MinutesOfTheLocalDay) {
 TEST_F(TimeOfDayTest, BerlinMidsummerSunTimes) {
     zone("Europe/Berlin");
     const double date = local(2026, 6, 21, 12, 0);
-    EXPECT_EQ(LocalCalendar::zoneIdentifier(), "Europe/Berlin");
-    EXPECT_EQ(LocalCalendar::date(date)->dayOfYear, 172);
-    EXPECT_EQ(LocalCalendar::daylightSavingOffset(date), 3600);
+    EXPECT_EQ(base::LocalCalendar::zoneIdentifier(), "Europe/Berlin");
+    EXPECT_EQ(base::LocalCalendar::date(date)->dayOfYear, 172);
+    EXPECT_EQ(base::LocalCalendar::daylightSavingOffset(date), 3600);
     const SunTimes sun = TimeOfDay::computeSunTimes(date);
     EXPECT_NEAR(sun.rise, 0.20168, 5e-5);
     EXPECT_NEAR(sun.set, 0.88374, 5e-5);
     EXPECT_NEAR((sun.rise + sun.set) / 2 * 1440, 781.5, 1e-9);   // noon
     EXPECT_NEAR((sun.set - sun.rise) * 1440 / 8, 122.77, 0.01);  // hour angle
     // In winter the saving offset is gone.
-    EXPECT_EQ(LocalCalendar::daylightSavingOffset(local(2026, 1, 10, 12, 0)), 0);
+    EXPECT_EQ(base::LocalCalendar::daylightSavingOffset(local(2026, 1, 10, 12, 0)), 0);
 }
 
 TEST_F(TimeOfDayTest, LatitudeFromZoneIdentifier) {

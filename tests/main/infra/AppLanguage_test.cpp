@@ -10,7 +10,7 @@
 #include "main/infra/Usage.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
-#include "tests/main/infra/InfraTest.h"
+#include "tests/main/infra/InfraFixture.h"
 
 namespace {
 
@@ -186,7 +186,9 @@ TEST_F(AppLanguageTest, FailedRelaunchIsLoggedAndTheApplicationKeepsRunning) {
     EXPECT_FALSE(defaults().contains("l10nReopenSettings"));
     EXPECT_EQ(logMessages(logFile()),
               (std::vector<std::string>{"language: relaunch (reopen settings: false)",
-                                        "language: relaunch failed: No such file or directory"}));
+                                        "language: relaunch failed: cannot start " +
+                                            (home() / "no-shell").string() +
+                                            ": No such file or directory"}));
 }
 
 }  // namespace

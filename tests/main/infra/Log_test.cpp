@@ -10,7 +10,7 @@
 
 #include "main/infra/Diag.h"
 #include "platform/base/Bundle.h"
-#include "tests/main/infra/InfraTest.h"
+#include "tests/main/infra/InfraFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "main/infra/Log.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"
-#include "tests/main/infra/InfraTest.h"
+#include "tests/main/infra/InfraFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "main/model/LocalCalendar.h"
+#include "platform/base/LocalCalendar.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace tessaline {
+namespace base {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::string LocalCalendar::zoneIdentifier() {
     return "UTC";
 }
 
-}  // namespace tessaline
+}  // namespace base

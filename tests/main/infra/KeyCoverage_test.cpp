@@ -17,7 +17,7 @@
 #include "main/infra/AppLanguage.h"
 #include "platform/base/Files.h"
 #include "platform/base/Json.h"
-#include "tests/main/infra/InfraTest.h"
+#include "tests/main/infra/InfraFixture.h"
 
 namespace {
 

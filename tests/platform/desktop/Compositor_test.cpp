@@ -58,7 +58,7 @@ class CompositorTest : public DesktopTest {
         EXPECT_NE(image, nullptr);
         auto dir = testing_support::shotsDir("desktop");
         std::filesystem::create_directories(dir);
-        gfx::writePNG(*image, dir / (name + ".png"));
+        EXPECT_TRUE(gfx::writePNG(*image, dir / (name + ".png")));
         return Shot(image, desktop_->screenSpecs().at(index).frame, scale);
     }
     gfx::Color ink(std::size_t index) {
@@ -99,9 +99,10 @@ TEST_F(CompositorTest, MenusEndWhereAccessibilitySaysAndStatusIconsFillTheirSlot
     Shot shot = shoot(0, "macbook-notch-menus", 2);
     auto dir = testing_support::shotsDir("desktop");
     // Close-ups of the two ends of the bar, to look at the logo and the icons.
-    gfx::writePNG(*gfx::crop(*shot.image(), {0, 0, 520, 74}), dir / "macbook-notch-bar-left.png");
-    gfx::writePNG(*gfx::crop(*shot.image(), {3024 - 520, 0, 520, 74}),
-                  dir / "macbook-notch-bar-right.png");
+    EXPECT_TRUE(gfx::writePNG(*gfx::crop(*shot.image(), {0, 0, 520, 74}),
+                              dir / "macbook-notch-bar-left.png"));
+    EXPECT_TRUE(gfx::writePNG(*gfx::crop(*shot.image(), {3024 - 520, 0, 520, 74}),
+                              dir / "macbook-notch-bar-right.png"));
     auto layout = desktop_->menuBarLayout(0);
     const Rect last = layout.menus.back().frame;
     EXPECT_GT(shot.count(last, ink(0)), 20);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "main/infra/Log.h"
-#include "tests/main/infra/InfraTest.h"
+#include "tests/main/infra/InfraFixture.h"
 
 extern char** environ;
 

@@ -231,7 +231,8 @@ TEST_F(ClickTest, ClickOnOurStatusItemCallsItsActionWithTheClick) {
 
 TEST_F(ClickTest, ScriptedClickAtOurItemRunsItsActionOnTime) {
     Rect f = item_->button()->window()->frame();
-    desktop::Timeline script(*desktop_, {{2.5, base::Json{{"click", {f.midX(), f.midY()}}}}});
+    const base::Dict click{{"click", base::Array{f.midX(), f.midY()}}};
+    desktop::Timeline script(*desktop_, {{2.5, click}});
     script.start();
     advance(2.4);
     EXPECT_TRUE(clicks_.empty());
@@ -402,21 +403,24 @@ TEST_F(DesktopTest, ScenarioErrorsNameTheKey) {
         const char* message;
     };
     const Case cases[] = {
-        {"[1, 2]", "not a JSON object"},
-        {R"({"screens": [{"size": [10]}]})", "\"screens[0].size\" must be [width, height]"},
+        {"[1, 2]", "scenario: expected an object"},
+        {"{", "scenario: not valid JSON"},
+        {R"({"screens": [{"size": [10]}]})", "screens[0].size: expected a list of 2 numbers"},
+        {R"({"screens": [{"size": [0, 600]}]})", "screens[0]: has no size"},
         {R"({"screens": [{"size": [800, 600], "menuBar": "tall"}]})",
-         "\"screens[0].menuBar\" must be a number"},
-        {R"({"applications": [{"name": "NoBundle"}]})", "has no \"bundle\""},
-        {R"({"power": {"onBattery": 1}})", "\"power.onBattery\" must be true or false"},
-        {R"({"timeline": [{"banner": {}}]})", "\"timeline[0].at\" must be a number"},
+         "screens[0].menuBar: expected a number"},
+        {R"({"applications": [{"name": "NoBundle"}]})",
+         "applications[0].bundle: missing (expected a text)"},
+        {R"({"power": {"onBattery": 1}})", "power.onBattery: expected true or false"},
+        {R"({"timeline": [{"banner": {}}]})", "timeline[0].at: missing (expected a number)"},
         {R"({"screens": [{"size": [800, 600], "wallpaper": {"top": "blue"}}]})",
-         "must be a colour"},
+         "screens[0].wallpaper.top: expected a colour \"#rrggbb\""},
         {R"({"applications": [{"bundle": "a.b", "bundleNames": ["x"]}]})",
-         "\"applications[0].bundleNames\" must be an object of texts"},
+         "applications[0].bundleNames: expected an object of texts"},
         {R"({"applications": [{"bundle": "a.b", "bundleNames": {"de": 1}}]})",
-         "\"applications[0].bundleNames\" must be an object of texts"},
+         "applications[0].bundleNames.de: expected a text"},
         {R"({"applications": [{"bundle": "a.b", "localizations": "de"}]})",
-         "\"applications[0].localizations\" must be a list of texts"},
+         "applications[0].localizations: expected a list of texts"},
     };
     for (const auto& c : cases) {
         auto s = desktop::parseScenario(c.json);
