@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "main/model/LocalCalendar.h"
+#include "platform/base/LocalCalendar.h"
 #include "platform/base/Base64.h"
 #include "platform/base/PropertyList.h"
 #include "platform/gfx/BitmapContext.h"
@@ -190,9 +190,9 @@ SunPosition sunAt(double gmtOffset, double daylightOffset, int dayOfYear, int ho
 }
 
 SunPosition sunNow(double secondsSince1970) {
-    const auto local = LocalCalendar::date(secondsSince1970);
+    const auto local = base::LocalCalendar::date(secondsSince1970);
     const double offset = local ? static_cast<double>(local->utcOffset) : 0;
-    const double daylight = LocalCalendar::daylightSavingOffset(secondsSince1970);
+    const double daylight = base::LocalCalendar::daylightSavingOffset(secondsSince1970);
     // The GMT calendar day, hour and minute, by arithmetic on the epoch seconds.
     const auto total = static_cast<long long>(std::floor(secondsSince1970));
     long long days = total / 86400;

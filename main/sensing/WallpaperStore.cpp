@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "main/model/LocalCalendar.h"
+#include "platform/base/LocalCalendar.h"
 #include "main/sensing/FrameChoice.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
@@ -37,7 +37,7 @@ std::optional<FrameChoice> metadataFrame(const gfx::HeifFile& heif, bool dark) {
         for (auto& tag : xmpDesktopTags(xmp)) tags.push_back(std::move(tag));
     }
     const double now = base::wallTime();
-    const auto local = LocalCalendar::date(now);
+    const auto local = base::LocalCalendar::date(now);
     const double dayFraction = local ? (local->hour * 60 + local->minute) / 1440.0 : 0;
     return dynamicFrame(decodeFrameMetadata(tags), heif.frameCount(), dark, dayFraction,
                         sunNow(now));

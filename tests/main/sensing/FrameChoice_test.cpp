@@ -209,7 +209,7 @@ TEST_F(WallpaperProbeTest, ReportsTheChoiceTheSunAndEachPicture) {
     load("macbook-notch.json");
     const auto folder = home() / "Desktop Pictures";
     std::filesystem::create_directories(folder);
-    gfx::writePNG(*gfx::Image::filled(64, 40, gfx::Color::white()), folder / "Plain.png");
+    ASSERT_TRUE(gfx::writePNG(*gfx::Image::filled(64, 40, gfx::Color::white()), folder / "Plain.png"));
     std::ofstream(folder / "Notes.txt") << "not a picture";
     std::ofstream(folder / "Broken.jpg") << "not a picture either";
     const bool heic = gfx::canEncodeHEIC();

@@ -51,7 +51,8 @@ TEST_F(WallpaperStoreTest, PromptFreeFollowsSymbolicLinksIntoProtectedFolders) {
     const auto home = desk::homeDirectory();
     std::filesystem::create_directories(home / "Desktop");
     std::filesystem::create_directories(home / "Pictures");
-    gfx::writePNG(*gfx::Image::filled(4, 4, gfx::Color::white()), home / "Desktop" / "secret.png");
+    ASSERT_TRUE(
+        gfx::writePNG(*gfx::Image::filled(4, 4, gfx::Color::white()), home / "Desktop" / "secret.png"));
     std::filesystem::create_symlink(home / "Desktop" / "secret.png", home / "Pictures" / "link.png");
     std::filesystem::create_directory_symlink(home / "Desktop", home / "Pictures" / "folder");
     EXPECT_FALSE(WallpaperStore::promptFree(home / "Pictures" / "link.png"));
@@ -95,8 +96,8 @@ class WallpaperStoreWalkTest : public SensingTest {
         pictures = desk::homeDirectory() / "Pictures" / "Store";
         std::filesystem::create_directories(pictures);
         for (const char* name : {"a", "b", "c"}) {
-            gfx::writePNG(*gfx::Image::filled(8, 6, gfx::Color::white()),
-                          pictures / (std::string(name) + ".png"));
+            ASSERT_TRUE(gfx::writePNG(*gfx::Image::filled(8, 6, gfx::Color::white()),
+                                      pictures / (std::string(name) + ".png")));
         }
     }
     void writeStore(const base::Value& store) {
@@ -131,7 +132,8 @@ TEST_F(WallpaperStoreWalkTest, TheLatestDesktopSettingWinsAndTheScreenSaverNever
 TEST_F(WallpaperStoreWalkTest, ProtectedPicturesAreRefusedDirectlyOrThroughALink) {
     const auto home = desk::homeDirectory();
     std::filesystem::create_directories(home / "Desktop");
-    gfx::writePNG(*gfx::Image::filled(4, 4, gfx::Color::black()), home / "Desktop" / "d.png");
+    ASSERT_TRUE(
+        gfx::writePNG(*gfx::Image::filled(4, 4, gfx::Color::black()), home / "Desktop" / "d.png"));
     std::filesystem::create_symlink(home / "Desktop" / "d.png", pictures / "link.png");
     for (const std::string& file : {(home / "Desktop" / "d.png").string(),
                                     (pictures / "link.png").string()}) {
