@@ -141,24 +141,25 @@ void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> libr
     }
 }
 
-std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index) {
-    if (auto it = pipelines_.find(index); it != pipelines_.end()) return it->second;
-    if (auto it = failedAt_.find(index);
+std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
+    const Key key{index, layers};
+    if (auto it = pipelines_.find(key); it != pipelines_.end()) return it->second;
+    if (auto it = failedAt_.find(key);
         it != failedAt_.end() && base::mediaTime() - it->second < kRetryAfter)
         return nullptr;
-    compile(index);
+    compile(key);
     return nullptr;
 }
 
-void BarEngine::compile(int index) {
+void BarEngine::compile(Key key) {
     if (!device_ || !library_) return;
-    if (pending_.count(index) != 0) return;
+    if (pending_.count(key) != 0) return;
     const int generation = generation_;
-    pending_[index] = generation;
+    pending_[key] = generation;
     std::weak_ptr<BarEngine*> weak = self_;
-    compileQueue_->async([weak, index, generation, library = library_] {
+    compileQueue_->async([weak, key, generation, library = library_] {
         const double start = base::mediaTime();
-        auto built = library->makePipeline("bar_vertex", "bar_fragment", index);
+        auto built = library->makePipeline("bar_vertex", "bar_fragment", key.first, key.second);
         std::shared_ptr<gpu::RenderPipeline> pipeline;
         std::string error;
         if (built)
@@ -166,36 +167,38 @@ void BarEngine::compile(int index) {
         else
             error = cut(built.error(), kStyleErrorLimit);
         const double ms = (base::mediaTime() - start) * 1000;
-        base::onMain([weak, index, generation, pipeline = std::move(pipeline), error, ms] {
+        base::onMain([weak, key, generation, pipeline = std::move(pipeline), error, ms] {
             if (auto self = weak.lock())
-                (*self)->finishCompile(index, generation, pipeline, error, ms);
+                (*self)->finishCompile(key, generation, pipeline, error, ms);
         });
     });
 }
 
-void BarEngine::finishCompile(int index, int generation,
+void BarEngine::finishCompile(Key key, int generation,
                               std::shared_ptr<gpu::RenderPipeline> pipeline,
                               const std::string& error, double ms) {
     if (generation != generation_) {
         // A result built from a library that has since been replaced (or whose rebuild
         // failed) is dropped; the style must leave the pending set with it, or it would never
         // be compiled again after a failed rebuild.
-        if (auto it = pending_.find(index); it != pending_.end() && it->second == generation)
+        if (auto it = pending_.find(key); it != pending_.end() && it->second == generation)
             pending_.erase(it);
         return;
     }
-    pending_.erase(index);
+    pending_.erase(key);
+    // "style 9" for the bare scene, "style 9+24" with layers 24.
+    const std::string name = std::to_string(key.first) +
+                             (key.second != 0 ? "+" + std::to_string(key.second) : std::string());
     if (pipeline) {
-        pipelines_[index] = std::move(pipeline);
+        pipelines_[key] = std::move(pipeline);
         char line[96];
-        std::snprintf(line, sizeof line, "engine: style %d ready in %.0f ms", index, ms);
+        std::snprintf(line, sizeof line, "engine: style %s ready in %.0f ms", name.c_str(), ms);
         Log::write(line);
         base::NotificationCenter::shared().post(barEngineUpdated);
         return;
     }
-    failedAt_[index] = base::mediaTime();
-    Log::write("engine: style " + std::to_string(index) +
-               " error: " + (error.empty() ? std::string("?") : error));
+    failedAt_[key] = base::mediaTime();
+    Log::write("engine: style " + name + " error: " + (error.empty() ? std::string("?") : error));
 }
 
 void BarEngine::startHotReload() {

@@ -260,8 +260,6 @@ void MetalBarView::drawFrame() {
 
     const FrameParams p = params_();
     const int style = p.spec.style.index();
-    auto pipeline = engine_.pipeline(style);
-    if (!pipeline) return;
     gpu::CommandQueue* queue = engine_.queue();
     if (queue == nullptr || engine_.device() == nullptr) return;
     auto buffer = queue->makeCommandBuffer();
@@ -290,14 +288,20 @@ void MetalBarView::drawFrame() {
         if (dummyTex_) dummyTex_->clear();
     }
     const gpu::Texture* texture0 = dummyTex_.get();
+    // The style's pipeline with the layers this frame draws (the cross-fade decided below).
+    const bool fading = fade_.progress(now) && fade_.previous();
+    BarUniforms probe = u;
+    if (fading) probe.tr.x = 0;
+    auto pipeline = engine_.pipeline(style, barLayers(probe));
+    if (!pipeline) return;
 
     // The old look is drawn live into its own texture while a cross-fade runs.
     lastFadeFactor_.reset();
     if (const auto t = fade_.progress(now); t && fade_.previous()) {
-        auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index());
+        const BarUniforms old = previousBlock(u, *fade_.previous());
+        auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), barLayers(old));
         auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
         if (prev) {
-            const BarUniforms old = previousBlock(u, *fade_.previous());
             if (buffer->encode(
                     {prev.get(), true, prevPipeline.get(), &old, sizeof old, dummyTex_.get(), 3})) {
                 u.tr.x = static_cast<float>(crossFadeFactor(*t));
