@@ -24,6 +24,44 @@ std::string cut(const std::string& text, std::size_t limit) {
     return text.size() <= limit ? text : text.substr(0, limit);
 }
 
+constexpr std::string_view kInclude = "#pragma include \"";
+constexpr int kIncludeDepth = 4;
+
+// A part's name must stay in the source's folder: a plain file name.
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+base::Status appendSource(const std::filesystem::path& file, int depth, std::string& out,
+                          std::vector<std::filesystem::path>& files) {
+    auto text = base::files::readText(file);
+    if (!text) return base::Error{file.filename().string() + ": " + text.error()};
+    files.push_back(file);
+    std::size_t pos = 0;
+    int lineNumber = 0;
+    while (pos < text->size()) {
+        const std::size_t end = std::min(text->find('\n', pos), text->size());
+        const std::string_view line(text->data() + pos, end - pos);
+        ++lineNumber;
+        if (line.starts_with(kInclude) && line.find('"', kInclude.size()) != std::string::npos) {
+            const std::string name(
+                line.substr(kInclude.size(), line.find('"', kInclude.size()) - kInclude.size()));
+            const std::string where =
+                file.filename().string() + " line " + std::to_string(lineNumber) + ": ";
+            if (!plainName(name)) return base::Error{where + "bad part name \"" + name + "\""};
+            if (depth >= kIncludeDepth) return base::Error{where + "parts nested too deep"};
+            if (auto st = appendSource(file.parent_path() / name, depth + 1, out, files); !st)
+                return base::Error{where + st.error()};
+        } else {
+            out.append(line);
+            out.push_back('\n');
+        }
+        pos = end + 1;
+    }
+    return {};
+}
+
 bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
     if (folder.empty()) return false;
     const auto f = std::filesystem::weakly_canonical(file);
@@ -90,12 +128,18 @@ void BarEngine::load() {
     }
     const int generation = ++generation_;
     std::optional<std::string> text;
+    std::string readError;
     if (sourceURL_) {
-        stamp_ = base::files::modificationDate(*sourceURL_);
-        if (auto read = base::files::readText(*sourceURL_)) text = std::move(*read);
+        sourceFiles_.clear();
+        auto joined = joinSource(*sourceURL_, &sourceFiles_);
+        stamp_ = newestDate(sourceFiles_.empty() ? std::vector{*sourceURL_} : sourceFiles_);
+        if (joined)
+            text = std::move(*joined);
+        else if (sourceFiles_.size() > 0)  // the main file was read: a part is missing
+            readError = joined.error();
     }
     std::weak_ptr<BarEngine*> weak = self_;
-    compileQueue_->async([weak, generation, device = device_, text = std::move(text)] {
+    compileQueue_->async([weak, generation, device = device_, text = std::move(text), readError] {
         const double start = base::mediaTime();
         std::shared_ptr<gpu::Library> library;
         std::string error;
@@ -106,7 +150,7 @@ void BarEngine::load() {
             else
                 error = cut(built.error(), kLibraryErrorLimit);
         } else {
-            error = "shader file not found";
+            error = readError.empty() ? "shader file not found" : readError;
         }
         const double ms = (base::mediaTime() - start) * 1000;
         base::onMain([weak, generation, library = std::move(library), error, ms] {
@@ -213,9 +257,30 @@ void BarEngine::startHotReload() {
         base::RunLoopMode::Common);
 }
 
+base::Result<std::string> BarEngine::joinSource(const std::filesystem::path& file,
+                                                std::vector<std::filesystem::path>* files) {
+    std::string out;
+    std::vector<std::filesystem::path> read;
+    const base::Status status = appendSource(file, 0, out, read);
+    if (files != nullptr) *files = std::move(read);
+    if (!status) return base::Error{status.error()};
+    return out;
+}
+
+std::optional<double> BarEngine::newestDate(const std::vector<std::filesystem::path>& files) {
+    std::optional<double> newest;
+    for (const auto& f : files) {
+        const auto date = base::files::modificationDate(f);
+        if (!date) return {};
+        if (!newest || *date > *newest) newest = date;
+    }
+    return newest;
+}
+
 void BarEngine::reloadCheck() {
     if (!sourceURL_) return;
-    const auto modified = base::files::modificationDate(*sourceURL_);
+    const auto modified =
+        newestDate(sourceFiles_.empty() ? std::vector{*sourceURL_} : sourceFiles_);
     if (!modified) return;
     if (!stamp_ || *modified > *stamp_) load();
 }

@@ -19,6 +19,7 @@
 
 #include "main/model/SceneDescription.h"
 #include "main/render/BarUniforms.h"
+#include "platform/base/Result.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
@@ -83,6 +84,11 @@ class BarEngine {
 
     // Builds the library from the source again (the developer's edits).
     void load();
+    // The shader source at `file` with its parts joined in: a line `#pragma include "NAME"` is
+    // replaced by the text of the file NAME in the same folder (a plain file name; parts may
+    // include parts, four deep at most). `files` receives every file read, the main one first.
+    static base::Result<std::string> joinSource(const std::filesystem::path& file,
+                                                std::vector<std::filesystem::path>* files = {});
     // Developer builds: checks the source's modification date every second.
     void startHotReload();
     void reloadCheck();
@@ -128,6 +134,8 @@ class BarEngine {
     static double islandTraceUntil;
 
   private:
+    // The newest modification date of the files; none when one cannot be read.
+    static std::optional<double> newestDate(const std::vector<std::filesystem::path>& files);
     void finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
                        const std::string& error, double ms);
     // A scene number and the layers compiled into its pipeline.
@@ -148,6 +156,8 @@ class BarEngine {
     // Pipeline -> the library generation its compilation was queued under.
     std::map<Key, int> pending_;
     std::optional<std::filesystem::path> sourceURL_;
+    // The source's files as the last build read them, and the newest of their dates.
+    std::vector<std::filesystem::path> sourceFiles_;
     std::optional<double> stamp_;
     base::TimerHandle timer_;
     int generation_ = 0;

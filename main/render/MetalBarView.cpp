@@ -292,8 +292,11 @@ void MetalBarView::drawFrame() {
     const bool fading = fade_.progress(now) && fade_.previous();
     BarUniforms probe = u;
     if (fading) probe.tr.x = 0;
-    auto pipeline = engine_.pipeline(style, barLayers(probe));
+    const int layers = barLayers(probe);
+    auto pipeline = engine_.pipeline(style, layers);
     if (!pipeline) return;
+    // Every pixel is written unless the shape leaves pixels out: clearing first is then wasted.
+    const bool clear = (layers & BarLayer::capsule) != 0;
 
     // The old look is drawn live into its own texture while a cross-fade runs.
     lastFadeFactor_.reset();
@@ -322,7 +325,7 @@ void MetalBarView::drawFrame() {
         return;
     }
     Diag::step("metal: encode");
-    if (!buffer->encode({target.get(), true, pipeline.get(), &u, sizeof u, texture0, 3})) {
+    if (!buffer->encode({target.get(), clear, pipeline.get(), &u, sizeof u, texture0, 3})) {
         shared_->inFlight.release();
         return;
     }
