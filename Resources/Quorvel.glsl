@@ -1,6 +1,17 @@
 // The bar's shader: one full-screen triangle per frame, every look selected by STYLE (the
 // scene number of the render style). Lines up to the first stage line are shared by both
 // stages; the engine adds the version line and `#define STYLE n`.
+//
+// The fragment stage reads like the fallback renderer it mirrors: shared helpers first (the
+// hash the program uses, a cheap cell hash and value noise, palette sampling, compositing,
+// signed distances), then one function per scene family with each style's own touches (in the
+// two parts the engine's loader joins in at the include lines), then the bar layers (sparkles, veil, progress, sheen, glow line, rim and bezel, ripples, festive
+// lights) and the entry point with its switch on STYLE.
+//
+// Everything here runs on the CPU when the device is llvmpipe, one thread, once per pixel of a
+// 3024 × 74 bar: per-frame values are worked out once in the vertex stage, hashes are integer
+// ones, noise has at most two octaves, elements live in cells so a pixel looks at one or three
+// of them, and work outside the shape or a thing's reach is skipped.
 precision highp float;
 precision highp int;
 
@@ -23,114 +34,830 @@ layout(std140) uniform BarUniforms {
 #define U_TR f[18]
 #define U_DAY f[19]
 #define U_FEST f[20]
+#define U_DLX f[25]
 
+// Scene numbers of the render styles.
+#define LIQUID 0
+#define FLOW 1
+#define AURORA 2
+#define INTELLIGENCE 3
+#define WAVES 4
+#define STARFIELD 5
+#define SNOW 6
+#define COMET 7
+#define LAVA 8
+#define CITY 9
+#define SUNSET_SEA 10
+#define FIREFLIES 11
+#define EQUALIZER 12
+#define RAIN 13
+#define ROOM 14
+#define AQUARIUM 15
+#define MOUNTAINS 16
+#define GLASS_DROPS 17
+#define FLIGHT 19
+#define OCEAN3D 22
+#define SYNTHWAVE 23
+#define AURORA3D 24
+#define SILK 25
+#define RIBBON 26
+#define MOON 27
+#define FOG_FOREST 28
+#define RAIN_FOREST 29
+#define NIGHT_CITY 30
+#define CASTLES 31
+#define COSMOS 32
+#define COMETS 33
+#define PX_CITY 34
+#define PX_SUNSET 35
+#define PX_FOREST 36
+#define PX_CASTLE 37
+#define PX_SPACE 38
+#define EQ_MIRROR 39
+#define EQ_WAVE 40
+#define EQ_PULSE 41
+#define EQ_LED 42
+#define EQ_PEAKS 43
+#define LAVA_LAMP 44
+#define AI_GLOW 45
+#define OCEAN_HIGH 46
+#define ORBIT 47
+#define DUNES 48
+#define FJORD 49
+#define RAIN_CITY 50
+#define UNDERWATER 51
+#define JELLYFISH 52
+#define ABOVE_CLOUDS 53
+#define BLINDS 54
+#define ABS_GLASS 55
+#define ABS_FLOW 56
+#define ABS_INK 57
+#define ABS_PEARL 58
+#define ABS_PRISM 59
+#define ABS_MESH 60
+#define BEACH 61
+#define MIAMI 62
+#define GOLDEN_SUNSET 63
+#define CITY_EQ 64
+#define PX_HARBOR 65
+#define PX_TRAIN 66
+#define LIVE_SKY 67
+#define ALBUM_GLOW 68
+#define VIVID 69
+#define HOLO 70
+#define CHROME 71
+#define RETRO 72
+#define TOPO 73
+#define CAUSTICS 74
+#define HALFTONE 75
+#define PX_WINTER 76
+#define EQ_SILK 77
+#define EQ_SPARKS 78
+#define TOD_VALLEY 79
+#define TOD_WINDOW 80
+#define TOD_DIAL 81
+#define FLUTED_GLASS 82
+#define PAPER_WAVES 83
+#define LEAF_SHADOWS 84
+#define WATERCOLOR 85
+#define CALM_SEA 86
+#define HILLS 87
+#define POND 88
+#define PX_NEON_RAIN 89
+
+// Optional parts compiled in by the LAYERS bits (see barLayers in the program).
+#ifndef LAYERS
+#define LAYERS 0
+#endif
+#define HAS(bit) ((LAYERS & (bit)) != 0)
+#define L_CAPSULE 1
+#define L_SPARKLES 2
+#define L_SHEEN 4
+#define L_RIM 8
+#define L_GLOW 16
+#define L_REACT 32
+#define L_LINE 64
+#define L_PROGRESS 128
+#define L_FESTIVE 256
+#define L_RAMP 512
+#define L_FADE 1024
+#define L_TONE 2048
+#define L_VEIL 4096
+
+// Scene families: which fallback scene each style is a variant of.
+#define IS_PIXEL (STYLE == PX_CITY || STYLE == PX_SUNSET || STYLE == PX_FOREST || \
+    STYLE == PX_CASTLE || STYLE == PX_SPACE || STYLE == EQ_LED || STYLE == CITY_EQ || \
+    STYLE == PX_HARBOR || STYLE == PX_TRAIN || STYLE == PX_WINTER || STYLE == PX_NEON_RAIN)
+#define FAM_FLOW (STYLE == FLOW || STYLE == RIBBON || STYLE == EQ_MIRROR || \
+    STYLE == EQ_PULSE || STYLE == EQ_SILK)
+#define FAM_AURORA (STYLE == AURORA || STYLE == AURORA3D)
+#define FAM_WAVES (STYLE == WAVES || STYLE == RAIN || STYLE == AQUARIUM || STYLE == FLIGHT || \
+    STYLE == OCEAN3D || STYLE == SYNTHWAVE || STYLE == EQ_WAVE || STYLE == EQ_PEAKS || \
+    STYLE == OCEAN_HIGH || STYLE == DUNES || STYLE == UNDERWATER || STYLE == ABOVE_CLOUDS || \
+    STYLE == PAPER_WAVES || STYLE == HILLS || STYLE == POND)
+#define FAM_STARS (STYLE == STARFIELD || STYLE == MOON || STYLE == FOG_FOREST || \
+    STYLE == RAIN_FOREST || STYLE == CASTLES || STYLE == COMETS || STYLE == TOD_VALLEY || \
+    STYLE == TOD_WINDOW || STYLE == TOD_DIAL || STYLE == ORBIT || STYLE == FJORD || \
+    STYLE == JELLYFISH || STYLE == PX_NEON_RAIN)
+#define FAM_CITY (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == PX_CITY || \
+    STYLE == PX_SUNSET || STYLE == PX_FOREST || STYLE == PX_CASTLE || STYLE == PX_SPACE || \
+    STYLE == RAIN_CITY || STYLE == CITY_EQ || STYLE == PX_HARBOR || STYLE == PX_TRAIN)
+#define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
+    STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
+#define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
+#define FAM_TOD (STYLE == TOD_VALLEY || STYLE == TOD_WINDOW || STYLE == TOD_DIAL)
+
+// The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
+// [0, 1) for the same three integers. Used where the program's element numbers are known: the
+// shooting star's start per period; the tables below hold its values for other elements.
+uvec2 mul32(uint a, uint b) {
+    uint a0 = a & 0xFFFFu, a1 = a >> 16, b0 = b & 0xFFFFu, b1 = b >> 16;
+    uint p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0;
+    uint mid = (p00 >> 16) + (p01 & 0xFFFFu) + (p10 & 0xFFFFu);
+    return uvec2(a1 * b1 + (p01 >> 16) + (p10 >> 16) + (mid >> 16), (p00 & 0xFFFFu) | (mid << 16));
+}
+uvec2 mul64(uvec2 a, uvec2 b) {
+    uvec2 r = mul32(a.y, b.y);
+    r.x += a.x * b.y + a.y * b.x;
+    return r;
+}
+uvec2 word(int v) {
+    return uvec2(v < 0 ? 0xFFFFFFFFu : 0u, uint(v));
+}
+uvec2 fold33(uvec2 h) {
+    return uvec2(h.x, h.y ^ (h.x >> 1));
+}
+float hash01(int x, int y, int z) {
+    uvec2 h = mul64(word(x), uvec2(0u, 73856093u)) ^ mul64(word(y), uvec2(0x67A4A8DDu, 0xAA7B510Bu)) ^
+              mul64(word(z), uvec2(0x97648A2Au, 0xAB6EE679u));
+    h = fold33(h);
+    h = fold33(mul64(h, uvec2(0xFF51AFD7u, 0xED558CCDu)));
+    h = fold33(mul64(h, uvec2(0xC4CEB9FEu, 0x1A85EC53u)));
+    // (hi · 2^32 + lo) mod 100000, with 2^32 mod 100000 = 67296 = 32 · 2103.
+    const uint M = 100000u;
+    uint hi = ((h.x % M) * 32u % M) * 2103u % M;
+    return float((hi + h.y % M) % M) / 100000.0;
+}
+float H(int i, int s) {
+    return hash01(i, s, 0);
+}
+
+// Per-frame values the vertex stage works out once for the whole triangle.
 #pragma stage bar_vertex
-out vec2 vUV;
+flat out vec4 vMeshX;     // x of the inner columns in rows 0 and 1 (row 0: xy, row 1: zw)
+flat out vec4 vMeshY;     // y of the four points of row 1
+flat out vec2 vMeshX2;    // x of the inner columns in row 2
+flat out vec3 vMeshC[12]; // colours of the twelve mesh points
+flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
+flat out float vShoot;    // where the shooting star of this five-second period starts
+
+vec3 palettePoint(float x) {
+    int n = clamp(int(U_MISC.x), 1, 6);
+    float u = (x - floor(x)) * float(n);
+    int i = min(int(u), n - 1);
+    int j = i + 1 == n ? 0 : i + 1;
+    float w = u - float(i);
+    return mix(f[10 + i].rgb, f[10 + j].rgb, w * w * (3.0 - 2.0 * w));
+}
+
+// The nine keyframes of the sky through the day (minute, three colours).
+const float kSkyMinute[9] = float[](0.0, 330.0, 420.0, 600.0, 900.0, 1110.0, 1230.0, 1350.0,
+                                    1440.0);
+const vec3 kSky[27] = vec3[](
+    vec3(0.043, 0.043, 0.169), vec3(0.106, 0.122, 0.369), vec3(0.165, 0.055, 0.290),
+    vec3(0.106, 0.122, 0.369), vec3(0.416, 0.188, 0.576), vec3(0.627, 0.267, 1.000),
+    vec3(1.000, 0.604, 0.545), vec3(1.000, 0.416, 0.533), vec3(1.000, 0.820, 0.580),
+    vec3(0.337, 0.800, 0.949), vec3(0.184, 0.502, 0.929), vec3(0.557, 0.906, 0.969),
+    vec3(0.310, 0.765, 0.969), vec3(0.149, 0.776, 0.855), vec3(0.502, 0.871, 0.918),
+    vec3(1.000, 0.494, 0.373), vec3(0.996, 0.706, 0.482), vec3(0.851, 0.325, 0.620),
+    vec3(0.255, 0.161, 0.353), vec3(0.416, 0.188, 0.576), vec3(0.184, 0.027, 0.263),
+    vec3(0.059, 0.047, 0.161), vec3(0.188, 0.169, 0.388), vec3(0.141, 0.141, 0.243),
+    vec3(0.043, 0.043, 0.169), vec3(0.106, 0.122, 0.369), vec3(0.165, 0.055, 0.290));
 
 void bar_vertex() {
     // Three vertices cover the target: (-1,-1), (3,-1), (-1,3).
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUV = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+
+    float t = U_TIME.x;
+    if (STYLE == VIVID || STYLE == ABS_MESH) t *= 1.8;
+    float s = 0.55 * t;
+    vMeshX = vec4(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0),
+                  0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0));
+    vMeshY = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
+                  0.5 + 0.3 * cos(0.8 * s));
+    vMeshX2 = vec2(0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0));
+    for (int k = 0; k < 12; ++k) vMeshC[k] = palettePoint(0.11 * float(k) + 0.03 * t);
+
+    vShoot = H(int(floor(U_TIME.x / 5.0)), 7);
+
+    float minute = clamp(U_DAY.x, 0.0, 1.0) * 1440.0;
+    int key = 0;
+    for (int i = 0; i < 8; ++i)
+        if (minute >= kSkyMinute[i]) key = i;
+    float w = (minute - kSkyMinute[key]) / (kSkyMinute[key + 1] - kSkyMinute[key]);
+    for (int c = 0; c < 3; ++c) vSky[c] = mix(kSky[key * 3 + c], kSky[key * 3 + 3 + c], w);
 }
 
 #pragma stage bar_fragment
-in vec2 vUV;
+flat in vec4 vMeshX;
+flat in vec4 vMeshY;
+flat in vec2 vMeshX2;
+flat in vec3 vMeshC[12];
+flat in vec3 vSky[3];
+flat in float vShoot;
 out vec4 fragColor;
 uniform sampler2D prevTex;
 
-// Integer hash: far cheaper than sine-based noise on software rasterisers.
-float hash21(vec2 p) {
-    uvec2 q = uvec2(ivec2(floor(p))) * uvec2(1597334673u, 3812015801u);
-    uint n = (q.x ^ q.y) * 1597334673u;
-    return float(n) * (1.0 / 4294967295.0);
+// ---------------------------------------------------------------------------------------
+// Shared helpers
+// ---------------------------------------------------------------------------------------
+
+const float PI = 3.14159265;
+const float TAU = 6.28318531;
+
+vec2 P;      // the pixel's centre in points from the scene's top-left corner, y down
+vec2 S;      // the scene's size in points
+float T;     // animation time, seconds
+float AA;    // one device pixel in points: the width of an antialiased edge
+float sceneAlpha;  // the scene's own opacity (the glow scenes are translucent)
+
+// A cheap integer hash for cells and noise, where the element numbers are the shader's own.
+uint mixBits(uint x) {
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return x;
+}
+float rnd(int i, int s) {
+    return float(mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u) >> 8) * (1.0 / 16777216.0);
+}
+float rnd2(ivec2 c) {
+    return float(mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u) >> 8) *
+           (1.0 / 16777216.0);
+}
+// Value noise in 0…1, smooth between integer lattice points.
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 u = p - i;
+    u = u * u * (3.0 - 2.0 * u);
+    ivec2 c = ivec2(i);
+    float a = rnd2(c), b = rnd2(c + ivec2(1, 0));
+    float d = rnd2(c + ivec2(0, 1)), e = rnd2(c + ivec2(1, 1));
+    return mix(mix(a, b, u.x), mix(d, e, u.x), u.y);
+}
+float noise1(float x) {
+    float i = floor(x);
+    float u = x - i;
+    return mix(rnd(int(i), 7), rnd(int(i) + 1, 7), u * u * (3.0 - 2.0 * u));
+}
+float fbm(vec2 p) {
+    return 0.65 * noise(p) + 0.35 * noise(p * 2.03 + 17.0);
+}
+// A smooth wave without a sine: period 1, range -1…1.
+float wave(float x) {
+    float u = fract(x) * 2.0 - 1.0;
+    float a = abs(u);
+    return 1.0 - 2.0 * a * a * (3.0 - 2.0 * a);
 }
 
-vec3 paletteColor(int i) {
-    int n = max(int(U_MISC.x), 1);
-    return f[10 + (i % n)].rgb;
+int palCount() {
+    return clamp(int(U_MISC.x), 1, 6);
 }
-
-// Smooth walk through the palette, periodic in x with period 1.
-vec3 paletteAt(float x) {
-    int n = max(int(U_MISC.x), 1);
+// Colour i of the palette. (Indexing the block per pixel is a gather on a software device,
+// still cheaper there than a chain of selects.)
+vec3 pc(int i) {
+    return f[10 + i].rgb;
+}
+// c0…c3 of the fallback scenes: the last colour stands in past the end.
+vec3 pick(int i) {
+    return pc(min(i, palCount() - 1));
+}
+// Palette sample: cyclic with period 1, smooth between neighbouring colours.
+vec3 pal(float x) {
+    int n = palCount();
     float u = fract(x) * float(n);
-    int i = int(floor(u));
-    float t = u - float(i);
-    t = t * t * (3.0 - 2.0 * t);
-    return mix(paletteColor(i), paletteColor(i + 1), t);
+    int i = min(int(u), n - 1);
+    int j = i + 1 == n ? 0 : i + 1;
+    float w = u - float(i);
+    return mix(pc(i), pc(j), w * w * (3.0 - 2.0 * w));
+}
+// The same over the palette without its first colour (aurora bands, comet tail, lava blobs).
+vec3 tailPal(float x) {
+    int n = palCount();
+    if (n < 2) return pc(0);
+    float u = fract(x) * float(n - 1);
+    int i = min(int(u), n - 2);
+    int j = i + 1 == n - 1 ? 0 : i + 1;
+    float w = u - float(i);
+    return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
+}
+// A gradient strip of the palette, linear between stops, cyclic with period 1.
+vec3 palStrip(float x) {
+    int n = palCount();
+    float u = fract(x) * float(n);
+    int i = min(int(u), n - 1);
+    return mix(pc(i), pc(i + 1 == n ? 0 : i + 1), u - float(i));
+}
+// Evenly spaced stops a, b, c at 0, 0.5 and 1.
+vec3 grad3(vec3 a, vec3 b, vec3 c, float x) {
+    x = clamp(x, 0.0, 1.0);
+    return x < 0.5 ? mix(a, b, x * 2.0) : mix(b, c, x * 2.0 - 1.0);
+}
+float luma(vec3 c) {
+    return dot(c, vec3(0.299, 0.587, 0.114));
 }
 
-// The island shape: 1 inside the bar's drawn area, 0 outside (in points).
-float shapeMask(vec2 pt, vec2 size) {
-    int shape = int(U_STYLE.z);
-    if (shape == 1) {  // pill
-        float r = size.y * 0.5;
-        vec2 c = vec2(clamp(pt.x, r + 2.0, size.x - r - 2.0), size.y * 0.5);
-        return 1.0 - smoothstep(r - 1.5, r - 0.5, length(pt - c));
-    }
-    if (shape == 2) {  // line along the bottom edge
-        return 1.0 - smoothstep(2.0, 3.0, size.y - pt.y);
-    }
-    if (shape == 3) {  // islands
-        float a = step(U_ISLANDS.x, pt.x) * step(pt.x, U_ISLANDS.y);
-        float b = step(U_ISLANDS.z, pt.x) * step(pt.x, U_ISLANDS.w);
-        return max(a, b);
-    }
-    return 1.0;
+// Compositing onto an opaque colour.
+void over(inout vec3 col, vec3 c, float a) {
+    col = mix(col, c, clamp(a, 0.0, 1.0));
+}
+void screen(inout vec3 col, vec3 c, float a) {
+    col += clamp(a, 0.0, 1.0) * c * (1.0 - col);
+}
+// Coverage of a shape from its signed distance (negative inside), antialiased over a pixel.
+float fill(float d) {
+    return clamp(0.5 - d / AA, 0.0, 1.0);
+}
+// A soft glow: alpha a at the centre fading linearly to nothing at radius r.
+float glow(vec2 p, vec2 c, float r, float a) {
+    return a * max(0.0, 1.0 - length(p - c) / r);
+}
+float sdBox(vec2 p, vec2 c, vec2 hs) {
+    vec2 d = abs(p - c) - hs;
+    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+}
+// Distance to a capsule: the segment a–b widened by r. The bar's shapes are capsules.
+float sdCapsule(vec2 p, vec2 a, vec2 b, float r) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / max(dot(ba, ba), 1e-6), 0.0, 1.0);
+    return length(pa - ba * h) - r;
+}
+// Inside the triangle a, b, c (either winding): 1, else 0, with an antialiased edge.
+float triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    vec2 e0 = b - a, e1 = c - b, e2 = a - c;
+    vec2 v0 = p - a, v1 = p - b, v2 = p - c;
+    vec2 q0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 q1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 q2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(q0, q0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(q1, q1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(q2, q2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return fill(-sqrt(d.x) * sign(d.y));
 }
 
-vec3 scene(vec2 pt, vec2 size, float t) {
-    float x = pt.x / max(size.x, 1.0);
-    float y = pt.y / max(size.y, 1.0);
-    float seed = float(STYLE) * 0.137;
-    int family = STYLE % 6;
-    vec3 col;
-    if (family == 0) {  // drifting gradient
-        col = paletteAt(x * 0.8 + t * 0.05 + seed);
-    } else if (family == 1) {  // waves
-        float w = sin(x * 18.0 + t * 1.3 + seed * 6.0) * 0.25 + y;
-        col = paletteAt(w * 0.6 + x * 0.3 + t * 0.03);
-    } else if (family == 2) {  // stars over a palette sky
-        col = paletteAt(y * 0.5 + seed) * 0.7;
-        vec2 cell = floor(pt / 3.0);
-        float h = hash21(cell + float(STYLE));
-        float tw = 0.5 + 0.5 * sin(t * 3.0 + h * 40.0);
-        col += step(0.97, h) * tw * 0.8;
-    } else if (family == 3) {  // bands
-        float b = floor(x * 12.0 + t * 0.4);
-        col = paletteAt(b / 12.0 + seed) * (0.8 + 0.2 * hash21(vec2(b, 7.0)));
-    } else if (family == 4) {  // pulse from the hero position
-        float d = abs(pt.x - U_NOTCH.w) / max(size.x, 1.0);
-        col = paletteAt(d * 1.5 - t * 0.08 + seed);
-    } else {  // bars like an equaliser
-        float bar = floor(pt.x / 6.0);
-        float level = 0.3 + 0.6 * fract(hash21(vec2(bar, 3.0)) + t * 0.25 + U_TR.y * 0.2);
-        col = paletteAt(bar * 0.03 + seed) * ((1.0 - y) < level ? 1.0 : 0.35);
-    }
-    return col;
+// The music lanes: eased energy 0…1 and a pulse on every beat of the tempo.
+float energy() {
+    return clamp(U_TR.y, 0.0, 1.0);
+}
+float beatPulse() {
+    float bpm = U_TR.z;
+    if (bpm <= 0.0) return 0.0;
+    float period = bpm <= 60.0 ? 4.0 : 240.0 / min(bpm, 140.0);
+    float bars = T / max(U_TIME.z, 0.05) / period + fract(U_TR.w);
+    float u = 1.0 - fract(bars * 4.0);
+    return u * u * u;
 }
 
-void bar_fragment() {
-    vec2 size = U_RES.xy / max(U_RES.z, 0.0001);
-    // Points from the top-left corner, as the layout lanes are measured.
-    vec2 pt = vec2(gl_FragCoord.x, U_RES.y - gl_FragCoord.y) / max(U_RES.z, 0.0001);
-    float t = U_TIME.x;
-    vec3 col = scene(pt, size, t);
-    // Click ripples.
+// The clock lanes: where the sun stands between sunrise (0) and sunset (1); below 0 or above 1
+// it is night.
+float sunArc() {
+    float rise = U_DAY.y, set = U_DAY.z;
+    if (!(set > rise + 0.05)) {
+        rise = 0.25;
+        set = 0.75;
+    }
+    return (U_DAY.x - rise) / (set - rise);
+}
+
+// ---------------------------------------------------------------------------------------
+// Shared scene pieces
+// ---------------------------------------------------------------------------------------
+
+// The mesh gradient: 4 × 3 points whose inner ones wander, colours from the vertex stage.
+// Cells are picked by selects, not by indexing (indexing inputs is costly to compile).
+vec3 meshColumn(int j, vec3 c0, vec3 c1, vec3 c2, vec3 c3, float fs) {
+    return j == 0 ? mix(c0, c1, fs) : (j == 1 ? mix(c1, c2, fs) : mix(c2, c3, fs));
+}
+vec3 mesh(vec2 uv) {
+    float v = clamp(uv.y, 0.0, 1.0), u = clamp(uv.x, 0.0, 1.0);
+    vec4 y1 = vMeshY;
+    vec4 x0 = vec4(0.0, vMeshX.xy, 1.0), x1 = vec4(0.0, vMeshX.zw, 1.0);
+    vec4 x2 = vec4(0.0, vMeshX2, 1.0);
+    vec4 upper = step(vec4(v), y1);
+    vec4 xs = mix(mix(x1, x2, (v - y1) / (1.0 - y1)), mix(x0, x1, v / y1), upper);
+    int j = u < xs.y ? 0 : (u < xs.z ? 1 : 2);
+    vec2 span = j == 0 ? xs.xy : (j == 1 ? xs.yz : xs.zw);
+    vec2 rows = j == 0 ? y1.xy : (j == 1 ? y1.yz : y1.zw);
+    float fs = clamp((u - span.x) / max(span.y - span.x, 1e-4), 0.0, 1.0);
+    float yr = mix(rows.x, rows.y, fs);
+    bool top = v < yr;
+    float fr = top ? v / yr : (v - yr) / (1.0 - yr);
+    fs = fs * fs * (3.0 - 2.0 * fs);
+    fr = fr * fr * (3.0 - 2.0 * fr);
+    vec3 a = meshColumn(j, vMeshC[0], vMeshC[1], vMeshC[2], vMeshC[3], fs);
+    vec3 m = meshColumn(j, vMeshC[4], vMeshC[5], vMeshC[6], vMeshC[7], fs);
+    vec3 b = meshColumn(j, vMeshC[8], vMeshC[9], vMeshC[10], vMeshC[11], fs);
+    return top ? mix(a, m, fr) : mix(m, b, fr);
+}
+
+// The flow strip: one cycle of the palette across the width, scrolling left every 20 s.
+vec3 flowStrip(float x, float t) {
+    return palStrip(x / max(S.x, 1.0) + fract(0.05 * t));
+}
+
+// Round stars, one per cell `pitch` wide, kept inside their cell, over the rows [y0, y1):
+// brightness 0…1 at P.
+float starCells(float pitch, float y0, float y1, float sizeMin, float sizeMax, int seed) {
+    int i = int(floor(P.x / pitch));
+    vec2 at = vec2((float(i) + 0.2 + 0.6 * rnd(i, seed)) * pitch, mix(y0, y1, rnd(i, seed + 1)));
+    float r = mix(sizeMin, sizeMax, rnd(i, seed + 2));
+    float tw = 0.5 + 0.5 * wave(rnd(i, seed + 3) + (0.13 + 0.35 * rnd(i, seed + 4)) * T);
+    return fill(length(P - at) - r) * (0.2 + 0.8 * tw);
+}
+
+// Falling streaks in slanted cells: 0…1 at P.
+float rainStreaks(float speed, float slant, float len, float density, float width) {
+    vec2 q = vec2(P.x + P.y * slant, P.y);
+    float pitch = 5.0;
+    int c = int(floor(q.x / pitch));
+    float lx = q.x - (float(c) + 0.5) * pitch;
+    float phase = rnd(c, 41);
+    float y = fract(q.y / (S.y + len) - T * speed / (S.y + len) + phase) * (S.y + len);
+    float on = step(rnd(c, 42), density);
+    float body = smoothstep(len, 0.0, y) * step(0.0, y);
+    return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
+}
+
+// A pine of three tiers standing on `ground` at x: coverage at P.
+float pine(float x, float ground, float th, float bw) {
+    float dx = abs(P.x - x);
+    float inside = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        float apex = ground - th + 0.28 * float(j) * th;
+        float v = (P.y - apex) / (0.5 * th);
+        float hb = bw * (0.45 + 0.2 * float(j));
+        inside = max(inside, step(0.0, v) * step(v, 1.0) * fill(dx - hb * v));
+    }
+    float trunk = fill(sdBox(P, vec2(x, ground - 0.1 * th), vec2(1.0, 0.1 * th)));
+    return max(inside, trunk);
+}
+
+// A row of pines in cells: coverage at P from the pine of its cell and of the nearer
+// neighbour.
+float forestRow(float pitch, float ground, float hMin, float hMax, float keep, int seed) {
+    float u = P.x / pitch;
+    int c = int(floor(u));
+    int other = fract(u) < 0.5 ? c - 1 : c + 1;
+    float cover = 0.0;
+    for (int k = 0; k < 2; ++k) {
+        int i = k == 0 ? c : other;
+        float x = (float(i) + 0.2 + 0.6 * rnd(i, seed)) * pitch;
+        float th = mix(hMin, hMax, rnd(i, seed + 1));
+        float bw = min(pitch * 0.55, 0.5 * th) * (0.8 + 0.4 * rnd(i, seed + 2));
+        cover = max(cover, pine(x, ground, th, bw) * step(rnd(i, seed + 3), keep));
+    }
+    return cover;
+}
+
+// A ridge line 0…1 from value noise, for mountains and hills.
+float ridge(float x, float scale, int octave) {
+    float n = noise1(x * scale);
+    if (octave > 1) n = 0.7 * n + 0.3 * noise1(x * scale * 2.7 + 13.0);
+    return n;
+}
+
+// The moon: a disc lit by its phase (0 new, 0.5 full: the right side waxes first), with a few
+// darker seas.
+void moonDisc(inout vec3 col, vec2 c, float r, float phase) {
+    vec2 d = (P - c) / r;
+    float disc = fill(length(P - c) - r);
+    float k = cos(phase * TAU) * sqrt(max(1.0 - d.y * d.y, 0.0));
+    float lit = phase < 0.5 ? smoothstep(-0.06, 0.06, d.x - k) : smoothstep(-0.06, 0.06, -k - d.x);
+    float seas = smoothstep(0.55, 0.75, noise(d * 2.2 + 3.0)) * 0.18;
+    vec3 moonCol = vec3(0.97, 0.95, 0.88) - seas;
+    over(col, mix(col * 0.85 + 0.05, moonCol, lit), disc);
+}
+
+// ---------------------------------------------------------------------------------------
+// Scene families, in two parts
+// ---------------------------------------------------------------------------------------
+
+#pragma include "QuorvelGradientScenes.glsl"
+#pragma include "QuorvelPictureScenes.glsl"
+
+// ---------------------------------------------------------------------------------------
+// Bar layers
+// ---------------------------------------------------------------------------------------
+
+// Sparkles: four-pointed stars in slots of about 26 pt, each appearing somewhere new in its
+// slot every cycle of its own rate, kept far enough from the slot's sides to need no other.
+float sparkles() {
+    float w = S.x, h = S.y;
+    int n = max(5, int(w / 26.0));
+    float slotW = w / float(n);
+    int i = int(floor(P.x / slotW));
+    float phase = T * (0.35 + 0.5 * rnd(i, 101)) + rnd(i, 102);
+    int cyc = int(floor(phase));
+    float s = sin(PI * (phase - float(cyc)));
+    float g = s * s * s;
+    if (g < 0.02) return 0.0;
+    float u = (0.6 + 0.4 * g) * (1.4 + 2.6 * rnd(i, 105));
+    float margin = min(2.4 * u, 0.5 * slotW);
+    vec2 at = vec2(float(i) * slotW + mix(margin, slotW - margin, rnd(i * 64 + cyc, 103)),
+                   (0.15 + 0.7 * rnd(i * 64 + cyc, 104)) * h);
+    vec2 q = abs(P - at);
+    float star = fill((max(q.x, q.y) + 6.727 * min(q.x, q.y) - 1.7 * u) / 7.8);
+    return max(glow(P, at, 2.4 * u, 0.45 * g), 0.95 * g * star);
+}
+
+// A premultiplied colour laid over the bar's colour so far.
+void layer(inout vec4 acc, vec3 c, float a) {
+    a = clamp(a, 0.0, 1.0);
+    acc = acc * (1.0 - a) + vec4(c * a, a);
+}
+void addLight(inout vec4 acc, vec3 c, float a) {
+    a = clamp(a, 0.0, 1.0);
+    acc = min(acc + vec4(c * a, a), vec4(1.0));
+}
+
+// The text veil: the menus at the left and the status items at the right, fading out towards
+// the middle.
+void textVeil(inout vec4 acc) {
+    float strength = U_ZONES.z;
+    if (strength <= 0.0) return;
+    float u = P.x / max(S.x, 1.0);
+    float a = clamp(U_ZONES.x / max(S.x, 1.0), 0.05, 0.6);
+    float e = min(U_ZONES.y / max(S.x, 1.0), 0.97);
+    if (!(e > a + 0.15)) e = a + 0.15;
+    float o = strength * max(1.0 - clamp((u - a) / 0.06, 0.0, 1.0), clamp((u - e + 0.06) / 0.06, 0.0, 1.0));
+    layer(acc, vec3(U_ZONES.w > 0.5 ? 0.0 : 1.0), o);
+}
+
+// The progress strip: the part not yet reached veiled, a shimmer over the filled part, an edge.
+void progress(inout vec4 acc) {
+    float pr = U_PROG.x;
+    if (pr < 0.0) return;
+    float F = pr * S.x;
+    if (P.x >= F) layer(acc, vec3(U_STYLE.w > 0.5 ? 0.0 : 1.0), U_STYLE.w > 0.5 ? 0.55 : 0.6);
+    if (U_PROG.y > 0.5 && F > 4.0 && P.x < F) {
+        float x = (80.0 + F) * fract(0.4 * T) - 80.0;
+        float s = (P.x - x) / 80.0;
+        if (s >= 0.0 && s <= 1.0) addLight(acc, vec3(1.0), 0.55 * (1.0 - abs(s * 2.0 - 1.0)));
+    }
+    layer(acc, vec3(1.0), 0.9 * exp(-pow((P.x - F) / 1.6, 2.0)));
+}
+
+// The sheen: a diagonal streak crossing the bar in 3.15 s of every 7 s.
+void sheen(inout vec4 acc) {
+    float cyc = mod(T, 7.0) / 7.0;
+    if (cyc >= 0.45) return;
+    float b = max(60.0, 0.07 * S.x);
+    float cx = (S.x + 2.0 * b) * min(1.0, cyc / 0.45) - b;
+    float lx = (P.x - cx) * 0.9272 + (P.y - 0.5 * S.y) * 0.3746;
+    float s = abs(lx) / (0.5 * b);
+    if (s < 1.0) addLight(acc, vec3(1.0), 0.55 * (1.0 - s));
+}
+
+// The glow line: the palette flowing fast along the lower edge; and the bar brightening
+// under the cursor.
+void glowLine(inout vec4 acc) {
+    float h = S.y;
+    vec3 c = flowStrip(P.x, 3.0 * T);
+    float z0 = (P.y - (h - 10.0)) / 6.0;
+    float band = 0.9 * (smoothstep(-1.6, 1.6, z0) - smoothstep(-1.6, 1.6, (P.y - h) / 6.0));
+    layer(acc, c, band);
+    layer(acc, c, step(h - 2.0, P.y));
+    float fade = U_MOUSE.y;
+    if (fade > 0.0) addLight(acc, vec3(1.0), 0.22 * fade * exp(-pow((P.x - U_MOUSE.x) / 60.0, 2.0)));
+}
+
+// The top rim of the full bar: a light top edge, a light and a dark hairline at the bottom.
+void topRim(inout vec4 acc) {
+    float h = S.y;
+    if (P.y < 6.0) layer(acc, vec3(1.0), 0.45 * (1.0 - P.y / 6.0));
+    if (P.y >= h - 1.0 && P.y < h - 0.5) layer(acc, vec3(1.0), 0.35);
+    if (P.y >= h - 0.5) layer(acc, vec3(0.0), 0.25);
+}
+
+// The bezel of a capsule: inner shadow, gloss, and a rim lit from above. `d` is the distance
+// to the capsule's edge (negative inside).
+void bezel(inout vec4 acc, float d) {
+    float h = S.y;
+    float inside = -d;
+    layer(acc, vec3(0.0), 0.4 * (1.0 - smoothstep(0.0, 4.0, inside)));
+    if (inside > 2.0 && P.y < 0.5 * h) layer(acc, vec3(1.0), 0.3 * (1.0 - (P.y - 2.0) / (0.5 * h - 2.0)));
+    if (inside < 1.8) {
+        float v = clamp(P.y / h, 0.0, 1.0) * 3.0;
+        vec4 g = v < 1.0 ? mix(vec4(1.0, 1.0, 1.0, 0.95), vec4(1.0, 1.0, 1.0, 0.35), v)
+                         : (v < 2.0 ? mix(vec4(1.0, 1.0, 1.0, 0.35), vec4(0.0, 0.0, 0.0, 0.35), v - 1.0)
+                                    : mix(vec4(0.0, 0.0, 0.0, 0.35), vec4(1.0, 1.0, 1.0, 0.5), v - 2.0));
+        layer(acc, g.rgb, g.a);
+    }
+}
+
+// Click ripples and notification waves (the "react" effect).
+void ripples(inout vec4 acc) {
     for (int i = 0; i < 4; ++i) {
         vec4 lane = i < 2 ? U_RIP0 : U_RIP1;
         vec2 r = (i % 2 == 0) ? lane.xy : lane.zw;
-        if (r.y >= 0.0) {
-            float ring = abs(abs(pt.x - r.x) - r.y * 120.0);
-            col += (1.0 - smoothstep(0.0, 6.0, ring)) * (1.0 - r.y / 1.3) * 0.35;
-        }
+        if (r.y < 0.0) continue;
+        float ring = abs(length((P - vec2(r.x, 0.5 * S.y)) * vec2(1.0, 2.0)) - r.y * 140.0);
+        addLight(acc, vec3(1.0), (1.0 - smoothstep(0.0, 6.0, ring)) * (1.0 - r.y / 1.3) * 0.4);
     }
-    float alpha = clamp(U_RES.w, 0.0, 1.0) * shapeMask(pt, size);
-    vec4 outColor = vec4(clamp(col, 0.0, 1.0) * alpha, alpha);
+    for (int k = 0; k < 2; ++k) {
+        float age = k == 0 ? U_EV.x : U_MOUSE.z;
+        if (age < 0.0) continue;
+        float x = U_EV.y - age * 0.5 * S.x;
+        float band = exp(-pow((P.x - x) / 40.0, 2.0)) * (1.0 - age / 2.0);
+        addLight(acc, pal(0.3 * age), 0.5 * band);
+    }
+}
+
+// The New Year season: a garland of twinkling bulbs along the top, and fireworks.
+void festive(inout vec4 acc) {
+    float ramp = clamp(U_FEST.z, 0.0, 1.0);
+    if (U_FEST.x > 0.5 && ramp > 0.0) {
+        float pitch = 18.0;
+        int i = int(floor(P.x / pitch));
+        float u = fract(P.x / pitch);
+        float wire = 1.5 + 3.0 * u * (1.0 - u);
+        layer(acc, vec3(0.1, 0.25, 0.1), ramp * fill(abs(P.y - wire) - 0.4));
+        vec2 bulb = vec2((float(i) + 0.5) * pitch, 1.5 + 3.0 * 0.25 + 1.6);
+        vec3 colours[4] = vec3[](vec3(1.0, 0.25, 0.2), vec3(0.3, 1.0, 0.4), vec3(1.0, 0.8, 0.2), vec3(0.3, 0.6, 1.0));
+        vec3 c = colours[(i % 4 + 4) % 4];
+        float on = 0.55 + 0.45 * wave(T * 0.8 + rnd(i, 1));
+        layer(acc, c, ramp * fill(length((P - bulb) * vec2(1.0, 0.75)) - 1.4));
+        addLight(acc, c, ramp * glow(P, bulb, 6.0, 0.5 * on));
+    }
+    float age = U_FEST.y;
+    if (age < 0.0) return;
+    // A burst every 0.6 s for the first four: the newest two can still be seen.
+    int newest = min(int(floor(age / 0.6)), 3);
+    for (int j = 0; j < 2; ++j) {
+        int k = newest - j;
+        float tau = age - float(k) * 0.6;
+        if (k < 0 || tau > 1.8) continue;
+        vec2 c = vec2((0.15 + 0.7 * rnd(k, 1)) * S.x, (0.3 + 0.3 * rnd(k, 2)) * S.y);
+        vec2 q = P - c;
+        float r = length(q);
+        float radius = 3.0 * S.y * (1.0 - exp(-tau * 2.5));
+        float ray = step(0.55, rnd2(ivec2(floor(q / max(r, 1e-3) * 5.0)) + ivec2(k * 13, 0)));
+        float spark = (1.0 - smoothstep(0.0, 2.5, abs(r - radius))) * ray * (1.0 - tau / 1.8);
+        addLight(acc, mix(pal(rnd(k, 4)), vec3(1.0), 0.4), spark);
+    }
+}
+
+// The light ramp: colour stops along the bar, given in OKLab. The scene takes the ramp's
+// colour; `keep` is how much of the scene's own light stays in it.
+vec3 fromOKLab(vec3 lab) {
+    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
+                    -0.0638541728, -1.2914855480) * lab;
+    lms = lms * lms * lms;
+    vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
+                  -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
+    return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
+}
+vec3 lightRamp(vec3 col) {
+    if (U_DLX.x < 2.0) return col;
+    float u = P.x / max(S.x, 1.0);
+    vec4 s0 = f[21], s1 = f[22], s2 = f[23], s3 = f[24];
+    vec3 lab = s0.xyz;
+    if (u >= s3.w) lab = s3.xyz;
+    else if (u >= s2.w) lab = mix(s2.xyz, s3.xyz, (u - s2.w) / max(s3.w - s2.w, 1e-4));
+    else if (u >= s1.w) lab = mix(s1.xyz, s2.xyz, (u - s1.w) / max(s2.w - s1.w, 1e-4));
+    else if (u >= s0.w) lab = mix(s0.xyz, s1.xyz, (u - s0.w) / max(s1.w - s0.w, 1e-4));
+    vec3 ramp = fromOKLab(lab);
+    vec3 lit = ramp * (luma(col) / max(luma(ramp), 0.05));
+    return mix(col, clamp(mix(ramp, lit, clamp(U_DLX.y, 0.0, 1.0)), 0.0, 1.0), 0.6);
+}
+
+// ---------------------------------------------------------------------------------------
+// Entry point
+// ---------------------------------------------------------------------------------------
+
+// The style's scene at P: opaque unless the scene sets sceneAlpha.
+vec3 scene() {
+    if (STYLE == INTELLIGENCE) {
+        vec4 c = intelligenceScene();
+        sceneAlpha = c.a;
+        return c.rgb;
+    }
+    if (FAM_FLOW) return flowScene();
+    if (FAM_AURORA) return auroraScene();
+    if (FAM_WAVES) return wavesScene();
+    if (FAM_STARS) return starfieldScene();
+    if (STYLE == SNOW) return snowScene();
+    if (STYLE == COMET) return cometScene();
+    if (STYLE == LAVA) return lavaScene();
+    if (FAM_CITY) return cityScene();
+    if (FAM_SUNSET) return sunsetScene();
+    if (STYLE == FIREFLIES) return firefliesScene();
+    if (FAM_EQ) return equalizerScene();
+    return liquidScene();
+}
+
+// The line shape: the palette glowing along the bottom edge, flowing twice as fast.
+vec4 lineBar(vec2 pt, vec2 size) {
+    P = pt;
+    S = size;
+    float h = size.y;
+    vec3 c = flowStrip(P.x, 2.0 * T);
+    float band = 0.9 * (smoothstep(-1.6, 1.6, (P.y - (h - 12.0)) / 7.0) - smoothstep(-1.6, 1.6, (P.y - h) / 7.0));
+    float a = max(band, step(h - 2.5, P.y));
+    return vec4(c, a) * max(0.8, clamp(U_RES.w, 0.0, 1.0)) * step(0.001, U_RES.w);
+}
+
+void bar_fragment() {
+    float scale = max(U_RES.z, 0.0001);
+    vec2 bar = U_RES.xy / scale;
+    vec2 pt = vec2(gl_FragCoord.x, U_RES.y - gl_FragCoord.y) / scale;
+    T = U_TIME.x;
+    AA = 1.0 / scale;
+    sceneAlpha = 1.0;
+    vec4 outColor = vec4(0.0);
+#if HAS(L_LINE)
+    outColor = lineBar(pt, bar);
+#else
+    // The scene's frame: the whole bar, or the inset capsule of the pill and the islands.
+    vec2 origin = vec2(0.0);
+    S = bar;
+#if HAS(L_CAPSULE)
+    origin = vec2(5.0, 2.5);
+    S = max(bar - vec2(10.0, 5.0), vec2(1.0));
+    float r = 0.5 * S.y;
+    float y = origin.y + r;
+    float edge;  // distance to the capsule's edge, negative inside
+    if (int(U_STYLE.z) == 1) {
+        edge = sdCapsule(pt, vec2(origin.x + r, y), vec2(origin.x + S.x - r, y), r);
+    } else {
+        vec4 isl = U_ISLANDS;
+        float rl = min(r, 0.5 * max(isl.y - isl.x, 0.0)), rr = min(r, 0.5 * max(isl.w - isl.z, 0.0));
+        float dl = isl.y - isl.x > 1.0 ? sdCapsule(pt, vec2(isl.x + rl, y), vec2(isl.y - rl, y), rl) : 1e4;
+        float dr = isl.w - isl.z > 1.0 ? sdCapsule(pt, vec2(isl.z + rr, y), vec2(isl.w - rr, y), rr) : 1e4;
+        edge = min(dl, dr);
+    }
+    float mask = fill(edge);
+    // Outside the capsules: nothing to draw (the target is cleared to transparent).
+    if (mask <= 0.0) discard;
+#endif
+    P = pt - origin;
+    if (IS_PIXEL) {
+        float px = max(1.0, floor(S.y / 15.0 + 0.5));
+        P = (floor(P / px) + 0.5) * px;
+        AA = 0.001;
+    }
+    vec3 col = scene();
+    AA = 1.0 / scale;
+    P = pt - origin;
+#if HAS(L_SPARKLES)
+    over(col, vec3(1.0), sparkles());
+#endif
+#if HAS(L_RAMP)
+    col = lightRamp(col);
+#endif
+#if HAS(L_TONE)
+    if (U_PROG.w > 0.5) col *= vec3(0.82, 0.86, 0.98);
+    if (U_MISC.w > 0.5) col = clamp((col - 0.5) * 1.15 + 0.5, 0.0, 1.0);
+#endif
+    float a = sceneAlpha * clamp(U_RES.w, 0.0, 1.0);
+    vec4 acc = vec4(clamp(col, 0.0, 1.0) * a, a);
+#if HAS(L_VEIL)
+    textVeil(acc);
+#endif
+#if HAS(L_PROGRESS)
+    progress(acc);
+    if (U_PROG.z > 0.0) layer(acc, vec3(1.0), U_PROG.z);
+#endif
+#if HAS(L_SHEEN)
+    sheen(acc);
+#endif
+#if HAS(L_GLOW)
+    glowLine(acc);
+#endif
+#if HAS(L_RIM) && !HAS(L_CAPSULE)
+    topRim(acc);
+#endif
+#if HAS(L_REACT)
+    ripples(acc);
+#endif
+#if HAS(L_FESTIVE)
+    festive(acc);
+#endif
+#if HAS(L_CAPSULE)
+#if HAS(L_RIM)
+    bezel(acc, edge);
+#endif
+    acc *= mask;
+#endif
+    outColor = acc;
+#endif
+#if HAS(L_FADE)
     if (U_TR.x >= 0.0) {
         vec4 old = texture(prevTex, gl_FragCoord.xy / U_RES.xy);
         outColor = mix(old, outColor, U_TR.x);
     }
+#endif
     fragColor = outColor;
 }

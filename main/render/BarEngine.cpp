@@ -24,6 +24,44 @@ std::string cut(const std::string& text, std::size_t limit) {
     return text.size() <= limit ? text : text.substr(0, limit);
 }
 
+constexpr std::string_view kInclude = "#pragma include \"";
+constexpr int kIncludeDepth = 4;
+
+// A part's name must stay in the source's folder: a plain file name.
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+base::Status appendSource(const std::filesystem::path& file, int depth, std::string& out,
+                          std::vector<std::filesystem::path>& files) {
+    auto text = base::files::readText(file);
+    if (!text) return base::Error{file.filename().string() + ": " + text.error()};
+    files.push_back(file);
+    std::size_t pos = 0;
+    int lineNumber = 0;
+    while (pos < text->size()) {
+        const std::size_t end = std::min(text->find('\n', pos), text->size());
+        const std::string_view line(text->data() + pos, end - pos);
+        ++lineNumber;
+        if (line.starts_with(kInclude) && line.find('"', kInclude.size()) != std::string::npos) {
+            const std::string name(
+                line.substr(kInclude.size(), line.find('"', kInclude.size()) - kInclude.size()));
+            const std::string where =
+                file.filename().string() + " line " + std::to_string(lineNumber) + ": ";
+            if (!plainName(name)) return base::Error{where + "bad part name \"" + name + "\""};
+            if (depth >= kIncludeDepth) return base::Error{where + "parts nested too deep"};
+            if (auto st = appendSource(file.parent_path() / name, depth + 1, out, files); !st)
+                return base::Error{where + st.error()};
+        } else {
+            out.append(line);
+            out.push_back('\n');
+        }
+        pos = end + 1;
+    }
+    return {};
+}
+
 bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
     if (folder.empty()) return false;
     const auto f = std::filesystem::weakly_canonical(file);
@@ -89,30 +127,35 @@ void BarEngine::load() {
     }
     const int generation = ++generation_;
     std::optional<std::string> text;
+    std::string readError;
     if (sourceURL_) {
-        stamp_ = base::files::modificationDate(*sourceURL_);
-        if (auto read = base::files::readText(*sourceURL_)) text = std::move(*read);
+        sourceFiles_.clear();
+        auto joined = joinSource(*sourceURL_, &sourceFiles_);
+        stamp_ = newestDate(sourceFiles_.empty() ? std::vector{*sourceURL_} : sourceFiles_);
+        if (joined)
+            text = std::move(*joined);
+        else if (sourceFiles_.size() > 0)  // the main file was read: a part is missing
+            readError = joined.error();
     }
-    compileQueue_->async(
-        [weak = weak_.weak(), generation, device = device_, text = std::move(text)] {
-            const double start = base::mediaTime();
-            std::shared_ptr<gpu::Library> library;
-            std::string error;
-            if (text) {
-                auto built = gpu::Library::fromSource(*device, *text);
-                if (built)
-                    library = *built;
-                else
-                    error = cut(built.error(), kLibraryErrorLimit);
-            } else {
-                error = "shader file not found";
-            }
-            const double ms = (base::mediaTime() - start) * 1000;
-            base::onMain([weak, generation, library = std::move(library), error, ms] {
-                if (BarEngine* self = weak.get())
-                    self->finishLibrary(generation, library, error, ms);
-            });
+    compileQueue_->async([weak = weak_.weak(), generation, device = device_, text = std::move(text),
+                          readError] {
+        const double start = base::mediaTime();
+        std::shared_ptr<gpu::Library> library;
+        std::string error;
+        if (text) {
+            auto built = gpu::Library::fromSource(*device, *text);
+            if (built)
+                library = *built;
+            else
+                error = cut(built.error(), kLibraryErrorLimit);
+        } else {
+            error = readError.empty() ? "shader file not found" : readError;
+        }
+        const double ms = (base::mediaTime() - start) * 1000;
+        base::onMain([weak, generation, library = std::move(library), error, ms] {
+            if (BarEngine* self = weak.get()) self->finishLibrary(generation, library, error, ms);
         });
+    });
 }
 
 void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
@@ -141,23 +184,24 @@ void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> libr
     }
 }
 
-std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index) {
-    if (auto it = pipelines_.find(index); it != pipelines_.end()) return it->second;
-    if (auto it = failedAt_.find(index);
+std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
+    const Key key{index, layers};
+    if (auto it = pipelines_.find(key); it != pipelines_.end()) return it->second;
+    if (auto it = failedAt_.find(key);
         it != failedAt_.end() && base::mediaTime() - it->second < kRetryAfter)
         return nullptr;
-    compile(index);
+    compile(key);
     return nullptr;
 }
 
-void BarEngine::compile(int index) {
+void BarEngine::compile(Key key) {
     if (!device_ || !library_) return;
-    if (pending_.count(index) != 0) return;
+    if (pending_.count(key) != 0) return;
     const int generation = generation_;
-    pending_[index] = generation;
-    compileQueue_->async([weak = weak_.weak(), index, generation, library = library_] {
+    pending_[key] = generation;
+    compileQueue_->async([weak = weak_.weak(), key, generation, library = library_] {
         const double start = base::mediaTime();
-        auto built = library->makePipeline("bar_vertex", "bar_fragment", index);
+        auto built = library->makePipeline("bar_vertex", "bar_fragment", key.first, key.second);
         std::shared_ptr<gpu::RenderPipeline> pipeline;
         std::string error;
         if (built)
@@ -165,36 +209,38 @@ void BarEngine::compile(int index) {
         else
             error = cut(built.error(), kStyleErrorLimit);
         const double ms = (base::mediaTime() - start) * 1000;
-        base::onMain([weak, index, generation, pipeline = std::move(pipeline), error, ms] {
+        base::onMain([weak, key, generation, pipeline = std::move(pipeline), error, ms] {
             if (BarEngine* self = weak.get())
-                self->finishCompile(index, generation, pipeline, error, ms);
+                self->finishCompile(key, generation, pipeline, error, ms);
         });
     });
 }
 
-void BarEngine::finishCompile(int index, int generation,
+void BarEngine::finishCompile(Key key, int generation,
                               std::shared_ptr<gpu::RenderPipeline> pipeline,
                               const std::string& error, double ms) {
     if (generation != generation_) {
         // A result built from a library that has since been replaced (or whose rebuild
         // failed) is dropped; the style must leave the pending set with it, or it would never
         // be compiled again after a failed rebuild.
-        if (auto it = pending_.find(index); it != pending_.end() && it->second == generation)
+        if (auto it = pending_.find(key); it != pending_.end() && it->second == generation)
             pending_.erase(it);
         return;
     }
-    pending_.erase(index);
+    pending_.erase(key);
+    // "style 9" for the bare scene, "style 9+24" with layers 24.
+    const std::string name = std::to_string(key.first) +
+                             (key.second != 0 ? "+" + std::to_string(key.second) : std::string());
     if (pipeline) {
-        pipelines_[index] = std::move(pipeline);
+        pipelines_[key] = std::move(pipeline);
         char line[96];
-        std::snprintf(line, sizeof line, "engine: style %d ready in %.0f ms", index, ms);
+        std::snprintf(line, sizeof line, "engine: style %s ready in %.0f ms", name.c_str(), ms);
         Log::write(line);
         base::NotificationCenter::shared().post(barEngineUpdated);
         return;
     }
-    failedAt_[index] = base::mediaTime();
-    Log::write("engine: style " + std::to_string(index) +
-               " error: " + (error.empty() ? std::string("?") : error));
+    failedAt_[key] = base::mediaTime();
+    Log::write("engine: style " + name + " error: " + (error.empty() ? std::string("?") : error));
 }
 
 void BarEngine::startHotReload() {
@@ -205,9 +251,30 @@ void BarEngine::startHotReload() {
         base::RunLoopMode::Common);
 }
 
+base::Result<std::string> BarEngine::joinSource(const std::filesystem::path& file,
+                                                std::vector<std::filesystem::path>* files) {
+    std::string out;
+    std::vector<std::filesystem::path> read;
+    const base::Status status = appendSource(file, 0, out, read);
+    if (files != nullptr) *files = std::move(read);
+    if (!status) return base::Error{status.error()};
+    return out;
+}
+
+std::optional<double> BarEngine::newestDate(const std::vector<std::filesystem::path>& files) {
+    std::optional<double> newest;
+    for (const auto& f : files) {
+        const auto date = base::files::modificationDate(f);
+        if (!date) return {};
+        if (!newest || *date > *newest) newest = date;
+    }
+    return newest;
+}
+
 void BarEngine::reloadCheck() {
     if (!sourceURL_) return;
-    const auto modified = base::files::modificationDate(*sourceURL_);
+    const auto modified =
+        newestDate(sourceFiles_.empty() ? std::vector{*sourceURL_} : sourceFiles_);
     if (!modified) return;
     if (!stamp_ || *modified > *stamp_) load();
 }

@@ -19,6 +19,7 @@
 
 #include "main/model/SceneDescription.h"
 #include "main/render/BarUniforms.h"
+#include "platform/base/Result.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakFactory.h"
 #include "platform/gfx/Geometry.h"
@@ -73,15 +74,22 @@ class BarEngine {
     bool devMode() const;
     const std::optional<std::filesystem::path>& sourceURL() const { return sourceURL_; }
 
-    // The pipeline of a scene number; none while it compiles (the first lookup starts the
+    // The pipeline of a scene number with the optional bar layers it draws (`barLayers` of the
+    // frame's block; each set of layers is a pipeline of its own, since a software device pays
+    // for switched-off code as if it ran); none while it compiles (the first lookup starts the
     // compilation), for a minute after a failed compilation, or without a library. Never
     // blocks.
-    std::shared_ptr<gpu::RenderPipeline> pipeline(int index);
-    bool isPending(int index) const { return pending_.count(index) != 0; }
+    std::shared_ptr<gpu::RenderPipeline> pipeline(int index, int layers = 0);
+    bool isPending(int index, int layers = 0) const { return pending_.count({index, layers}) != 0; }
     std::size_t pendingCount() const { return pending_.size(); }
 
     // Builds the library from the source again (the developer's edits).
     void load();
+    // The shader source at `file` with its parts joined in: a line `#pragma include "NAME"` is
+    // replaced by the text of the file NAME in the same folder (a plain file name; parts may
+    // include parts, four deep at most). `files` receives every file read, the main one first.
+    static base::Result<std::string> joinSource(const std::filesystem::path& file,
+                                                std::vector<std::filesystem::path>* files = {});
     // Developer builds: checks the source's modification date every second.
     void startHotReload();
     void reloadCheck();
@@ -127,10 +135,14 @@ class BarEngine {
     static double islandTraceUntil;
 
   private:
+    // The newest modification date of the files; none when one cannot be read.
+    static std::optional<double> newestDate(const std::vector<std::filesystem::path>& files);
     void finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
                        const std::string& error, double ms);
-    void compile(int index);
-    void finishCompile(int index, int generation, std::shared_ptr<gpu::RenderPipeline> pipeline,
+    // A scene number and the layers compiled into its pipeline.
+    using Key = std::pair<int, int>;
+    void compile(Key key);
+    void finishCompile(Key key, int generation, std::shared_ptr<gpu::RenderPipeline> pipeline,
                        const std::string& error, double ms);
     // Encodes and commits one still; calls `done` with the picture or nothing.
     bool drawStill(const gpu::RenderPipeline& pipeline, const BarUniforms& block, int w, int h,
@@ -141,14 +153,16 @@ class BarEngine {
     std::string status_ = "загружается";
     bool failed_ = false;
     std::shared_ptr<gpu::Library> library_;
-    std::map<int, std::shared_ptr<gpu::RenderPipeline>> pipelines_;
-    // Scene number -> the library generation its compilation was queued under.
-    std::map<int, int> pending_;
+    std::map<Key, std::shared_ptr<gpu::RenderPipeline>> pipelines_;
+    // Pipeline -> the library generation its compilation was queued under.
+    std::map<Key, int> pending_;
     std::optional<std::filesystem::path> sourceURL_;
+    // The source's files as the last build read them, and the newest of their dates.
+    std::vector<std::filesystem::path> sourceFiles_;
     std::optional<double> stamp_;
     base::TimerHandle timer_;
     int generation_ = 0;
-    std::map<int, double> failedAt_;
+    std::map<Key, double> failedAt_;
     // Lets queued work find out whether the engine still exists.
     base::WeakFactory<BarEngine> weak_{this};
     // Last, so it is finished and joined before anything above goes.

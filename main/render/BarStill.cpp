@@ -88,7 +88,9 @@ gfx::ImageRef BarEngine::renderStill(const SceneSpec& spec, gfx::Size size, doub
                                      std::optional<double> dayFraction, bool wait,
                                      std::function<void(gfx::ImageRef)> done) {
     if (!device_ || !queue_) return nullptr;
-    auto pipe = pipeline(spec.style.index());
+    const int layers = barLayers(
+        stillUniforms(spec, size.width, 1, 1, scale, time, heroX, shape, textMode, dayFraction));
+    auto pipe = pipeline(spec.style.index(), layers);
     if (!pipe) return nullptr;
     // From here on the still is owed to `done`, even when it cannot be drawn.
     auto fail = [&]() -> gfx::ImageRef {
@@ -134,18 +136,39 @@ bool BarEngine::renderStillAsync(const SceneSpec& spec, gfx::Size size, double s
                                  double heroX, int textMode,
                                  std::function<void(gfx::ImageRef)> done) {
     if (!device_ || !queue_) return false;
+    const int layers = barLayers(
+        stillUniforms(spec, size.width, 1, 1, scale, time, heroX, 0, textMode, std::nullopt));
     renderStill(spec, size, scale, time, heroX, 0, textMode, std::nullopt, false, std::move(done));
-    return pipelines_.count(spec.style.index()) != 0;
+    return pipelines_.count({spec.style.index(), layers}) != 0;
+}
+
+// The block of frame `i` of the GPU benchmark: a full bar with the text veil, the music
+// playing and no effects.
+static BarUniforms benchmarkBlock(BarUniforms u, const SceneSpec& spec, gfx::Size size, int i) {
+    u.time = f4(3 + 0.05 * i, 3 + 0.05 * i, 1, 0);
+    u.res.w = 1;
+    u.style = f4(spec.style.index(), 0, 0, 1);
+    u.zones = f4(0.3 * size.width, 0.7 * size.width, 0.3, 1);
+    u.notch = f4(-1, -1, 0, 0.55 * size.width);
+    u.islands = f4(6, 0.3 * size.width, 0.7 * size.width, size.width - 6);
+    u.mouse = f4(0, 0, 0, 0);
+    u.ev = f4(-1, size.width - 4, 1, 0);
+    u.tr = f4(-1, 1, 112, 7);
+    u.day = f4(0.5, 0, 0, 0);
+    u.fest = f4(0, -1, 0, DayHues::packed(spec.dayHue));
+    return u;
 }
 
 std::optional<double> BarEngine::gpuMilliseconds(const SceneSpec& spec, gfx::Size size,
                                                  double scale, int frames) {
     if (!device_ || !queue_) return {};
-    auto pipe = pipeline(spec.style.index());
-    if (!pipe) return {};
     const int maxSide = device_->maxTextureSize();
     const auto w = pixelSide(size.width, scale, maxSide);
     const auto h = pixelSide(size.height, scale, maxSide);
+    const BarUniforms base =
+        stillUniforms(spec, size.width, w.value_or(1), h.value_or(1), scale, 3, 0, 0, 0, 0.5);
+    auto pipe = pipeline(spec.style.index(), barLayers(benchmarkBlock(base, spec, size, 0)));
+    if (!pipe) return {};
     if (!w || !h) return {};
     auto target = device_->makeTexture(*w, *h);
     auto placeholder = device_->makeTexture(1, 1);
@@ -154,18 +177,7 @@ std::optional<double> BarEngine::gpuMilliseconds(const SceneSpec& spec, gfx::Siz
     double sum = 0;
     int counted = 0;
     for (int i = 0; i < frames; ++i) {
-        BarUniforms u = stillUniforms(spec, size.width, *w, *h, scale, 3 + 0.05 * i, 0, 0, 0, 0.5);
-        u.time = f4(3 + 0.05 * i, 3 + 0.05 * i, 1, 0);
-        u.res.w = 1;
-        u.style = f4(spec.style.index(), 0, 0, 1);
-        u.zones = f4(0.3 * size.width, 0.7 * size.width, 0.3, 1);
-        u.notch = f4(-1, -1, 0, 0.55 * size.width);
-        u.islands = f4(6, 0.3 * size.width, 0.7 * size.width, size.width - 6);
-        u.mouse = f4(0, 0, 0, 0);
-        u.ev = f4(-1, size.width - 4, 1, 0);
-        u.tr = f4(-1, 1, 112, 7);
-        u.day = f4(0.5, 0, 0, 0);
-        u.fest = f4(0, -1, 0, DayHues::packed(spec.dayHue));
+        const BarUniforms u = benchmarkBlock(base, spec, size, i);
         auto buffer = queue_->makeCommandBuffer();
         if (!buffer->encode({target.get(), false, pipe.get(), &u, sizeof u, placeholder.get(), 3}))
             return {};

@@ -33,6 +33,21 @@ int effectBits(const EffectSet& effects) {
     return bits;
 }
 
+int barLayers(const BarUniforms& u) {
+    const int shape = static_cast<int>(u.style.z);
+    int layers = static_cast<int>(u.style.y) & 62;
+    if (shape == 1 || shape == 3) layers |= BarLayer::capsule;
+    if (shape == 2) layers = BarLayer::line;  // the line draws no scene and no layers
+    if (u.tr.x >= 0) layers |= BarLayer::crossFade;
+    if (shape == 2) return layers;
+    if (u.prog.x >= 0 || u.prog.z > 0) layers |= BarLayer::progress;
+    if (u.fest.x > 0.5f || u.fest.y >= 0) layers |= BarLayer::festive;
+    if (u.dlx.x >= 2) layers |= BarLayer::lightRamp;
+    if (u.prog.w > 0.5f || u.misc.w > 0.5f) layers |= BarLayer::tone;
+    if (u.zones.z > 0) layers |= BarLayer::veil;
+    return layers;
+}
+
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette) {
     if (palette.empty()) return {RGB::black};
     return palette;

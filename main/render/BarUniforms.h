@@ -68,6 +68,21 @@ struct BarUniforms {
 // The bitwise or of the effects' bits, as the style lane carries it.
 int effectBits(const EffectSet& effects);
 
+// The optional parts of the bar's shader a block needs, as the `LAYERS` bits its pipeline is
+// compiled with. The effects keep their own bits (sparkles 2, sheen 4, rim 8, glow 16,
+// react 32); the others follow.
+namespace BarLayer {
+inline constexpr int capsule = 1;       // pill or islands: drawn inside capsules
+inline constexpr int line = 64;         // the line shape
+inline constexpr int progress = 128;    // a progress strip or a flash
+inline constexpr int festive = 256;     // the New Year garland or fireworks
+inline constexpr int lightRamp = 512;   // a light ramp of two stops or more
+inline constexpr int crossFade = 1024;  // the previous look is blended in
+inline constexpr int tone = 2048;       // night or increased contrast
+inline constexpr int veil = 4096;       // the text veil
+}  // namespace BarLayer
+int barLayers(const BarUniforms& u);
+
 // The colours a scene is drawn with: its palette, or one black colour when it has none.
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette);
 

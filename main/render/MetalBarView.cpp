@@ -261,8 +261,6 @@ void MetalBarView::drawFrame() {
     // Read once: every part of this frame is drawn from the same parameters.
     const FrameParams p = params_();
     const int style = p.spec.style.index();
-    auto pipeline = engine_.pipeline(style);
-    if (!pipeline) return;
     gpu::CommandQueue* queue = engine_.queue();
     if (queue == nullptr || engine_.device() == nullptr) return;
     auto buffer = queue->makeCommandBuffer();
@@ -274,9 +272,17 @@ void MetalBarView::drawFrame() {
     if (drawSize_.width == 0 && drawSize_.height == 0) applyDrawableSize();
     if (drawSize_.width < 1 || drawSize_.height < 1) return;
     BarUniforms u = fillUniforms(p, now);
+    // The style's pipeline with the layers this frame draws (a cross-fade adds its own below).
+    BarUniforms probe = u;
+    if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
+    const int layers = barLayers(probe);
+    auto pipeline = engine_.pipeline(style, layers);
+    if (!pipeline) return;
     const gpu::Texture* texture0 = encodeCrossFade(*buffer, u, now);
 
-    auto target = encodeFrame(*buffer, *pipeline, u, texture0);
+    // Every pixel is written unless the shape leaves pixels out: clearing first is then wasted.
+    const bool clear = (layers & BarLayer::capsule) != 0;
+    auto target = encodeFrame(*buffer, *pipeline, u, texture0, clear);
     if (!target) return;
     buffer->commit();
     adaptScale(style, now);
@@ -311,10 +317,10 @@ const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, Ba
     lastFadeFactor_.reset();
     const auto t = fade_.progress(now);
     if (!t || !fade_.previous()) return dummyTex_.get();
-    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index());
+    const BarUniforms old = previousBlock(u, *fade_.previous());
+    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), barLayers(old));
     auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
     if (!prev) return dummyTex_.get();
-    const BarUniforms old = previousBlock(u, *fade_.previous());
     if (!buffer.encode(
             {prev.get(), true, prevPipeline.get(), &old, sizeof old, dummyTex_.get(), 3})) {
         return dummyTex_.get();
@@ -329,7 +335,8 @@ const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, Ba
 std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buffer,
                                                         const gpu::RenderPipeline& pipeline,
                                                         const BarUniforms& u,
-                                                        const gpu::Texture* texture0) {
+                                                        const gpu::Texture* texture0,
+                                                        bool clear) {
     if (!shared_->inFlight.try_acquire()) {
         ++skippedFrames;
         return nullptr;
@@ -340,7 +347,7 @@ std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buff
         return nullptr;
     }
     Diag::step("metal: encode");
-    if (!buffer.encode({target.get(), true, &pipeline, &u, sizeof u, texture0, 3})) {
+    if (!buffer.encode({target.get(), clear, &pipeline, &u, sizeof u, texture0, 3})) {
         shared_->inFlight.release();
         return nullptr;
     }

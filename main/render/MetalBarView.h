@@ -115,7 +115,8 @@ class MetalBarView {
     const gpu::Texture* encodeCrossFade(gpu::CommandBuffer& buffer, BarUniforms& u, double now);
     std::shared_ptr<gpu::Texture> encodeFrame(gpu::CommandBuffer& buffer,
                                               const gpu::RenderPipeline& pipeline,
-                                              const BarUniforms& u, const gpu::Texture* texture0);
+                                              const BarUniforms& u, const gpu::Texture* texture0,
+                                              bool clear);
     void adaptScale(int style, double now);
     void present(std::shared_ptr<gpu::Texture> target);
 

@@ -119,12 +119,13 @@ bool Library::hasFunction(std::string_view name) const {
     return stages_.count(name) != 0;
 }
 
-std::string Library::stageSource(std::string_view function, int style) const {
+std::string Library::stageSource(std::string_view function, int style, int layers) const {
     const auto it = stages_.find(function);
     if (it == stages_.end()) return {};
     std::ostringstream out;
     out << "#version 300 es\n"
         << "#define STYLE " << style << "\n"
+        << "#define LAYERS " << layers << "\n"
         << "#define " << function << " main\n"
         << "#line 1\n"
         << common_ << "#line " << it->second.firstLine << "\n"
@@ -133,11 +134,12 @@ std::string Library::stageSource(std::string_view function, int style) const {
 }
 
 base::Result<std::shared_ptr<RenderPipeline>> Library::makePipeline(
-    std::string_view vertexFunction, std::string_view fragmentFunction, int style) const {
+    std::string_view vertexFunction, std::string_view fragmentFunction, int style,
+    int layers) const {
     for (std::string_view f : {vertexFunction, fragmentFunction})
         if (!hasFunction(f)) return base::Error{"function " + std::string(f) + " not found"};
-    const std::string vertex = stageSource(vertexFunction, style);
-    const std::string fragment = stageSource(fragmentFunction, style);
+    const std::string vertex = stageSource(vertexFunction, style, layers);
+    const std::string fragment = stageSource(fragmentFunction, style, layers);
     std::string error;
     GLuint program = 0;
     const bool ran = device_.withContext([&] {
@@ -155,7 +157,7 @@ base::Result<std::shared_ptr<RenderPipeline>> Library::makePipeline(
     if (!ran) return base::Error{"no GPU context"};
     if (program == 0) return base::Error{error.empty() ? "?" : error};
     return std::shared_ptr<RenderPipeline>(
-        new RenderPipeline(device_.shared_from_this(), program, style));
+        new RenderPipeline(device_.shared_from_this(), program, style, layers));
 }
 
 RenderPipeline::~RenderPipeline() {

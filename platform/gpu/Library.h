@@ -2,8 +2,11 @@
 // One GLSL text holds both stages: lines before the first "#pragma stage NAME" line are shared,
 // and each such line opens the stage whose entry point is NAME ("bar_vertex", "bar_fragment").
 // RenderPipeline: one linked program, specialised by an integer constant that becomes
-// `#define STYLE n` (the stand-in for the function constant at index 0). Both are made on any
-// thread with a context borrowed from the device and are then used by the main thread.
+// `#define STYLE n` (the stand-in for the function constant at index 0) and by a second one,
+// `#define LAYERS m`, that switches optional parts of the program in or out at compile time
+// (software rasterisers run both sides of a branch, so what is switched off must not be there).
+// Both are made on any thread with a context borrowed from the device and are then used by the main
+// thread.
 #pragma once
 
 #include <map>
@@ -27,14 +30,15 @@ class Library {
 
     bool hasFunction(std::string_view name) const;
 
-    // Links the two entry points, `#define STYLE` set to `style` in both stages. The program's
-    // uniform block "BarUniforms" is bound to buffer 0 and its sampler "prevTex" to texture 0.
+    // Links the two entry points, `#define STYLE` set to `style` and `#define LAYERS` to
+    // `layers` in both stages. The program's uniform block "BarUniforms" is bound to buffer 0
+    // and its sampler "prevTex" to texture 0.
     base::Result<std::shared_ptr<RenderPipeline>> makePipeline(std::string_view vertexFunction,
                                                                std::string_view fragmentFunction,
-                                                               int style) const;
+                                                               int style, int layers = 0) const;
 
     // The text the compiler is given for one entry point (tests and error messages).
-    std::string stageSource(std::string_view function, int style) const;
+    std::string stageSource(std::string_view function, int style, int layers = 0) const;
 
   private:
     struct Stage {
@@ -56,15 +60,17 @@ class RenderPipeline {
     RenderPipeline& operator=(const RenderPipeline&) = delete;
 
     int style() const { return style_; }
+    int layers() const { return layers_; }
     unsigned program() const { return program_; }
 
   private:
     friend class Library;
-    RenderPipeline(std::shared_ptr<Device> device, unsigned program, int style)
-        : device_(std::move(device)), program_(program), style_(style) {}
+    RenderPipeline(std::shared_ptr<Device> device, unsigned program, int style, int layers)
+        : device_(std::move(device)), program_(program), style_(style), layers_(layers) {}
     std::shared_ptr<Device> device_;
     unsigned program_;
     int style_;
+    int layers_;
 };
 
 }  // namespace gpu

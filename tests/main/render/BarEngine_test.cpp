@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 
 #include "main/render/BarEngine.h"
 #include "platform/base/Bundle.h"
@@ -185,6 +186,52 @@ TEST_F(BarEngineTest, HotReloadFollowsTheDevelopersSourceOnly) {
     bundled.startHotReload();
     EXPECT_FALSE(bundled.hotReloadRunning());
     settle();
+}
+
+struct JoinCase {
+    const char* what;
+    const char* main;
+    const char* expected;  // the joined text, or a piece of the error
+    bool ok;
+};
+
+TEST_F(BarEngineTest, TheLoaderJoinsThePartsBesideTheSource) {
+    {
+        std::ofstream(*dir / "a.glsl") << "A1\n#pragma include \"b.glsl\"\nA2\n";
+        std::ofstream(*dir / "b.glsl") << "B1\n";
+    }
+    const JoinCase cases[] = {
+        {"a part and the part's part", "M1\n#pragma include \"a.glsl\"\nM2\n",
+         "M1\nA1\nB1\nA2\nM2\n", true},
+        {"no parts", "M1\nM2", "M1\nM2\n", true},
+        {"a missing part", "M1\n#pragma include \"gone.glsl\"\n", "line 2: gone.glsl", false},
+        {"a part outside the folder", "#pragma include \"../x.glsl\"\n", "bad part name", false},
+        {"a part that includes itself", "#pragma include \"main.glsl\"\n", "too deep", false},
+    };
+    for (const JoinCase& c : cases) {
+        std::ofstream(*dir / "main.glsl", std::ios::trunc) << c.main;
+        std::vector<std::filesystem::path> files;
+        const auto joined = BarEngine::joinSource(*dir / "main.glsl", &files);
+        EXPECT_EQ(joined.ok(), c.ok) << c.what;
+        if (c.ok)
+            EXPECT_EQ(*joined, c.expected) << c.what;
+        else
+            EXPECT_NE(joined.error().find(c.expected), std::string::npos) << joined.error();
+    }
+
+    // A developer's edit of a part rebuilds the library; a broken part is a shader error.
+    writeSource(shaderSource() + "#pragma include \"b.glsl\"\n");
+    BarEngine& e = makeEngine();
+    settle();
+    ASSERT_EQ(logCount("engine: library source in "), 0) << "B1 is not GLSL";
+    EXPECT_EQ(logCount("engine: shader error: "), 1);
+    { std::ofstream(*dir / "b.glsl", std::ios::trunc) << "// a comment\n"; }
+    std::filesystem::last_write_time(
+        *dir / "b.glsl", std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    e.startHotReload();
+    advance(1);
+    settle();
+    EXPECT_EQ(logCount("engine: library source in "), 1);
 }
 
 }  // namespace

@@ -140,5 +140,44 @@ TEST(BarUniforms, EffectBitsCombine) {
     EXPECT_EQ(effectBits({Effect::sheen, Effect::rim, Effect::glow}), 4 | 8 | 16);
 }
 
+struct LayersCase {
+    const char* what;
+    void (*change)(BarUniforms&);
+    int layers;
+};
+
+// The optional parts a block asks for: the default block (full bar, no effects, no veil, no
+// cross-fade) needs none.
+TEST(BarUniforms, LayersFollowTheLanesThatNeedThem) {
+    const LayersCase cases[] = {
+        {"the default block", [](BarUniforms&) {}, 0},
+        {"sheen and rim bits", [](BarUniforms& u) { u.style.y = 12; }, 12},
+        {"the reserved bit 1 is no effect", [](BarUniforms& u) { u.style.y = 1; }, 0},
+        {"the pill", [](BarUniforms& u) { u.style.z = 1; }, BarLayer::capsule},
+        {"the islands", [](BarUniforms& u) { u.style.z = 3; }, BarLayer::capsule},
+        {"the line drops the scene's layers",
+         [](BarUniforms& u) {
+             u.style = {0, 30, 2, 0};
+             u.zones.z = 0.5f;
+         },
+         BarLayer::line},
+        {"a cross-fade", [](BarUniforms& u) { u.tr.x = 0.25f; }, BarLayer::crossFade},
+        {"a progress", [](BarUniforms& u) { u.prog.x = 0; }, BarLayer::progress},
+        {"a flash", [](BarUniforms& u) { u.prog.z = 0.3f; }, BarLayer::progress},
+        {"the festive season", [](BarUniforms& u) { u.fest.x = 1; }, BarLayer::festive},
+        {"fireworks", [](BarUniforms& u) { u.fest.y = 0.5f; }, BarLayer::festive},
+        {"a light ramp", [](BarUniforms& u) { u.dlx.x = 2; }, BarLayer::lightRamp},
+        {"night", [](BarUniforms& u) { u.prog.w = 1; }, BarLayer::tone},
+        {"more contrast", [](BarUniforms& u) { u.misc.w = 1; }, BarLayer::tone},
+        {"a text veil", [](BarUniforms& u) { u.zones.z = 0.3f; }, BarLayer::veil},
+    };
+    for (const LayersCase& c : cases) {
+        BarUniforms u;
+        u.prog.x = -1;
+        c.change(u);
+        EXPECT_EQ(barLayers(u), c.layers) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tessaline

@@ -34,7 +34,7 @@ void EngineTest::TearDown() {
 }
 
 std::string EngineTest::shaderSource() {
-    auto text = base::files::readText(testing_support::sourceDir() / "Resources" / "Quorvel.glsl");
+    auto text = BarEngine::joinSource(testing_support::sourceDir() / "Resources" / "Quorvel.glsl");
     EXPECT_TRUE(text) << text.error();
     return text ? *text : std::string();
 }

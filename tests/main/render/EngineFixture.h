@@ -16,7 +16,7 @@ namespace tessaline::testing {
 
 class EngineTest : public testing_support::ManualTimeTest {
   public:
-    // The bundle's shader source.
+    // The bundle's shader source, its parts joined in.
     static std::string shaderSource();
 
   protected:

@@ -108,14 +108,13 @@ TEST_F(MetalBarViewTest, AThirdFrameWhileTwoAreInFlightIsSkipped) {
     v.setBasePaused(true);
     settle();
     v.setParams([] { return visibleFrame(RenderStyle::aurora, 120, 24); });
-    engine->pipeline(RenderStyle(RenderStyle::aurora).index());
+    v.drawFrame();  // asks for the pipeline of what it draws, which is not compiled yet
     settle();
     const int presentedBefore = MetalBarView::presented;
     v.drawFrame();
     v.drawFrame();
     EXPECT_EQ(MetalBarView::skippedFrames, 0);
     v.setParams([] { return visibleFrame(RenderStyle::city, 120, 24); });
-    engine->pipeline(RenderStyle(RenderStyle::city).index());
     v.drawFrame();  // not compiled yet: ends before taking a slot
     settle();
     const int presentedAfterTwo = MetalBarView::presented;

@@ -114,6 +114,9 @@ TEST_F(GpuTest, StyleConstantSelectsPerPipelineAndErrorsNameTheLine) {
     auto lib = Library::fromSource(*device, src);
     ASSERT_TRUE(lib) << lib.error();
     EXPECT_NE((*lib)->stageSource("bar_fragment", 42).find("#define STYLE 42"), std::string::npos);
+    EXPECT_NE((*lib)->stageSource("bar_fragment", 42).find("#define LAYERS 0"), std::string::npos);
+    EXPECT_NE((*lib)->stageSource("bar_vertex", 42, 4100).find("#define LAYERS 4100"),
+              std::string::npos);
     auto broken = (*lib)->makePipeline("bar_vertex", "bar_fragment", 9);
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.error().find("style nine is broken"), std::string::npos) << broken.error();

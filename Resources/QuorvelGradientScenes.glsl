@@ -1,0 +1,395 @@
+// Part of the bar's shader (joined into Quorvel.glsl's fragment stage by the engine's loader):
+// the gradient and wave scene families — liquid, flow, aurora, intelligence, waves — with the
+// styles that dress each of them.
+
+// ---------------------------------------------------------------------------------------
+// Scene families
+// ---------------------------------------------------------------------------------------
+
+// Liquid: the mesh gradient, and the many styles that dress it.
+vec3 liquidScene() {
+    vec2 uv = P / S;
+    if (STYLE == ABS_GLASS) {
+        vec2 n = vec2(noise(P * vec2(0.02, 0.08) + T * 0.1), noise(P * vec2(0.02, 0.08) - 7.0));
+        uv += (n - 0.5) * vec2(0.08, 0.5);
+    }
+    if (STYLE == FLUTED_GLASS) {
+        float s = fract(P.x / 9.0) * 2.0 - 1.0;
+        uv.x += s * 0.012;
+        uv.y += s * s * 0.06;
+    }
+    if (STYLE == ABS_INK || STYLE == WATERCOLOR) {
+        uv += (vec2(noise(P * 0.03 + T * 0.05), noise(P * 0.03 + 9.0)) - 0.5) * 0.25;
+    }
+    vec3 col = mesh(uv);
+    float h = S.y;
+
+    if (STYLE == VIVID || STYLE == ABS_MESH) {
+        col = clamp(mix(vec3(luma(col)), col, STYLE == VIVID ? 1.5 : 1.25), 0.0, 1.0);
+    } else if (STYLE == ROOM) {
+        col *= 0.72;
+        float wx = U_NOTCH.w;
+        float win = fill(sdBox(P, vec2(wx, 0.42 * h), vec2(0.9 * h, 0.3 * h)));
+        vec3 sky = mix(pal(0.5 + 0.02 * T), vec3(1.0), 0.35);
+        float bars = max(fill(abs(P.x - wx) - 0.6), fill(abs(P.y - 0.42 * h) - 0.6));
+        over(col, mix(sky, col * 0.5, bars), win);
+        over(col, vec3(1.0, 0.85, 0.6), glow(P, vec2(0.2 * S.x, 0.3 * h), 1.6 * h, 0.35));
+        over(col, col * 0.6, smoothstep(0.8 * h, h, P.y));
+    } else if (STYLE == MOUNTAINS) {
+        for (int k = 0; k < 3; ++k) {
+            float fk = float(k);
+            float top = h * (0.25 + 0.2 * fk) + h * (0.5 - 0.1 * fk) * ridge(P.x + fk * 97.0, 0.012 + 0.008 * fk, 2);
+            vec3 rock = mix(pick(k + 1), vec3(0.02, 0.03, 0.06), 0.45 + 0.18 * fk);
+            over(col, rock, fill(top - P.y));
+        }
+    } else if (STYLE == GLASS_DROPS) {
+        vec2 cell = vec2(12.0, 9.0);
+        vec2 c = floor(P / cell);
+        int id = int(c.x) * 131 + int(c.y);
+        float slide = rnd(id, 5) > 0.8 ? fract(T * 0.05 + rnd(id, 6)) * 3.0 * cell.y : 0.0;
+        vec2 at = (c + 0.25 + 0.5 * vec2(rnd(id, 1), rnd(id, 2))) * cell + vec2(0.0, slide);
+        float r = 1.2 + 2.6 * rnd(id, 3);
+        vec2 d = (P - at) / r;
+        float inside = fill(length(P - at) - r) * step(0.35, rnd(id, 4));
+        vec3 seen = mesh(vec2(uv.x - d.x * 0.03, 1.0 - uv.y)) * 1.1;
+        seen += 0.5 * smoothstep(0.5, 0.0, length(d + vec2(0.35, 0.45)));
+        seen *= 1.0 - 0.35 * smoothstep(0.6, 1.0, length(d));
+        over(col, seen, inside);
+    } else if (STYLE == SILK || STYLE == EQ_SILK) {
+        float fold = wave(P.x * 0.006 + 0.25 * wave(P.y * 0.03 + T * 0.07) + T * 0.05);
+        col *= 0.82 + 0.22 * fold;
+        col += 0.25 * pow(max(fold, 0.0), 8.0);
+    } else if (STYLE == COSMOS) {
+        col = col * 0.35 * (0.4 + fbm(P * 0.02 + T * 0.01));
+        screen(col, vec3(1.0), starCells(8.0, 0.0, h, 0.3, 0.9, 11));
+    } else if (STYLE == LAVA_LAMP) {
+        col = mix(col * 0.35, col, uv.y * 0.5);
+        float field = 0.0;
+        for (int i = 0; i < 6; ++i) {
+            float fi = float(i);
+            vec2 c = vec2((0.08 + 0.17 * fi + 0.05 * rnd(i, 1)) * S.x,
+                          h * (0.5 + 0.6 * wave(0.03 * T * (0.6 + rnd(i, 2)) + rnd(i, 3))));
+            float r = h * (0.22 + 0.12 * rnd(i, 4));
+            vec2 d = (P - c) / vec2(2.2, 1.0);
+            field += r * r / max(dot(d, d), 1e-3);
+        }
+        vec3 wax = pal(uv.x * 0.5 + 0.3);
+        screen(col, wax, smoothstep(0.8, 1.3, field) + 0.25 * smoothstep(0.3, 1.0, field));
+    } else if (STYLE == AI_GLOW) {
+        col *= 0.55;
+        float edge = exp(-(h - P.y) / (0.22 * h)) + 0.6 * exp(-P.y / (0.15 * h));
+        screen(col, flowStrip(P.x, 3.0 * T), edge * (0.75 + 0.25 * wave(T * 0.3)));
+    } else if (STYLE == BLINDS) {
+        float slat = fract((P.x * 0.45 + P.y) / 7.0 + T * 0.01);
+        float light = smoothstep(0.15, 0.3, slat) * smoothstep(0.75, 0.6, slat);
+        float beam = smoothstep(0.1 * S.x, 0.35 * S.x, P.x) * smoothstep(0.95 * S.x, 0.6 * S.x, P.x);
+        col = col * (0.6 + 0.55 * light * beam) + vec3(0.12, 0.09, 0.04) * light * beam;
+    } else if (STYLE == ABS_GLASS) {
+        col += 0.35 * smoothstep(0.62, 0.7, noise(P * vec2(0.02, 0.08) + T * 0.1));
+    } else if (STYLE == ABS_FLOW) {
+        col *= 0.7;
+        for (int k = 0; k < 3; ++k) {
+            float fk = float(k);
+            float y = h * (0.5 + 0.3 * wave(P.x * (0.0025 + 0.001 * fk) + T * (0.05 + 0.02 * fk) + fk * 0.3));
+            screen(col, pal(0.3 * fk + 0.02 * T) + 0.3, exp(-abs(P.y - y) * (0.6 - 0.1 * fk)));
+        }
+    } else if (STYLE == ABS_INK) {
+        float ink = smoothstep(0.45, 0.6, fbm(P * 0.035 + vec2(T * 0.04, 0.0)));
+        vec3 paper = mix(col, vec3(0.96, 0.94, 0.9), 0.7);
+        col = mix(paper, pick(0) * 0.6, ink * 0.85);
+    } else if (STYLE == ABS_PEARL) {
+        col = mix(col, vec3(1.0), 0.45);
+        float iri = fract(uv.x * 1.5 - uv.y * 0.5 + 0.3 * noise(P * 0.03) + T * 0.02);
+        col += 0.12 * (0.5 + 0.5 * cos(TAU * (iri + vec3(0.0, 0.33, 0.67))));
+        col += 0.25 * smoothstep(0.6, 0.9, noise(P * vec2(0.015, 0.05) + T * 0.05));
+    } else if (STYLE == ABS_PRISM) {
+        float k = (P.x - 0.8 * P.y) / S.x * 2.5 + T * 0.03;
+        vec3 rainbow = 0.5 + 0.5 * cos(TAU * (k + vec3(0.0, 0.33, 0.67)));
+        float beam = smoothstep(0.3, 0.5, wave(k * 0.7)) ;
+        screen(col, rainbow, 0.45 * beam);
+    } else if (STYLE == LIVE_SKY) {
+        float arc = sunArc();
+        vec2 sun = vec2(clamp(arc, 0.0, 1.0) * S.x, h * (0.85 - 0.7 * sin(PI * clamp(arc, 0.0, 1.0))));
+        bool day = arc > 0.0 && arc < 1.0;
+        col = mix(col, vSky[1], 0.35);
+        over(col, day ? vec3(1.0, 0.95, 0.75) : vec3(0.9, 0.92, 1.0), glow(P, sun, 1.2 * h, 0.5));
+        over(col, day ? vec3(1.0, 0.97, 0.85) : vec3(0.92, 0.93, 0.98), fill(length(P - sun) - 0.18 * h));
+        float cloud = smoothstep(0.5, 0.75, fbm(vec2(P.x * 0.012 - T * 0.03, P.y * 0.06)));
+        over(col, mix(vec3(1.0), col, 0.25), cloud * 0.8);
+    } else if (STYLE == ALBUM_GLOW) {
+        float e = energy();
+        float pulse = beatPulse() * e;
+        vec2 c = vec2(U_NOTCH.w, 0.5 * h);
+        float g = exp(-length((P - c) / vec2(6.0 * h, 1.2 * h)) * 1.5);
+        col = col * (0.55 + 0.35 * e) + pal(0.1 * T) * g * (0.3 + 0.5 * pulse);
+    } else if (STYLE == HOLO) {
+        float k = uv.x * 2.0 + uv.y * 0.6 + 0.2 * noise(P * 0.04) + T * 0.05;
+        vec3 iri = 0.5 + 0.5 * cos(TAU * (k + vec3(0.0, 0.33, 0.67)));
+        col = mix(col, iri, 0.4) + 0.08 * step(0.5, fract(P.y * 0.75));
+    } else if (STYLE == CHROME) {
+        float hgt = fbm(P * vec2(0.01, 0.05) + vec2(T * 0.05, 0.0));
+        float band = 0.5 + 0.5 * wave(hgt * 3.0 + uv.y * 0.5);
+        vec3 metal = mix(vec3(0.12), vec3(0.95), band * band);
+        col = metal * mix(vec3(1.0), col * 1.5, 0.7) + 0.3 * smoothstep(0.85, 1.0, band);
+    } else if (STYLE == RETRO) {
+        float v = floor(uv.y * 5.0 + 0.25 * wave(uv.x * 1.5 + T * 0.02)) / 5.0;
+        col = mix(pal(v * 0.8 + 0.1), col, 0.25);
+        col *= 0.9 + 0.1 * rnd2(ivec2(P * 2.0));
+    } else if (STYLE == TOPO) {
+        float hgt = fbm(P * 0.02 + T * 0.01) * 7.0;
+        float line = abs(fract(hgt) - 0.5);
+        col = col * 0.85 + vec3(0.9) * (1.0 - smoothstep(0.03, 0.08, line)) * 0.45;
+    } else if (STYLE == CAUSTICS) {
+        float a = abs(noise(P * 0.07 + vec2(T * 0.3, 0.0)) - 0.5);
+        float b = abs(noise(P * 0.09 - vec2(0.0, T * 0.25) + 5.0) - 0.5);
+        float net = pow(1.0 - min(a, b) * 2.0, 10.0);
+        col = col * 0.7 + mix(col, vec3(1.0), 0.6) * net * 0.8;
+    } else if (STYLE == HALFTONE) {
+        vec2 q = mat2(0.7071, -0.7071, 0.7071, 0.7071) * P / 4.0;
+        vec2 cell = fract(q) - 0.5;
+        float dark = 1.0 - luma(col);
+        float dot1 = fill((length(cell) - 0.62 * sqrt(dark)) * 4.0);
+        col = mix(mix(col, vec3(1.0), 0.75), pick(0) * 0.5, dot1);
+    } else if (STYLE == PX_WINTER) {
+        col = mix(col * 0.35, col * 0.7, uv.y);
+        float ground = h * 0.8;
+        screen(col, vec3(1.0), starCells(10.0, 0.0, 0.5 * h, 0.5, 1.0, 3) * 0.8);
+        int hc = int(floor(P.x / 30.0));
+        float hx = (float(hc) + 0.5) * 30.0;
+        float house = fill(sdBox(P, vec2(hx, ground - 3.0), vec2(6.0, 3.0)));
+        float roof = triangle(P, vec2(hx - 8.0, ground - 6.0), vec2(hx + 8.0, ground - 6.0), vec2(hx, ground - 11.0));
+        float lit = fill(sdBox(P, vec2(hx + 2.0, ground - 3.0), vec2(1.0, 1.0))) * step(0.3, rnd(hc, 9));
+        over(col, vec3(0.12, 0.08, 0.1), house);
+        over(col, vec3(0.93, 0.95, 1.0), roof);
+        over(col, vec3(1.0, 0.8, 0.4), lit);
+        if (rnd(hc, 10) > 0.55) {
+            float fx = hx + 13.0;
+            float tree = triangle(P, vec2(fx - 4.0, ground), vec2(fx + 4.0, ground), vec2(fx, ground - 13.0));
+            over(col, vec3(0.05, 0.3, 0.15), tree);
+            float bulb = fill(length(fract(P / 2.0) * 2.0 - 1.0) - 0.5) * tree * step(0.7, rnd2(ivec2(P / 2.0)));
+            over(col, pal(rnd2(ivec2(P / 2.0) + 3) + T * 0.2) + 0.4, bulb);
+        }
+        over(col, vec3(0.9, 0.93, 1.0), fill(ground - P.y));
+        float fall = fract(rnd(int(floor(P.x / 3.0)), 2) - T * 0.06);
+        float flake = step(0.92, rnd2(ivec2(floor(P.x / 2.0), floor((P.y / h - fall) * 12.0))));
+        over(col, vec3(1.0), flake * 0.9);
+    } else if (STYLE == LEAF_SHADOWS) {
+        col = mix(col, vec3(1.0, 0.95, 0.85), 0.25);
+        vec2 q = P * 0.05 + vec2(0.3 * wave(T * 0.05), 0.15 * wave(T * 0.07 + 0.3));
+        float leaf = smoothstep(0.52, 0.58, fbm(q));
+        col *= 1.0 - 0.38 * leaf;
+        col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
+    } else if (STYLE == WATERCOLOR) {
+        float n = fbm(P * 0.04 + 3.0);
+        float pigment = smoothstep(0.3, 0.55, n);
+        float edge = smoothstep(0.03, 0.0, abs(n - 0.42));
+        vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
+        col = mix(paper, col * (1.0 - 0.25 * edge), 0.35 + 0.6 * pigment);
+    } else if (STYLE == FLUTED_GLASS) {
+        float s = fract(P.x / 9.0);
+        col *= 0.88 + 0.22 * smoothstep(0.0, 0.35, s) * smoothstep(1.0, 0.6, s);
+        col += 0.12 * smoothstep(0.1, 0.0, abs(s - 0.25));
+    }
+    return col;
+}
+
+// Flow: the palette strip scrolling left, and the music styles built on it.
+vec3 flowScene() {
+    vec3 col = flowStrip(P.x, T);
+    float h = S.y;
+    if (STYLE == RIBBON) {
+        col *= 0.55;
+        for (int k = 0; k < 3; ++k) {
+            float fk = float(k);
+            float y = h * (0.5 + 0.28 * wave(P.x * 0.003 + T * (0.04 + 0.015 * fk) + fk * 0.33));
+            float twist = wave(P.x * 0.006 - T * 0.05 + fk * 0.2);
+            float width = 1.0 + 3.5 * abs(twist);
+            float a = fill(abs(P.y - y) - width);
+            over(col, pal(fk * 0.33 + P.x / S.x * 0.5) * (0.7 + 0.45 * twist), a * 0.9);
+        }
+    } else if (STYLE == EQ_MIRROR) {
+        col *= 0.45;
+        float pitch = 6.0;
+        int i = int(floor(P.x / pitch));
+        float e = energy();
+        float lvl = (0.15 + 0.85 * e) * (0.35 + 0.65 * abs(wave(rnd(i, 3) + T * (0.4 + 0.5 * rnd(i, 4)))));
+        lvl *= 1.0 + 0.3 * beatPulse() * e;
+        float half1 = 0.46 * h * lvl;
+        float bar = fill(max(abs(P.y - 0.5 * h) - half1, abs(fract(P.x / pitch) - 0.5) * pitch - 2.0));
+        over(col, flowStrip(P.x, T) * 1.3 + 0.1, bar);
+    } else if (STYLE == EQ_PULSE) {
+        float e = energy();
+        float d = length((P - vec2(U_NOTCH.w, 0.5 * h)) / vec2(1.0, 0.6));
+        float rings = wave(d / 60.0 - T * 0.5);
+        col *= 0.5 + 0.25 * e;
+        screen(col, flowStrip(P.x + d, T), (0.35 + 0.65 * beatPulse()) * e * smoothstep(0.3, 1.0, rings) * exp(-d / (0.35 * S.x)));
+        screen(col, vec3(1.0), glow(P, vec2(U_NOTCH.w, 0.5 * h), h * (1.0 + 2.0 * e), 0.35 + 0.4 * beatPulse() * e));
+    } else if (STYLE == EQ_SILK) {
+        float e = energy();
+        float fold = wave(P.x * 0.005 + (0.2 + 0.5 * e) * wave(P.y * 0.04 + T * 0.15) + T * 0.05);
+        col *= 0.75 + (0.2 + 0.2 * e) * fold;
+        col += (0.15 + 0.3 * e * beatPulse()) * pow(max(fold, 0.0), 6.0);
+    }
+    return col;
+}
+
+// Aurora: three curtains of light over a dark ground, faint rays.
+vec3 auroraScene() {
+    float h = S.y;
+    vec3 c0 = pick(0);
+    vec3 col = mix(c0 * 0.7, c0, P.y / h);
+    if (STYLE == AURORA3D) screen(col, vec3(1.0), starCells(10.0, 0.0, 0.5 * h, 0.3, 0.8, 21) * 0.6);
+    for (int i = 0; i < 3; ++i) {
+        float fi = float(i);
+        vec3 c = tailPal(fi / 3.0 + 0.02 * T);
+        float s = 0.5 + 0.5 * sin(0.006 * P.x + (0.5 + 0.15 * fi) * T + 2.1 * fi);
+        float r = sin(0.017 * P.x - 0.9 * T + fi);
+        float top = (0.08 + 0.3 * s + 0.12 * r) * h;
+        float v = P.y / h;
+        float a = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
+        if (STYLE == AURORA3D) a *= 0.55 + 0.45 * noise(vec2(P.x * 0.25 - T * 0.6, fi * 7.0));
+        over(col, c, a * fill(top - P.y));
+    }
+    float x = floor(P.x / 7.0) * 7.0;
+    float amp = 0.5 * sin(0.05 * x + 1.3 * T);
+    float v = sin(0.013 * x - 0.4 * T) * amp + 0.5;
+    if (v > 0.6 && P.x - x < 2.0 && P.y < (0.3 + 0.6 * v) * h) over(col, vec3(1.0), 0.1);
+    if (STYLE == AURORA3D) {
+        float ground = h * (0.78 + 0.12 * ridge(P.x, 0.02, 2));
+        over(col, c0 * 0.25, fill(ground - P.y));
+    }
+    return col;
+}
+
+// Intelligence: the flow strip dim over the whole bar, a blurred band and a line at the
+// bottom; translucent above.
+vec4 intelligenceScene() {
+    float h = S.y;
+    vec3 c = flowStrip(P.x, 3.0 * T);
+    float z0 = (P.y - 0.4 * h) / 9.0, z1 = (P.y - h) / 9.0;
+    float band = 0.95 * (smoothstep(-1.6, 1.6, z0) - smoothstep(-1.6, 1.6, z1));
+    float line = step(h - 2.5, P.y);
+    float a = max(line, band + 0.25 * (1.0 - band));
+    return vec4(c, a);
+}
+
+// Waves: three translucent wave layers over a vertical wash, and the styles built on them.
+vec3 wavesScene() {
+    float h = S.y;
+    vec3 col = mix(pick(0), pal(0.25), P.y / h);
+    float energyLift = 1.0;
+    if (STYLE == EQ_WAVE || STYLE == EQ_PEAKS) energyLift = 0.3 + 0.9 * energy() + 0.35 * beatPulse() * energy();
+    if (STYLE == SYNTHWAVE) {
+        vec2 sun = vec2(U_NOTCH.w, 0.55 * h);
+        float disc = fill(length(P - sun) - 0.42 * h) * step(P.y, sun.y);
+        float slit = step(0.55, fract((sun.y - P.y) / 3.0 + T * 0.2)) * step(sun.y - 0.3 * h, P.y);
+        over(col, vec3(1.0, 0.35, 0.6), glow(P, sun, 2.5 * h, 0.35));
+        over(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (sun.y - 0.42 * h - P.y) / (-0.42 * h)), disc * (1.0 - slit));
+    }
+    if (STYLE == ABOVE_CLOUDS || STYLE == HILLS || STYLE == DUNES)
+        over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
+    for (int i = 0; i < 3; ++i) {
+        float fi = float(i);
+        float v = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
+        float base = (0.35 + 0.2 * fi) * h;
+        float amp = (0.13 - 0.025 * fi) * h * energyLift;
+        float lambda = 150.0 + 70.0 * fi;
+        float ph = TAU * P.x / lambda + v * T + fi;
+        float y = base + amp * sin(ph);
+        float slope = amp * TAU / lambda * cos(ph);
+        if (STYLE == DUNES) y = base + amp * (1.6 * abs(fract(P.x / lambda + 0.1 * fi + 0.02 * T) - 0.5) - 0.4);
+        if (STYLE == ABOVE_CLOUDS) y -= 0.12 * h * abs(sin(P.x / 23.0 + fi * 1.7 + 0.2 * T));
+        if (STYLE == EQ_PEAKS) {
+            float pitch = 40.0 + 20.0 * fi;
+            int c = int(floor(P.x / pitch));
+            float u = fract(P.x / pitch);
+            float tip = base - amp * (0.8 + 2.5 * rnd(c + i * 77, 1) * (0.5 + 0.5 * wave(T * 0.7 + rnd(c, 2))));
+            y = mix(base, tip, 1.0 - abs(u - 0.5) * 2.0);
+            slope = 3.0;
+        }
+        vec3 c = pal(0.35 + 0.22 * fi + 0.01 * T);
+        float a = 0.55 + 0.15 * fi;
+        if (STYLE == PAPER_WAVES || STYLE == HILLS || STYLE == DUNES) {
+            a = 1.0;
+            c = mix(c, vec3(1.0), 0.1 * (2.0 - fi));
+            float shadow = smoothstep(y - 3.0, y, P.y) * step(P.y, y);
+            col *= 1.0 - 0.25 * shadow;
+        }
+        if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
+        if (STYLE == DUNES) c = mix(c, vec3(0.85, 0.6, 0.35), 0.45) * (1.0 - 0.25 * step(0.5, fract(P.x / lambda + 0.1 * fi + 0.02 * T)));
+        if (STYLE == ABOVE_CLOUDS) c = mix(c, vec3(1.0), 0.55);
+        over(col, c, a * fill(y - P.y));
+        float crest = 0.18 + 0.08 * fi;
+        if (STYLE == EQ_PEAKS || STYLE == EQ_WAVE || STYLE == SYNTHWAVE) crest = 0.7;
+        vec3 crestCol = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
+        over(col, crestCol, crest * fill(abs(P.y - y) / sqrt(1.0 + slope * slope) - 0.5));
+    }
+    if (STYLE == RAIN) {
+        col *= 0.8;
+        over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
+    } else if (STYLE == AQUARIUM) {
+        int lane = int(floor(P.y / (h / 3.0)));
+        float dir = lane == 1 ? -1.0 : 1.0;
+        float pitch = 70.0;
+        float x = P.x - dir * T * (12.0 + 4.0 * float(lane));
+        int c = int(floor(x / pitch));
+        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h / 3.0 + 2.0 * wave(T * 0.3 + rnd(c, 3)));
+        vec2 q = vec2(x - fish.x, P.y - fish.y) * vec2(dir, 1.0);
+        float body = fill((length(q / vec2(4.0, 1.8)) - 1.0) * 1.8);
+        float tailFin = step(-7.5, q.x) * step(q.x, -3.5) * step(abs(q.y), (-3.5 - q.x) * 0.6);
+        over(col, pal(rnd(c, 4)) + 0.25, max(body, tailFin) * step(0.4, rnd(c + lane * 31, 5)));
+        float bub = fract(P.y / h + T * 0.15 + rnd(int(floor(P.x / 9.0)), 6));
+        float bubble = fill(length(vec2(fract(P.x / 9.0) - 0.5, bub - 0.5) * vec2(9.0, h)) - 0.9);
+        over(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rnd(int(floor(P.x / 9.0)), 7)));
+    } else if (STYLE == FLIGHT || STYLE == OCEAN3D) {
+        float hz = 0.38 * h;
+        if (P.y > hz) {
+            float z = 6.0 * h / (P.y - hz + 0.5);
+            vec2 g = vec2((P.x - U_NOTCH.w) * z / h * 0.25, z + T * 4.0);
+            if (STYLE == FLIGHT) {
+                float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
+                over(col, mix(vec3(1.0), pal(0.5), 0.2), cloud * smoothstep(hz, hz + 4.0, P.y));
+            } else {
+                float crest = pow(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12), 6.0);
+                screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
+            }
+        }
+    } else if (STYLE == SYNTHWAVE) {
+        float hz = 0.62 * h;
+        if (P.y > hz) {
+            float z = h / (P.y - hz + 0.6);
+            float gx = abs(fract((P.x - U_NOTCH.w) * z / h * 0.6) - 0.5);
+            float gz = abs(fract(z * 2.0 + T * 1.2) - 0.5);
+            float line = max(1.0 - smoothstep(0.0, 0.06, gx / z * 4.0), 1.0 - smoothstep(0.0, 0.12, gz));
+            col = mix(col * 0.4, vec3(1.0, 0.3, 0.9), line * 0.8);
+        }
+    } else if (STYLE == OCEAN_HIGH) {
+        float foam = smoothstep(0.62, 0.7, noise(vec2(P.x * 0.04 + P.y * 0.1 - T * 0.4, P.y * 0.2 - T * 0.1)));
+        over(col, vec3(0.95, 0.98, 1.0), foam * 0.6);
+        screen(col, vec3(1.0), step(0.985, rnd2(ivec2(P * 1.5) + ivec2(int(T * 6.0), 0))) * 0.7);
+    } else if (STYLE == UNDERWATER) {
+        float ray = pow(noise(vec2((P.x + P.y * 0.4) * 0.05, T * 0.2)), 3.0);
+        screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - P.y / h));
+        col *= 0.75 + 0.25 * (1.0 - P.y / h);
+        int bc = int(floor(P.x / 11.0));
+        float by = fract(-T * 0.12 * (0.5 + rnd(bc, 2)) + rnd(bc, 3)) * (h + 4.0) - 2.0;
+        float bubble = fill(abs(length(P - vec2((float(bc) + 0.5) * 11.0, by)) - 1.2) - 0.35);
+        over(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, rnd(bc, 4)));
+    } else if (STYLE == POND) {
+        col = mix(col, pick(2) * 0.6, 0.35);
+        vec2 cell = floor(P / vec2(60.0, h));
+        int id = int(cell.x);
+        float age = fract(T * 0.25 + rnd(id, 1));
+        vec2 c = vec2((cell.x + 0.2 + 0.6 * rnd(id, 2)) * 60.0, h * (0.3 + 0.4 * rnd(id, 3)));
+        float d = length((P - c) / vec2(1.0, 0.45));
+        float ring = (1.0 - smoothstep(0.0, 1.2, abs(d - age * 28.0))) * (1.0 - age);
+        screen(col, vec3(1.0), 0.5 * ring);
+        vec2 lc = vec2((floor(P.x / 90.0) + 0.5) * 90.0 + 8.0 * wave(T * 0.02), 0.62 * h);
+        vec2 q = (P - lc) / vec2(7.0, 3.0);
+        float notch = step(0.0, q.x) * step(abs(q.y), q.x * 0.5);
+        over(col, vec3(0.2, 0.5, 0.25), fill((length(q) - 1.0) * 3.0) * (1.0 - notch) * step(0.4, rnd(int(floor(P.x / 90.0)), 8)));
+    } else if (STYLE == PAPER_WAVES) {
+        col *= 0.94 + 0.06 * rnd2(ivec2(P * 2.0));
+    }
+    return col;
+}

@@ -1,0 +1,587 @@
+// Part of the bar's shader (joined into Quorvel.glsl's fragment stage by the engine's loader):
+// the picture scene families — starfield, snow, comet, lava, city, sunset sea, fireflies,
+// equaliser — with the styles that dress each of them.
+
+// Starfield: a wash with a drifting glow, twinkling stars, a shooting star every 5 s; and
+// the night scenes built over it.
+vec3 starfieldScene() {
+    float h = S.y, w = S.x;
+    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2);
+    vec3 col = grad3(c0, c1, c0, P.x / w);
+    bool tod = FAM_TOD;
+    float arc = sunArc();
+    bool day = arc > 0.0 && arc < 1.0;
+    if (tod) col = mix(col, grad3(vSky[0], vSky[1], vSky[2], P.y / h), 0.75);
+    over(col, c2, glow(P, vec2((0.5 + 0.35 * sin(0.03 * T)) * w, 0.5 * h), 4.0 * h, 0.35));
+    float starsOn = tod && day ? 0.15 : 1.0;
+    if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
+    screen(col, vec3(1.0), starsOn * starCells(9.0, 0.0, h, 0.35, 1.35, 1));
+
+    // The shooting star of this five-second period.
+    int u = int(floor(T / 5.0));
+    float p = T - 5.0 * float(u);
+    if (p < 1.0 && starsOn > 0.5) {
+        vec2 head = vec2(vShoot * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
+        vec2 tailEnd = head - vec2(70.0, 0.4 * h);
+        vec2 ba = head - tailEnd;
+        float along = clamp(dot(P - tailEnd, ba) / dot(ba, ba), 0.0, 1.0);
+        float trail = fill(sdCapsule(P, tailEnd, head, 0.7)) * 0.95 * along;
+        over(col, vec3(1.0), max(trail, glow(P, head, 5.0, 0.9)));
+    }
+
+    if (STYLE == MOON) {
+        moonDisc(col, vec2(U_NOTCH.w, 0.5 * h), 0.36 * h, U_DAY.w > 0.0 ? U_DAY.w : 0.5);
+        over(col, vec3(0.9, 0.95, 1.0), glow(P, vec2(U_NOTCH.w, 0.5 * h), 2.0 * h, 0.18));
+    } else if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
+        float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
+        over(col, mix(c1, vec3(0.0), 0.55), back);
+        if (STYLE == FOG_FOREST) {
+            float fog = fbm(vec2(P.x * 0.015 - T * 0.06, P.y * 0.09));
+            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(0.35, 0.8, fog) * (0.3 + 0.5 * P.y / h));
+        }
+        float front = forestRow(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
+        over(col, mix(c0, vec3(0.0), 0.6), front);
+        if (STYLE == RAIN_FOREST) {
+            col *= 0.85;
+            over(col, vec3(0.8, 0.88, 1.0), 0.5 * rainStreaks(150.0, 0.15, 6.0, 0.6, 0.7));
+        }
+    } else if (STYLE == CASTLES) {
+        float hill = h * (0.72 + 0.12 * ridge(P.x, 0.01, 1));
+        int c = int(floor(P.x / 140.0));
+        float cx = (float(c) + 0.5) * 140.0 + 30.0 * (rnd(c, 1) - 0.5);
+        float keep = sdBox(P, vec2(cx, hill - 0.2 * h), vec2(0.09 * h * 1.6, 0.22 * h));
+        float tower = min(sdBox(P, vec2(cx - 0.3 * h, hill - 0.3 * h), vec2(0.07 * h, 0.3 * h)),
+                          sdBox(P, vec2(cx + 0.3 * h, hill - 0.26 * h), vec2(0.07 * h, 0.26 * h)));
+        float crenel = step(0.5, fract(P.x / 2.0)) * step(P.y, hill - 0.5 * h);
+        float castle = fill(min(keep, tower)) * (1.0 - crenel * step(hill - 0.62 * h, P.y)) * step(0.3, rnd(c, 2));
+        vec3 dark = mix(c0, vec3(0.0), 0.7);
+        over(col, dark, max(castle, fill(hill - P.y)));
+        float win = fill(sdBox(P, vec2(cx, hill - 0.25 * h), vec2(0.8, 1.2))) * castle;
+        over(col, vec3(1.0, 0.8, 0.45), win);
+    } else if (STYLE == COMETS) {
+        for (int k = 0; k < 3; ++k) {
+            float fk = float(k);
+            float period = 7.0 + 2.0 * fk;
+            float ph = fract(T / period + 0.37 * fk);
+            vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(T * 0.7 + fk));
+            vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
+            vec2 ba = head - end;
+            float along = clamp(dot(P - end, ba) / dot(ba, ba), 0.0, 1.0);
+            float d = sdCapsule(P, end, head, 0.3 + 2.2 * along);
+            screen(col, tailPal(fk * 0.3 + along * 0.5), (1.0 - smoothstep(-1.0, 1.5, d)) * along * along);
+            screen(col, vec3(1.0), glow(P, head, 6.0, 0.8));
+        }
+    } else if (tod) {
+        vec2 sun = vec2(clamp(arc, -0.1, 1.1) * w, h * (0.95 - 0.75 * sin(PI * clamp(arc, 0.0, 1.0))));
+        if (!day) sun = vec2(fract(arc) * w, 0.3 * h);
+        if (STYLE == TOD_DIAL) {
+            vec2 hub = vec2(0.5 * w, 3.0 * h);
+            float ang = mix(-0.45, 0.45, clamp(arc, 0.0, 1.0));
+            float dr = abs(length(P - hub) - 2.65 * h);
+            over(col, vec3(1.0), 0.35 * fill(dr - 0.4));
+            float tick = step(abs(fract((P.x - hub.x) / (0.0833 * w)) - 0.5) * 0.0833 * w, 0.5);
+            over(col, vec3(1.0), 0.5 * tick * fill(dr - 2.0));
+            sun = hub + 2.65 * h * vec2(sin(ang) * 1.0, -cos(ang)) * vec2(w / (5.3 * h), 1.0);
+        }
+        vec3 sunCol = day ? vec3(1.0, 0.92, 0.6) : vec3(0.92, 0.94, 1.0);
+        over(col, sunCol, glow(P, sun, 2.2 * h, day ? 0.5 : 0.25));
+        over(col, sunCol, fill(length(P - sun) - 0.2 * h));
+        if (STYLE == TOD_VALLEY) {
+            for (int k = 0; k < 2; ++k) {
+                float fk = float(k);
+                float top = h * (0.55 + 0.22 * fk) + 0.2 * h * ridge(P.x + 50.0 * fk, 0.01, 2);
+                over(col, mix(vSky[2], vec3(0.05, 0.12, 0.08), 0.55 + 0.2 * fk), fill(top - P.y));
+            }
+        } else if (STYLE == TOD_WINDOW) {
+            float frame = 0.9 * h;
+            vec2 c = vec2(U_NOTCH.w, 0.5 * h);
+            float pane = sdBox(P, c, vec2(2.0 * frame, 0.38 * h));
+            float mullion = min(abs(P.x - c.x), abs(P.y - c.y)) - 0.7;
+            vec3 wall = mix(pick(0), vec3(0.08), 0.6) * (0.8 + 0.2 * P.y / h);
+            col = mix(wall, mix(col, wall * 0.5, fill(mullion)), fill(pane));
+            float curtain = fill(abs(P.x - c.x) - 2.0 * frame - 0.6 * h) * fill(2.0 * frame - abs(P.x - c.x));
+            over(col, pal(0.2) * (0.6 + 0.3 * wave(P.x / 4.0)), curtain);
+        }
+    } else if (STYLE == ORBIT) {
+        vec2 c = vec2(0.5 * w, 0.6 * h + 12.0 * w);
+        float d = length(P - c) - 12.0 * w;
+        vec3 land = mix(pal(0.6), vec3(0.1, 0.25, 0.45), 0.5) * (0.7 + 0.4 * fbm(vec2(P.x * 0.02 + T * 0.02, P.y * 0.1)));
+        over(col, land, fill(d));
+        over(col, vec3(0.45, 0.75, 1.0), exp(-abs(d) / 1.8) * 0.85);
+        screen(col, vec3(1.0, 0.8, 0.5), step(0.93, rnd2(ivec2(P * 0.7 + vec2(T * 0.5, 0.0)))) * step(0.0, -d) * step(P.x, 0.4 * w) * 0.8);
+    } else if (STYLE == FJORD) {
+        float sky = 0.62 * h;
+        vec3 green = mix(vec3(0.2, 1.0, 0.6), tailPal(0.1 * T), 0.35);
+        float band = exp(-abs(P.y - (0.28 * h + 0.12 * h * sin(P.x * 0.01 + T * 0.3))) / (0.1 * h));
+        float curtain = 0.6 + 0.4 * noise(vec2(P.x * 0.2 - T, 0.0));
+        screen(col, green, band * curtain * 0.8 * step(P.y, sky));
+        float left = sky - 0.55 * h * (1.0 - smoothstep(0.0, 0.3 * w, P.x)) * (0.6 + 0.4 * ridge(P.x, 0.05, 1));
+        float right = sky - 0.55 * h * smoothstep(0.7 * w, w, P.x) * (0.6 + 0.4 * ridge(P.x, 0.05, 1));
+        vec3 rock = mix(c0, vec3(0.0), 0.75);
+        over(col, rock, fill(min(left, right) - P.y) * step(P.y, sky));
+        if (P.y > sky) {
+            vec3 mirror = mix(c0, green, band * 0.3) * 0.6;
+            float rip = 0.08 * wave(P.y * 0.7 - T * 0.8 + P.x * 0.01);
+            col = mix(mirror, rock * 0.8, fill(min(left, right) + (P.y - sky) * 0.0 - (2.0 * sky - P.y)) * 0.0) + rip;
+        }
+    } else if (STYLE == JELLYFISH) {
+        col *= 0.55;
+        int c = int(floor(P.x / 80.0));
+        vec2 bell = vec2((float(c) + 0.5) * 80.0 + 15.0 * wave(T * 0.05 + rnd(c, 1)), h * (0.35 + 0.25 * wave(T * 0.08 + rnd(c, 2))));
+        float r = 0.22 * h * (0.8 + 0.4 * rnd(c, 3));
+        vec2 q = (P - bell) / r;
+        float dome = fill((length(q * vec2(0.8, 1.0)) - 1.0) * r) * step(q.y, 0.15);
+        float tent = 0.0;
+        if (q.y > 0.0 && abs(q.x) < 1.0) {
+            float strand = abs(fract((q.x + 1.0) * 2.0 + 0.15 * sin(q.y * 3.0 - T * 2.0)) - 0.5);
+            tent = (1.0 - smoothstep(0.05, 0.15, strand)) * smoothstep(4.0, 0.0, q.y);
+        }
+        vec3 body = tailPal(rnd(c, 4)) + 0.3;
+        float alive = step(0.25, rnd(c, 5));
+        screen(col, body, alive * (glow(P, bell, 2.5 * r, 0.45) + 0.8 * dome + 0.5 * tent));
+    } else if (STYLE == PX_NEON_RAIN) {
+        col *= 0.6;
+        float ground = h * (0.62 + 0.3 * rnd(int(floor(P.x / 8.0)), 1));
+        over(col, mix(c0, vec3(0.0), 0.8), fill(ground - P.y));
+        vec2 q = vec2(P.x, P.y);
+        int c = int(floor(q.x / 3.0));
+        float y = fract(P.y / h * 0.7 - T * (0.5 + 0.6 * rnd(c, 2)) + rnd(c, 3));
+        float drop = step(0.78, y) * step(0.55, rnd(c, 4));
+        over(col, pal(rnd(c, 5)) * 1.4 + 0.15, drop * (y - 0.78) * 4.5);
+        float neon = step(0.9, rnd(int(floor(P.x / 8.0)), 6)) * fill(abs(P.y - ground + 3.0) - 1.0);
+        over(col, pal(rnd(int(floor(P.x / 8.0)), 7)) + 0.3, neon * (0.6 + 0.4 * step(0.5, fract(T * 1.5))));
+    }
+    return col;
+}
+
+// Snow: flakes falling and drifting over a diagonal wash of the palette.
+vec3 snowScene() {
+    float w = S.x, h = S.y;
+    int n = palCount();
+    float q = dot(P, vec2(w, h)) / (w * w + h * h);
+    vec3 col = pc(0);
+    if (n > 1) {
+        float u = clamp(q, 0.0, 1.0) * float(n - 1);
+        int i = min(int(u), n - 2);
+        col = mix(pc(i), pc(i + 1), u - float(i));
+    }
+    float fall = h + 6.0;
+    float xs = P.x - 7.0 * T;
+    int i = int(floor(xs / 12.0));
+    float y = mod(rnd(i, 12) * fall + (5.0 + 10.0 * rnd(i, 11)) * T, fall) - 3.0;
+    float x = (float(i) + 0.5) * 12.0 + 3.5 * wave(rnd(i, 13) + 0.13 * T);
+    float r = 0.6 + 1.4 * rnd(i, 14);
+    float a = fill(length(vec2(xs - x, P.y - y)) - r) * (0.55 + 0.45 * rnd(i, 15));
+    over(col, vec3(1.0), a);
+    return col;
+}
+
+// Comet: a long, wobbling, many-coloured tail crossing a faint starry sky every 6 s.
+vec3 cometScene() {
+    float w = S.x, h = S.y;
+    vec3 c0 = pick(0), c3 = pick(3);
+    vec3 col = grad3(c0, mix(c0, c3, 0.25), c0, P.x / w);
+    float b = 0.4 + 0.6 * (0.5 + 0.5 * sin(1.5 * T + float(int(floor(P.x / 30.0)))));
+    over(col, vec3(1.0), starCells(30.0, 0.0, h, 0.6, 0.6, 201) * 0.5 * b);
+    float ft = T / 6.0;
+    vec2 head = vec2(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * T)));
+    if (P.x > head.x - 7.0 * 46.0 - 8.0 && P.x < head.x + 20.0) {
+        int k0 = int(floor((head.x - P.x) / 7.0));
+        for (int j = 2; j >= -1; --j) {
+            int k = k0 + j;
+            if (k < 0 || k > 45) continue;
+            float fk = float(k) / 46.0;
+            float a = 0.9 * pow(1.0 - fk, 1.6);
+            float r = 1.0 + 7.0 * (1.0 - fk);
+            vec2 c = vec2(head.x - 7.0 * float(k), head.y + 4.0 * sin(1.7 * T - 0.09 * float(k)));
+            screen(col, tailPal(0.8 * fk + 0.05 * T), glow(P, c, r, a));
+        }
+        screen(col, vec3(1.0), glow(P, head, 18.0, 0.7));
+        screen(col, vec3(1.0), fill(length(P - head) - 2.2));
+    }
+    return col;
+}
+
+// Lava: large soft blobs drifting and bobbing, screened so overlaps brighten. Each blob keeps
+// to its own stretch of the bar (its centre in the middle half, its reach at most three
+// quarters of the stretch), so a pixel sees only its own blob and the nearer neighbour's.
+const vec4 kLavaBlob[10] = vec4[](
+    vec4(0.95263, 0.73652, 0.00205, 0.86889),
+    vec4(0.87643, 0.60144, 0.29825, 0.01660),
+    vec4(0.94564, 0.06923, 0.50749, 0.94257),
+    vec4(0.17670, 0.49763, 0.57641, 0.57601),
+    vec4(0.61309, 0.76546, 0.02091, 0.15486),
+    vec4(0.01884, 0.64764, 0.00176, 0.81971),
+    vec4(0.34099, 0.98453, 0.89573, 0.26960),
+    vec4(0.00393, 0.08202, 0.05692, 0.08325),
+    vec4(0.20199, 0.74319, 0.22752, 0.86889),
+    vec4(0.83141, 0.48258, 0.86633, 0.02545));
+
+vec3 lavaScene() {
+    float w = S.x, h = S.y;
+    vec3 c0 = pick(0), c1 = pick(1);
+    vec3 col = mix(c0, mix(c0, c1, 0.25), P.y / h);
+    int n = max(6, int(w / 160.0));
+    float cell = w / float(n);
+    float u = P.x / cell;
+    int c = int(floor(u));
+    int other = fract(u) < 0.5 ? c - 1 : c + 1;
+    for (int k = 0; k < 2; ++k) {
+        int i = k == 0 ? c : other;
+        int j = (i % 10 + 10) % 10;
+        vec4 hb = kLavaBlob[j];
+        float fi = float(i);
+        vec2 at = vec2((fi + 0.5 + 0.25 * wave(hb.x + (hb.y + 0.6) * 0.029 * T)) * cell,
+                       (0.5 + 0.75 * wave((hb.z + 0.5) * 0.072 * T + 0.2 * fi)) * h);
+        float r = (0.9 + 0.9 * hb.w) * h;
+        float d = length((P - at) / vec2(min(1.7 * r, 0.75 * cell), r));
+        float a = d < 0.5 ? 0.95 - 0.9 * d : max(1.0 - d, 0.0);
+        screen(col, tailPal(fi / float(n) + 0.015 * T), a);
+    }
+    return col;
+}
+
+// City: a graded sky with square stars and a moon, a two-layer skyline of blocky buildings
+// with lit windows that change every 2.5 s, blinking masts, an aircraft; and its variants.
+float cityUnit() {
+    return max(1.0, floor(S.y / 15.0 + 0.5));
+}
+
+// One building of a skyline row in cells of `pitch` px units, split in one or two buildings:
+// returns (left, width, height, number); the number is unique along the row.
+vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) {
+    float cellW = pitch * px;
+    int c = int(floor(x / cellW));
+    float left = float(c) * cellW;
+    float split = floor(mix(0.35, 0.65, rnd(c, seed)) * pitch) * px;
+    int id = c * 2;
+    float width = split;
+    if (x - left >= split && rnd(c, seed + 5) > 0.3) {
+        left += split;
+        width = cellW - split;
+        id += 1;
+    } else if (rnd(c, seed + 5) <= 0.3) {
+        width = cellW;
+    }
+    float height = floor(mix(hMin, hMax, rnd(id, seed + 1)) / px + 0.5) * px;
+    return vec4(left, width, height, float(id));
+}
+
+vec3 cityScene() {
+    float w = S.x, h = S.y;
+    float px = cityUnit();
+    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
+    float v = P.y / h;
+    vec3 col = grad3(c0, c1, c2, v);
+    if (STYLE == NIGHT_CITY) col *= 0.7;
+    if (STYLE == RAIN_CITY) col = mix(col, vec3(luma(col)), 0.5) * 0.8;
+    if (STYLE == PX_SUNSET) col = grad3(c0, mix(c1, vec3(1.0, 0.5, 0.3), 0.4), mix(c2, vec3(1.0, 0.75, 0.4), 0.5), v);
+
+    // Stars on the pixel grid in the upper 45 %.
+    int sc = int(floor(P.x / 14.0));
+    vec2 star = vec2(floor(rnd(sc, 31) * 14.0 / px + 0.5) * px + float(sc) * 14.0,
+                     floor(rnd(sc, 32) * 0.45 * h / px + 0.5) * px);
+    float tw = 0.5 + 0.5 * wave(rnd(sc, 34) + (0.3 * rnd(sc, 33) + 0.13) * T);
+    float starA = step(star.x, P.x) * step(P.x, star.x + 0.5 * px) * step(star.y, P.y) *
+                  step(P.y, star.y + 0.5 * px);
+    float starBoost = STYLE == PX_SPACE ? 2.0 : 1.0;
+    over(col, vec3(1.0), starA * (0.3 + 0.7 * tw * tw * tw) * (STYLE == PX_SUNSET ? 0.3 : 1.0));
+    if (STYLE == PX_SPACE) screen(col, vec3(1.0), starBoost * 0.5 * starCells(6.0, 0.0, 0.7 * h, 0.4, 0.8, 7));
+
+    vec2 moon = vec2(0.56 * w, 0.3 * h);
+    if (STYLE == PX_SUNSET) {
+        vec2 sun = vec2(U_NOTCH.w, 0.72 * h);
+        over(col, vec3(1.0, 0.7, 0.4), glow(P, sun, 2.5 * h, 0.45));
+        float slit = step(0.6, fract((sun.y - P.y) / (1.5 * px)));
+        over(col, mix(vec3(1.0, 0.9, 0.45), vec3(1.0, 0.45, 0.3), (P.y - sun.y + 0.45 * h) / (0.45 * h)),
+             fill(length(P - sun) - 0.45 * h) * (1.0 - slit * step(sun.y - 0.2 * h, P.y)));
+    } else if (STYLE == PX_SPACE) {
+        vec2 planet = vec2(U_NOTCH.w, 0.42 * h);
+        float pr = 0.28 * h;
+        vec2 q = P - planet;
+        float ring = fill(abs(length(q / vec2(2.4, 0.55)) - pr * 0.95) - 0.9) * step(0.0, q.y + 0.2 * q.x * 0.0);
+        over(col, pal(0.7) * (0.6 + 0.5 * smoothstep(pr, -pr, q.x + q.y)), fill(length(q) - pr));
+        over(col, vec3(1.0, 0.9, 0.7), ring * (step(0.0, q.y) + step(pr, length(q))) * 0.85);
+    } else {
+        over(col, vec3(1.0, 0.95, 0.8), glow(P, moon, 0.8 * h, 0.3));
+        over(col, vec3(1.0, 0.96, 0.86), fill(length(P - moon) - 0.15 * h));
+    }
+
+    // The aircraft, crossing every 26 s.
+    vec2 plane = vec2((w + 40.0) * fract(T / 26.0) - 20.0, 0.16 * h);
+    if (sin(6.0 * T) > 0.0) over(col, vec3(1.0), glow(P, plane, 2.5 * px, 0.9));
+    over(col, vec3(1.0, 0.35, 0.35), 0.85 * fill(length(P - plane + vec2(1.5 * px, 0.0)) - 0.45 * px));
+
+    float epoch = mod(floor(T / 2.5), 48.0);
+    vec3 farCol = mix(c2, vec3(0.0), 0.45), nearCol = mix(c0, vec3(0.0), 0.72);
+    float ground = h;
+    if (STYLE == PX_HARBOR) ground = 0.7 * h;
+    if (STYLE == PX_TRAIN) ground = 0.78 * h;
+
+    if (STYLE == PX_FOREST) {
+        over(col, farCol, forestRow(9.0, h + 1.0, 0.5 * h, 0.8 * h, 1.0, 11));
+        over(col, nearCol, forestRow(16.0, h + 1.0, 0.35 * h, 0.7 * h, 0.8, 12));
+        return col;
+    }
+    if (STYLE == PX_CASTLE) {
+        float hill = h * (0.8 + 0.1 * ridge(P.x, 0.02, 1));
+        over(col, farCol, fill(hill - P.y));
+        float cx = U_NOTCH.w - 0.12 * w;
+        float walls = sdBox(P, vec2(cx, hill - 0.2 * h), vec2(2.2 * h, 0.2 * h));
+        float towers = min(sdBox(P, vec2(cx - 2.2 * h, hill - 0.35 * h), vec2(0.25 * h, 0.35 * h)),
+                           sdBox(P, vec2(cx + 2.2 * h, hill - 0.35 * h), vec2(0.25 * h, 0.35 * h)));
+        float keep = sdBox(P, vec2(cx, hill - 0.4 * h), vec2(0.45 * h, 0.4 * h));
+        float crenel = step(0.5, fract(P.x / (2.0 * px)));
+        float body = fill(min(min(walls, towers), keep));
+        float tops = fill(min(min(walls, towers), keep) + px) ;
+        over(col, nearCol, max(tops, body * (1.0 - crenel * (1.0 - tops))));
+        float win = step(0.5, fract(P.x / (3.0 * px))) * step(0.5, fract(P.y / (3.0 * px)));
+        over(col, c3, tops * win * step(0.5, rnd(int(floor(P.x / (3.0 * px))) + int(floor(P.y / (3.0 * px))) * 57, 4)) * step(abs(P.x - cx), 0.35 * h));
+        return col;
+    }
+
+    // Far row.
+    vec4 fb = building(P.x + 3.0 * px, px, 12.0, 0.4 * h, 0.85 * h, 41);
+    float farTop = ground - fb.z * (ground / h);
+    if (STYLE != PX_SPACE || P.y > h - 0.3 * h) over(col, farCol, 0.85 * step(farTop, P.y) * step(P.y, ground));
+
+    // Near row, with windows and masts.
+    float beat = 1.0;
+    if (STYLE == CITY_EQ) {
+        float e = energy();
+        int band = int(floor(P.x / (14.0 * px)));
+        beat = 0.45 + (0.25 + 0.9 * e) * (0.4 + 0.6 * abs(wave(rnd(band, 9) + T * (0.5 + 0.6 * rnd(band, 8))))) * (1.0 + 0.25 * beatPulse() * e);
+    }
+    vec4 nb = building(P.x + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h * beat, 51);
+    float top = ground - min(nb.z * (ground / h), ground);
+    float x = P.x + 2.0 * px - nb.x;
+    float inside = step(top, P.y) * step(P.y, ground) * step(x, nb.y);
+    int id = int(nb.w);
+    if (STYLE == PX_SPACE) inside *= step(h - 0.25 * h, P.y);
+    vec3 wallCol = nearCol;
+    over(col, wallCol, inside);
+    float col2 = floor((x - px) / (2.0 * px)), row = floor((P.y - top - 2.0 * px) / (2.0 * px));
+    float inWin = step(0.0, col2) * step(0.0, row) * step(fract((x - px) / (2.0 * px)), 0.5) *
+                  step(fract((P.y - top - 2.0 * px) / (2.0 * px)), 0.5) * step(x, nb.y - px) * step(P.y, ground - px);
+    int k = int(col2) * 31 + int(row);
+    float threshold = STYLE == NIGHT_CITY ? 0.4 : 0.58;
+    bool lit = (rnd(id * 977 + k, 7) > threshold) != (rnd(id * 977 + k, int(epoch) + 100) > 0.94);
+    vec3 light = STYLE == NIGHT_CITY ? mix(c3, vec3(1.0, 0.85, 0.5), 0.4) : c3;
+    over(col, light, inside * inWin * (lit ? 1.0 : 0.0));
+    // A mast on some tall buildings, its red light blinking.
+    if (rnd(id, 53) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE) {
+        float mx = nb.x - 2.0 * px + floor(nb.y * 0.5 + 0.5);
+        float mast = fill(sdBox(P, vec2(mx, top - 1.5 * px), vec2(0.25 * px, 1.5 * px)));
+        over(col, wallCol, mast);
+        if (sin(float(id) + 3.0 * T) > 0.3) {
+            over(col, vec3(1.0, 0.23, 0.19), glow(P, vec2(mx, top - 3.0 * px), 3.0 * px, 0.6));
+            over(col, vec3(1.0, 0.3, 0.3), fill(length(P - vec2(mx, top - 3.0 * px)) - 0.6 * px));
+        }
+    }
+
+    if (STYLE == NIGHT_CITY) {
+        screen(col, mix(c3, vec3(1.0, 0.7, 0.4), 0.5), 0.35 * exp(-(h - P.y) / (0.12 * h)));
+    } else if (STYLE == RAIN_CITY) {
+        over(col, vec3(0.8, 0.85, 0.95), 0.4 * rainStreaks(170.0, 0.2, 6.0, 0.6, 0.6));
+    } else if (STYLE == PX_HARBOR && P.y > ground) {
+        float depth = (P.y - ground) / (h - ground);
+        float mirrorY = ground - (P.y - ground) * 1.6;
+        vec3 water = mix(c1, c0, depth) * 0.55;
+        float wob = floor(wave(P.y * 0.9 - T * 0.6) * 1.5) * px;
+        vec4 rb = building(P.x + wob + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h, 51);
+        float refl = step(ground - rb.z * (ground / h), mirrorY);
+        water = mix(water, nearCol * 1.4, refl * 0.6);
+        float glint = step(0.8, rnd2(ivec2(floor(P.x / (2.0 * px)), floor(P.y / px) + floor(T * 3.0)))) * refl;
+        water = mix(water, c3, glint * 0.5);
+        col = water;
+        int bc = int(floor((P.x - T * 6.0) / 90.0));
+        float bx = (float(bc) + 0.5) * 90.0 + T * 6.0;
+        float hull = fill(sdBox(P, vec2(bx, ground + 2.0 * px), vec2(5.0 * px, 1.0 * px)));
+        float sail = triangle(P, vec2(bx, ground - 6.0 * px), vec2(bx, ground + px), vec2(bx + 4.0 * px, ground + px));
+        over(col, vec3(0.05), max(hull, sail) * step(0.4, rnd(bc, 3)));
+    } else if (STYLE == PX_TRAIN && P.y > ground - 4.0 * px) {
+        float deck = fill(sdBox(P, vec2(0.5 * w, ground + 0.5 * px), vec2(w, 0.5 * px)));
+        float pillar = step(fract(P.x / (24.0 * px)), 0.08) * step(ground, P.y);
+        over(col, mix(c0, vec3(0.0), 0.85), max(deck, pillar));
+        float tx = P.x - mod(T * 60.0, w + 400.0) + 200.0;
+        float car = step(0.0, tx) * step(tx, 180.0) * step(ground - 4.0 * px, P.y) * step(P.y, ground - 0.5 * px);
+        float win = step(0.3, fract(tx / (4.0 * px))) * step(ground - 3.3 * px, P.y) * step(P.y, ground - 2.0 * px);
+        float gap = step(fract(tx / 45.0), 0.03);
+        over(col, vec3(0.1, 0.1, 0.14), car * (1.0 - gap));
+        over(col, mix(c3, vec3(1.0, 0.9, 0.6), 0.3), car * win * (1.0 - gap));
+    }
+    return col;
+}
+
+// Where the glints of row i, segment m start: hash01(i, m, 61) of the program.
+const float kGlint[60] = float[](
+    0.62620, 0.85015, 0.66748, 0.73717, 0.85940, 0.42921, 0.04809, 0.68357, 0.26788, 0.02800,
+    0.85563, 0.77178, 0.80561, 0.41254, 0.64435, 0.28504, 0.47581, 0.87049, 0.10663, 0.77543,
+    0.57045, 0.89633, 0.62247, 0.73699, 0.45338, 0.53085, 0.15444, 0.59858, 0.03750, 0.56245,
+    0.89014, 0.53234, 0.10053, 0.51195, 0.03466, 0.04393, 0.92730, 0.50726, 0.00152, 0.28946,
+    0.22299, 0.69891, 0.11148, 0.00770, 0.09736, 0.68379, 0.70883, 0.88485, 0.71277, 0.50570,
+    0.46173, 0.92927, 0.93116, 0.27142, 0.40635, 0.02371, 0.08868, 0.63689, 0.12086, 0.40605);
+
+// Sunset sea: a striped sun setting into the sea, glints, a sailing boat; and its variants.
+vec3 sunsetScene() {
+    float w = S.x, h = S.y;
+    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
+    float hy = floor(0.62 * h + 0.5);
+    if (STYLE == BEACH) hy = floor(0.5 * h + 0.5);
+    float sx = U_NOTCH.w;
+    float sr = 0.5 * h;
+    if (STYLE == GOLDEN_SUNSET) sr = 0.6 * h;
+    vec3 sunTop = vec3(1.0, 0.902, 0.427);
+    vec3 glint = vec3(1.0, 0.761, 0.478);
+    vec3 col = grad3(c2, c1, c0, P.y / hy);
+    if (STYLE == MIAMI) col = grad3(mix(c2, vec3(0.35, 0.1, 0.5), 0.5), mix(c1, vec3(1.0, 0.3, 0.6), 0.4), mix(c0, vec3(1.0, 0.6, 0.3), 0.4), P.y / hy);
+    over(col, mix(c0, vec3(1.0), 0.3), glow(P, vec2(sx, hy), 3.5 * sr, STYLE == GOLDEN_SUNSET ? 0.6 : 0.4));
+    if (P.y < hy) {
+        float disc = fill(length(P - vec2(sx, hy)) - sr);
+        vec3 sun = mix(sunTop, c1, clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
+        if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
+        if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
+        float slit = 0.0;
+        if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
+            float a = hy - 0.12 * sr;
+            int stripes = STYLE == MIAMI ? 6 : 4;
+            for (int k = 0; k < 6; ++k) {
+                if (k >= stripes) break;
+                float thick = STYLE == MIAMI ? 2.0 - 0.25 * float(k) : 2.2 - 0.5 * float(k);
+                float bottom = a - 0.2 * float(k) * sr * (STYLE == MIAMI ? 0.7 : 1.0);
+                slit = max(slit, step(bottom - thick, P.y) * step(P.y, bottom));
+            }
+            slit *= step(abs(P.x - sx), sr);
+        }
+        over(col, sun, disc);
+        over(col, STYLE == MIAMI ? col * 0.0 + mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1, slit);
+    } else {
+        vec3 sea = mix(mix(c3, c2, 0.35), mix(c3, vec3(0.0), 0.4), (P.y - hy) / max(h - hy, 1.0));
+        if (STYLE == CALM_SEA) sea = mix(sea, mix(c1, c0, 0.5), 0.3);
+        col = sea;
+        // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
+        int i = int(floor((P.y - hy - 1.5) / 2.0));
+        float rowY = hy + 1.5 + 2.0 * float(i);
+        if (i >= 0 && P.y >= rowY && P.y < rowY + 1.0) {
+            float hw = (0.9 + 0.3 * float(i)) * sr;
+            float q = 1.7 * float(i) + 2.2 * T;
+            for (int m = 0; m < 5; ++m) {
+                float fm = float(m);
+                float s = 0.5 + 0.5 * sin(q + 2.3 * fm);
+                float sw = hw * (0.15 + 0.2 * s);
+                float x = sx - hw + 2.0 * hw * kGlint[min(i, 11) * 5 + m] + 4.0 * sin(0.8 * T + fm) - sw / 2.0;
+                float on = step(x, P.x) * step(P.x, x + sw);
+                over(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, on * (0.35 + 0.4 * s));
+            }
+        }
+        if (STYLE == CALM_SEA) {
+            float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - T * 0.3));
+            over(col, sunTop, refl * 0.6);
+        }
+        if (STYLE == MIAMI) {
+            float z = h / (P.y - hy + 0.6);
+            float gx = abs(fract((P.x - sx) * z / h * 0.5) - 0.5);
+            float gz = abs(fract(z * 1.5 + T) - 0.5);
+            over(col, vec3(0.3, 0.95, 1.0), 0.5 * max(1.0 - smoothstep(0.0, 0.1, gx / z * 4.0), 1.0 - smoothstep(0.0, 0.1, gz)));
+        }
+    }
+    if (STYLE == BEACH) {
+        float shore = 0.8 * h + 0.06 * h * wave(P.x * 0.01 + T * 0.05);
+        over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
+        over(col, mix(vec3(0.93, 0.8, 0.6), c0, 0.15), fill(shore + 0.8 - P.y));
+    }
+    if (STYLE == BEACH || STYLE == MIAMI) {
+        // Palms at the ends of the bar: a bending trunk and a crown of fronds.
+        int pc0 = int(floor(P.x / 220.0));
+        if (rnd(pc0, 3) > 0.45) {
+            float base = (float(pc0) + 0.2 + 0.6 * rnd(pc0, 4)) * 220.0;
+            float ground = STYLE == BEACH ? 0.92 * h : h;
+            float ty = clamp((ground - P.y) / (0.85 * h), 0.0, 1.0);
+            float tx = base + 0.25 * h * ty * ty;
+            float trunk = fill(abs(P.x - tx) - 0.9) * step(P.y, ground) * step(0.0, ground - P.y) * step(ty, 0.98);
+            vec2 crown = vec2(base + 0.25 * h, ground - 0.85 * h);
+            vec2 q = P - crown;
+            float ang = atan(q.y, q.x);
+            float frond = step(length(q), 0.55 * h) * step(0.45, abs(sin(ang * 3.5))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) / (0.55 * h)) + 1.0);
+            vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
+            over(col, dark, max(trunk, frond * step(-0.5 * h, q.y)));
+        }
+    }
+    if (STYLE != CALM_SEA && STYLE != BEACH) {
+        float bx = mod(9.0 * T, w + 60.0) - 30.0;
+        float b = hy + 1.0;
+        float hull = step(b - 2.0, P.y) * step(P.y, b + 1.0) * step(abs(P.x - bx), 7.0 - (P.y - b + 2.0));
+        float sail = triangle(P, vec2(bx, b - 12.0), vec2(bx, b - 3.0), vec2(bx + 6.0, b - 3.0));
+        over(col, mix(c3, vec3(0.0), 0.75), max(hull, sail));
+    }
+    return col;
+}
+
+// Firefly forest: a moonlit sky, two rows of pines, fireflies drifting and blinking.
+vec3 firefliesScene() {
+    float w = S.x, h = S.y;
+    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
+    vec3 col = grad3(c0, c1, c2, P.y / h);
+    vec2 moon = vec2(0.6 * w, 0.32 * h);
+    over(col, vec3(1.0), glow(P, moon, 0.8 * h, 0.14));
+    over(col, vec3(0.95), fill(length(P - moon) - 0.13 * h));
+    over(col, mix(c1, vec3(0.0), 0.55), forestRow(12.0, h, 0.5 * h, 0.9 * h, 1.0, 81));
+    over(col, mix(c0, vec3(0.0), 0.6), forestRow(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
+    int i = int(floor(P.x / 28.0));
+    float fi = float(i);
+    vec2 at = vec2((fi + 0.5) * 28.0 + 7.0 * wave((rnd(i, 72) + 0.6) * 0.04 * T + rnd(i, 71)),
+                   (0.2 + 0.65 * rnd(i, 73)) * h + 0.12 * h * wave((rnd(i, 74) + 0.5) * 0.1 * T + rnd(i, 76)));
+    float blink = max(0.0, wave((rnd(i, 75) + 0.9) * 0.16 * T + rnd(i, 77)));
+    float g = blink * blink;
+    float d = length(P - at);
+    screen(col, c3, 0.8 * g * max(0.0, 1.0 - d / 6.0));
+    screen(col, mix(c3, vec3(1.0), 0.5), fill(d - 0.9) * (0.3 + 0.7 * g));
+    return col;
+}
+
+// The bars' own rates, hash01(i, 91, 0) of the program.
+const float kBarRate[36] = float[](
+    0.45023, 0.29940, 0.64978, 0.07981, 0.27518, 0.78072, 0.45268, 0.41091,
+    0.71797, 0.19463, 0.56757, 0.47548, 0.02572, 0.71825, 0.18260, 0.06581,
+    0.30618, 0.14920, 0.43150, 0.23741, 0.73808, 0.23310, 0.43118, 0.84229,
+    0.02225, 0.10429, 0.83393, 0.11192, 0.23776, 0.29151, 0.18919, 0.46648,
+    0.63860, 0.97497, 0.02090, 0.88054);
+
+// Equaliser: 36 rounded bars in the middle of the bar, dancing over the liquid scene. Their
+// bounce is the fallback's; the music's energy and beat scale it.
+vec3 equalizerScene() {
+    float w = S.x, h = S.y;
+    vec3 col = mesh(P / S);
+    float a = 0.3 * w / 36.0;
+    float x0 = 0.36 * w;
+    int i = int(floor((P.x - x0) / a));
+    if (i < 0 || i > 35) return col;
+    float fi = float(i);
+    float e = energy();
+    float level = (0.35 + 0.75 * e) * (1.0 + 0.3 * beatPulse() * e);
+    float env = 0.55 + 0.45 * sin(0.23 * fi + 1.1 * T);
+    float bounce = sin((2.2 + 2.5 * kBarRate[i]) * T + 0.7 * fi);
+    float bh = max(2.0, min((0.12 + 0.7 * env * abs(bounce) * level) * h, h - 3.0));
+    vec2 c = vec2(x0 + (fi + 0.5) * a, h - 2.0 - 0.5 * bh);
+    vec2 half1 = vec2(0.3 * a, 0.5 * bh);
+    float r = min(0.3 * a, half1.y);
+    float d = sdBox(P, c, half1 - r) - r;
+    if (STYLE == EQ_LED) {
+        float seg = step(0.35, fract((h - 2.0 - P.y) / 2.0));
+        float on = fill(d) * seg;
+        float heat = (h - 2.0 - P.y) / (0.82 * h);
+        vec3 led = heat < 0.5 ? vec3(0.3, 1.0, 0.45) : (heat < 0.8 ? vec3(1.0, 0.85, 0.25) : vec3(1.0, 0.3, 0.25));
+        over(col, col * 0.5, fill(sdBox(P, vec2(c.x, h - 2.0 - 0.41 * h), vec2(0.3 * a, 0.41 * h))) * 0.6);
+        over(col, led, on);
+        return col;
+    }
+    over(col, vec3(1.0), 0.8 * fill(d));
+    if (STYLE == EQ_SPARKS) {
+        float top = h - 2.0 - bh;
+        float age = fract(T * 1.3 + rnd(i, 92));
+        vec2 spark = vec2(c.x + (rnd(i, 93) - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
+        screen(col, mix(pal(fi / 36.0), vec3(1.0), 0.5), glow(P, spark, 2.5, (1.0 - age) * e * 1.2));
+        screen(col, vec3(1.0, 0.8, 0.5), glow(P, vec2(c.x, top), 3.0 * a, 0.35 * e));
+    }
+    return col;
+}

@@ -1,0 +1,244 @@
+// Every render style on the GPU: each compiles and draws a picture of its own; a contact sheet
+// beside the fallback renderer's picture of the same style; the shapes leave their outside
+// clear; the music styles follow the beat lanes; each bar effect shows only when its bit is set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/model/RenderStyle.h"
+#include "main/render/BarEngine.h"
+#include "main/render/FallbackBar.h"
+#include "main/render/StyleRenderer.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/text/Font.h"
+#include "platform/text/TextDrawing.h"
+#include "tests/main/render/EngineFixture.h"
+#include "tests/main/render/ScenePalettes.h"
+
+namespace tessaline::testing {
+namespace {
+
+SceneSpec specFor(RenderStyle style, EffectSet effects = {}) {
+    return SceneSpec{contactSheetPalette(sceneFamily(style)),
+                     style,
+                     1,
+                     std::move(effects),
+                     {},
+                     false,
+                     0,
+                     true,
+                     {},
+                     {}};
+}
+
+// The pixels of a picture, for comparing pictures as wholes.
+std::vector<std::uint32_t> pixels(const gfx::Image& img) {
+    std::vector<std::uint32_t> out;
+    out.reserve(static_cast<std::size_t>(img.width() * img.height()));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const auto p = img.pixel(x, y);
+            out.push_back(static_cast<std::uint32_t>(p.r) << 24 | p.g << 16 | p.b << 8 | p.a);
+        }
+    return out;
+}
+
+int luma(gfx::PixelRGBA8 p) {
+    return (299 * p.r + 587 * p.g + 114 * p.b) / 1000;
+}
+
+class BarStylesTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        writeSource(shaderSource());
+        makeEngine();
+        settle();
+        ASSERT_TRUE(engine->hasLibrary());
+    }
+    void TearDown() override {
+        BarEngine::debug() = {};
+        EngineTest::TearDown();
+    }
+    // Draws the still, compiling its pipeline first when it is not yet.
+    gfx::ImageRef still(const SceneSpec& spec, gfx::Size size, double t = 3, int shape = 0) {
+        auto draw = [&] {
+            return engine->renderStill(spec, size, 2, t, 0.55 * size.width, shape, 0, 0.5);
+        };
+        if (auto img = draw()) return img;
+        settle();
+        return draw();
+    }
+};
+
+// Checks one style's preview-size picture: mostly drawn and not one flat colour.
+void expectAPicture(const gfx::Image& img, const std::string& name) {
+    ASSERT_EQ(img.width(), 240) << name;
+    ASSERT_EQ(img.height(), 48) << name;
+    int visible = 0, darkest = 255, lightest = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const auto p = img.pixel(x, y);
+            if (p.a == 0) continue;
+            ++visible;
+            darkest = std::min(darkest, luma(p));
+            lightest = std::max(lightest, luma(p));
+        }
+    EXPECT_GT(visible, 240 * 48 / 2) << name << " is mostly empty";
+    EXPECT_GT(lightest - darkest, 24) << name << " is one flat colour";
+}
+
+// Every style compiles and draws a picture of its own at 240 × 48 px (no two alike); then
+// two strips per style, the GPU above the fallback renderer, each labelled, go into a contact
+// sheet to look at. One test, so every style is compiled once.
+TEST_F(BarStylesTest, EveryStyleDrawsAPictureOfItsOwnBesideTheFallbackRenderer) {
+    for (RenderStyle style : RenderStyle::allCases()) engine->pipeline(style.index());
+    settle();
+    constexpr double kW = 720, kH = 24, kScale = 2, kT = 3;
+    constexpr int kRow = static_cast<int>(kH * kScale);
+    constexpr int kLabel = 26, kGap = 4, kBlock = kLabel + 2 * kRow + kGap + 10;
+    const auto styles = RenderStyle::allCases();
+    const int n = static_cast<int>(styles.size());
+    auto sheet =
+        gfx::BitmapContext::makePixels(static_cast<int>(kW * kScale), n * kBlock, 1,
+                                       gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+    ASSERT_TRUE(sheet);
+    sheet->paint(gfx::Color::grey(0.18));
+    const text::Font font = text::Font::system(18);
+    std::map<std::vector<std::uint32_t>, std::string> seen;
+    for (int i = 0; i < n; ++i) {
+        const RenderStyle style = styles[static_cast<std::size_t>(i)];
+        const std::string name(style.rawValue());
+        ASSERT_TRUE(engine->pipeline(style.index())) << name << " did not compile";
+        const auto small = still(specFor(style), {120, 24}, kT);
+        ASSERT_TRUE(small) << name;
+        expectAPicture(*small, name);
+        const auto [it, fresh] = seen.emplace(pixels(*small), name);
+        EXPECT_TRUE(fresh) << name << " draws the same picture as " << it->second;
+
+        const double top = i * kBlock;
+        const std::string label = std::to_string(style.index()) + "  " + name + "  (" +
+                                  std::string(sceneFamilyName(sceneFamily(style))) +
+                                  ")   GPU above, fallback below";
+        text::drawText(*sheet, label, font, {8, top + 20}, gfx::Color::grey(0.92));
+        const auto gpuStrip = still(specFor(style), {kW, kH}, kT);
+        ASSERT_TRUE(gpuStrip) << name;
+        sheet->drawImage(*gpuStrip, {0, top + kLabel, kW * kScale, kRow});
+        BarContent content;
+        content.spec = specFor(style);
+        content.t = kT;
+        const auto fallback = content.render({kW, kH}, kScale);
+        ASSERT_TRUE(fallback);
+        sheet->drawImage(*fallback, {0, top + kLabel + kRow + kGap, kW * kScale, kRow});
+    }
+    const auto path = testing_support::shotsDir("render") / "gpu-styles.png";
+    ASSERT_TRUE(gfx::writePNG(*sheet->makeImage(), path).ok()) << path;
+}
+
+enum class Expect { clear, faint, opaque };
+
+struct ShapeProbe {
+    const char* what;
+    int shape;
+    double x, y;  // points in a 300 × 24 bar
+    Expect expect;
+};
+
+TEST_F(BarStylesTest, PixelsOutsideTheShapeAreTransparent) {
+    // Islands of the still: 6…90 and 210…294 (0.3 and 0.7 of the width, 6 pt from the ends).
+    const ShapeProbe probes[] = {
+        {"pill: left inset", 1, 2, 12, Expect::clear},
+        {"pill: top inset", 1, 150, 1, Expect::clear},
+        {"pill: bottom inset", 1, 150, 23, Expect::clear},
+        {"pill: outside the rounded end", 1, 7, 4, Expect::clear},
+        {"pill: middle", 1, 150, 12, Expect::opaque},
+        {"pill: inside the rounded end", 1, 12, 12, Expect::opaque},
+        {"line: top of the bar, above the glow", 2, 150, 0.5, Expect::faint},
+        {"line: the line along the bottom", 2, 150, 23.5, Expect::opaque},
+        {"islands: between the islands", 3, 150, 12, Expect::clear},
+        {"islands: before the left island", 3, 2, 12, Expect::clear},
+        {"islands: after the right island", 3, 298, 12, Expect::clear},
+        {"islands: above the left island", 3, 50, 1, Expect::clear},
+        {"islands: inside the left island", 3, 50, 12, Expect::opaque},
+        {"islands: inside the right island", 3, 250, 12, Expect::opaque},
+        {"full: a corner", 0, 0.5, 0.5, Expect::opaque},
+    };
+    for (RenderStyle style : {RenderStyle::city, RenderStyle::liquid, RenderStyle::pxNeonRain}) {
+        for (const ShapeProbe& p : probes) {
+            const auto img = still(specFor(style, {Effect::rim}), {300, 24}, 3, p.shape);
+            ASSERT_TRUE(img);
+            const auto px = img->pixel(static_cast<int>(p.x * 2), static_cast<int>(p.y * 2));
+            switch (p.expect) {
+                case Expect::clear:
+                    EXPECT_EQ(px.a, 0) << style.rawValue() << ", " << p.what;
+                    break;
+                case Expect::faint:  // the line's glow fades out towards the top
+                    EXPECT_LT(px.a, 16) << style.rawValue() << ", " << p.what;
+                    break;
+                case Expect::opaque:
+                    EXPECT_GT(px.a, 200) << style.rawValue() << ", " << p.what;
+                    break;
+            }
+        }
+    }
+}
+
+TEST_F(BarStylesTest, MusicStylesFollowTheBeatLanes) {
+    for (RenderStyle style : RenderStyle::allCases()) {
+        if (!style.isMusic()) continue;
+        BarEngine::debug().beat = std::array<float, 4>{-1, 0.1f, 112, 7};
+        const auto quiet = still(specFor(style), {300, 24});
+        BarEngine::debug().beat = std::array<float, 4>{-1, 1, 112, 7};
+        const auto loud = still(specFor(style), {300, 24});
+        ASSERT_TRUE(quiet && loud) << style.rawValue();
+        EXPECT_NE(pixels(*quiet), pixels(*loud)) << style.rawValue() << " ignores the music";
+    }
+    // The equaliser's bars stand taller when the music is louder.
+    auto barPixels = [&](float level) {
+        BarEngine::debug().beat = std::array<float, 4>{-1, level, 112, 7};
+        const auto img = still(specFor(RenderStyle::equalizer), {300, 24});
+        int bright = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = static_cast<int>(0.36 * 600); x < static_cast<int>(0.66 * 600); ++x)
+                if (luma(img->pixel(x, y)) > 200) ++bright;
+        return bright;
+    };
+    EXPECT_GT(barPixels(1), barPixels(0.1f) + 200);
+}
+
+struct EffectCase {
+    Effect effect;
+    int shape;
+    const char* what;
+};
+
+TEST_F(BarStylesTest, EachEffectShowsOnlyWhenItsBitIsSet) {
+    const EffectCase cases[] = {
+        {Effect::sparkles, 0, "sparkles"},     {Effect::sheen, 0, "sheen"},
+        {Effect::glow, 0, "glow line"},        {Effect::rim, 0, "top rim of the full bar"},
+        {Effect::rim, 1, "bezel of the pill"}, {Effect::rim, 3, "bezel of the islands"},
+    };
+    const EffectSet all = {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim};
+    for (const EffectCase& c : cases) {
+        EffectSet without = all;
+        without.erase(c.effect);
+        // t = 1.2: the sheen is crossing the bar and several sparkles are lit.
+        const auto off = still(specFor(RenderStyle::liquid, without), {300, 24}, 1.2, c.shape);
+        const auto on = still(specFor(RenderStyle::liquid, all), {300, 24}, 1.2, c.shape);
+        const auto offAgain = still(specFor(RenderStyle::liquid, without), {300, 24}, 1.2, c.shape);
+        ASSERT_TRUE(off && on && offAgain);
+        EXPECT_NE(pixels(*off), pixels(*on)) << c.what << " does not show when set";
+        EXPECT_EQ(pixels(*off), pixels(*offAgain)) << c.what;
+    }
+    // No bit at all: the bare scene, the same as with every bit of an effect that is not on.
+    const auto bare = still(specFor(RenderStyle::liquid), {300, 24}, 1.2, 0);
+    const auto react = still(specFor(RenderStyle::liquid, {Effect::react}), {300, 24}, 1.2, 0);
+    EXPECT_EQ(pixels(*bare), pixels(*react)) << "a still has no ripples to show";
+}
+
+}  // namespace
+}  // namespace tessaline::testing
