@@ -115,8 +115,7 @@ gfx::ImageRef BarContent::render(gfx::Size size, double scale) const {
 BarRootView::BarRootView(const BarModel& model, PanelSource panel)
     : model_(model),
       panel_(std::move(panel)),
-      layer_(std::make_shared<layers::Layer>()),
-      self_(std::make_shared<BarRootView*>(this)) {
+      layer_(std::make_shared<layers::Layer>()) {
     layer_->setDrawFunction(
         [this](gfx::BitmapContext& ctx, const layers::Layer& layer) { draw(ctx, layer.bounds()); });
     link_ = std::make_unique<layers::DisplayLink>(
@@ -125,7 +124,7 @@ BarRootView::BarRootView(const BarModel& model, PanelSource panel)
 }
 
 BarRootView::~BarRootView() {
-    self_.reset();
+    weak_.invalidate();
     tracking_.reset();
     link_->invalidate();
 }
@@ -140,13 +139,12 @@ void BarRootView::observe() {
             (void)content(frameTime_);
             (void)model_.gpuComposite();
         },
-        [weak = std::weak_ptr<BarRootView*>(self_)] {
+        [weak = weak_.weak()] {
             base::onMain([weak] {
-                auto self = weak.lock();
-                if (!self) return;
-                BarRootView& view = **self;
-                view.observe();
-                view.layer_->setNeedsDisplay();
+                if (BarRootView* view = weak.get()) {
+                    view->observe();
+                    view->layer_->setNeedsDisplay();
+                }
             });
         });
 }

@@ -14,6 +14,7 @@
 #include "main/model/TextZones.h"
 #include "main/render/SceneKit.h"
 #include "platform/base/Observation.h"
+#include "platform/base/WeakFactory.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/layers/DisplayLink.h"
 #include "platform/layers/Layer.h"
@@ -119,7 +120,7 @@ class BarRootView {
     std::optional<bool> lastDrawComposited_;
     base::TrackingToken tracking_;
     // Cleared when the view goes: a re-evaluation queued after that does nothing.
-    std::shared_ptr<BarRootView*> self_;
+    base::WeakFactory<BarRootView> weak_{this};
 };
 
 }  // namespace tessaline
