@@ -6,7 +6,7 @@ root=${1:-.}
 cd "$root" || exit 2
 status=0
 
-libs='cairo|freetype|ft2build|hb\.h|hb-|harfbuzz|fontconfig|png\.h|libheif|plist/|curl/|openssl/|EGL/|GLES|X11/|nlohmann/'
+libs='cairo|freetype|ft2build|hb\.h|hb-|harfbuzz|fontconfig|png\.h|libheif|plist/|curl/|openssl/|EGL/|GLES|X11/|nlohmann/|libav|libswscale'
 if [ -d main ]; then
   hits=$(grep -rnE "^\s*#\s*include\s*[<\"]($libs)" main 2>/dev/null)
   if [ -n "$hits" ]; then
@@ -20,6 +20,7 @@ fi
 declare -A allowed=(
   [base]="base"
   [gfx]="gfx base"
+  [media]="media gfx base"
   [text]="text gfx base"
   [layers]="layers text gfx base"
   [gpu]="gpu gfx base"
@@ -38,6 +39,15 @@ for layer in "${!allowed[@]}"; do
     fi
   done < <(grep -rnE '#\s*include\s*"platform/' "platform/$layer" 2>/dev/null)
 done
+
+# FFmpeg lives in platform/media alone.
+hits=$(grep -rnE '^\s*#\s*include\s*[<"](libav|libswscale)' platform main tests tools app bench \
+         2>/dev/null | grep -v '^platform/media/')
+if [ -n "$hits" ]; then
+  echo "only platform/media may include FFmpeg:"
+  echo "$hits"
+  status=1
+fi
 
 # The application never reaches into the simulated desktop's internals.
 if [ -d main ]; then
