@@ -44,6 +44,8 @@ using Packet = std::unique_ptr<AVPacket, FreePacket>;
 using Scaler = std::unique_ptr<SwsContext, FreeScaler>;
 
 // FFmpeg writes its own complaints to the standard error; ours travel as results instead.
-inline void quietLibraries() { av_log_set_level(AV_LOG_QUIET); }
+inline void quietLibraries() {
+    av_log_set_level(AV_LOG_QUIET);
+}
 
 }  // namespace media

@@ -21,8 +21,7 @@ base::Result<Opened> open(const std::filesystem::path& file) {
     if (avformat_find_stream_info(o.input.context, nullptr) < 0)
         return base::fail("no stream information in " + file.filename().string());
     const AVCodec* decoder = nullptr;
-    const int index =
-        av_find_best_stream(o.input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    const int index = av_find_best_stream(o.input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0 || !decoder) return base::fail("no video track in " + file.filename().string());
     o.stream = o.input.context->streams[index];
     o.codec.reset(avcodec_alloc_context3(decoder));
@@ -34,9 +33,11 @@ base::Result<Opened> open(const std::filesystem::path& file) {
 
 // The track's display rotation, clockwise, as 0, 90, 180 or 270.
 int rotationOf(const AVStream& stream) {
-    const std::uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    const std::uint8_t* matrix =
+        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     if (!matrix) return 0;
-    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
+    const double counterClockwise =
+        av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
     if (std::isnan(counterClockwise)) return 0;
     const long quarter = std::lround(-counterClockwise / 90.0);
     return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
@@ -58,7 +59,8 @@ base::Status decodeUpTo(Opened& o, std::int64_t target, AVFrame& kept) {
                 ended = true;
                 avcodec_send_packet(o.codec.get(), nullptr);
             } else {
-                if (packet->stream_index == o.stream->index) avcodec_send_packet(o.codec.get(), packet.get());
+                if (packet->stream_index == o.stream->index)
+                    avcodec_send_packet(o.codec.get(), packet.get());
                 av_packet_unref(packet.get());
             }
         }
@@ -113,12 +115,12 @@ std::vector<std::uint8_t> turned(const std::vector<std::uint8_t>& rgba, Size siz
 base::Result<gfx::ImageRef> toImage(const AVFrame& frame, MaxSize max, int rotation) {
     const bool sideways = rotation == 90 || rotation == 270;
     if (frame.width <= 0 || frame.height <= 0) return base::fail("an empty frame");
-    const Size shown = fitted(sideways ? Size{frame.height, frame.width} : Size{frame.width, frame.height},
-                              max);
+    const Size shown =
+        fitted(sideways ? Size{frame.height, frame.width} : Size{frame.width, frame.height}, max);
     const Size scaled = sideways ? Size{shown.height, shown.width} : shown;
-    Scaler scaler{sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                 scaled.width, scaled.height, AV_PIX_FMT_RGBA, SWS_AREA, nullptr,
-                                 nullptr, nullptr)};
+    Scaler scaler{sws_getContext(
+        frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), scaled.width,
+        scaled.height, AV_PIX_FMT_RGBA, SWS_AREA, nullptr, nullptr, nullptr)};
     if (!scaler) return base::fail("cannot convert the frame's pixels");
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(scaled.width) * scaled.height * 4);
     std::uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
@@ -135,7 +137,8 @@ base::Result<gfx::ImageRef> toImage(const AVFrame& frame, MaxSize max, int rotat
 
 }  // namespace
 
-base::Result<gfx::ImageRef> frameAt(const std::filesystem::path& file, double seconds, MaxSize max) {
+base::Result<gfx::ImageRef> frameAt(const std::filesystem::path& file, double seconds,
+                                    MaxSize max) {
     auto opened = open(file);
     if (!opened) return base::fail(opened.error());
     Opened& o = *opened;

@@ -22,7 +22,8 @@ base::Status drain(AVCodecContext& codec, AVFormatContext& output, AVStream& str
     if (!packet) return base::fail("out of memory");
     int r = 0;
     while ((r = avcodec_receive_packet(&codec, packet.get())) == 0) {
-        if (packet->duration <= 0) packet->duration = 1;  // one frame, so the file's length counts the last
+        if (packet->duration <= 0)
+            packet->duration = 1;  // one frame, so the file's length counts the last
         av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
         packet->stream_index = stream.index;
         if (av_interleaved_write_frame(&output, packet.get()) < 0)
@@ -75,7 +76,8 @@ base::Result<CodecContext> encoder(int width, int height, int fps, bool globalHe
     context->flags |= AV_CODEC_FLAG_QSCALE;
     context->global_quality = FF_QP2LAMBDA * 2;
     if (globalHeader) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return base::fail("cannot start the encoder");
+    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+        return base::fail("cannot start the encoder");
     return context;
 }
 
@@ -98,13 +100,15 @@ base::Status writeVideo(const std::filesystem::path& file, const std::vector<gfx
     if (auto s = setRotation(*stream, rotation); !s) return s;
     if (avio_open(&output.context->pb, file.c_str(), AVIO_FLAG_WRITE) < 0)
         return base::fail("cannot write " + file.string());
-    if (avformat_write_header(output.context, nullptr) < 0) return base::fail("cannot write the header");
+    if (avformat_write_header(output.context, nullptr) < 0)
+        return base::fail("cannot write the header");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (!frames[i] || frames[i]->width() != width || frames[i]->height() != height)
             return base::fail("frames of different sizes");
         auto frame = yuvFrame(*frames[i], static_cast<std::int64_t>(i));
         if (!frame) return base::fail(frame.error());
-        if (avcodec_send_frame(codec->get(), frame->get()) < 0) return base::fail("the encoder failed");
+        if (avcodec_send_frame(codec->get(), frame->get()) < 0)
+            return base::fail("the encoder failed");
         if (auto s = drain(**codec, *output.context, *stream); !s) return s;
     }
     avcodec_send_frame(codec->get(), nullptr);

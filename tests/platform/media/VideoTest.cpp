@@ -41,7 +41,8 @@ TEST(VideoTest, TheFrameAtATimeHasTheColourShownThen) {
     auto sheet = gfx::BitmapContext::makePixels(64 * 5, 48);
     for (std::size_t i = 0; i < shown.size(); ++i)
         sheet->drawImage(*shown[i], {64.0 * static_cast<double>(i), 0, 64, 48});
-    ASSERT_TRUE(gfx::writePNG(*sheet->makeImage(), shotsDir("media") / "frames-0-1.5-2.95-3-3.95.png"));
+    ASSERT_TRUE(
+        gfx::writePNG(*sheet->makeImage(), shotsDir("media") / "frames-0-1.5-2.95-3-3.95.png"));
 }
 
 struct FitCase {
@@ -62,15 +63,16 @@ gfx::ImageRef halves(int w, int h) {
 TEST(VideoTest, FramesAreFittedWithinTheBoxKeepingTheirShapeAndTurnedAsTheTrackSays) {
     TempDir dir;
     const std::vector<FitCase> cases = {
-        {960, 540, 0, 480, 270},  {480, 640, 0, 360, 480},  {320, 240, 0, 320, 240},
+        {960, 540, 0, 480, 270},  {480, 640, 0, 360, 480},   {320, 240, 0, 320, 240},
         {960, 540, 90, 270, 480}, {960, 540, 180, 480, 270}, {64, 48, 270, 48, 64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " turned " +
                      std::to_string(c.rotation));
-        const auto file = dir / ("v" + std::to_string(c.width) + "-" + std::to_string(c.rotation) + ".mp4");
-        ASSERT_TRUE(media::writeVideo(file, {halves(c.width, c.height), halves(c.width, c.height)}, 1,
-                                      c.rotation));
+        const auto file =
+            dir / ("v" + std::to_string(c.width) + "-" + std::to_string(c.rotation) + ".mp4");
+        ASSERT_TRUE(media::writeVideo(file, {halves(c.width, c.height), halves(c.width, c.height)},
+                                      1, c.rotation));
         auto frame = media::frameAt(file, 0.5, kBox);
         ASSERT_TRUE(frame) << frame.error();
         const gfx::Image& f = **frame;
