@@ -64,8 +64,7 @@ base::Status decodeUpTo(Opened& o, std::int64_t target, AVFrame& kept) {
                 av_packet_unref(packet.get());
             }
         }
-        int received = 0;
-        while ((received = avcodec_receive_frame(o.codec.get(), frame.get())) == 0) {
+        while (avcodec_receive_frame(o.codec.get(), frame.get()) == 0) {
             std::int64_t ts = frame->best_effort_timestamp;
             if (ts == kNoTimestamp) ts = frame->pts;
             if (haveKept && ts > target) return base::Status::success();
@@ -75,7 +74,7 @@ base::Status decodeUpTo(Opened& o, std::int64_t target, AVFrame& kept) {
             keptEnd = ts + std::max<std::int64_t>(kept.pkt_duration, 0);
             if (ts > target) return base::Status::success();  // the video starts later
         }
-        if (ended && received != AVERROR(EAGAIN)) break;
+        if (ended) break;  // drained: nothing more will come
     }
     if (haveKept && keptEnd > target) return base::Status::success();
     return base::fail("the video ends before that time");
