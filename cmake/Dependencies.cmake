@@ -21,3 +21,8 @@ pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 # Line breaking, in platform/views only.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+# One still frame of a video wallpaper, in platform/media only.
+pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
+pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
+pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale)
+pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)

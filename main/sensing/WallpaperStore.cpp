@@ -1,13 +1,17 @@
 #include "main/sensing/WallpaperStore.h"
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/base/LocalCalendar.h"
 #include "main/sensing/FrameChoice.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
+#include "platform/base/RunLoop.h"
 #include "platform/desk/Workspace.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/media/Video.h"
 
 namespace tessaline::WallpaperStore {
 
@@ -15,6 +19,9 @@ namespace {
 
 constexpr int kThumbnailSize = 360;
 constexpr int kBrightnessThumbnail = 48;
+constexpr double kVideoFrameTime = 3.0;
+constexpr media::MaxSize kVideoFrameBox{.width = 480, .height = 480};
+constexpr double kWaitSlice = 0.05;  // seconds of real time between looks at the clock
 
 constexpr std::array<const char*, 7> kProtected = {
     "/Desktop/",         "/Documents/",         "/Downloads/",          "/Library/Mobile Documents/",
@@ -62,6 +69,67 @@ int chooseFrame(const gfx::HeifFile& heif, bool dark, std::string& frameText, bo
     return brightnessChoice(brightness, dark);
 }
 
+// Where a video's frame meets the reader waiting for it. The frame's answer and the time-out
+// both settle it; whichever comes first wins and the other is dropped, even after the reader
+// has gone (the box lives on with the late answer).
+class FrameBox {
+  public:
+    void settle(gfx::ImageRef frame) {
+        {
+            std::lock_guard guard(mutex_);
+            if (settled_) return;
+            settled_ = true;
+            frame_ = std::move(frame);
+        }
+        changed_.notify_all();
+    }
+    bool settled() {
+        std::lock_guard guard(mutex_);
+        return settled_;
+    }
+    // Off the main thread: waits until settled or the run loop's clock reaches `deadline`
+    // (the time-out on the main run loop settles it then, unless the main loop is held up).
+    void waitUntil(double deadline) {
+        std::unique_lock lock(mutex_);
+        while (!settled_ && base::mediaTime() < deadline) {
+            changed_.wait_for(lock, std::chrono::duration<double>(kWaitSlice));
+        }
+    }
+    // The frame that arrived in time, if any; anything later is dropped.
+    gfx::ImageRef take() {
+        std::lock_guard guard(mutex_);
+        settled_ = true;
+        return frame_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool settled_ = false;
+    gfx::ImageRef frame_;
+};
+
+// The frame at 3 s of a video, fitted within 480 × 480, when it arrives within the wait.
+std::optional<Found> videoFrame(const std::filesystem::path& file, const std::string& why) {
+    auto box = std::make_shared<FrameBox>();
+    base::RunLoop& loop = base::RunLoop::main();
+    const double deadline = base::mediaTime() + kVideoFrameWait;
+    loop.post([box] { box->settle(nullptr); }, kVideoFrameWait);
+    media::generateFrame(file, kVideoFrameTime, kVideoFrameBox,
+                         [box](const base::Result<gfx::ImageRef>& frame) {
+                             box->settle(frame ? *frame : nullptr);
+                         });
+    if (loop.isMainThread()) {
+        loop.runUntil([&box] { return box->settled(); }, kVideoFrameWait);
+    } else {
+        box->waitUntil(deadline);
+    }
+    gfx::ImageRef frame = box->take();
+    if (!frame) return std::nullopt;
+    return Found{.image = std::move(frame), .name = file.stem().string(),
+                 .why = why + ": video frame", .exact = false};
+}
+
 std::string standardized(const std::filesystem::path& p) {
     return p.lexically_normal().string();
 }
@@ -90,6 +158,7 @@ bool promptFree(const std::filesystem::path& file) {
 std::optional<Found> image(const std::filesystem::path& file, bool dark, const std::string& why,
                            bool exact) {
     if (!promptFree(file)) return std::nullopt;  // never opened, whoever asks
+    if (isVideoFile(file)) return videoFrame(file, why);
     Found found{.name = file.stem().string(), .why = why + ": " + file.filename().string(),
                 .exact = exact};
     if (auto heif = gfx::HeifFile::open(file); heif && heif->frameCount() >= 2) {

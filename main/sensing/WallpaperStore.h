@@ -33,10 +33,20 @@ std::filesystem::path indexURL();
 // Symbolic links are resolved first, so a link elsewhere that points inside is refused too.
 bool promptFree(const std::filesystem::path& file);
 
-// Decodes one picture file (PNG or HEIC) into a still; `why` gains ": " and the file's name.
-// Nothing when the file cannot be decoded.
+// Decodes one picture file (PNG, JPEG or HEIC) into a still; `why` gains ": " and the file's
+// name. A video ("mov", "mp4", "m4v") gives its frame at 3 s instead, fitted within 480 × 480,
+// `why` gaining ": video frame", never exact. Nothing when the file cannot be decoded.
 std::optional<Found> image(const std::filesystem::path& file, bool dark, const std::string& why,
                            bool exact);
+
+// Whether the file's extension, in any case, is one of a video's.
+bool isVideoFile(const std::filesystem::path& file);
+
+// How long a reader waits for a video's frame, by the run loop's clock: a frame that answers
+// later is dropped. The frame is decoded on the queue "tessaline.video" and answers on the main
+// queue, so a reader elsewhere gets it only while the main run loop runs; a reader on the main
+// thread runs the loop while it waits.
+inline constexpr double kVideoFrameWait = 5.0;
 
 // The picture shown now, resolved from the store; with `quiet` no log lines are written.
 std::optional<Found> current(bool dark, bool quiet);

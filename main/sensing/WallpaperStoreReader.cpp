@@ -18,6 +18,7 @@ constexpr std::size_t kAerialEntries = 4000;
 
 const std::vector<std::string> kImageExts = {"jpg",  "jpeg", "png",  "heic", "heif",
                                              "tif",  "tiff", "webp", "gif",  "bmp"};
+const std::vector<std::string> kVideoExts = {"mov", "mp4", "m4v"};
 
 std::mutex& locationsLock() {
     static std::mutex m;
@@ -173,8 +174,7 @@ std::optional<Found> aerial(const std::string& assetID, const std::string& why) 
         for (const auto& entry : base::files::enumerate(
                  folder, {.maxDepth = 16, .maxEntries = kAerialEntries, .skipHidden = true})) {
             if (entry.stem().string() != assetID) continue;
-            const std::string ext = extensionOf(entry);
-            if (isImageFile(entry) || ext == "mov" || ext == "mp4" || ext == "m4v") {
+            if (isImageFile(entry) || isVideoFile(entry)) {
                 return image(entry, false, why + " aerial", false);
             }
         }
@@ -183,6 +183,11 @@ std::optional<Found> aerial(const std::string& assetID, const std::string& why) 
 }
 
 }  // namespace
+
+bool isVideoFile(const std::filesystem::path& file) {
+    const std::string ext = extensionOf(file);
+    return std::find(kVideoExts.begin(), kVideoExts.end(), ext) != kVideoExts.end();
+}
 
 Locations locations() {
     std::lock_guard guard(locationsLock());

@@ -2,14 +2,20 @@
 // the home folder or on an external volume is ever opened, however the path reaches it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
+#include "main/sensing/WallpaperMonitor.h"
 #include "main/sensing/WallpaperStore.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/RunLoop.h"
 #include "platform/desk/Workspace.h"
 #include "platform/gfx/ImageIO.h"
 #include "tests/main/sensing/SensingFixture.h"
+#include "tests/platform/media/VideoFixture.h"
 
 namespace tessaline::testing {
 namespace {
@@ -221,6 +227,130 @@ TEST_F(WallpaperStoreTest, JpegPicturesAreReadAndBrokenOnesGiveNothing) {
     EXPECT_EQ(found->why, "image: Lake.jpg");
     std::ofstream(folder / "Broken.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not really";
     EXPECT_FALSE(WallpaperStore::image(folder / "Broken.jpg", false, "image", true));
+}
+
+}  // namespace
+}  // namespace tessaline::testing
+
+// Video wallpapers: the frame at 3 s, within 480 × 480, if it arrives within 5 s.
+namespace tessaline::testing {
+namespace {
+
+using testing_support::colourDistance;
+using testing_support::colourSeconds;
+using testing_support::secondColours;
+
+// Puts the real frame generator back however the test ends.
+struct FakeGenerator {
+    explicit FakeGenerator(media::FrameRequest request) {
+        media::setGeneratorForTesting(std::move(request));
+    }
+    ~FakeGenerator() { media::setGeneratorForTesting(std::nullopt); }
+};
+
+class WallpaperVideoTest : public WallpaperStoreWalkTest {
+  protected:
+    void SetUp() override {
+        WallpaperStoreWalkTest::SetUp();
+        movies = desk::homeDirectory() / "Movies";
+        std::filesystem::create_directories(movies);
+    }
+    // A fake generator that answers with a yellow frame `after` seconds after the request.
+    media::FrameRequest answeringAfter(double after) {
+        return [this, after](const std::filesystem::path&, double seconds, media::MaxSize,
+                             media::FrameHandler handler) {
+            requestedAt = seconds;
+            base::RunLoop::main().post(
+                [this, handler] {
+                    ++answers;
+                    handler(gfx::Image::filled(8, 6, secondColours()[3]));
+                },
+                after);
+        };
+    }
+    std::filesystem::path movies;
+    std::atomic<double> requestedAt = -1;
+    std::atomic<int> answers = 0;
+};
+
+TEST_F(WallpaperVideoTest, AVideoWallpaperShowsItsFrameAtThreeSecondsFittedWithinTheBox) {
+    ASSERT_TRUE(colourSeconds(movies / "Clip.MOV", 4, 640, 360));
+    writeStore(base::Dict{{"Desktop", setting((movies / "Clip.MOV").string(), 100)}});
+    auto found = WallpaperStore::current(false, false);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Clip");
+    EXPECT_EQ(found->why, "image: video frame");
+    EXPECT_FALSE(found->exact);  // a video frame is never certainly what the desktop shows
+    ASSERT_EQ(found->image->width(), 480);
+    ASSERT_EQ(found->image->height(), 270);
+    // Blue until 3 s, yellow from then on.
+    EXPECT_LT(colourDistance(found->image->color(240, 135), secondColours()[3]), 0.15);
+}
+
+TEST_F(WallpaperVideoTest, ZeroLengthAndCorruptVideosAreNothingFound) {
+    std::filesystem::remove(desktop_->wallpaperPath(0));  // no desktop picture to fall back on
+    std::ofstream(movies / "empty.mp4").flush();
+    std::ofstream(movies / "noise.m4v") << std::string(2048, '\x11') << "ftypqt  moov";
+    for (const char* name : {"empty.mp4", "noise.m4v"}) {
+        SCOPED_TRACE(name);
+        writeStore(base::Dict{{"Desktop", setting((movies / name).string(), 100)}});
+        std::vector<bool> delivered;  // whether each delivery held a picture
+        WallpaperMonitor monitor;
+        monitor.onUpdate = [&](auto colors, auto image, auto pictureName, bool exact) {
+            delivered.push_back(colors || image || pictureName || exact);
+        };
+        monitor.setActive(true);
+        base::RunLoop::main().drain();
+        EXPECT_EQ(delivered, std::vector<bool>{false});
+        monitor.setActive(false);
+    }
+    EXPECT_EQ(countLogged("wallpaper: nothing found -> could not read"), 2);
+}
+
+struct LateCase {
+    double answerAfter;
+    bool found;
+};
+
+TEST_F(WallpaperVideoTest, AFrameThatArrivesAfterFiveSecondsIsDropped) {
+    const std::vector<LateCase> cases = {{0.0, true}, {4.9, true}, {6.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answerAfter);
+        FakeGenerator fake(answeringAfter(c.answerAfter));
+        answers = 0;
+        auto found = WallpaperStore::image(movies / "Wave.mp4", false, "p", false);
+        EXPECT_EQ(requestedAt, 3.0);
+        EXPECT_EQ(found.has_value(), c.found);
+        if (found) {
+            EXPECT_EQ(found->why, "p: video frame");
+        }
+        advance(2);  // the late answer comes and is dropped
+        EXPECT_EQ(answers, 1);
+    }
+}
+
+TEST_F(WallpaperVideoTest, AReaderOffTheMainThreadStopsWaitingAtFiveSeconds) {
+    base::DispatchQueue::setInlineForTesting(false);
+    FakeGenerator fake(answeringAfter(6.0));
+    std::optional<std::optional<WallpaperStore::Found>> result;
+    std::atomic<bool> finished = false;
+    {
+        base::DispatchQueue reader("test.reader");
+        reader.async([&] {
+            result = WallpaperStore::image(movies / "Wave.mp4", false, "p", false);
+            finished = true;
+        });
+        while (requestedAt < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        advance(4.9);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(finished);  // still waiting
+        advance(0.1);
+        while (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    advance(1);
+    EXPECT_EQ(answers, 1);  // arrived, and dropped
 }
 
 }  // namespace

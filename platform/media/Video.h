@@ -1,0 +1,48 @@
+// Video files through FFmpeg: one still of a video (the frame shown at a given time, turned as
+// the track asks and fitted within a box), asked for synchronously or in the manner of the
+// platform's image generator (decoded on the serial queue "tessaline.video", answered on the
+// main queue). Also writes short videos of given frames, so tests make their own fixtures.
+// No state besides the generator's queue; `frameAt` and `writeVideo` may run on any thread.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/base/Result.h"
+#include "platform/gfx/Image.h"
+
+namespace media {
+
+// The largest picture a still may be: never enlarged, shrunk to fit keeping the aspect ratio.
+struct MaxSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The frame shown `seconds` after the video's start, with the track's rotation applied and
+// fitted within `max`. An error (naming the step) for a file that cannot be opened or decoded,
+// one without a video track, or a time at or past the video's end.
+base::Result<gfx::ImageRef> frameAt(const std::filesystem::path& file, double seconds, MaxSize max);
+
+using FrameHandler = std::function<void(base::Result<gfx::ImageRef>)>;
+
+// Asks for `frameAt(file, seconds, max)` without waiting: the decoding runs on the serial queue
+// "tessaline.video" and `onMain` receives the result on the main queue. Any thread.
+void generateFrame(const std::filesystem::path& file, double seconds, MaxSize max,
+                   FrameHandler onMain);
+
+// Tests: replaces what `generateFrame` does with a request (for example one that answers late);
+// nullopt brings the real generator back.
+using FrameRequest =
+    std::function<void(const std::filesystem::path&, double, MaxSize, FrameHandler)>;
+void setGeneratorForTesting(std::optional<FrameRequest> request);
+
+// Writes an MPEG-4 video in an MP4 container, whatever the file's extension: `frames` (all of
+// one size, even width and height) shown `fps` times a second, the first at time 0.
+// `rotation` (0, 90, 180 or 270 degrees clockwise) is stored as the track's display rotation.
+base::Status writeVideo(const std::filesystem::path& file, const std::vector<gfx::ImageRef>& frames,
+                        int fps, int rotation = 0);
+
+}  // namespace media
