@@ -220,11 +220,11 @@ base::Result<Scenario> parseScenario(std::string_view text) {
     if (const Json* p = f.find("power")) readPower(Fields(*p, "power.", error), s.power);
     if (const Json* o = f.find("options")) readOptions(Fields(*o, "options.", error), s.options);
     if (const Json* g = f.find("globalDefaults")) {
-        base::Value defaults = base::fromJson(*g);
-        if (const base::Dict* d = defaults.dict()) {
+        const auto defaults = base::fromJson(*g);
+        if (const base::Dict* d = defaults ? defaults->dict() : nullptr) {
             s.globalDefaults = *d;
         } else {
-            f.fail("globalDefaults", "an object");
+            f.fail("globalDefaults", defaults ? "an object" : "an object nested at most 512 deep");
         }
     }
     f.boolean("accessibilityTrusted", s.accessibilityTrusted);
