@@ -16,9 +16,9 @@ constexpr std::size_t kTrailerSize = 32;
 // What the decoded values may take in memory: a floor plus a multiple of the file's size. An
 // honest file stays far below; one that points many references at the same large object
 // would otherwise expand without limit.
-constexpr std::uint64_t kBudgetFloor = 64ULL << 20;
+constexpr std::uint64_t kBudgetFloor = 16ULL << 20;
 constexpr std::uint64_t kBudgetPerByte = 32;
-constexpr std::uint64_t kValueCost = 64;
+constexpr std::uint64_t kValueCost = 128;
 
 enum Marker : std::uint8_t {
     kSimple = 0x0,

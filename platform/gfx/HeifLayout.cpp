@@ -51,7 +51,9 @@ struct Box {
     std::size_t end = 0;
 };
 
-base::Result<std::vector<Box>> children(Bytes bytes, std::size_t begin, std::size_t end) {
+// The boxes in [begin, end), up to and including the first of type `last` when one is given.
+base::Result<std::vector<Box>> children(Bytes bytes, std::size_t begin, std::size_t end,
+                                        std::uint32_t last = 0) {
     std::vector<Box> out;
     Cursor c(bytes, begin, end);
     while (c.left() > 0) {
@@ -72,6 +74,7 @@ base::Result<std::vector<Box>> children(Bytes bytes, std::size_t begin, std::siz
         out.push_back({.type = static_cast<std::uint32_t>(*type),
                        .begin = c.pos(),
                        .end = start + static_cast<std::size_t>(length)});
+        if (out.back().type == last) break;
         c.skip(out.back().end - c.pos());
     }
     return out;
@@ -274,7 +277,8 @@ Status checkDerivedImages(Bytes bytes, const Box& iinf, const std::vector<Locati
 }  // namespace
 
 Status checkHeifLayout(Bytes bytes, PictureCaps caps) {
-    auto top = children(bytes, 0, bytes.size());
+    // Top-level boxes after the meta box (the picture data) are read by libheif as needed.
+    auto top = children(bytes, 0, bytes.size(), fourcc("meta"));
     if (!top) return fail(top.error());
     const Box* meta = find(*top, fourcc("meta"));
     if (!meta) return {};  // nothing to check; libheif reports the missing box

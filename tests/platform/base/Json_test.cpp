@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/base/Base64.h"
+#include "tests/support/DeepInputs.h"
 
 namespace {
 
@@ -68,6 +69,23 @@ TEST(Json, ValuesWithoutAJsonTypeGoOutAsTextAndNumbers) {
     EXPECT_EQ(back.dict()->find("date")->asReal(), 1'700'000'000.5);
     EXPECT_EQ(*back.dict()->find("nested"), Value(Array{Value(1), Value("x")}));
     EXPECT_TRUE(back.dict()->find("none")->isNull());
+}
+
+TEST(Json, NestingIsReadUpToTheLimitAndRefusedBeyondIt) {
+    const int deepest = base::kMaxValueDepth + 1;  // the root and 512 levels below it
+    for (int levels : {deepest, deepest + 1, 20'000}) {
+        SCOPED_TRACE(levels);
+        const base::Bytes text = hostile::deepJson(levels);
+        auto json = base::parseJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+        ASSERT_TRUE(json);
+        auto value = base::fromJson(*json);
+        if (levels == deepest) {
+            ASSERT_TRUE(value) << value.error();
+            continue;
+        }
+        ASSERT_FALSE(value);
+        EXPECT_EQ(value.error(), "JSON nested too deeply");
+    }
 }
 
 }  // namespace

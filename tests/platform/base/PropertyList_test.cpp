@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DeepInputs.h"
+
 namespace {
 
 using base::Array;
@@ -27,6 +29,7 @@ Value sample() {
         {"max", Value(std::numeric_limits<std::int64_t>::max())},
         {"fraction", Value(-0.125)},
         {"russian", Value("Сцены и градиенты")},
+        {"beyond the basic plane", Value("ёлка 🎄 𝄞")},
         {"data", Value(Bytes{0, 1, 2, 0xff})},
         {"empty", Value(Bytes{})},
         {"date", Value(Date{1'750'000'000})},
@@ -124,6 +127,81 @@ TEST(PropertyList, DamagedInputIsAnErrorNeverACrash) {
     }
     EXPECT_FALSE(base::plist::parse(std::string("<plist><dict><key>a</key>")));
     EXPECT_FALSE(base::plist::parse(std::string()));
+}
+
+TEST(PropertyList, NestingIsReadUpToTheLimitAndRefusedBeyondIt) {
+    const int deepest = base::kMaxValueDepth + 1;  // the root and 512 levels below it
+    const struct {
+        const char* name;
+        Bytes (*make)(int);
+    } formats[] = {
+        {"binary", hostile::deepBinaryPlist},
+        {"XML", [](int levels) {
+             const std::string xml = hostile::deepXmlPlist(levels);
+             return Bytes(xml.begin(), xml.end());
+         }},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        auto within = base::plist::parse(format.make(deepest));
+        ASSERT_TRUE(within) << within.error();
+        int levels = 0;
+        for (const Value* v = &*within; v && v->array(); ++levels)
+            v = v->array()->empty() ? nullptr : &v->array()->front();
+        EXPECT_EQ(levels, deepest);
+        auto beyond = base::plist::parse(format.make(deepest + 1));
+        ASSERT_FALSE(beyond);
+        EXPECT_NE(beyond.error().find("nested too deeply"), std::string::npos) << beyond.error();
+    }
+}
+
+TEST(PropertyList, BinaryReferencesThatLoopOrMultiplyAreRefused) {
+    using hostile::PlistObject;
+    // An array holding itself never ends.
+    auto loop = base::plist::parse(hostile::binaryPlist({{.head = {0xA1}, .refs = {0}}}));
+    ASSERT_FALSE(loop);
+    EXPECT_NE(loop.error().find("nested too deeply"), std::string::npos) << loop.error();
+    // Forty arrays, each holding the next one twice: a few hundred bytes that would read as
+    // 2^40 values.
+    std::vector<PlistObject> doubling;
+    for (std::uint32_t i = 0; i < 40; ++i)
+        doubling.push_back({.head = {0xA2}, .refs = {i + 1, i + 1}});
+    doubling.push_back({.head = {0x09}, .refs = {}});
+    auto expanded = base::plist::parse(hostile::binaryPlist(doubling));
+    ASSERT_FALSE(expanded);
+    EXPECT_NE(expanded.error().find("too large"), std::string::npos) << expanded.error();
+}
+
+TEST(PropertyList, BinaryDictionaryKeysMustBeTextWithoutU0000) {
+    using hostile::PlistObject;
+    // {key: true}: the key is object 1, true is object 2.
+    const auto withKey = [](std::vector<std::uint8_t> key) {
+        return hostile::binaryPlist({{.head = {0xD1}, .refs = {1, 2}},
+                                     {.head = std::move(key), .refs = {}},
+                                     {.head = {0x09}, .refs = {}}});
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> key;
+        const char* error;
+    } cases[] = {
+        {"ASCII key", {0x52, 'o', 'k'}, nullptr},
+        {"UTF-16 key", {0x62, 0x04, 0x51, 0x04, 0x3B}, nullptr},
+        {"ASCII key holding U+0000", {0x53, 'a', 0, 'b'}, "U+0000"},
+        {"UTF-16 key holding U+0000", {0x62, 0, 'a', 0, 0}, "U+0000"},
+        {"integer key", {0x10, 7}, "not text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = base::plist::parse(withKey(c.key));
+        if (!c.error) {
+            ASSERT_TRUE(parsed) << parsed.error();
+            EXPECT_EQ(parsed->dict()->size(), 1u);
+            continue;
+        }
+        ASSERT_FALSE(parsed);
+        EXPECT_NE(parsed.error().find(c.error), std::string::npos) << parsed.error();
+    }
 }
 
 }  // namespace
