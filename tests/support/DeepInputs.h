@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Value.h"
@@ -16,11 +17,16 @@ inline base::Bytes deepJson(int levels) {
     return out;
 }
 
-inline std::string deepXmlPlist(int levels) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
-    for (int i = 0; i < levels; ++i) out += "<array>";
-    for (int i = 0; i < levels; ++i) out += "</array>";
-    return out + "</plist>\n";
+inline base::Bytes deepXmlPlist(int levels) {
+    const auto add = [](base::Bytes& out, std::string_view text) {
+        out.insert(out.end(), text.begin(), text.end());
+    };
+    base::Bytes out;
+    add(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">");
+    for (int i = 0; i < levels; ++i) add(out, "<array>");
+    for (int i = 0; i < levels; ++i) add(out, "</array>");
+    add(out, "</plist>\n");
+    return out;
 }
 
 // A binary property list written object by object: object i is `objects[i]`, its marker and

@@ -19,10 +19,6 @@
 
 namespace hostile {
 
-inline base::Bytes asBytes(const std::string& text) {
-    return base::Bytes(text.begin(), text.end());
-}
-
 inline base::Status asStatus(const base::Result<base::Value>& result) {
     if (result) return {};
     return base::fail(result.error());
@@ -55,23 +51,25 @@ inline base::Status decodeHeic(const base::Bytes& bytes) {
 
 struct Input {
     std::string name;
-    base::Bytes bytes;
+    std::function<base::Bytes()> make;  // the input's bytes, read or generated when asked
     std::function<base::Status(const base::Bytes&)> decode;
     std::string error;  // words the decoder's error must contain
 };
 
 inline std::vector<Input> inputs(const std::filesystem::path& sourceDir) {
-    const auto file = [&](const char* name) {
-        return base::files::readBytes(sourceDir / "tests/fixtures/hostile" / name).valueOr({});
+    const auto file = [sourceDir](const char* name) {
+        return [path = sourceDir / "tests/fixtures/hostile" / name] {
+            return base::files::readBytes(path).valueOr({});
+        };
     };
     return {
         {"a binary property list whose key holds U+0000", file("plist-nul-in-key.bplist"),
          decodePlist, "U+0000"},
-        {"a binary property list 100,000 arrays deep", deepBinaryPlist(100'000), decodePlist,
+        {"a binary property list 100,000 arrays deep", [] { return deepBinaryPlist(100'000); }, decodePlist,
          "nested too deeply"},
-        {"an XML property list 1,000,000 arrays deep", asBytes(deepXmlPlist(1'000'000)),
+        {"an XML property list 1,000,000 arrays deep", [] { return deepXmlPlist(1'000'000); },
          decodePlist, "nested too deeply"},
-        {"a JSON text 20,000 arrays deep", deepJson(20'000), decodeJson, "nested too deeply"},
+        {"a JSON text 20,000 arrays deep", [] { return deepJson(20'000); }, decodeJson, "nested too deeply"},
         {"a PNG whose text chunk claims 2 GB", file("png-huge-text-chunk.png"), decodePng,
          "more than the file holds"},
         {"an HEIC declared 1 × 1 that decodes to 15617 × 15617",

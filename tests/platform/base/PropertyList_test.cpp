@@ -136,10 +136,7 @@ TEST(PropertyList, NestingIsReadUpToTheLimitAndRefusedBeyondIt) {
         Bytes (*make)(int);
     } formats[] = {
         {"binary", hostile::deepBinaryPlist},
-        {"XML", [](int levels) {
-             const std::string xml = hostile::deepXmlPlist(levels);
-             return Bytes(xml.begin(), xml.end());
-         }},
+        {"XML", hostile::deepXmlPlist},
     };
     for (const auto& format : formats) {
         SCOPED_TRACE(format.name);

@@ -17,8 +17,9 @@ namespace {
 TEST(HostileInputs, EachGivesItsOwnErrorAndNeverACrash) {
     for (const hostile::Input& input : hostile::inputs(testing_support::sourceDir())) {
         SCOPED_TRACE(input.name);
-        ASSERT_FALSE(input.bytes.empty()) << "fixture missing";
-        const base::Status status = input.decode(input.bytes);
+        const base::Bytes bytes = input.make();
+        ASSERT_FALSE(bytes.empty()) << "fixture missing";
+        const base::Status status = input.decode(bytes);
         EXPECT_FALSE(status);
         EXPECT_NE(status.error().find(input.error), std::string::npos) << status.error();
     }
