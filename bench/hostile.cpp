@@ -66,6 +66,19 @@ BENCHMARK(BM_DecodeHostileInput)
     ->DenseRange(0, static_cast<int>(hostile::inputs(TESSALINE_SOURCE_DIR).size()) - 1)
     ->Unit(benchmark::kMillisecond);
 
+base::Value valueOfMixedType(int i) {
+    switch (i % 4) {
+        case 0:
+            return i;
+        case 1:
+            return "value " + std::to_string(i);
+        case 2:
+            return i % 3 == 0;
+        default:
+            return base::Array{base::Value(i), base::Value(0.5 * i)};
+    }
+}
+
 // A defaults file of 100,000 keys of mixed types, written once per run.
 const std::filesystem::path& largeDefaultsFile() {
     static const std::filesystem::path file = [] {
@@ -74,12 +87,7 @@ const std::filesystem::path& largeDefaultsFile() {
         base::Dict dict;
         for (int i = 0; i < 100'000; ++i) {
             const std::string key = "key." + std::to_string(i * 7919 % 100'000);
-            switch (i % 4) {
-                case 0: dict.set(key, i); break;
-                case 1: dict.set(key, "value " + std::to_string(i)); break;
-                case 2: dict.set(key, i % 3 == 0); break;
-                default: dict.set(key, base::Array{base::Value(i), base::Value(0.5 * i)}); break;
-            }
+            dict.set(key, valueOfMixedType(i));
         }
         const base::Bytes bytes = base::plist::toBinary(base::Value(std::move(dict)));
         std::ofstream(path, std::ios::binary)
@@ -96,7 +104,8 @@ void BM_LoadDefaults100000Keys(benchmark::State& state) {
     reportMemory(state, "--load-defaults " + file.string());
     for (auto _ : state) {
         base::UserDefaults defaults(file);
-        if (defaults.integerValue("key.0") != 0) state.SkipWithError("the defaults file did not load");
+        if (defaults.integerValue("key.0") != 0)
+            state.SkipWithError("the defaults file did not load");
         benchmark::DoNotOptimize(defaults);
     }
 }

@@ -58,7 +58,7 @@ void appendUtf8(std::string& out, std::uint32_t c) {
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const std::uint8_t> bytes)
         : bytes_(bytes), budget_(kBudgetFloor + kBudgetPerByte * bytes.size()) {}
 
@@ -67,7 +67,7 @@ public:
         return object(top_, 0);
     }
 
-private:
+  private:
     // The object table and the layout the trailer announces.
     std::span<const std::uint8_t> bytes_;
     std::uint64_t budget_;
@@ -114,8 +114,8 @@ private:
 
     Result<std::size_t> offsetOf(std::uint64_t ref) const {
         if (ref >= count_) return broken("reference to a missing object");
-        const std::uint64_t offset = be(table_ + static_cast<std::size_t>(ref) * offsetSize_,
-                                        offsetSize_);
+        const std::uint64_t offset =
+            be(table_ + static_cast<std::size_t>(ref) * offsetSize_, offsetSize_);
         if (offset < kSignatureSize || offset >= table_) return broken("object outside the file");
         return static_cast<std::size_t>(offset);
     }
@@ -213,7 +213,8 @@ Result<Value> Reader::text(std::uint8_t kind, std::size_t pos, std::uint64_t n) 
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t c = static_cast<std::uint32_t>(be(pos + 2 * i, 2));
         const bool high = c >= 0xD800 && c < 0xDC00;
-        const std::uint32_t next = i + 1 < n ? static_cast<std::uint32_t>(be(pos + 2 * i + 2, 2)) : 0;
+        const std::uint32_t next =
+            i + 1 < n ? static_cast<std::uint32_t>(be(pos + 2 * i + 2, 2)) : 0;
         if (high && next >= 0xDC00 && next < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
             ++i;

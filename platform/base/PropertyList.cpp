@@ -173,8 +173,10 @@ Status checkXmlNesting(std::string_view xml) {
     for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
         const std::string_view rest = xml.substr(at);
         std::string_view close = ">";
-        if (rest.starts_with("<!--")) close = "-->";
-        else if (rest.starts_with("<![CDATA[")) close = "]]>";
+        if (rest.starts_with("<!--"))
+            close = "-->";
+        else if (rest.starts_with("<![CDATA["))
+            close = "]]>";
         const std::size_t end = xml.find(close, at + 1);
         if (end == std::string_view::npos) return {};  // unterminated: libplist refuses it
         const std::string_view tag = xml.substr(at + 1, end - at - 1);

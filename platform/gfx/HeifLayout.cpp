@@ -21,8 +21,9 @@ constexpr std::uint32_t fourcc(const char (&s)[5]) {
 
 // Reads big-endian fields from [pos, end) and refuses to read past end.
 class Cursor {
-public:
-    Cursor(Bytes bytes, std::size_t begin, std::size_t end) : bytes_(bytes), pos_(begin), end_(end) {}
+  public:
+    Cursor(Bytes bytes, std::size_t begin, std::size_t end)
+        : bytes_(bytes), pos_(begin), end_(end) {}
 
     std::optional<std::uint64_t> take(std::size_t n) {
         if (n > 8 || n > end_ - pos_) return std::nullopt;
@@ -39,7 +40,7 @@ public:
     std::size_t pos() const { return pos_; }
     std::size_t left() const { return end_ - pos_; }
 
-private:
+  private:
     Bytes bytes_;
     std::size_t pos_;
     std::size_t end_;
@@ -81,7 +82,8 @@ base::Result<std::vector<Box>> children(Bytes bytes, std::size_t begin, std::siz
 }
 
 const Box* find(const std::vector<Box>& boxes, std::uint32_t type) {
-    auto it = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.type == type; });
+    auto it =
+        std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.type == type; });
     return it == boxes.end() ? nullptr : &*it;
 }
 
@@ -146,7 +148,7 @@ Status checkSize(std::uint64_t w, std::uint64_t h, PictureCaps caps, const std::
 
 // The bit reader for an HEVC parameter set, with the emulation-prevention bytes taken out.
 class Bits {
-public:
+  public:
     explicit Bits(Bytes nal) {
         for (std::size_t i = 0; i < nal.size(); ++i) {
             const std::size_t n = data_.size();
@@ -180,7 +182,7 @@ public:
         return ((std::uint64_t{1} << zeros) - 1) + *rest;
     }
 
-private:
+  private:
     std::vector<std::uint8_t> data_;
     std::size_t bit_ = 0;
 };

@@ -29,8 +29,8 @@ inline base::Status decodePlist(const base::Bytes& bytes) {
 }
 
 inline base::Status decodeJson(const base::Bytes& bytes) {
-    auto json = base::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                 bytes.size()));
+    auto json = base::parseJson(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!json) return base::fail("not JSON");
     return asStatus(base::fromJson(*json));
 }
@@ -65,11 +65,12 @@ inline std::vector<Input> inputs(const std::filesystem::path& sourceDir) {
     return {
         {"a binary property list whose key holds U+0000", file("plist-nul-in-key.bplist"),
          decodePlist, "U+0000"},
-        {"a binary property list 100,000 arrays deep", [] { return deepBinaryPlist(100'000); }, decodePlist,
-         "nested too deeply"},
+        {"a binary property list 100,000 arrays deep", [] { return deepBinaryPlist(100'000); },
+         decodePlist, "nested too deeply"},
         {"an XML property list 1,000,000 arrays deep", [] { return deepXmlPlist(1'000'000); },
          decodePlist, "nested too deeply"},
-        {"a JSON text 20,000 arrays deep", [] { return deepJson(20'000); }, decodeJson, "nested too deeply"},
+        {"a JSON text 20,000 arrays deep", [] { return deepJson(20'000); }, decodeJson,
+         "nested too deeply"},
         {"a PNG whose text chunk claims 2 GB", file("png-huge-text-chunk.png"), decodePng,
          "more than the file holds"},
         {"an HEIC declared 1 × 1 that decodes to 15617 × 15617",

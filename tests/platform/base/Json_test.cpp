@@ -76,7 +76,8 @@ TEST(Json, NestingIsReadUpToTheLimitAndRefusedBeyondIt) {
     for (int levels : {deepest, deepest + 1, 20'000}) {
         SCOPED_TRACE(levels);
         const base::Bytes text = hostile::deepJson(levels);
-        auto json = base::parseJson(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+        auto json = base::parseJson(
+            std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
         ASSERT_TRUE(json);
         auto value = base::fromJson(*json);
         if (levels == deepest) {

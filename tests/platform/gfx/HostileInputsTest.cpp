@@ -28,8 +28,9 @@ TEST(HostileInputs, EachGivesItsOwnErrorAndNeverACrash) {
 // The decoded picture must be the one declared: the same fixture with its grid made 64 × 64
 // (inside the caps) still declares 1 × 1.
 TEST(HostileInputs, AnHeicDecodedToAnotherSizeThanDeclaredIsRefused) {
-    auto bytes = base::files::readBytes(testing_support::sourceDir() /
-                                        "tests/fixtures/hostile/heif-decoded-larger-than-declared.heic");
+    auto bytes =
+        base::files::readBytes(testing_support::sourceDir() /
+                               "tests/fixtures/hostile/heif-decoded-larger-than-declared.heic");
     ASSERT_TRUE(bytes);
     const std::array<std::uint8_t, 4> gridSize = {0x3d, 0x01, 0x3d, 0x01};  // 15617 × 15617
     auto at = std::search(bytes->begin(), bytes->end(), gridSize.begin(), gridSize.end());
@@ -53,7 +54,8 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
 }
 
 void putBE(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 // A chunk with its length and checksum.
