@@ -13,12 +13,16 @@ namespace {
 constexpr char kSignature[] = "bplist00";
 constexpr std::size_t kSignatureSize = 8;
 constexpr std::size_t kTrailerSize = 32;
-// What the decoded values may take in memory: a floor plus a multiple of the file's size. An
-// honest file stays far below; one that points many references at the same large object
-// would otherwise expand without limit.
+// What the decoded values may take in memory: a floor plus a multiple of the file's size.
+// Every value, every text and data byte, and the room a container reserves count against it.
+// An honest file stays far below; one that points many references at the same large object,
+// or whose containers announce counts over the same bytes, would otherwise expand without
+// limit.
 constexpr std::uint64_t kBudgetFloor = 16ULL << 20;
 constexpr std::uint64_t kBudgetPerByte = 32;
 constexpr std::uint64_t kValueCost = 128;
+// A dictionary entry's room, reserved ahead: the entry and its place in the key index.
+constexpr std::uint64_t kEntryCost = sizeof(Dict::Entry) + 64;
 
 enum Marker : std::uint8_t {
     kSimple = 0x0,
@@ -228,6 +232,7 @@ Result<Value> Reader::text(std::uint8_t kind, std::size_t pos, std::uint64_t n) 
 
 Result<Value> Reader::array(std::size_t pos, std::uint64_t n, int depth) {
     if (n > table_ / refSize_ || !fits(pos, n * refSize_)) return broken("array beyond the file");
+    if (Status s = spend(n * sizeof(Value)); !s) return fail(s.error());
     Array out;
     out.reserve(static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < n; ++i) {
@@ -241,7 +246,9 @@ Result<Value> Reader::array(std::size_t pos, std::uint64_t n, int depth) {
 Result<Value> Reader::dict(std::size_t pos, std::uint64_t n, int depth) {
     if (n > table_ / (2 * refSize_) || !fits(pos, 2 * n * refSize_))
         return broken("dictionary beyond the file");
+    if (Status s = spend(n * kEntryCost); !s) return fail(s.error());
     Dict out;
+    out.reserve(static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < n; ++i) {
         auto key = object(be(pos + i * refSize_, refSize_), depth + 1);
         if (!key) return key;

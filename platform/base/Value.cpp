@@ -36,15 +36,26 @@ Value* Dict::find(std::string_view key) {
 }
 
 void Dict::set(std::string key, Value value) {
-    if (Value* existing = find(key)) {
-        *existing = std::move(value);
+    if (entries_.size() < kIndexedSize) {
+        if (Value* existing = find(key)) {
+            *existing = std::move(value);
+            return;
+        }
+        entries_.emplace_back(std::move(key), std::move(value));
+        if (entries_.size() == kIndexedSize) rebuildIndex();
+        return;
+    }
+    const auto [it, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
+        entries_[it->second].second = std::move(value);
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (entries_.size() == kIndexedSize)
-        rebuildIndex();
-    else if (entries_.size() > kIndexedSize)
-        index_.emplace(entries_.back().first, entries_.size() - 1);
+}
+
+void Dict::reserve(std::size_t count) {
+    entries_.reserve(count);
+    if (count >= kIndexedSize) index_.reserve(count);
 }
 
 bool Dict::erase(std::string_view key) {

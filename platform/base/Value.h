@@ -93,6 +93,8 @@ public:
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     // Replaces an existing entry in place, or appends.
     void set(std::string key, Value value);
+    // Makes room for `count` entries in all (readers that know the count ahead).
+    void reserve(std::size_t count);
     bool erase(std::string_view key);
 
     std::size_t size() const { return entries_.size(); }

@@ -167,6 +167,31 @@ TEST(PropertyList, BinaryReferencesThatLoopOrMultiplyAreRefused) {
     auto expanded = base::plist::parse(hostile::binaryPlist(doubling));
     ASSERT_FALSE(expanded);
     EXPECT_NE(expanded.error().find("too large"), std::string::npos) << expanded.error();
+    // 200 dictionaries, each announcing 65,535 entries over the same bytes (one-byte
+    // references), the first key of each being the next one: each would reserve room for all
+    // its entries before reading a key.
+    const std::string signature = "bplist00";
+    Bytes overlapping(signature.begin(), signature.end());
+    std::vector<std::uint32_t> offsets;
+    for (std::uint8_t k = 0; k < 200; ++k) {
+        offsets.push_back(static_cast<std::uint32_t>(overlapping.size()));
+        overlapping.insert(overlapping.end(), {0xDF, 0x11, 0xFF, 0xFF, std::uint8_t(k + 1)});
+    }
+    offsets.push_back(static_cast<std::uint32_t>(overlapping.size()));
+    overlapping.push_back(0x09);
+    overlapping.resize(overlapping.size() + 2 * 65'535, 0);
+    const auto table = static_cast<std::uint32_t>(overlapping.size());
+    for (std::uint32_t offset : offsets)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            overlapping.push_back(static_cast<std::uint8_t>(offset >> shift));
+    const std::uint8_t trailer[32] = {0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 0, 201,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      std::uint8_t(table >> 24), std::uint8_t(table >> 16),
+                                      std::uint8_t(table >> 8), std::uint8_t(table)};
+    overlapping.insert(overlapping.end(), std::begin(trailer), std::end(trailer));
+    auto reserved = base::plist::parse(overlapping);
+    ASSERT_FALSE(reserved);
+    EXPECT_NE(reserved.error().find("too large"), std::string::npos) << reserved.error();
 }
 
 TEST(PropertyList, BinaryDictionaryKeysMustBeTextWithoutU0000) {
