@@ -41,42 +41,59 @@ Json toJson(const Value& value) {
     return nullptr;
 }
 
-Value fromJson(const Json& json) {
+namespace {
+
+Result<Value> convert(const Json& json, int depth) {
+    if (depth > kMaxValueDepth) return fail("JSON nested too deeply");
     switch (json.type()) {
         case Json::value_t::boolean:
-            return json.get<bool>();
+            return Value(json.get<bool>());
         case Json::value_t::number_integer:
-            return json.get<std::int64_t>();
+            return Value(json.get<std::int64_t>());
         case Json::value_t::number_unsigned: {
             // Beyond the signed range an integer cannot stay exact; keep it as a double.
             const auto u = json.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(INT64_MAX)) return static_cast<double>(u);
-            return static_cast<std::int64_t>(u);
+            if (u > static_cast<std::uint64_t>(INT64_MAX)) return Value(static_cast<double>(u));
+            return Value(static_cast<std::int64_t>(u));
         }
         case Json::value_t::number_float:
-            return json.get<double>();
+            return Value(json.get<double>());
         case Json::value_t::string:
-            return json.get<std::string>();
+            return Value(json.get<std::string>());
         case Json::value_t::array: {
             Array out;
             out.reserve(json.size());
-            for (const Json& item : json) out.push_back(fromJson(item));
-            return out;
+            for (const Json& item : json) {
+                auto value = convert(item, depth + 1);
+                if (!value) return value;
+                out.push_back(std::move(value).value());
+            }
+            return Value(std::move(out));
         }
         case Json::value_t::object: {
             Dict out;
-            for (const auto& [key, item] : json.items()) out.set(key, fromJson(item));
-            return out;
+            for (const auto& [key, item] : json.items()) {
+                auto value = convert(item, depth + 1);
+                if (!value) return value;
+                out.set(key, std::move(value).value());
+            }
+            return Value(std::move(out));
         }
         case Json::value_t::binary: {
             const auto& bin = json.get_binary();
-            return Bytes(bin.begin(), bin.end());
+            return Value(Bytes(bin.begin(), bin.end()));
         }
         case Json::value_t::null:
         case Json::value_t::discarded:
             break;
     }
     return Value();
+}
+
+}  // namespace
+
+Result<Value> fromJson(const Json& json) {
+    return convert(json, 0);
 }
 
 }  // namespace base

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/Result.h"
 #include "platform/base/Value.h"
 
 namespace base {
@@ -18,6 +19,7 @@ std::optional<Json> parseJson(std::string_view text);
 // Conversions between JSON and property-list values. JSON has no data or date type: data goes
 // out as Base64 text, dates as seconds since 1970; both come back as text and numbers.
 Json toJson(const Value& value);
-Value fromJson(const Json& json);
+// Fails on arrays and objects nested deeper than kMaxValueDepth.
+Result<Value> fromJson(const Json& json);
 
 }  // namespace base

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <span>
+#include <string_view>
 
+#include "platform/base/BinaryPropertyList.h"
 #include "platform/base/Clock.h"
 
 namespace base::plist {
@@ -24,7 +27,7 @@ struct MallocDeleter {
 };
 using CString = std::unique_ptr<char, MallocDeleter>;
 
-constexpr int kMaxDepth = 512;
+constexpr int kMaxDepth = kMaxValueDepth;
 
 // Null has no property-list form: inside an array or a dictionary it is left out, and a null
 // root becomes an empty dictionary.
@@ -162,9 +165,41 @@ Result<Value> fromNode(plist_t node, int depth) {
     return fail("unsupported property-list node");
 }
 
+// libplist reads XML without recursing but frees its tree recursively, so a deep enough
+// document would overflow the stack: nesting is counted before libplist sees the text.
+// Comments, CDATA sections and declarations are skipped; text cannot hold a bare '<'.
+Status checkXmlNesting(std::string_view xml) {
+    int depth = 0;
+    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
+        const std::string_view rest = xml.substr(at);
+        std::string_view close = ">";
+        if (rest.starts_with("<!--"))
+            close = "-->";
+        else if (rest.starts_with("<![CDATA["))
+            close = "]]>";
+        const std::size_t end = xml.find(close, at + 1);
+        if (end == std::string_view::npos) return {};  // unterminated: libplist refuses it
+        const std::string_view tag = xml.substr(at + 1, end - at - 1);
+        at = end + close.size();
+        if (close != ">" || tag.ends_with('/')) continue;
+        const bool closing = tag.starts_with('/');
+        std::string_view name = closing ? tag.substr(1) : tag;
+        name = name.substr(0, name.find_first_of(" \t\r\n"));
+        if (name != "array" && name != "dict") continue;
+        depth += closing ? -1 : 1;
+        if (depth > kMaxDepth + 1) return fail("property list nested too deeply");
+    }
+    return {};
+}
+
 Result<Value> parseBytes(const char* data, std::size_t size) {
     if (size == 0) return fail("empty property list");
     if (size > std::numeric_limits<std::uint32_t>::max()) return fail("property list too large");
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), size);
+    // Binary files never reach libplist, which trusts their offsets and nesting.
+    if (looksBinary(bytes)) return parseBinary(bytes);
+    if (Status nesting = checkXmlNesting(std::string_view(data, size)); !nesting)
+        return fail(nesting.error());
     plist_t raw = nullptr;
     plist_from_memory(data, static_cast<std::uint32_t>(size), &raw);
     if (!raw) return fail("not a property list");

@@ -1,4 +1,7 @@
-// Property lists, XML and binary, through libplist. Dictionaries keep their key order.
+// Property lists, XML and binary. Binary files are read by our own bounded reader
+// (BinaryPropertyList.h); XML files are read, and both formats written, through libplist.
+// Dictionaries keep their key order. Readers refuse nesting deeper than kMaxValueDepth.
+// Pure functions, safe on any thread.
 #pragma once
 
 #include <string>

@@ -4,14 +4,31 @@
 
 namespace base {
 
-Dict::Dict(std::initializer_list<std::pair<std::string, Value>> entries) {
+Dict::Dict(std::initializer_list<Entry> entries) {
     for (const auto& [key, value] : entries) set(key, value);
 }
 
+std::optional<std::size_t> Dict::indexOf(std::string_view key) const {
+    if (entries_.size() >= kIndexedSize) {
+        const auto it = index_.find(key);
+        if (it == index_.end()) return std::nullopt;
+        return it->second;
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first == key) return i;
+    return std::nullopt;
+}
+
+void Dict::rebuildIndex() {
+    index_.clear();
+    if (entries_.size() < kIndexedSize) return;
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
 const Value* Dict::find(std::string_view key) const {
-    for (const auto& entry : entries_)
-        if (entry.first == key) return &entry.second;
-    return nullptr;
+    const auto i = indexOf(key);
+    return i ? &entries_[*i].second : nullptr;
 }
 
 Value* Dict::find(std::string_view key) {
@@ -19,18 +36,34 @@ Value* Dict::find(std::string_view key) {
 }
 
 void Dict::set(std::string key, Value value) {
-    if (Value* existing = find(key)) {
-        *existing = std::move(value);
+    if (entries_.size() < kIndexedSize) {
+        if (Value* existing = find(key)) {
+            *existing = std::move(value);
+            return;
+        }
+        entries_.emplace_back(std::move(key), std::move(value));
+        if (entries_.size() == kIndexedSize) rebuildIndex();
+        return;
+    }
+    const auto [it, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
+        entries_[it->second].second = std::move(value);
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
 }
 
+void Dict::reserve(std::size_t count) {
+    entries_.reserve(count);
+    if (count >= kIndexedSize) index_.reserve(count);
+}
+
 bool Dict::erase(std::string_view key) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [&](const auto& entry) { return entry.first == key; });
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
+    const auto i = indexOf(key);
+    if (!i) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*i));
+    // Later entries moved up one place; renumbering is linear, as the erase itself is.
+    rebuildIndex();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gfx/FileBytes.h"
+#include "platform/gfx/HeifLayout.h"
 #include "platform/gfx/ImageIO.h"
 
 namespace gfx {
@@ -56,6 +57,11 @@ base::Result<ImageRef> decode(heif_image_handle* handle) {
     const int ph = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!plane || pw <= 0 || ph <= 0 || stride < pw * 4)
         return base::fail("HEIF image has no pixels");
+    // The picture must be the one the file declared, which is the one the caps were checked on.
+    if (pw != w || ph != h)
+        return base::fail("HEIF image decoded to " + std::to_string(pw) + " × " +
+                          std::to_string(ph) + " pixels, not the declared " + std::to_string(w) +
+                          " × " + std::to_string(h));
     const AlphaMode alpha = !heif_image_handle_has_alpha_channel(handle) ? AlphaMode::Ignored
                             : heif_image_handle_is_premultiplied_alpha(handle)
                                 ? AlphaMode::Premultiplied
@@ -98,6 +104,9 @@ base::Result<HeifFile> HeifFile::open(const std::filesystem::path& path) {
 
 base::Result<HeifFile> HeifFile::fromBytes(std::vector<std::uint8_t> bytes) {
     if (!looksLikeHEIF(bytes)) return base::fail("not an HEIF file");
+    const detail::PictureCaps caps{.maxSide = kMaxSide, .maxPixels = kMaxPixels};
+    if (base::Status layout = detail::checkHeifLayout(bytes, caps); !layout)
+        return base::fail(layout.error());
     auto state = std::make_unique<State>();
     state->bytes = std::move(bytes);
     state->context.reset(heif_context_alloc());

@@ -4,9 +4,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/gfx/FileBytes.h"
 #include "platform/gfx/ImageIO.h"
@@ -45,6 +47,29 @@ void readBytes(png_structp png, png_bytep out, png_size_t length) {
     state->offset += length;
 }
 
+// Every chunk's length must fit in the bytes present: libpng takes an ancillary chunk's length
+// on trust and reserves that much before it finds the bytes missing.
+base::Status checkChunkLengths(std::span<const std::uint8_t> bytes) {
+    std::size_t pos = 8;
+    while (bytes.size() - pos >= 8) {
+        const std::uint8_t* p = bytes.data() + pos;
+        const std::uint32_t length = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+                                     (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+        std::string type(reinterpret_cast<const char*>(p + 4), 4);
+        for (char& c : type)
+            if (!std::isalpha(static_cast<unsigned char>(c))) c = '?';
+        if (length > 0x7FFFFFFFU || std::size_t{length} + 4 > bytes.size() - pos - 8)
+            return base::fail("chunk \"" + type + "\" claims " + std::to_string(length) +
+                              " bytes, more than the file holds");
+        if (type == "IEND") break;
+        pos += 12 + std::size_t{length};
+    }
+    return {};
+}
+
+// Text chunks are never read here: libpng skips them without keeping their contents.
+constexpr png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+
 // Returns true with state->rgba filled (straight RGBA, width × 4 per row).
 bool decodeInto(ReadState* state) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, onError, onWarning);
@@ -60,6 +85,7 @@ bool decodeInto(ReadState* state) {
     }
     png_set_read_fn(png, state, readBytes);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
@@ -141,6 +167,8 @@ bool looksLikePNG(std::span<const std::uint8_t> bytes) {
 
 base::Result<ImageRef> decodePNG(std::span<const std::uint8_t> bytes) {
     if (!looksLikePNG(bytes)) return base::fail("not a PNG file");
+    if (base::Status chunks = checkChunkLengths(bytes); !chunks)
+        return base::fail("PNG decoding failed: " + chunks.error());
     auto state = std::make_unique<ReadState>();
     state->bytes = bytes;
     if (!decodeInto(state.get())) {

@@ -89,7 +89,9 @@ TEST_F(PresetsTest, ByIDAndAnyByID) {
 
 TEST_F(PresetsTest, RetiredIdentifiersMapToBuiltInReplacements) {
     EXPECT_EQ(Presets::replaced().size(), 2u);
-    for (const auto& [retired, replacement] : Presets::replaced()) {
+    for (const auto& entry : Presets::replaced()) {
+        const auto& retired = entry.first;
+        const auto& replacement = entry.second;  // named, not bound: lambdas capture it
         EXPECT_TRUE(Presets::anyByID(retired).has_value());
         const auto built = std::find_if(Presets::all().begin(), Presets::all().end(),
                                         [&](const Preset& p) { return p.id == replacement; });

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/base/Base64.h"
+#include "tests/support/DeepInputs.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(Json, ObjectsKeepTheirKeyOrder) {
     auto json = base::parseJson(R"({"zeta": 1, "alpha": 2, "mid": 3})");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->dump(), R"({"zeta":1,"alpha":2,"mid":3})");
-    const Value value = base::fromJson(*json);
+    const Value value = base::fromJson(*json).value();
     std::vector<std::string> keys;
     for (const auto& [key, item] : *value.dict()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"}));
@@ -39,7 +40,7 @@ TEST(Json, ObjectsKeepTheirKeyOrder) {
 TEST(Json, NumbersKeepIntegerAndRealApart) {
     auto json = base::parseJson(R"([2, 2.0, "2", true, -7, 18446744073709551615])");
     ASSERT_TRUE(json);
-    const Value value = base::fromJson(*json);
+    const Value value = base::fromJson(*json).value();
     const Array& a = *value.array();
     ASSERT_EQ(a.size(), 6u);
     EXPECT_EQ(a[0].type(), Value::Type::Integer);
@@ -63,11 +64,29 @@ TEST(Json, ValuesWithoutAJsonTypeGoOutAsTextAndNumbers) {
     EXPECT_EQ(json["nested"].dump(), R"([1,"x"])");
     EXPECT_TRUE(json["none"].is_null());
 
-    const Value back = base::fromJson(json);
+    const Value back = base::fromJson(json).value();
     EXPECT_EQ(back.dict()->find("data")->asString(), "+/8A");
     EXPECT_EQ(back.dict()->find("date")->asReal(), 1'700'000'000.5);
     EXPECT_EQ(*back.dict()->find("nested"), Value(Array{Value(1), Value("x")}));
     EXPECT_TRUE(back.dict()->find("none")->isNull());
+}
+
+TEST(Json, NestingIsReadUpToTheLimitAndRefusedBeyondIt) {
+    const int deepest = base::kMaxValueDepth + 1;  // the root and 512 levels below it
+    for (int levels : {deepest, deepest + 1, 20'000}) {
+        SCOPED_TRACE(levels);
+        const base::Bytes text = hostile::deepJson(levels);
+        auto json = base::parseJson(
+            std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+        ASSERT_TRUE(json);
+        auto value = base::fromJson(*json);
+        if (levels == deepest) {
+            ASSERT_TRUE(value) << value.error();
+            continue;
+        }
+        ASSERT_FALSE(value);
+        EXPECT_EQ(value.error(), "JSON nested too deeply");
+    }
 }
 
 }  // namespace

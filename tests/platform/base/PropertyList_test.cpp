@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DeepInputs.h"
+
 namespace {
 
 using base::Array;
@@ -27,6 +29,7 @@ Value sample() {
         {"max", Value(std::numeric_limits<std::int64_t>::max())},
         {"fraction", Value(-0.125)},
         {"russian", Value("Сцены и градиенты")},
+        {"beyond the basic plane", Value("ёлка 🎄 𝄞")},
         {"data", Value(Bytes{0, 1, 2, 0xff})},
         {"empty", Value(Bytes{})},
         {"date", Value(Date{1'750'000'000})},
@@ -124,6 +127,103 @@ TEST(PropertyList, DamagedInputIsAnErrorNeverACrash) {
     }
     EXPECT_FALSE(base::plist::parse(std::string("<plist><dict><key>a</key>")));
     EXPECT_FALSE(base::plist::parse(std::string()));
+}
+
+TEST(PropertyList, NestingIsReadUpToTheLimitAndRefusedBeyondIt) {
+    const int deepest = base::kMaxValueDepth + 1;  // the root and 512 levels below it
+    const struct {
+        const char* name;
+        Bytes (*make)(int);
+    } formats[] = {
+        {"binary", hostile::deepBinaryPlist},
+        {"XML", hostile::deepXmlPlist},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        auto within = base::plist::parse(format.make(deepest));
+        ASSERT_TRUE(within) << within.error();
+        int levels = 0;
+        for (const Value* v = &*within; v && v->array(); ++levels)
+            v = v->array()->empty() ? nullptr : &v->array()->front();
+        EXPECT_EQ(levels, deepest);
+        auto beyond = base::plist::parse(format.make(deepest + 1));
+        ASSERT_FALSE(beyond);
+        EXPECT_NE(beyond.error().find("nested too deeply"), std::string::npos) << beyond.error();
+    }
+}
+
+TEST(PropertyList, BinaryReferencesThatLoopOrMultiplyAreRefused) {
+    using hostile::PlistObject;
+    // An array holding itself never ends.
+    auto loop = base::plist::parse(hostile::binaryPlist({{.head = {0xA1}, .refs = {0}}}));
+    ASSERT_FALSE(loop);
+    EXPECT_NE(loop.error().find("nested too deeply"), std::string::npos) << loop.error();
+    // Forty arrays, each holding the next one twice: a few hundred bytes that would read as
+    // 2^40 values.
+    std::vector<PlistObject> doubling;
+    for (std::uint32_t i = 0; i < 40; ++i)
+        doubling.push_back({.head = {0xA2}, .refs = {i + 1, i + 1}});
+    doubling.push_back({.head = {0x09}, .refs = {}});
+    auto expanded = base::plist::parse(hostile::binaryPlist(doubling));
+    ASSERT_FALSE(expanded);
+    EXPECT_NE(expanded.error().find("too large"), std::string::npos) << expanded.error();
+    // 200 dictionaries, each announcing 65,535 entries over the same bytes (one-byte
+    // references), the first key of each being the next one: each would reserve room for all
+    // its entries before reading a key.
+    const std::string signature = "bplist00";
+    Bytes overlapping(signature.begin(), signature.end());
+    std::vector<std::uint32_t> offsets;
+    for (std::uint8_t k = 0; k < 200; ++k) {
+        offsets.push_back(static_cast<std::uint32_t>(overlapping.size()));
+        overlapping.insert(overlapping.end(), {0xDF, 0x11, 0xFF, 0xFF, std::uint8_t(k + 1)});
+    }
+    offsets.push_back(static_cast<std::uint32_t>(overlapping.size()));
+    overlapping.push_back(0x09);
+    overlapping.resize(overlapping.size() + 2 * 65'535, 0);
+    const auto table = static_cast<std::uint32_t>(overlapping.size());
+    for (std::uint32_t offset : offsets)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            overlapping.push_back(static_cast<std::uint8_t>(offset >> shift));
+    const std::uint8_t trailer[32] = {0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 0, 201,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      std::uint8_t(table >> 24), std::uint8_t(table >> 16),
+                                      std::uint8_t(table >> 8), std::uint8_t(table)};
+    overlapping.insert(overlapping.end(), std::begin(trailer), std::end(trailer));
+    auto reserved = base::plist::parse(overlapping);
+    ASSERT_FALSE(reserved);
+    EXPECT_NE(reserved.error().find("too large"), std::string::npos) << reserved.error();
+}
+
+TEST(PropertyList, BinaryDictionaryKeysMustBeTextWithoutU0000) {
+    using hostile::PlistObject;
+    // {key: true}: the key is object 1, true is object 2.
+    const auto withKey = [](std::vector<std::uint8_t> key) {
+        return hostile::binaryPlist({{.head = {0xD1}, .refs = {1, 2}},
+                                     {.head = std::move(key), .refs = {}},
+                                     {.head = {0x09}, .refs = {}}});
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> key;
+        const char* error;
+    } cases[] = {
+        {"ASCII key", {0x52, 'o', 'k'}, nullptr},
+        {"UTF-16 key", {0x62, 0x04, 0x51, 0x04, 0x3B}, nullptr},
+        {"ASCII key holding U+0000", {0x53, 'a', 0, 'b'}, "U+0000"},
+        {"UTF-16 key holding U+0000", {0x62, 0, 'a', 0, 0}, "U+0000"},
+        {"integer key", {0x10, 7}, "not text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = base::plist::parse(withKey(c.key));
+        if (!c.error) {
+            ASSERT_TRUE(parsed) << parsed.error();
+            EXPECT_EQ(parsed->dict()->size(), 1u);
+            continue;
+        }
+        ASSERT_FALSE(parsed);
+        EXPECT_NE(parsed.error().find(c.error), std::string::npos) << parsed.error();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SystemLog.h"
+#include "tests/support/DeepInputs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -158,6 +159,9 @@ TEST_F(UserDefaultsTest, DamagedFilesGiveEmptyDefaultsAndAreKeptAside) {
     std::mt19937 random(11);
     Bytes noise(700);
     for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    const auto nulKey = files::readBytes(testing_support::sourceDir() /
+                                         "tests/fixtures/hostile/plist-nul-in-key.bplist");
+    ASSERT_TRUE(nulKey) << nulKey.error();
     const struct {
         const char* name;
         Bytes bytes;
@@ -166,6 +170,10 @@ TEST_F(UserDefaultsTest, DamagedFilesGiveEmptyDefaultsAndAreKeptAside) {
         {"random bytes", noise},
         {"empty", Bytes{}},
         {"not a dictionary", base::plist::toBinary(Array{Value(1)})},
+        // Once these crashed the process inside the system's property-list library, at every
+        // launch, before the file could be set aside.
+        {"a key holding U+0000", *nulKey},
+        {"100,000 arrays deep", hostile::deepBinaryPlist(100'000)},
     };
     LogCapture capture;
     std::vector<std::string>& logged = capture.lines;
@@ -179,6 +187,7 @@ TEST_F(UserDefaultsTest, DamagedFilesGiveEmptyDefaultsAndAreKeptAside) {
         EXPECT_TRUE(d.dictionaryRepresentation().empty());
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find(corrupt(n).filename().string()), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("starting empty"), std::string::npos) << logged[0];
         EXPECT_FALSE(files::exists(file()));
         // The bad file is kept byte for byte, and earlier kept files are not replaced.
         EXPECT_EQ(files::readBytes(corrupt(n)).valueOr({}), c.bytes);

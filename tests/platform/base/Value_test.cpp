@@ -123,6 +123,42 @@ TEST(Dict, EqualityIsByKeysAndValuesNotOrder) {
     EXPECT_NE(d, a);
 }
 
+// Across the size where the hash index takes over, and after erasing in the middle (which
+// renumbers the index), every key is found with its own value and the order stays as set.
+TEST(Dict, LargeDictionariesFindEveryKeyAndKeepOrderThroughErasesAndCopies) {
+    const int n = 3 * static_cast<int>(Dict::kIndexedSize);
+    Dict d;
+    std::vector<std::string> order;
+    for (int i = 0; i < n; ++i) {
+        const std::string key = "k" + std::to_string((i * 7) % n);
+        d.set(key, i);
+        order.push_back(key);
+    }
+    d.set(order[3], "replaced");
+    for (int erased : {n - 1, 20, 5, 0}) {
+        ASSERT_TRUE(d.erase(order[static_cast<std::size_t>(erased)]));
+        order.erase(order.begin() + erased);
+    }
+    d.set("k-new", -1);
+    order.push_back("k-new");
+    for (const Dict& copy : {d, Dict(d)}) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : copy) {
+            keys.push_back(key);
+            ASSERT_NE(copy.find(key), nullptr) << key;
+            EXPECT_EQ(*copy.find(key), value) << key;
+        }
+        EXPECT_EQ(keys, order);
+        EXPECT_EQ(copy.find(order[2]), &(copy.begin() + 2)->second);
+        EXPECT_FALSE(copy.contains("k0"));
+        EXPECT_EQ(*copy.find("k21"), Value("replaced"));
+    }
+    // Shrinking below the index size keeps lookups right.
+    while (d.size() > 2) d.erase(d.begin()->first);
+    EXPECT_EQ(d.find(order[order.size() - 2])->asInteger(), d.begin()->second.asInteger());
+    EXPECT_EQ(d.find("k-new")->asInteger(), -1);
+}
+
 TEST(Dict, FindGivesWritableEntries) {
     Dict d{{"n", 1}};
     *d.find("n") = Value(5);
