@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -80,6 +81,14 @@ std::filesystem::path shotsDir(const std::string& suite) {
     auto dir = buildDir() / "shots" / suite;
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+std::vector<std::string> logMessages(const std::filesystem::path& logFile) {
+    std::vector<std::string> messages;
+    std::ifstream in(logFile);
+    for (std::string line; std::getline(in, line);)
+        messages.push_back(line.size() > 26 && line[4] == '-' ? line.substr(26) : line);
+    return messages;
 }
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/Clock.h"
 
@@ -48,5 +49,8 @@ std::filesystem::path sourceDir();
 std::filesystem::path buildDir();
 // A folder under the build tree where tests leave pictures to look at: build/<preset>/shots/<suite>.
 std::filesystem::path shotsDir(const std::string& suite);
+
+// The run log's messages, each line without its "2025-03-01 14:05:09 +0000 " stamp.
+std::vector<std::string> logMessages(const std::filesystem::path& logFile);
 
 }  // namespace testing_support

@@ -42,15 +42,6 @@ std::vector<std::string> readLines(const std::filesystem::path& path) {
     return lines;
 }
 
-std::vector<std::string> logMessages(const std::filesystem::path& path) {
-    std::vector<std::string> messages;
-    for (const auto& line : readLines(path)) {
-        // "2025-03-01 14:05:09 +0000 message"
-        messages.push_back(line.size() > 26 && line[4] == '-' ? line.substr(26) : line);
-    }
-    return messages;
-}
-
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

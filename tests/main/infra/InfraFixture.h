@@ -26,8 +26,7 @@ class InfraTest : public testing_support::ManualTimeTest {
 std::string readFile(const std::filesystem::path& path);
 // The file's lines without their line feeds.
 std::vector<std::string> readLines(const std::filesystem::path& path);
-// The messages of a run log's lines: each line without its time stamp and blank.
-std::vector<std::string> logMessages(const std::filesystem::path& path);
+using testing_support::logMessages;
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 // Whether `text` has the shape `shape`, where '#' stands for one or more digits and every
 // other character for itself.

@@ -1,7 +1,6 @@
 #include "tests/main/model/BarModelFixture.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "main/infra/Localization.h"
@@ -43,16 +42,8 @@ BarModel& BarModelTest::makeModel() {
 }
 
 std::vector<std::string> BarModelTest::logLines() const {
-    std::vector<std::string> lines;
     auto url = Log::url();
-    if (!url) return lines;
-    std::ifstream file(*url);
-    std::string line;
-    while (std::getline(file, line)) {
-        // "2025-03-01 14:05:09 +0000 message"
-        lines.push_back(line.size() > 26 ? line.substr(26) : line);
-    }
-    return lines;
+    return url ? testing_support::logMessages(*url) : std::vector<std::string>{};
 }
 
 bool BarModelTest::logged(const std::string& line) const {

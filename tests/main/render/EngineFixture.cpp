@@ -70,13 +70,8 @@ void EngineTest::settle() {
 }
 
 std::vector<std::string> EngineTest::logLines() const {
-    std::vector<std::string> lines;
     auto url = Log::url();
-    if (!url) return lines;
-    std::ifstream file(*url);
-    std::string line;
-    while (std::getline(file, line)) lines.push_back(line.size() > 26 ? line.substr(26) : line);
-    return lines;
+    return url ? testing_support::logMessages(*url) : std::vector<std::string>{};
 }
 
 int EngineTest::logCount(const std::string& prefix) const {

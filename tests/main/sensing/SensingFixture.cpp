@@ -1,7 +1,6 @@
 #include "tests/main/sensing/SensingFixture.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "main/infra/Localization.h"
 #include "main/infra/Log.h"
@@ -98,16 +97,8 @@ void SensingTest::useDeveloperDirectory() {
 }
 
 std::vector<std::string> SensingTest::logLines() const {
-    std::vector<std::string> lines;
     auto url = Log::url();
-    if (!url) return lines;
-    std::ifstream file(*url);
-    std::string line;
-    while (std::getline(file, line)) {
-        // "2025-03-01 14:05:09 +0000 message"
-        lines.push_back(line.size() > 26 ? line.substr(26) : line);
-    }
-    return lines;
+    return url ? testing_support::logMessages(*url) : std::vector<std::string>{};
 }
 
 bool SensingTest::logged(const std::string& line) const {
