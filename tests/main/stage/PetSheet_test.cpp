@@ -134,6 +134,13 @@ TEST_F(PetSheetTest, EveryOfferedKindLoadsAndTheSheetShowsSpritesAndBadges) {
             rows.push_back(std::move(row));
         }
     }
+    Row bubbles{.label = "count bubbles", .background = gfx::Color::grey(0.12), .height = 44};
+    for (const char* name : {"bell", "bell:1", "bell:3", "bell:9", "bell:12"}) {
+        const gfx::ImageRef badge = PetEmote::image(name, 24, kScale);
+        ASSERT_NE(badge, nullptr) << name;
+        bubbles.pictures.push_back(badge);
+    }
+    rows.push_back(std::move(bubbles));
     auto written = drawSheet(rows, testing_support::shotsDir("stage") / "pets-and-emotes.png");
     ASSERT_TRUE(written.ok()) << written.error();
 }
