@@ -100,6 +100,25 @@ TEST_F(DucklingSquadTest, EachDucklingFollowsWhereSheWasALittleEarlier) {
     EXPECT_NEAR(x(*squad, 0), 580, 2.5) << "she faces left: they walk on her right";
 }
 
+TEST_F(DucklingSquadTest, ItWalksToANearTargetAndRunsToAFarOne) {
+    auto squad = make(1, 500);
+    DucklingSquad::Mother mother{.x = 500, .clip = "walk"};
+    run(*squad, mother, 8);
+    PetBody& body = *squad->bodies()[0];
+    struct Case {
+        double from;
+        const char* clip;
+        double speed;  // the clip's travel at the duckling's scale 0.45
+        double factor;
+    };
+    for (const Case c : {Case{450, "walk", 30 * 0.45, 1.05}, Case{430, "run", 60 * 0.45, 1.25}}) {
+        body.place(c.from);
+        squad->update(0.1, mother);
+        EXPECT_EQ(body.clip(), c.clip) << 480 - c.from << " pt away";
+        EXPECT_NEAR(body.x() - c.from, c.factor * c.speed * 0.1, 1e-9) << 480 - c.from;
+    }
+}
+
 TEST_F(DucklingSquadTest, ASteeredDucklingRunsSoonerAndLooksWhereItIsTold) {
     auto squad = make(1, 300);
     DucklingSquad::Mother mother{.x = 400, .clip = "sit"};
