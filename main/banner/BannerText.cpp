@@ -32,7 +32,18 @@ text::TextLine attributed(std::string_view text, const text::Font& font, double 
 }
 
 gfx::Rect ink(std::string_view text, const text::Font& font, double kern) {
-    const gfx::Rect bounds = attributed(text, font, kern).inkBounds();
+    const text::TextLine line = attributed(text, font, kern);
+    // The outlines' exact bounds (font boxes may count off-curve points); colour glyphs by box.
+    gfx::Rect bounds = line.path().pathBoundingBox();
+    for (const text::GlyphRun& run : line.runs()) {
+        if (!run.font.hasColorGlyphs()) continue;
+        for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+            const gfx::Rect box = run.font.glyphBounds(run.glyphs[i]);
+            if (box.isEmpty()) continue;
+            const gfx::Rect placed = box.offsetBy(run.positions[i].x, run.positions[i].y);
+            bounds = bounds.unionWith(placed);
+        }
+    }
     if (bounds.isEmpty()) return {0, 0, 1, font.metrics().capHeight};
     return bounds;
 }

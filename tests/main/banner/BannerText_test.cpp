@@ -71,6 +71,10 @@ TEST(BannerText, InkOfSpacesIsOnePointWideAndCapHigh) {
     EXPECT_GT(ink("Hg", font, 0).minY(), -font.descent() - 0.01);
     EXPECT_LT(ink("Hg", font, 0).minY(), -1) << "g hangs below the baseline";
     EXPECT_NEAR(ink("H H", font, 5).width(), ink("H H", font, 0).width() + 5, 1e-9);
+    // The bounds of the drawn curves, not of their control points.
+    const gfx::Rect o = ink("O", font, 0);
+    EXPECT_EQ(o, glyphPath(attributed("O", font)).pathBoundingBox());
+    EXPECT_NEAR(o.minY(), -0.5 * (o.height() - font.metrics().capHeight), 0.3) << "overshoots";
 }
 
 TEST(BannerText, OutlinesSplitIntoOuterContoursAndHoles) {
