@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "main/banner/BannerStyles.h"
-#include "platform/base/Json.h"
+#include "main/infra/Localization.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
+#include "platform/base/Json.h"
+#include "platform/base/UserDefaults.h"
 #include "tests/main/banner/BannerFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -56,7 +59,6 @@ TEST_F(BannerStylesTest, TitlesAndSizeFactorsFollowTheTable) {
     for (const Row& row : rows) {
         EXPECT_EQ(styles::titleRU(row.style), row.titleRU);
         EXPECT_DOUBLE_EQ(styles::sizeK(row.style), row.sizeK) << row.style.id();
-        EXPECT_FALSE(styles::title(row.style).empty());
     }
 }
 
@@ -79,6 +81,40 @@ TEST_F(BannerStylesTest, EveryLanguageTitlesEveryStyle) {
             }
         }
     }
+}
+
+// Titles in a chosen interface language, from the repository's tables.
+class BannerTitles : public testing_support::ManualTimeTest {
+  protected:
+    void SetUp() override {
+        ManualTimeTest::SetUp();
+        resources_ = base::Bundle::main().resourcePath;
+        base::Bundle::main().resourcePath = testing_support::sourceDir() / "Resources";
+    }
+    void TearDown() override {
+        ManualTimeTest::TearDown();
+        L10n::reloadForTesting();
+        base::Bundle::main().resourcePath = resources_;
+    }
+    void language(const char* tag) {
+        base::UserDefaults::standard().set("AppleLanguages", base::Array{base::Value(tag)});
+        L10n::reloadForTesting();
+        ASSERT_EQ(L10n::language(), tag);
+    }
+
+  private:
+    std::filesystem::path resources_;
+};
+
+TEST_F(BannerTitles, ComeFromTheInterfaceLanguagesTable) {
+    language("de");
+    EXPECT_EQ(styles::title(BannerStyle::rainbow), "Regenbogen");
+    EXPECT_EQ(styles::title(BannerStyle::hand), "Handschrift");
+    language("en");
+    EXPECT_EQ(styles::title(BannerStyle::pixel), "Pixels");
+    language("ru");
+    for (BannerStyle style : BannerStyle::allCases())
+        EXPECT_EQ(styles::title(style), styles::titleRU(style));
 }
 
 TEST_F(BannerStylesTest, EachStyleTriesItsShippedFontFirst) {
