@@ -29,5 +29,8 @@ std::vector<Range> graphemeClusters(std::u16string_view text);
 // The cluster that holds a UTF-16 index (clamped to the text); an empty text gives {0, 0}.
 Range clusterAt(std::u16string_view text, int index);
 bool isWhitespace(char32_t c);
+// Whether the character is a letter, a mark or a number of any kind (the general categories
+// L*, M* and N*), as the platform's alphanumeric character set counts them.
+bool isAlphanumeric(char32_t c);
 
 }  // namespace text

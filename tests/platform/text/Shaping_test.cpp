@@ -121,3 +121,20 @@ TEST(Unicode, ConversionsReplaceInvalidSequences) {
     EXPECT_TRUE(isWhitespace(U'\u3000'));
     EXPECT_FALSE(isWhitespace(U'x'));
 }
+
+// Letters of every script, combining marks and numbers of every kind are alphanumeric; spaces,
+// punctuation, symbols and emoji are not.
+TEST(Unicode, AlphanumericsAreLettersMarksAndNumbers) {
+    struct Case {
+        char32_t c;
+        bool alphanumeric;
+    };
+    const Case cases[] = {
+        {U'a', true},      {U'Ж', true},       {U'あ', true},      {U'7', true},
+        {U'\u0301', true}, {U'\u2167', true},  {U'\u00BD', true},  {U' ', false},
+        {U',', false},     {U'!', false},      {U'\u2026', false}, {U'+', false},
+        {U'\U0001F600', false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isAlphanumeric(c.c), c.alphanumeric) << "U+" << std::hex << int(c.c);
+}
