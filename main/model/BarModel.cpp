@@ -17,7 +17,7 @@ namespace tessaline {
 
 namespace {
 
-constexpr const char* kUnreadableThemesKey = "customThemesUnreadable";
+constexpr const char* kUnreadableThemesKey = "customThemes.unreadable";
 
 template <class E>
 E storedEnum(const base::UserDefaults& defaults, const char* key, E fallback) {

@@ -353,7 +353,7 @@ class BarModel {
     Tracked<int> timerTick_{0};
 
     // The restore could not read the stored custom themes completely and left them in place;
-    // the first later save sets them aside under "customThemesUnreadable" before replacing them.
+    // the first later save sets them aside under "customThemes.unreadable" before replacing them.
     // While set at launch, a stored theme choice that may name an unread theme is not rewritten.
     bool customThemesKept_ = false;
 };

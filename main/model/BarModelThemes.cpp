@@ -105,7 +105,10 @@ void BarModel::shuffleNow() {
     Log::write("shuffle -> " + chosen.id);
 }
 
-void BarModel::saveCustom(const Preset& theme) {
+void BarModel::saveCustom(const Preset& incoming) {
+    // Colours from an editor or an import are kept in range, so the stored record carries them.
+    Preset theme = incoming;
+    for (RGB& c : theme.colors) c = c.clamped();
     std::vector<Preset> list = customThemes_.peek();
     auto it =
         std::find_if(list.begin(), list.end(), [&](const Preset& p) { return p.id == theme.id; });

@@ -79,31 +79,18 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// An unsigned 32-bit base-16 number with one optional leading sign; a negative sign is only
-// valid for zero.
-std::optional<std::uint32_t> parseUnsignedHex(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        const int digit = hexDigit(c);
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFu) return std::nullopt;
-    }
-    if (negative && value != 0) return std::nullopt;
-    return static_cast<std::uint32_t>(value);
+// Theme files and links put spaces or tabs around a colour text at most; a line break is not
+// part of any colour.
+bool isHorizontalBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
 }  // namespace
+
+RGB RGB::clamped() const {
+    const auto channel = [](double c) { return std::isnan(c) ? 0.0 : std::clamp(c, 0.0, 1.0); };
+    return {channel(r), channel(g), channel(b)};
+}
 
 std::string RGB::hex() const {
     char text[8];
@@ -113,13 +100,18 @@ std::string RGB::hex() const {
 }
 
 std::optional<RGB> RGB::fromHexString(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isHorizontalBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isHorizontalBlank(text.back())) text.remove_suffix(1);
     if (!text.empty() && text.front() == '#') text.remove_prefix(1);
     if (text.size() != 6) return std::nullopt;
-    const auto value = parseUnsignedHex(text);
-    if (!value) return std::nullopt;
-    return fromHex(*value);
+    // Exactly six hexadecimal digits: no sign, no second "#", no inner space.
+    std::uint32_t value = 0;
+    for (char c : text) {
+        const int digit = hexDigit(c);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return fromHex(value);
 }
 
 }  // namespace tessaline

@@ -31,12 +31,15 @@ struct RGB {
     // From hue, saturation and value. The hue wraps into [0, 1); saturation and value are taken
     // as given. A non-finite hue counts as 0.
     static RGB fromHSV(double h, double s, double v);
-    // Parses the "#RRGGBB" text of theme files; white space around it and the "#" are optional.
+    // Parses the "#RRGGBB" text of theme files: exactly six hexadecimal digits in either case,
+    // one optional leading "#", spaces or tabs around it (a line break is not trimmed).
     static std::optional<RGB> fromHexString(std::string_view text);
 
     HSV hsv() const;
     // Blend toward `other`; t is clamped to [0, 1].
     RGB mix(const RGB& other, double t) const;
+    // Channels kept in 0...1 (NaN as 0), for colours that come from outside.
+    RGB clamped() const;
     // "#RRGGBB". Channels outside 0...1 are clamped so the text always reads back.
     std::string hex() const;
     // The colour for drawing, opaque.

@@ -1,12 +1,11 @@
 #include "main/model/ThemeStore.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <random>
 #include <string_view>
 
 #include "main/infra/Localization.h"
 #include "main/infra/Log.h"
+#include "main/model/UUID.h"
 #include "main/model/UnicodeText.h"
 #include "platform/base/JsonReader.h"
 
@@ -55,18 +54,7 @@ std::optional<std::vector<Entry>> decodeEntries(const base::Bytes& data) {
 }  // namespace
 
 std::string newID() {
-    static thread_local std::mt19937_64 engine{std::random_device{}()};
-    std::uniform_int_distribution<unsigned> byte(0, 255);
-    unsigned char b[16];
-    for (auto& x : b) x = static_cast<unsigned char>(byte(engine));
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
-    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // variant 1
-    char text[37];
-    std::snprintf(text, sizeof text,
-                  "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
-                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
-                  b[14], b[15]);
-    return std::string("custom-") + text;
+    return "custom-" + randomUUID();
 }
 
 ThemeFile file(const Preset& theme) {
@@ -92,8 +80,9 @@ std::optional<Preset> preset(const ThemeFile& record, const std::optional<std::s
     if (colors.empty()) return std::nullopt;
     if (colors.size() > kMaxColors) colors.resize(kMaxColors);
 
-    std::string name =
-        prefixCharacters(trimmedWhitespaceAndNewlines(record.name), kMaxNameCharacters);
+    // Trimmed again after the cut, so that a name read back from a written record stays the same.
+    std::string name = trimmedWhitespaceAndNewlines(
+        prefixCharacters(trimmedWhitespaceAndNewlines(record.name), kMaxNameCharacters));
     if (name.empty()) name = L("Моя тема");
 
     EffectSet effects;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <system_error>
 
 namespace base::files {
@@ -54,7 +55,8 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 template <class Container>
-Result<Container> readAll(const fs::path& path) {
+Result<Container> readAll(const fs::path& path,
+                          std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return errnoError("cannot open", path);
     struct stat st {};
@@ -70,6 +72,9 @@ Result<Container> readAll(const fs::path& path) {
             return errnoError("cannot read", path);
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - out.size()) {
+            return fail("larger than " + std::to_string(maxBytes) + " bytes: " + path.string());
+        }
         out.insert(out.end(), buffer, buffer + n);
     }
     return out;
@@ -134,6 +139,10 @@ Result<Bytes> readBytes(const fs::path& path) {
 
 Result<std::string> readText(const fs::path& path) {
     return readAll<std::string>(path);
+}
+
+Result<Bytes> readBytes(const fs::path& path, std::size_t maxBytes) {
+    return readAll<Bytes>(path, maxBytes);
 }
 
 Status writeAtomically(const fs::path& path, std::string_view bytes) {

@@ -28,6 +28,9 @@ Status remove(const fs::path& path);
 
 Result<Bytes> readBytes(const fs::path& path);
 Result<std::string> readText(const fs::path& path);
+// As readBytes, failing as soon as the file holds more than `maxBytes` (files from outside:
+// a huge file or an endless device is never read whole).
+Result<Bytes> readBytes(const fs::path& path, std::size_t maxBytes);
 // Writes through a temporary file in the same folder and renames it over `path`.
 Status writeAtomically(const fs::path& path, std::string_view bytes);
 // Appends, creating the file when missing.

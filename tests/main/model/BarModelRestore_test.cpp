@@ -278,7 +278,7 @@ TEST_F(BarModelTest, KeptCustomThemesAreSetAsideBeforeTheFirstSave) {
     defaults().set("customThemes", bytes(stored));
     BarModel& m = makeModel();
     m.saveCustom(customTheme("custom-N", "New"));
-    EXPECT_EQ(defaults().dataValue("customThemesUnreadable"), bytes(stored));
+    EXPECT_EQ(defaults().dataValue("customThemes.unreadable"), bytes(stored));
     auto reloaded = ThemeStore::load(defaults());
     ASSERT_EQ(reloaded.size(), 2u);
     EXPECT_EQ(reloaded[0].id, "custom-N");

@@ -99,17 +99,23 @@ TEST(RGB, FromHexString) {
     const std::vector<Case> cases{
         {"#4F8BFF", 0x4F8BFF},
         {"4f8bff", 0x4F8BFF},
-        {"  #4F8BFF\n", 0x4F8BFF},
-        {"+FFFFF", 0x0FFFFF},
-        {"-00000", 0},
-        {"-00001", std::nullopt},
+        {" #0A84FF ", 0x0A84FF},
+        {" \t#0A84FF \t", 0x0A84FF},
+        {"#abcdef", 0xABCDEF},
+        {"#0A84FF\n", std::nullopt},
+        {"\n#0A84FF", std::nullopt},
+        {"+FFFFF", std::nullopt},
+        {"-00000", std::nullopt},
+        {"##0A84FF", std::nullopt},
         {"##4F8BF", std::nullopt},
         {"#4F8BF", std::nullopt},
         {"#4F8BFF0", std::nullopt},
         {"#4G8BFF", std::nullopt},
+        {"#GGGGGG", std::nullopt},
         {"", std::nullopt},
+        {"#", std::nullopt},
         {"# 4F8BF", std::nullopt},
-        {"+-0000", std::nullopt},
+        {"0x4F8B", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
