@@ -240,8 +240,15 @@ void StyledText::append(const StyledText& more) {
 
 std::string StyledText::words() const {
     std::u16string out;
+    bool afterImage = false;
     for (char16_t c : text) {
-        if (c != kObjectReplacement) out += c;
+        if (c == kObjectReplacement) {
+            afterImage = true;
+            continue;
+        }
+        // The spaces on both sides of an image read as one.
+        if (!(afterImage && c == u' ' && !out.empty() && out.back() == u' ')) out += c;
+        afterImage = false;
     }
     std::size_t a = out.find_first_not_of(u' ');
     std::size_t b = out.find_last_not_of(u' ');
