@@ -43,7 +43,8 @@ struct HostServices {
     std::function<std::optional<std::string>()> pasteboardString;
     // Shows a menu with its top-left at `location` (host view space).
     std::function<void(std::vector<MenuEntry>, Point location)> popUpMenu;
-    // Draws a symbol image; none for a name the system does not have.
+    // Draws a symbol image; none for a name the system does not have. A host without it (an
+    // off-screen one can take deskServices()'s) shows no symbols.
     std::function<std::optional<SymbolPicture>(const SymbolRequest&)> symbolImage;
 };
 
