@@ -21,8 +21,8 @@ class PopoverWindow final : public Window {
 }  // namespace
 
 Popover::Popover()
-    : window_(std::make_unique<PopoverWindow>(
-          Rect{0, 0, contentSize_.width, contentSize_.height}, kStyleNonactivatingPanel)) {
+    : window_(std::make_unique<PopoverWindow>(Rect{0, 0, contentSize_.width, contentSize_.height},
+                                              kStyleNonactivatingPanel)) {
     window_->setLevel(level::kPopUpMenu);
     window_->setTitle("Popover");
     window_->setOpaque(false);

@@ -105,9 +105,8 @@ HostServices deskServices() {
         desk::popUpMenu(std::move(menu), at);
     };
     s.symbolImage = [](const SymbolRequest& r) -> std::optional<SymbolPicture> {
-        auto image = desk::symbolImage(r.name, {.pointSize = r.pointSize,
-                                                .weight = symbolWeight(r.weight),
-                                                .scale = r.scale});
+        auto image = desk::symbolImage(
+            r.name, {.pointSize = r.pointSize, .weight = symbolWeight(r.weight), .scale = r.scale});
         if (!image) return std::nullopt;
         return SymbolPicture{.image = image->image, .size = image->size};
     };
@@ -158,9 +157,11 @@ void WindowHosting::showTooltip() {
         return;
     }
     if (!tipHost_) {
-        tipHost_ = std::make_unique<Host>(TooltipView(*text), HostOptions{.environment = host_->environment(),
-                                                                          .services = deskServices()});
-        tipWindow_ = std::make_unique<desk::Window>(desk::Rect{0, 0, 1, 1}, desk::kStyleNonactivatingPanel);
+        tipHost_ = std::make_unique<Host>(
+            TooltipView(*text),
+            HostOptions{.environment = host_->environment(), .services = deskServices()});
+        tipWindow_ =
+            std::make_unique<desk::Window>(desk::Rect{0, 0, 1, 1}, desk::kStyleNonactivatingPanel);
         tipWindow_->setLevel(desk::level::kPopUpMenu);
         tipWindow_->setIgnoresMouseEvents(true);
         tipWindow_->setTitle("Tooltip");
@@ -196,11 +197,12 @@ void WindowHosting::windowResized() {
 void WindowHosting::mouse(const desk::Event& e) {
     double h = window_.frame().height();
     Point p{e.locationInWindow.x, h - e.locationInWindow.y};
+    Modifiers mods = modifiersOf(e.modifiers);
     switch (e.type) {
-        case desk::EventType::LeftMouseDown: host_->mouseDown(p, modifiersOf(e.modifiers)); break;
+        case desk::EventType::LeftMouseDown: host_->mouseDown(p, mods); break;
         case desk::EventType::LeftMouseDragged: host_->mouseDragged(p); break;
         case desk::EventType::LeftMouseUp: host_->mouseUp(p); break;
-        case desk::EventType::RightMouseDown: host_->rightMouseDown(p, modifiersOf(e.modifiers)); break;
+        case desk::EventType::RightMouseDown: host_->rightMouseDown(p, mods); break;
         case desk::EventType::ScrollWheel: host_->scrollWheel(p, -e.scrollingDeltaY); break;
         case desk::EventType::MouseMoved:
         case desk::EventType::MouseEntered: host_->mouseMoved(p); break;

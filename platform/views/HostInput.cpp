@@ -142,12 +142,13 @@ void Host::mouseMoved(Point p) {
     if (help) {
         std::string text = *help;
         std::weak_ptr<bool> alive = alive_;
-        tooltipTimer_ = base::RunLoop::main().scheduleTimer(1.0, false, [this, alive, text, p](base::Timer&) {
-            if (alive.expired()) return;
-            tooltipTimer_.reset();
-            tooltipAt_ = p;
-            setTooltip(text);
-        });
+        tooltipTimer_ =
+            base::RunLoop::main().scheduleTimer(1.0, false, [this, alive, text, p](base::Timer&) {
+                if (alive.expired()) return;
+                tooltipTimer_.reset();
+                tooltipAt_ = p;
+                setTooltip(text);
+            });
     }
     update();
 }

@@ -40,7 +40,8 @@ gfx::Gradient faded(gfx::Gradient g, double opacity) {
 }
 
 // Paints a gradient over the current clip, spanning `rect`.
-void drawGradient(gfx::BitmapContext& ctx, const Paint& resolved, const Rect& rect, double opacity) {
+void drawGradient(gfx::BitmapContext& ctx, const Paint& resolved, const Rect& rect,
+                  double opacity) {
     if (auto* l = std::get_if<LinearGradient>(&resolved)) {
         ctx.drawLinearGradient(faded(l->gradient, opacity), l->start.in(rect), l->end.in(rect),
                                gfx::GradientExtend::both());

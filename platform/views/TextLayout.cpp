@@ -31,8 +31,6 @@ StyledText slice(const StyledText& t, int start, int end) {
     return out;
 }
 
-void append(StyledText& to, const StyledText& from) { to.append(from); }
-
 // Line break opportunities of a paragraph (UTF-16 offsets, ending with its length).
 // One line break iterator for the main thread, given each text in turn (opening one is costly).
 UBreakIterator* lineBreaker() {
@@ -84,7 +82,9 @@ struct Wrapper {
     double maxWidth;
     std::vector<LaidLine> lines;
 
-    double width(int a, int b) const { return styledWidth(slice(text, a, b), style, engine, symbols); }
+    double width(int a, int b) const {
+        return styledWidth(slice(text, a, b), style, engine, symbols);
+    }
 
     void emit(int a, int b) {
         int e = trimmedEnd(text.text, a, b);
@@ -169,8 +169,8 @@ std::vector<LaidLine> truncate(const StyledText& t, std::vector<LaidLine> lines,
     int keep = std::max(limit, 1);
     StyledText rest;
     for (std::size_t i = static_cast<std::size_t>(keep - 1); i < lines.size(); ++i) {
-        if (!rest.text.empty()) append(rest, slice(StyledText{u" ", {{0, 1, false, {}}}}, 0, 1));
-        append(rest, lines[i].content);
+        if (!rest.text.empty()) rest.append(StyledText::plain(" "));
+        rest.append(lines[i].content);
     }
     (void)t;
     lines.resize(static_cast<std::size_t>(keep));
@@ -182,7 +182,7 @@ std::vector<LaidLine> truncate(const StyledText& t, std::vector<LaidLine> lines,
         StyledText candidate = slice(rest, 0, end);
         if (n < clusters.size()) {
             if (!candidate.runs.empty()) ellipsis.runs[0].bold = candidate.runs.back().bold;
-            append(candidate, ellipsis);
+            candidate.append(ellipsis);
         }
         double w = styledWidth(candidate, style, engine, symbols);
         if (w <= maxWidth + kEpsilon || n == 0) {
@@ -337,7 +337,8 @@ TextLayout layoutText(const StyledText& t, const TextParams& params, std::option
         lines = std::move(smallest);
     }
     RunStyle s = styleFor(params.style, false, minScale);
-    return done(truncate(t, std::move(lines), *params.lineLimit, s, limitWidth, engine, symbols), minScale, true);
+    return done(truncate(t, std::move(lines), *params.lineLimit, s, limitWidth, engine, symbols),
+                minScale, true);
 }
 
 }  // namespace views

@@ -43,11 +43,14 @@ struct StyledText {
 };
 
 // Sizes of inline symbol images (points) for the font of their run; none for an unknown one.
-using SymbolSizer = std::function<std::optional<Size>(const std::string& name, const FontSpec& font)>;
+using SymbolSizer =
+    std::function<std::optional<Size>(const std::string& name, const FontSpec& font)>;
 
 // Where a symbol image of `height` points sits for text of `fontSize`: the distance from its top
 // to the baseline (its middle is 0.35 em above the baseline, as the symbols meet the text).
-inline double symbolBaseline(double height, double fontSize) { return height / 2 + 0.35 * fontSize; }
+inline double symbolBaseline(double height, double fontSize) {
+    return height / 2 + 0.35 * fontSize;
+}
 
 struct TextParams {
     RunStyle style;
@@ -69,7 +72,9 @@ struct TextLayout {
     LineMetrics metrics;  // of the font at that scale
     bool truncated = false;
     Size size() const;
-    double lineHeight(const LaidLine& line) const { return line.ascent + line.descent + metrics.leading; }
+    double lineHeight(const LaidLine& line) const {
+        return line.ascent + line.descent + metrics.leading;
+    }
     // From the top of the text to the first or last baseline.
     double baseline(bool first) const;
 };

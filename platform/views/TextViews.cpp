@@ -37,11 +37,12 @@ Rect drawSymbol(const Node& node, Painter& painter, const std::string& name, con
                 Point baseline, const Paint& paint, double opacity) {
     Host& host = node.host();
     auto& ctx = painter.context();
-    const SymbolPicture* picture =
-        host.symbol({.name = name, .pointSize = font.size, .weight = font.weight, .scale = ctx.scale()});
+    const SymbolPicture* picture = host.symbol(
+        {.name = name, .pointSize = font.size, .weight = font.weight, .scale = ctx.scale()});
     if (!picture) return Rect::null();
     Size size = picture->size;
-    Rect box{baseline.x, baseline.y - symbolBaseline(size.height, font.size), size.width, size.height};
+    Rect box{baseline.x, baseline.y - symbolBaseline(size.height, font.size), size.width,
+             size.height};
     paintThrough(ctx, paint, node.environment(), box, opacity, 0, [&](const gfx::Color& c) {
         ctx.save();
         ctx.setFillColor(c);
@@ -59,7 +60,8 @@ class TextElement final : public Element {
         : source_(Source::Composed), segments_(std::move(segments)) {}
     bool same(const Element& o) const override {
         auto& t = static_cast<const TextElement&>(o);
-        if (t.source_ != source_ || t.s_ != s_ || t.segments_.size() != segments_.size()) return false;
+        if (t.source_ != source_ || t.s_ != s_ || t.segments_.size() != segments_.size())
+            return false;
         return std::equal(segments_.begin(), segments_.end(), t.segments_.begin(),
                           [](const TextSegment& a, const TextSegment& b) {
                               return a.words == b.words && a.symbol == b.symbol && a.bold == b.bold;
@@ -68,8 +70,10 @@ class TextElement final : public Element {
 
     StyledText styled(const Node& node) const {
         switch (source_) {
-            case Source::Verbatim: return StyledText::plain(s_);
-            case Source::Markdown: return StyledText::markdown(s_);
+            case Source::Verbatim:
+                return StyledText::plain(s_);
+            case Source::Markdown:
+                return StyledText::markdown(s_);
             case Source::Localized: {
                 auto loc = node.environment().get(env::localizer);
                 return StyledText::markdown(loc && *loc ? (*loc)(s_) : s_);
@@ -136,8 +140,8 @@ class TextElement final : public Element {
     }
 
   private:
-    static void drawLine(const Node& node, Painter& painter, const LaidLine& line, const RunStyle& base,
-                         Point origin, const gfx::Color& color) {
+    static void drawLine(const Node& node, Painter& painter, const LaidLine& line,
+                         const RunStyle& base, Point origin, const gfx::Color& color) {
         const TextEngine& engine = node.host().textEngine();
         double x = origin.x;
         for (const StyledRun& r : line.content.runs) {
@@ -148,8 +152,9 @@ class TextElement final : public Element {
                 if (!box.isNull()) x += box.width() + s.tracking;
                 continue;
             }
-            auto part = std::u16string_view(line.content.text)
-                            .substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length));
+            auto part =
+                std::u16string_view(line.content.text)
+                    .substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length));
             engine.draw(painter.context(), part, s, {x, origin.y}, color);
             x += engine.width(part, s);
         }
@@ -163,7 +168,9 @@ class TextElement final : public Element {
 class SymbolElement final : public Element {
   public:
     explicit SymbolElement(std::string name) : name_(std::move(name)) {}
-    bool same(const Element& o) const override { return static_cast<const SymbolElement&>(o).name_ == name_; }
+    bool same(const Element& o) const override {
+        return static_cast<const SymbolElement&>(o).name_ == name_;
+    }
     Size measure(Node& node, const Proposal&) const override {
         const SymbolPicture* picture = atDisplayScale(node);
         return picture ? picture->size : Size{0, 0};
@@ -171,14 +178,16 @@ class SymbolElement final : public Element {
     double baseline(Node& node, Size size, bool) const override {
         const SymbolPicture* picture = atDisplayScale(node);
         double height = picture ? picture->size.height : 0;
-        return (size.height - height) / 2 + symbolBaseline(height, node.environment().get(env::font).size);
+        return (size.height - height) / 2 +
+               symbolBaseline(height, node.environment().get(env::font).size);
     }
     void draw(const Node& node, Painter& painter) const override {
         const Environment& e = node.environment();
         FontSpec font = e.get(env::font);
         const Rect& f = node.frame();
         Point left{f.minX(), f.origin.y + baseline(const_cast<Node&>(node), f.size, true)};
-        drawSymbol(node, painter, name_, font, left, e.get(env::foregroundStyle), e.get(env::isEnabled) ? 1 : 0.5);
+        drawSymbol(node, painter, name_, font, left, e.get(env::foregroundStyle),
+                   e.get(env::isEnabled) ? 1 : 0.5);
     }
     bool hitTest(const Node& node, Point p, std::vector<const Node*>& path) const override {
         return frameHit(node, p, path);
@@ -191,8 +200,10 @@ class SymbolElement final : public Element {
     const SymbolPicture* atDisplayScale(Node& node) const {
         const Environment& e = node.environment();
         FontSpec font = e.get(env::font);
-        return node.host().symbol(
-            {.name = name_, .pointSize = font.size, .weight = font.weight, .scale = e.get(env::displayScale)});
+        return node.host().symbol({.name = name_,
+                                   .pointSize = font.size,
+                                   .weight = font.weight,
+                                   .scale = e.get(env::displayScale)});
     }
 
     std::string name_;
@@ -237,6 +248,8 @@ View MarkdownText(std::string text) {
 View RichText(std::vector<TextSegment> segments) {
     return View(std::make_shared<TextElement>(std::move(segments)));
 }
-View SystemImage(std::string name) { return View(std::make_shared<SymbolElement>(std::move(name))); }
+View SystemImage(std::string name) {
+    return View(std::make_shared<SymbolElement>(std::move(name)));
+}
 
 }  // namespace views

@@ -178,17 +178,25 @@ TEST_F(DemoTest, ARightClickMenuAndTheWheelThroughThePresenter) {
     std::vector<View> rows;
     for (int i = 0; i < 12; ++i) {
         std::string name = "Theme " + std::to_string(i);
-        rows.push_back(Text(name)
-                           .frame(FrameSpec{.height = 30, .maxWidth = kInfinity, .alignment = Alignment::leading()})
-                           .padding(EdgeInsets::horizontal(12))
-                           .contentShape(Rectangle())
-                           .contextMenu({MenuEntry{.title = "Duplicate", .action = [&chosen, name] { chosen.push_back("Duplicate " + name); }},
-                                         MenuEntry{.title = "Delete", .action = [&chosen, name] { chosen.push_back("Delete " + name); }}})
-                           .id("row" + std::to_string(i)));
+        rows.push_back(
+            Text(name)
+                .frame(FrameSpec{
+                    .height = 30, .maxWidth = kInfinity, .alignment = Alignment::leading()})
+                .padding(EdgeInsets::horizontal(12))
+                .contentShape(Rectangle())
+                .contextMenu(
+                    {MenuEntry{
+                         .title = "Duplicate",
+                         .action = [&chosen, name] { chosen.push_back("Duplicate " + name); }},
+                     MenuEntry{.title = "Delete",
+                               .action = [&chosen, name] { chosen.push_back("Delete " + name); }}})
+                .id("row" + std::to_string(i)));
     }
     desk::Window window({200, 300, 300, 200}, desk::kStyleTitled);
     window.setTitle("Themes");
-    WindowHosting hosting(window, ScrollView(VStack(rows, HAlign::Leading, 0)).background(Fill(SemanticColor::Background)));
+    WindowHosting hosting(
+        window,
+        ScrollView(VStack(rows, HAlign::Leading, 0)).background(Fill(SemanticColor::Background)));
     window.orderFront();
     presenter_ = desktop::Presenter::open(d, 1600);
     ASSERT_NE(presenter_, nullptr);

@@ -3,10 +3,10 @@
 // simulated desktop: keys reach only the key window's host, the wheel scrolls the scroll view
 // under the pointer, a right click opens the view's menu through desk, and the tooltip shows in
 // a window of its own below the pointer until a click or the pointer leaving.
+#include "platform/views/DeskHosting.h"
 #include "platform/desk/Popover.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/Compositor.h"
-#include "platform/views/DeskHosting.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 #include "tests/platform/views/ViewHarness.h"
 
@@ -124,7 +124,8 @@ class DeskViewsTest : public DesktopTest {
 TEST_F(DeskViewsTest, KeysReachOnlyTheKeyWindowsHost) {
     std::string a, b;
     auto field = [](std::string& s) {
-        return TextField("Name", Binding<std::string>([&s] { return s; }, [&s](std::string v) { s = std::move(v); }))
+        return TextField("Name", Binding<std::string>([&s] { return s; },
+                                                      [&s](std::string v) { s = std::move(v); }))
             .padding(10);
     };
     auto& first = show(field(a), {100, 100, 300, 60});
@@ -149,8 +150,12 @@ TEST_F(DeskViewsTest, KeysReachOnlyTheKeyWindowsHost) {
 
 TEST_F(DeskViewsTest, TheWheelScrollsTheScrollViewUnderThePointer) {
     std::vector<View> rows;
-    for (int i = 0; i < 20; ++i) rows.push_back(Text("row " + std::to_string(i)).frame(FrameSpec{.height = 20}).id("row" + std::to_string(i)));
-    auto& h = show(HStack({ScrollView(VStack(rows, HAlign::Leading, 0)), Fill(gfx::Color::white())}, VAlign::Center, 0),
+    for (int i = 0; i < 20; ++i)
+        rows.push_back(Text("row " + std::to_string(i))
+                           .frame(FrameSpec{.height = 20})
+                           .id("row" + std::to_string(i)));
+    auto& h = show(HStack({ScrollView(VStack(rows, HAlign::Leading, 0)), Fill(gfx::Color::white())},
+                          VAlign::Center, 0),
                    {100, 100, 200, 100});
     desk::Rect f = windows_[0]->frame();
     // The wheel turned towards the user scrolls down: the content moves up.
@@ -167,12 +172,14 @@ TEST_F(DeskViewsTest, TheWheelScrollsTheScrollViewUnderThePointer) {
 
 TEST_F(DeskViewsTest, ARightClickOpensTheViewsMenuAndAChoiceRunsItsAction) {
     std::vector<std::string> chosen;
-    auto& h = show(VStack({Text("Theme").contextMenu({MenuEntry{.title = "Rename", .action = [&] { chosen.push_back("Rename"); }},
-                                                       MenuEntry{.title = "Delete", .action = [&] { chosen.push_back("Delete"); }}}),
-                           Text("Other")},
-                          HAlign::Center, 20)
-                       .padding(10),
-                   {100, 100, 200, 120});
+    auto& h = show(
+        VStack({Text("Theme").contextMenu(
+                    {MenuEntry{.title = "Rename", .action = [&] { chosen.push_back("Rename"); }},
+                     MenuEntry{.title = "Delete", .action = [&] { chosen.push_back("Delete"); }}}),
+                Text("Other")},
+               HAlign::Center, 20)
+            .padding(10),
+        {100, 100, 200, 120});
     desk::Point at = global(h, *windows_[0], "Theme");
     desktop_->click(at, desktop::MouseButton::Right);
     ASSERT_NE(desktop_->openMenu(), nullptr);
@@ -192,7 +199,8 @@ TEST_F(DeskViewsTest, ARightClickOpensTheViewsMenuAndAChoiceRunsItsAction) {
 }
 
 TEST_F(DeskViewsTest, TheTooltipShowsBelowThePointerUntilAClickOrLeaving) {
-    auto& h = show(Fill(gfx::Color::white()).help("Quit Tessaline").onTapGesture([] {}), {100, 100, 300, 200});
+    auto& h = show(Fill(gfx::Color::white()).help("Quit Tessaline").onTapGesture([] {}),
+                   {100, 100, 300, 200});
     desk::Point rest{250, 200};
     desktop_->moveMouse(rest);
     settle();
@@ -211,7 +219,9 @@ TEST_F(DeskViewsTest, TheTooltipShowsBelowThePointerUntilAClickOrLeaving) {
     auto screen = compositor.renderScreen(0, base::mediaTime(), 1);
     ASSERT_TRUE(screen);
     double screenTop = desktop_->screenSpecs()[0].frame.maxY();
-    auto at = [&](double x, double y) { return screen->pixel(static_cast<int>(x), static_cast<int>(screenTop - y)); };
+    auto at = [&](double x, double y) {
+        return screen->pixel(static_cast<int>(x), static_cast<int>(screenTop - y));
+    };
     EXPECT_EQ(at(f.minX() + 3, f.maxY() - 3), (gfx::PixelRGBA8{0xec, 0xec, 0xec, 255}));
     int dark = 0;
     for (double x = f.minX(); x < f.maxX(); ++x) dark += at(x, f.midY()).r < 100;

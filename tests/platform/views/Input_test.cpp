@@ -314,10 +314,10 @@ TEST_F(ViewTest, ARightClickOrControlClickPopsTheInnermostContextMenuAtThePointe
     auto entry = [&](std::string title) {
         return MenuEntry{.title = title, .action = [&chosen, title] { chosen.push_back(title); }};
     };
-    mount(VStack({Text("Row").contextMenu({entry("Rename"), MenuEntry{.separator = true}, entry("Delete")}),
+    mount(VStack({Text("Row").contextMenu(
+                      {entry("Rename"), MenuEntry{.separator = true}, entry("Delete")}),
                   Button("Plain", [&] { ++pressed; }),
-                  Text("Off").contextMenu({entry("Never")}).disabled(),
-                  Text("Bare")},
+                  Text("Off").contextMenu({entry("Never")}).disabled(), Text("Bare")},
                  HAlign::Center, 10)
               .padding(10)
               .contentShape(Rectangle())
@@ -337,10 +337,10 @@ TEST_F(ViewTest, ARightClickOrControlClickPopsTheInnermostContextMenuAtThePointe
         bool control;
         std::string menu;  // the first item of the menu that pops, "" for none
     } cases[] = {
-        {"Row", true, "Rename"},    // Control-click is a right click
-        {"Bare", false, "Panel"},   // the enclosing view's menu
-        {"Plain", true, "Panel"},   // a button without a menu: the enclosing one, no press
-        {"Off", false, ""},         // disabled: nothing, not even the enclosing menu
+        {"Row", true, "Rename"},   // Control-click is a right click
+        {"Bare", false, "Panel"},  // the enclosing view's menu
+        {"Plain", true, "Panel"},  // a button without a menu: the enclosing one, no press
+        {"Off", false, ""},        // disabled: nothing, not even the enclosing menu
     };
     for (const Case& c : cases) {
         menus.clear();

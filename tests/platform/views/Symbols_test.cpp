@@ -31,10 +31,9 @@ TEST_F(ViewTest, ASymbolTakesItsSizeFromTheFont) {
         double pointSize;
         Size want;
     } rows[] = {
-        {"plus", 10, {12, 12}},       // 1.2 × the point size, square artwork
-        {"plus", 20, {24, 24}},
-        {"battery.0", 10, {16, 12}},  // artwork 32 × 24 wide
-        {"plus", 13, {16, 16}},       // 15.6 pt rounded up to whole pixels at scale 2
+        {"plus", 10, {12, 12}},  // 1.2 × the point size, square artwork
+        {"plus", 20, {24, 24}},         {"battery.0", 10, {16, 12}},  // artwork 32 × 24 wide
+        {"plus", 13, {16, 16}},  // 15.6 pt rounded up to whole pixels at scale 2
         {"no.such.symbol", 10, {0, 0}},
     };
     for (const Row& r : rows) {
@@ -47,7 +46,8 @@ TEST_F(ViewTest, ASymbolTakesItsSizeFromTheFont) {
 
 TEST_F(ViewTest, ASymbolIsPaintedWithTheForegroundStyleAndWeight) {
     auto symbolAt = [&](View symbol) {
-        mount(ZStack({Fill(gfx::Color::white()), symbol.font(FontSpec::system(20)).id("s")}), Size{40, 40});
+        mount(ZStack({Fill(gfx::Color::white()), symbol.font(FontSpec::system(20)).id("s")}),
+              Size{40, 40});
         return render();
     };
     // stop.fill: a square from 5.4 to 18.6 of its 24-unit box (24 pt at 20 pt).
@@ -64,7 +64,8 @@ TEST_F(ViewTest, ASymbolIsPaintedWithTheForegroundStyleAndWeight) {
     EXPECT_GT(right.b, 150) << "the gradient's second colour shows too";
     EXPECT_LT(right.r, 100);
 
-    auto disabled = symbolAt(SystemImage("stop.fill").foregroundStyle(gfx::Color::rgba(1, 0, 0)).disabled());
+    auto disabled =
+        symbolAt(SystemImage("stop.fill").foregroundStyle(gfx::Color::rgba(1, 0, 0)).disabled());
     auto faint = pixel(disabled, box.midX(), box.midY());
     EXPECT_EQ(faint.r, 255);
     EXPECT_NEAR(faint.g, 128, 2) << "half transparent while disabled";
@@ -77,7 +78,8 @@ TEST_F(ViewTest, ASymbolIsPaintedWithTheForegroundStyleAndWeight) {
 
 TEST_F(ViewTest, ASymbolSitsOnTheBaselineOfTextBesideIt) {
     // Fixed font at 10 pt: ascent 8. The 12 pt symbol's baseline is 6 + 3.5 below its top.
-    mount(HStack({Text("Ag").id("text"), SystemImage("plus").id("symbol")}, VAlign::FirstTextBaseline, 0)
+    mount(HStack({Text("Ag").id("text"), SystemImage("plus").id("symbol")},
+                 VAlign::FirstTextBaseline, 0)
               .font(FontSpec::system(10)),
           Size{200, 100});
     Rect text = frame("text"), symbol = frame("symbol");
@@ -86,7 +88,8 @@ TEST_F(ViewTest, ASymbolSitsOnTheBaselineOfTextBesideIt) {
 
 TEST_F(ViewTest, AnInlineSymbolIsMeasuredWrappedAndReadLikeAWord) {
     auto pet = [] {
-        return RichText({TextSegment::text("Pet "), TextSegment::image("plus"), TextSegment::text(" on")})
+        return RichText({TextSegment::text("Pet "), TextSegment::image("plus"),
+                         TextSegment::text(" on")})
             .font(FontSpec::system(10))
             .id("t");
     };
@@ -105,7 +108,9 @@ TEST_F(ViewTest, AnInlineSymbolIsMeasuredWrappedAndReadLikeAWord) {
     ASSERT_NE(e, nullptr) << ax().dump();
     EXPECT_EQ(e->role, AxRole::StaticText);
     // An unknown symbol takes no room.
-    mount(RichText({TextSegment::text("ab"), TextSegment::image("no.such.symbol")}).font(FontSpec::system(10)).id("t"),
+    mount(RichText({TextSegment::text("ab"), TextSegment::image("no.such.symbol")})
+              .font(FontSpec::system(10))
+              .id("t"),
           Size{200, 100});
     EXPECT_NEAR(frame("t").width(), 12, 0.01);
     EXPECT_NEAR(frame("t").height(), 10, 0.01);
@@ -131,8 +136,10 @@ TEST_F(ViewTest, AnInlineSymbolIsDrawnOnTheBaselineInTheTextColour) {
 
 TEST_F(ViewTest, GradientStrokesShowEveryColour) {
     for (bool border : {false, true}) {
-        View outline = border ? Rectangle().strokeBorder(redToBlue(), 8) : Rectangle().stroke(redToBlue(), 8);
-        mount(ZStack({Fill(gfx::Color::white()), outline.frame(100, 40).padding(10)}, Alignment::topLeading()),
+        View outline =
+            border ? Rectangle().strokeBorder(redToBlue(), 8) : Rectangle().stroke(redToBlue(), 8);
+        mount(ZStack({Fill(gfx::Color::white()), outline.frame(100, 40).padding(10)},
+                     Alignment::topLeading()),
               Size{120, 60});
         auto image = render();
         // The left edge's stroke is red, the right edge's blue, the middle of the top a blend.
