@@ -25,6 +25,7 @@ enum class EventType : int {
     KeyDown = 10,
     KeyUp = 11,
     FlagsChanged = 12,
+    ScrollWheel = 22,
 };
 
 using EventMask = std::uint64_t;
@@ -46,6 +47,7 @@ struct Event {
     ModifierFlags modifiers = 0;
     int clickCount = 1;
     std::uint16_t keyCode = 0;      // virtual key code of the ANSI layout, for key events
+    double scrollingDeltaY = 0;     // points, for the wheel; positive scrolls towards the top
     std::int64_t windowNumber = 0;  // the window the event is aimed at, 0 for none
     double timestamp = 0;           // media time
 };

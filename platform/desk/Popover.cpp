@@ -9,11 +9,20 @@ namespace desk {
 namespace {
 // The arrow between the button and the content.
 constexpr double kArrowHeight = 10;
+
+// A popover's window never activates the application but takes the keys while shown, so a
+// text field in it can be typed into.
+class PopoverWindow final : public Window {
+  public:
+    using Window::Window;
+    bool canBecomeKeyWindow() const override { return true; }
+    bool canBecomeMainWindow() const override { return false; }
+};
 }  // namespace
 
 Popover::Popover()
-    : window_(std::make_unique<Window>(Rect{0, 0, contentSize_.width, contentSize_.height},
-                                       kStyleNonactivatingPanel)) {
+    : window_(std::make_unique<PopoverWindow>(Rect{0, 0, contentSize_.width, contentSize_.height},
+                                              kStyleNonactivatingPanel)) {
     window_->setLevel(level::kPopUpMenu);
     window_->setTitle("Popover");
     window_->setOpaque(false);
@@ -58,7 +67,7 @@ void Popover::show(Rect rect, const StatusButton& button, RectEdge edge) {
         }
     }
     window_->setFrame({x, y, contentSize_.width, contentSize_.height});
-    window_->orderFront();
+    window_->makeKeyAndOrderFront();
     backend().popoverShown(*this);
 }
 

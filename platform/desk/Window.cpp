@@ -4,11 +4,23 @@
 
 namespace desk {
 
+namespace {
+Window*& currentKeyWindow() {
+    static Window* window = nullptr;
+    return window;
+}
+}  // namespace
+
+Window* keyWindow() {
+    return currentKeyWindow();
+}
+
 Window::Window(Rect frame, StyleMask style) : frame_(frame), style_(style) {
     number_ = backend().windowAdded(*this);
 }
 
 Window::~Window() {
+    resignKeyWindow();
     backend().windowRemoved(*this);
 }
 
@@ -56,13 +68,28 @@ void Window::orderFront() {
 void Window::orderFrontRegardless() {
     orderFront();
 }
+void Window::makeKeyAndOrderFront() {
+    orderFront();
+    makeKeyWindow();
+}
 void Window::orderOut() {
+    resignKeyWindow();
     if (!visible_) return;
     visible_ = false;
     changed();
 }
 void Window::close() {
     orderOut();
+}
+
+void Window::makeKeyWindow() {
+    if (canBecomeKeyWindow()) currentKeyWindow() = this;
+}
+void Window::resignKeyWindow() {
+    if (currentKeyWindow() == this) currentKeyWindow() = nullptr;
+}
+bool Window::isKeyWindow() const {
+    return currentKeyWindow() == this;
 }
 
 void Window::setRootLayer(std::shared_ptr<layers::Layer> root) {
@@ -89,6 +116,12 @@ void Window::deliverMouse(const Event& event) {
         }
     }
     if (onMouse_) routing::withCurrentEvent(event, [&] { onMouse_(event); });
+}
+
+bool Window::deliverKey(const Event& event) {
+    if (!isKeyWindow() || !onKey_) return false;
+    routing::withCurrentEvent(event, [&] { onKey_(event); });
+    return true;
 }
 
 void Window::setOcclusionVisible(bool visible) {

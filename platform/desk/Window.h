@@ -1,8 +1,8 @@
 // Windows and panels of the application. A window is a frame at a level with a layer tree
 // (its content); the desktop composites every visible window by level, decides what is
 // covered (occlusion) and routes mouse events to the window under the pointer unless the
-// window ignores them (click-through). The application owns its windows; destroying one takes
-// it off the desktop.
+// window ignores them (click-through), and the keys the user types to the key window. The
+// application owns its windows; destroying one takes it off the desktop.
 #pragma once
 
 #include <cstdint>
@@ -105,6 +105,7 @@ class Window {
 
     void orderFront();
     void orderFrontRegardless();
+    void makeKeyAndOrderFront();
     void orderOut();
     // Takes the window off the desktop for good (it may be shown again by orderFront).
     void close();
@@ -119,7 +120,16 @@ class Window {
     const std::shared_ptr<layers::Layer>& rootLayer() const { return root_; }
     void setRootLayer(std::shared_ptr<layers::Layer> root);
 
-    // Mouse events aimed at this window (locations in window coordinates).
+    // The key window: at most one of the application's windows takes the keys typed while it
+    // is visible. A window that can become key does when the user clicks it or when asked;
+    // ordering it out, closing it or a click in another application ends that.
+    void makeKeyWindow();
+    void resignKeyWindow();
+    bool isKeyWindow() const;
+    // Key events typed while this window is key (its first responder: hosted views set it).
+    void setKeyHandler(std::function<void(const Event&)> fn) { onKey_ = std::move(fn); }
+
+    // Mouse and wheel events aimed at this window (locations in window coordinates).
     void setMouseHandler(std::function<void(const Event&)> fn) { onMouse_ = std::move(fn); }
     void addTrackingArea(TrackingArea area);
     void removeAllTrackingAreas() { tracking_.clear(); }
@@ -130,6 +140,8 @@ class Window {
 
     // Desktop side: deliver events and state.
     void deliverMouse(const Event& event);
+    // A key event for the key window; false when the window is not key or has no handler.
+    bool deliverKey(const Event& event);
     void setOcclusionVisible(bool visible);
 
   private:
@@ -155,8 +167,12 @@ class Window {
     std::function<void()> onOcclusion_;
     std::shared_ptr<layers::Layer> root_;
     std::function<void(const Event&)> onMouse_;
+    std::function<void(const Event&)> onKey_;
     std::vector<TrackingArea> tracking_;
 };
+
+// The application's key window, or nullptr.
+Window* keyWindow();
 
 // A panel: a window that can be non-activating (style kStyleNonactivatingPanel).
 class Panel : public Window {

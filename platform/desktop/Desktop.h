@@ -118,6 +118,11 @@ class Desktop final : public desk::Backend {
                  desk::ModifierFlags modifiers = 0);
     void click(desk::Point location, MouseButton button = MouseButton::Left,
                desk::ModifierFlags modifiers = 0);
+    // The wheel over `location`: `deltaY` points, positive scrolls towards the top. It goes to
+    // the window under the pointer, whether key or not.
+    void scrollWheel(desk::Point location, double deltaY, desk::ModifierFlags modifiers = 0);
+    // A key goes to a registered hot key, else to the application's key window while it is
+    // visible, else to the front application (global monitors see it).
     void keyDown(std::uint16_t keyCode, desk::ModifierFlags modifiers = 0);
     // The open pop-up menu: choose an item by title, or dismiss it.
     const std::shared_ptr<desk::Menu>& openMenu() const { return openMenu_; }

@@ -1,6 +1,6 @@
-// Mouse and keys on the simulated desktop: hit testing against everything on screen, delivery
-// to the application's windows and status buttons, clicks that reach other applications (and
-// the global monitors that see them), hot keys.
+// Mouse, wheel and keys on the simulated desktop: hit testing against everything on screen,
+// delivery to the application's windows and status buttons, clicks that reach other
+// applications (and the global monitors that see them), the key window, hot keys.
 #include "platform/base/Clock.h"
 #include "platform/desk/Backend.h"
 #include "platform/desk/HotKeys.h"
@@ -108,16 +108,35 @@ void Desktop::mouseDown(desk::Point location, MouseButton button, desk::Modifier
     if (target && (target->kind == Kind::OurWindow || target->kind == Kind::OurStatusItem)) {
         mouseDownWindow_ = target->window;
         if (target->kind == Kind::OurWindow) {
+            target->window->makeKeyWindow();  // a no-op for windows that cannot be key
             event.windowNumber = target->window->windowNumber();
             event.locationInWindow = target->window->convertFromScreen(location);
             target->window->deliverMouse(event);
         }
         return;
     }
+    // Another application takes the keys.
+    if (desk::Window* key = desk::keyWindow()) key->resignKeyWindow();
     if (target) {
         recordForeign(*target, location);
     } else {
         foreignClicks_.push_back({frontPID_, "desktop", location});
+    }
+    desk::routing::deliverGlobal(event);
+}
+
+void Desktop::scrollWheel(desk::Point location, double deltaY, desk::ModifierFlags modifiers) {
+    pointer_ = location;
+    noteInput(desk::InputKind::Any);
+    if (openMenu_) return;  // a tracking menu swallows the wheel
+    auto event = makeEvent(desk::EventType::ScrollWheel, location, modifiers);
+    event.scrollingDeltaY = deltaY;
+    auto target = hitTest(location);
+    if (target && target->kind == Kind::OurWindow) {
+        event.windowNumber = target->window->windowNumber();
+        event.locationInWindow = target->window->convertFromScreen(location);
+        target->window->deliverMouse(event);
+        return;
     }
     desk::routing::deliverGlobal(event);
 }
@@ -184,6 +203,13 @@ void Desktop::keyDown(std::uint16_t keyCode, desk::ModifierFlags modifiers) {
     }
     auto event = makeEvent(desk::EventType::KeyDown, pointer_, modifiers);
     event.keyCode = keyCode;
+    desk::Window* key = desk::keyWindow();
+    if (key && key->isVisible()) {
+        event.windowNumber = key->windowNumber();
+        event.locationInWindow = key->convertFromScreen(pointer_);
+        key->deliverKey(event);
+        return;
+    }
     desk::routing::deliverGlobal(event);
 }
 

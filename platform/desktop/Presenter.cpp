@@ -14,6 +14,9 @@ namespace desktop {
 
 namespace {
 
+// How far one notch of the wheel scrolls, in points.
+constexpr double kWheelNotch = 20;
+
 struct ScreenWindow {
     ::Window window = 0;
     double scale = 1;
@@ -157,6 +160,13 @@ bool Presenter::pump() {
             case ButtonPress:
             case ButtonRelease: {
                 auto p = impl_->toGlobal(*w, event.xbutton.x, event.xbutton.y);
+                // Buttons 4 and 5 are the wheel's notches up and down.
+                if (event.xbutton.button == Button4 || event.xbutton.button == Button5) {
+                    if (event.type != ButtonPress) break;
+                    double notch = event.xbutton.button == Button4 ? kWheelNotch : -kWheelNotch;
+                    impl_->desktop.scrollWheel(p, notch, modifiersOf(event.xbutton.state));
+                    break;
+                }
                 if (event.xbutton.button != Button1 && event.xbutton.button != Button3) break;
                 auto button =
                     event.xbutton.button == Button1 ? MouseButton::Left : MouseButton::Right;

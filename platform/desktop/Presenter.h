@@ -1,6 +1,7 @@
 // The presenter shows the simulated screens in real X11 windows, one per screen, scaled to fit,
-// and feeds the pointer, clicks and key presses back into the desktop as if they happened on
-// the Mac. Closing a window asks the caller to quit. Only exists when a display is present.
+// and feeds the pointer, clicks, the wheel and key presses back into the desktop as if they
+// happened on the Mac. Closing a window asks the caller to quit. Only exists when a display is
+// present.
 #pragma once
 
 #include <cstdint>

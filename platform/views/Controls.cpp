@@ -296,6 +296,15 @@ View Toggle(std::string title, Binding<bool> isOn) { return Toggle(Text(std::mov
 View TextField(std::string prompt, Binding<std::string> text) {
     return View(std::make_shared<TextFieldElement>(std::move(prompt), std::move(text)));
 }
+View TooltipView(std::string text) {
+    return Text(std::move(text))
+        .font(FontSpec::system(11))
+        .foregroundStyle(SemanticColor::Primary)
+        .padding(EdgeInsets{.top = 3, .leading = 7, .bottom = 3, .trailing = 7})
+        .background(Fill(SemanticColor::Background))
+        .overlay(Rectangle().strokeBorder(SemanticColor::Separator, 1));
+}
+
 View Menu(View label, std::vector<MenuEntry> items) {
     return View(std::make_shared<MenuElement>(std::move(label), std::move(items)));
 }

@@ -1,6 +1,7 @@
-// Controls: buttons, toggles, a one-line text field, a menu button and their styles. Styles
-// are components carried in the environment: given a configuration (label, pressed, on, role)
-// they make the control's look; the control keeps the behaviour. Main thread only.
+// Controls: buttons, toggles, a one-line text field, a menu button, the tooltip's look and the
+// control styles. Styles are components carried in the environment: given a configuration
+// (label, pressed, on, role) they make the control's look; the control keeps the behaviour.
+// Main thread only.
 #pragma once
 
 #include <functional>
@@ -49,6 +50,10 @@ View Toggle(std::string title, Binding<bool> isOn);
 View TextField(std::string prompt, Binding<std::string> text);
 // A button that pops up a menu below itself.
 View Menu(View label, std::vector<MenuEntry> items);
+
+// How a tooltip looks: the text in the small system font on the window background, framed by
+// a hairline; it wraps at the width proposed.
+View TooltipView(std::string text);
 
 // Runs the action of the button `node` shows (keyboard shortcuts); false when it is none.
 bool performButton(Node& node);

@@ -1,13 +1,16 @@
 #include "platform/views/DeskHosting.h"
 
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include "platform/desk/Menu.h"
 #include "platform/desk/Popover.h"
 #include "platform/desk/Services.h"
+#include "platform/desk/SymbolImage.h"
 #include "platform/desk/Window.h"
 #include "platform/layers/Layer.h"
+#include "platform/views/Controls.h"
 
 namespace views {
 
@@ -28,6 +31,21 @@ const std::map<std::uint16_t, std::pair<char, char>>& characters() {
         {47, {'.', '>'}}, {49, {' ', ' '}}, {50, {'`', '~'}},
     };
     return table;
+}
+
+// A tooltip hangs this far below the point the pointer rested on, and wraps past this width.
+constexpr double kTooltipDrop = 20;
+constexpr double kTooltipMaxWidth = 300;
+
+desk::SymbolWeight symbolWeight(text::Weight w) {
+    switch (w) {
+        case text::Weight::Medium: return desk::SymbolWeight::Medium;
+        case text::Weight::Semibold: return desk::SymbolWeight::Semibold;
+        case text::Weight::Bold: return desk::SymbolWeight::Bold;
+        case text::Weight::Heavy: return desk::SymbolWeight::Heavy;
+        case text::Weight::Black: return desk::SymbolWeight::Black;
+        default: return desk::SymbolWeight::Regular;  // the artwork has nothing lighter
+    }
 }
 
 Modifiers modifiersOf(desk::ModifierFlags f) {
@@ -86,6 +104,12 @@ HostServices deskServices() {
         // `at` is in the host's view space; the adapter that shows the host knows its window.
         desk::popUpMenu(std::move(menu), at);
     };
+    s.symbolImage = [](const SymbolRequest& r) -> std::optional<SymbolPicture> {
+        auto image = desk::symbolImage(
+            r.name, {.pointSize = r.pointSize, .weight = symbolWeight(r.weight), .scale = r.scale});
+        if (!image) return std::nullopt;
+        return SymbolPicture{.image = image->image, .size = image->size};
+    };
     return s;
 }
 
@@ -99,19 +123,62 @@ WindowHosting::WindowHosting(desk::Window& window, View root, Environment env) :
     host_ = std::make_unique<Host>(std::move(root), std::move(options));
     window_.setRootLayer(host_->contentLayer());
     window_.setMouseHandler([this](const desk::Event& e) { mouse(e); });
-    window_.setOcclusionHandler([this] { host_->setVisible(window_.isVisible() && window_.occlusionVisible()); });
-    keys_ = desk::addGlobalMonitor(desk::maskFor(desk::EventType::KeyDown), [this](const desk::Event& e) {
-        if (!window_.isVisible()) return;
+    window_.setOcclusionHandler([this] {
+        bool visible = window_.isVisible() && window_.occlusionVisible();
+        if (!visible) host_->mouseExited();  // takes the tooltip away
+        host_->setVisible(visible);
+    });
+    window_.setKeyHandler([this](const desk::Event& e) {
         if (auto k = keyPressFor(e)) host_->keyDown(*k);
     });
+    host_->onTooltipChange = [this] { showTooltip(); };
     windowResized();
     host_->update();
 }
 
 WindowHosting::~WindowHosting() {
     window_.setMouseHandler(nullptr);
+    window_.setKeyHandler(nullptr);
     window_.setOcclusionHandler(nullptr);
     window_.removeAllTrackingAreas();
+    host_->onTooltipChange = nullptr;
+}
+
+const desk::Window* WindowHosting::tooltipWindow() const {
+    return tipWindow_ && tipWindow_->isVisible() ? tipWindow_.get() : nullptr;
+}
+
+// The tooltip's own window: its top-left corner a little below where the pointer rested, never
+// taking clicks or keys.
+void WindowHosting::showTooltip() {
+    const auto& text = host_->tooltip();
+    if (!text || !window_.isVisible()) {
+        if (tipWindow_) tipWindow_->orderOut();
+        return;
+    }
+    if (!tipHost_) {
+        tipHost_ = std::make_unique<Host>(
+            TooltipView(*text),
+            HostOptions{.environment = host_->environment(), .services = deskServices()});
+        tipWindow_ =
+            std::make_unique<desk::Window>(desk::Rect{0, 0, 1, 1}, desk::kStyleNonactivatingPanel);
+        tipWindow_->setLevel(desk::level::kPopUpMenu);
+        tipWindow_->setIgnoresMouseEvents(true);
+        tipWindow_->setTitle("Tooltip");
+        tipWindow_->setRootLayer(tipHost_->contentLayer());
+    } else {
+        tipHost_->setEnvironment(host_->environment());
+        tipHost_->setRoot(TooltipView(*text));
+    }
+    Size fit = tipHost_->sizeThatFits({kTooltipMaxWidth, std::nullopt});
+    Size size{std::ceil(fit.width), std::ceil(fit.height)};
+    tipHost_->setSize(size);
+    tipHost_->update();
+    Point at = host_->tooltipLocation();
+    desk::Rect f = window_.frame();
+    double top = f.maxY() - at.y - kTooltipDrop;
+    tipWindow_->setFrame({f.minX() + at.x, top - size.height, size.width, size.height});
+    tipWindow_->orderFront();
 }
 
 void WindowHosting::windowResized() {
@@ -130,10 +197,13 @@ void WindowHosting::windowResized() {
 void WindowHosting::mouse(const desk::Event& e) {
     double h = window_.frame().height();
     Point p{e.locationInWindow.x, h - e.locationInWindow.y};
+    Modifiers mods = modifiersOf(e.modifiers);
     switch (e.type) {
-        case desk::EventType::LeftMouseDown: host_->mouseDown(p, modifiersOf(e.modifiers)); break;
+        case desk::EventType::LeftMouseDown: host_->mouseDown(p, mods); break;
         case desk::EventType::LeftMouseDragged: host_->mouseDragged(p); break;
         case desk::EventType::LeftMouseUp: host_->mouseUp(p); break;
+        case desk::EventType::RightMouseDown: host_->rightMouseDown(p, mods); break;
+        case desk::EventType::ScrollWheel: host_->scrollWheel(p, -e.scrollingDeltaY); break;
         case desk::EventType::MouseMoved:
         case desk::EventType::MouseEntered: host_->mouseMoved(p); break;
         default: break;

@@ -1,8 +1,9 @@
 // The one place views meet desk: a host shown in a desk window (the window's content size is
 // proposed) or in a popover (it takes the host's ideal height for a fixed width after each
-// pass that changed it). Mouse events are turned into view space, keys typed while the window
-// shows reach the host, the host's visibility follows the window's, and pasteboard and pop-up
-// menus go to desk. Main thread only.
+// pass that changed it). Mouse, wheel and right-click events are turned into view space, the
+// keys the window gets while it is key reach the host, a tooltip shows in a small window of
+// its own below the pointer, the host's visibility follows the window's, and pasteboard,
+// pop-up menus and symbol images come from desk. Main thread only.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,7 @@ class Popover;
 
 namespace views {
 
-// Pasteboard and menus through desk.
+// Pasteboard, menus and symbol images through desk.
 HostServices deskServices();
 // A key as views see it for a desk key event (ANSI virtual key codes); nothing for keys views
 // do not use.
@@ -35,11 +36,16 @@ class WindowHosting {
     // Call after the window's frame changed.
     void windowResized();
 
+    // The window showing the tooltip, while one shows.
+    const desk::Window* tooltipWindow() const;
+
   private:
     void mouse(const desk::Event& e);
+    void showTooltip();
     desk::Window& window_;
     std::unique_ptr<Host> host_;
-    desk::MonitorToken keys_;
+    std::unique_ptr<Host> tipHost_;
+    std::unique_ptr<desk::Window> tipWindow_;
 };
 
 class PopoverHosting {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,18 +17,25 @@
 #include "platform/layers/Layer.h"
 #include "platform/views/Node.h"
 #include "platform/views/TextEngine.h"
+#include "platform/views/TextLayout.h"
 
 namespace views {
 
 class Reconciler;
 
-// One item of a pop-up menu a view asks for (Menu, contextMenu).
-struct MenuEntry {
-    std::string title;
-    std::function<void()> action;
-    bool separator = false;
-    bool enabled = true;
-    bool checked = false;
+// A symbol image asked of the window system: the symbol `name` for text of `pointSize` and
+// `weight`, drawn at `scale` pixels per point.
+struct SymbolRequest {
+    std::string name;
+    double pointSize = 13;
+    text::Weight weight = text::Weight::Regular;
+    double scale = 2;
+    friend auto operator<=>(const SymbolRequest&, const SymbolRequest&) = default;
+};
+// A symbol drawn as a template: only its alpha counts, views paint it with their style.
+struct SymbolPicture {
+    gfx::ImageRef image;
+    Size size;  // points
 };
 
 // What the host needs from the window system; the desk adapter fills it, tests fake it.
@@ -35,6 +43,9 @@ struct HostServices {
     std::function<std::optional<std::string>()> pasteboardString;
     // Shows a menu with its top-left at `location` (host view space).
     std::function<void(std::vector<MenuEntry>, Point location)> popUpMenu;
+    // Draws a symbol image; none for a name the system does not have. A host without it (an
+    // off-screen one can take deskServices()'s) shows no symbols.
+    std::function<std::optional<SymbolPicture>(const SymbolRequest&)> symbolImage;
 };
 
 struct HostOptions {
@@ -89,15 +100,22 @@ class Host {
     bool visible() const { return visible_; }
 
     // ---- Events (view space)
+    // A Control-click is a right click.
     bool mouseDown(Point p, Modifiers m = 0);
+    // Opens the context menu of the innermost view under `p` that has one; true when it did.
+    bool rightMouseDown(Point p, Modifiers m = 0);
     void mouseDragged(Point p);
     void mouseUp(Point p);
     void mouseMoved(Point p);
     void mouseExited();
     bool scrollWheel(Point p, double deltaY);
     bool keyDown(const KeyPress& key);
-    // The tooltip shown now (a view's help after the pointer rested on it for 1 s).
+    // The tooltip shown now (a view's help after the pointer rested on it for 1 s), and where
+    // the pointer rested. A move, a click or the pointer leaving hides it.
     const std::optional<std::string>& tooltip() const { return tooltip_; }
+    Point tooltipLocation() const { return tooltipAt_; }
+    // Called when the tooltip appears or goes (the adapter shows it on screen).
+    std::function<void()> onTooltipChange;
 
     // ---- Focus
     const Node* focusedNode() const { return focused_; }
@@ -115,6 +133,11 @@ class Host {
     // ---- For elements
     const TextEngine& textEngine() const { return *options_.textEngine; }
     const HostServices& services() const { return options_.services; }
+    // A symbol picture through the services, kept for later passes; nullptr when there is none
+    // (an unknown name is logged once).
+    const SymbolPicture* symbol(const SymbolRequest& request);
+    // Sizes of inline symbols for text laid out at a display scale.
+    SymbolSizer symbolSizer(double scale);
     Point originInWindow() const { return options_.originInWindow; }
     double time() const;
     void scheduleUpdate();
@@ -148,6 +171,7 @@ class Host {
     bool handleFocusedKey(const KeyPress& key);
     bool handleShortcut(const KeyPress& key);
     void moveFocus(bool backwards);
+    void setTooltip(std::optional<std::string> text);
     void focusChain(const Node* node, bool focused);
 
     HostOptions options_;
@@ -176,6 +200,8 @@ class Host {
     base::TimerHandle frameTimer_;
     base::TimerHandle tooltipTimer_;
     std::optional<std::string> tooltip_;
+    Point tooltipAt_;
+    std::map<SymbolRequest, std::optional<SymbolPicture>> symbols_;
     const Node* pressed_ = nullptr;
     bool pressInside_ = false;
     Point pressStart_;

@@ -1,7 +1,8 @@
-// Event routing of the host: presses go to the innermost node that takes them, hover is
-// reported exits before enters, tooltips appear after a 1 s rest, keys go to the focused node,
-// then to keyboard shortcuts; Tab moves focus in tree order; the wheel goes to the innermost
-// scroll view.
+// Event routing of the host: presses go to the innermost node that takes them, a right click
+// pops up the innermost context menu, hover is reported exits before enters, tooltips appear
+// after a 1 s rest and go on a move, a click or an exit, keys go to the focused node, then to
+// keyboard shortcuts; Tab moves focus in tree order; the wheel goes to the innermost scroll
+// view.
 #include <algorithm>
 
 #include "platform/views/Host.h"
@@ -31,8 +32,10 @@ const Node* Host::gestureOwner(const std::vector<const Node*>& path) const {
     return nullptr;
 }
 
-bool Host::mouseDown(Point p, Modifiers /*m*/) {
+bool Host::mouseDown(Point p, Modifiers m) {
+    if (m & kControlKey) return rightMouseDown(p, m);
     update();
+    setTooltip(std::nullopt);
     auto path = hitPath(root_.get(), p);
     const Node* focusTarget = nullptr;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
@@ -51,6 +54,20 @@ bool Host::mouseDown(Point p, Modifiers /*m*/) {
     node->element().press(*node, {.phase = Element::PressPhase::Began, .start = p, .location = p});
     update();
     return true;
+}
+
+bool Host::rightMouseDown(Point p, Modifiers /*m*/) {
+    update();
+    setTooltip(std::nullopt);
+    auto path = hitPath(root_.get(), p);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const std::vector<MenuEntry>* items = (*it)->element().contextMenu();
+        if (!items) continue;
+        if (!(*it)->environment().get(env::isEnabled) || !services().popUpMenu) return false;
+        services().popUpMenu(*items, p);
+        return true;
+    }
+    return false;
 }
 
 void Host::mouseDragged(Point p) {
@@ -104,12 +121,19 @@ void Host::updateHover(Point p) {
     }
 }
 
+// Shows or hides the tooltip (a pending one is forgotten either way).
+void Host::setTooltip(std::optional<std::string> text) {
+    if (tooltipTimer_) tooltipTimer_->invalidate();
+    tooltipTimer_.reset();
+    if (tooltip_ == text) return;
+    tooltip_ = std::move(text);
+    if (onTooltipChange) onTooltipChange();
+}
+
 void Host::mouseMoved(Point p) {
     update();
     updateHover(p);
-    tooltip_.reset();
-    if (tooltipTimer_) tooltipTimer_->invalidate();
-    tooltipTimer_.reset();
+    setTooltip(std::nullopt);
     auto path = hitPath(root_.get(), p);
     const std::string* help = nullptr;
     for (const Node* n : path) {
@@ -118,11 +142,13 @@ void Host::mouseMoved(Point p) {
     if (help) {
         std::string text = *help;
         std::weak_ptr<bool> alive = alive_;
-        tooltipTimer_ = base::RunLoop::main().scheduleTimer(1.0, false, [this, alive, text](base::Timer&) {
-            if (alive.expired()) return;
-            tooltip_ = text;
-            tooltipTimer_.reset();
-        });
+        tooltipTimer_ =
+            base::RunLoop::main().scheduleTimer(1.0, false, [this, alive, text, p](base::Timer&) {
+                if (alive.expired()) return;
+                tooltipTimer_.reset();
+                tooltipAt_ = p;
+                setTooltip(text);
+            });
     }
     update();
 }
@@ -130,9 +156,7 @@ void Host::mouseMoved(Point p) {
 void Host::mouseExited() {
     for (const Node* n : hovered_) n->element().hover(const_cast<Node&>(*n), false);
     hovered_.clear();
-    tooltip_.reset();
-    if (tooltipTimer_) tooltipTimer_->invalidate();
-    tooltipTimer_.reset();
+    setTooltip(std::nullopt);
     update();
 }
 

@@ -1,9 +1,10 @@
 // Input as views see it: mouse positions in view space (top-left origin, y down), keys with
-// their characters and modifiers, drag values, move commands and keyboard shortcuts.
-// Plain values.
+// their characters and modifiers, drag values, move commands, keyboard shortcuts and the items
+// of the menus views pop up. Plain values.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/views/Geometry.h"
@@ -56,6 +57,15 @@ struct KeyEquivalent {
         return {.key = Key::Character, .character = std::move(c), .modifiers = m};
     }
     bool matches(const KeyPress& press) const;
+};
+
+// One item of a pop-up menu a view asks for (Menu, contextMenu).
+struct MenuEntry {
+    std::string title;
+    std::function<void()> action;
+    bool separator = false;
+    bool enabled = true;
+    bool checked = false;
 };
 
 enum class MoveDirection { Left, Right, Up, Down };

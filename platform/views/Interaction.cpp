@@ -1,5 +1,5 @@
-// Interaction modifiers: taps, drags, hover, hit shapes, tooltips, keyboard shortcuts, focus,
-// move commands and submit.
+// Interaction modifiers: taps, drags, hover, hit shapes, tooltips, context menus, keyboard
+// shortcuts, focus, move commands and submit.
 #include <cmath>
 
 #include "platform/views/Controls.h"
@@ -102,6 +102,17 @@ class HelpElement final : public ModifierElement {
 
   private:
     std::string t_;
+};
+
+class ContextMenuElement final : public ModifierElement {
+  public:
+    ContextMenuElement(View c, std::vector<MenuEntry> items)
+        : ModifierElement(std::move(c)), items_(std::move(items)) {}
+    bool same(const Element&) const override { return true; }
+    const std::vector<MenuEntry>* contextMenu() const override { return &items_; }
+
+  private:
+    std::vector<MenuEntry> items_;
 };
 
 class ShortcutElement final : public ModifierElement {
@@ -235,6 +246,9 @@ View View::allowsHitTesting(bool on) const {
     return View(std::make_shared<HitShapeElement>(*this, std::nullopt, on));
 }
 View View::help(std::string t) const { return View(std::make_shared<HelpElement>(*this, std::move(t))); }
+View View::contextMenu(std::vector<MenuEntry> items) const {
+    return View(std::make_shared<ContextMenuElement>(*this, std::move(items)));
+}
 View View::keyboardShortcut(KeyEquivalent k, std::function<void()> a) const {
     return View(std::make_shared<ShortcutElement>(*this, std::move(k), std::move(a)));
 }

@@ -1,4 +1,5 @@
-// Leaf views: text, fills, images, spacers, dividers, shapes, canvases and progress.
+// Leaf views: fills, images, spacers, dividers, shapes, canvases and progress (text and
+// symbols: TextViews.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -6,8 +7,6 @@
 #include "platform/views/Host.h"
 #include "platform/views/Painter.h"
 #include "platform/views/Primitives.h"
-#include "platform/text/Unicode.h"
-#include "platform/views/TextLayout.h"
 
 namespace views {
 
@@ -18,98 +17,6 @@ bool frameHit(const Node& node, Point p, std::vector<const Node*>& path) {
     path.push_back(&node);
     return true;
 }
-
-gfx::Color solid(const Paint& p, const Environment& env) {
-    Paint r = resolve(p, env);
-    if (auto* c = std::get_if<gfx::Color>(&r)) return *c;
-    if (auto* l = std::get_if<LinearGradient>(&r)) return l->gradient.colorAt(0);
-    if (auto* g = std::get_if<RadialGradient>(&r)) return g->gradient.colorAt(0);
-    return gfx::Color::black();
-}
-
-class TextElement final : public Element {
-  public:
-    enum class Source { Verbatim, Localized, Markdown };
-    TextElement(std::string s, Source source) : s_(std::move(s)), source_(source) {}
-    bool same(const Element& o) const override {
-        auto& t = static_cast<const TextElement&>(o);
-        return t.s_ == s_ && t.source_ == source_;
-    }
-
-    StyledText styled(const Node& node) const {
-        switch (source_) {
-            case Source::Verbatim: return StyledText::plain(s_);
-            case Source::Markdown: return StyledText::markdown(s_);
-            case Source::Localized: {
-                auto loc = node.environment().get(env::localizer);
-                return StyledText::markdown(loc && *loc ? (*loc)(s_) : s_);
-            }
-        }
-        return {};
-    }
-    static TextParams params(const Node& node) {
-        const Environment& e = node.environment();
-        return {.style = {.font = e.get(env::font),
-                          .monospacedDigits = e.get(env::monospacedDigits),
-                          .tracking = e.get(env::tracking)},
-                .lineLimit = e.get(env::lineLimit),
-                .minimumScaleFactor = e.get(env::minimumScaleFactor)};
-    }
-    TextLayout layout(const Node& node, std::optional<double> width) const {
-        return layoutText(styled(node), params(node), width, node.host().textEngine());
-    }
-    Size measure(Node& node, const Proposal& p) const override {
-        return layout(node, p.width).size();
-    }
-    void place(Node& node, const Rect& frame) const override {
-        node.storage() = std::make_shared<TextLayout>(layout(node, frame.size.width));
-    }
-    double baseline(Node& node, Size size, bool first) const override {
-        TextLayout l = layout(node, size.width);
-        if (l.lines.empty()) return 0;
-        double n = first ? 0 : static_cast<double>(l.lines.size() - 1);
-        return n * l.metrics.height() + l.metrics.ascent;
-    }
-    void draw(const Node& node, Painter& painter) const override {
-        auto* lp = std::any_cast<std::shared_ptr<TextLayout>>(&node.storage());
-        if (!lp || !*lp) return;
-        const TextLayout& l = **lp;
-        const Environment& e = node.environment();
-        gfx::Color color = solid(e.get(env::foregroundStyle), e);
-        if (!e.get(env::isEnabled)) color = color.multipliedAlpha(0.5);
-        RunStyle base = params(node).style;
-        base.font.size *= l.scale;
-        const TextEngine& engine = node.host().textEngine();
-        TextAlignment align = e.get(env::textAlignment);
-        const Rect& f = node.frame();
-        double y = f.origin.y;
-        for (const LaidLine& line : l.lines) {
-            double x = f.origin.x;
-            if (align == TextAlignment::Center) x += (f.size.width - line.width) / 2;
-            if (align == TextAlignment::Trailing) x += f.size.width - line.width;
-            for (const StyledRun& r : line.content.runs) {
-                RunStyle s = base;
-                if (r.bold) s.font.weight = std::max(s.font.weight, text::Weight::Bold);
-                auto part = std::u16string_view(line.content.text)
-                                .substr(static_cast<std::size_t>(r.start), static_cast<std::size_t>(r.length));
-                engine.draw(painter.context(), part, s, {x, y + l.metrics.ascent}, color);
-                x += engine.width(part, s);
-            }
-            y += l.metrics.height();
-        }
-    }
-    bool hitTest(const Node& node, Point p, std::vector<const Node*>& path) const override {
-        return frameHit(node, p, path);
-    }
-    void accessibility(const Node& node, AxBuilder& b) const override {
-        StyledText t = styled(node);
-        b.add({.role = AxRole::StaticText, .label = text::toUTF8(t.text), .frame = node.frame()});
-    }
-
-  private:
-    std::string s_;
-    Source source_;
-};
 
 class FillElement final : public Element {
   public:
@@ -207,11 +114,13 @@ class ShapeElement final : public Element {
         }
         Rect r = mode_ == Mode::StrokeBorder ? f.insetBy(width_ / 2, width_ / 2) : f;
         gfx::Path outline = shape_.path(r);
-        ctx.save();
-        ctx.setStrokeColor(solid(paint, node.environment()));
-        ctx.setLineWidth(width_);
-        ctx.stroke(outline);
-        ctx.restore();
+        paintThrough(ctx, paint, node.environment(), f, 1, width_, [&](const gfx::Color& c) {
+            ctx.save();
+            ctx.setStrokeColor(c);
+            ctx.setLineWidth(width_);
+            ctx.stroke(outline);
+            ctx.restore();
+        });
     }
     bool hitTest(const Node& node, Point p, std::vector<const Node*>& path) const override {
         if (!node.frame().contains(p)) return false;
@@ -290,15 +199,6 @@ class ProgressElement final : public Element {
 
 }  // namespace
 
-View Text(std::string verbatim) {
-    return View(std::make_shared<TextElement>(std::move(verbatim), TextElement::Source::Verbatim));
-}
-View LocalizedText(std::string key) {
-    return View(std::make_shared<TextElement>(std::move(key), TextElement::Source::Localized));
-}
-View MarkdownText(std::string text) {
-    return View(std::make_shared<TextElement>(std::move(text), TextElement::Source::Markdown));
-}
 View Fill(Paint paint) { return View(std::make_shared<FillElement>(std::move(paint))); }
 View Image(gfx::ImageRef image, bool resizable) {
     return View(std::make_shared<ImageElement>(std::move(image), resizable));

@@ -87,6 +87,8 @@ class Element {
     virtual bool tracksHover() const { return false; }
     virtual void hover(Node& /*node*/, bool /*inside*/) const {}
     virtual const std::string* helpText() const { return nullptr; }
+    // The items a right click (or Control-click) on this view pops up.
+    virtual const std::vector<MenuEntry>* contextMenu() const { return nullptr; }
     virtual bool isFocusable(const Node& /*node*/) const { return false; }
     // Keys while focused; true when handled.
     virtual bool key(Node& /*node*/, const KeyPress& /*key*/) const { return false; }

@@ -1,5 +1,7 @@
 #include "platform/views/Paint.h"
 
+#include <algorithm>
+
 namespace views {
 
 gfx::Color resolve(SemanticColor c, const Environment& env) {
@@ -29,6 +31,30 @@ Paint resolve(const Paint& p, const Environment& env) {
     return p;
 }
 
+namespace {
+
+gfx::Gradient faded(gfx::Gradient g, double opacity) {
+    if (opacity >= 1) return g;
+    for (auto& stop : g.stops) stop.color = stop.color.multipliedAlpha(opacity);
+    return g;
+}
+
+// Paints a gradient over the current clip, spanning `rect`.
+void drawGradient(gfx::BitmapContext& ctx, const Paint& resolved, const Rect& rect,
+                  double opacity) {
+    if (auto* l = std::get_if<LinearGradient>(&resolved)) {
+        ctx.drawLinearGradient(faded(l->gradient, opacity), l->start.in(rect), l->end.in(rect),
+                               gfx::GradientExtend::both());
+    } else if (auto* g = std::get_if<RadialGradient>(&resolved)) {
+        Point c = g->center.in(rect);
+        double scale = std::max(rect.width(), rect.height()) / 2;
+        ctx.drawRadialGradient(faded(g->gradient, opacity), c, g->startRadius * scale, c,
+                               g->endRadius * scale, gfx::GradientExtend::both());
+    }
+}
+
+}  // namespace
+
 void fillPath(gfx::BitmapContext& ctx, const gfx::Path& path, const Paint& paint,
               const Environment& env, const Rect& rect) {
     Paint r = resolve(paint, env);
@@ -41,14 +67,26 @@ void fillPath(gfx::BitmapContext& ctx, const gfx::Path& path, const Paint& paint
     }
     ctx.save();
     ctx.clip(path);
-    if (auto* l = std::get_if<LinearGradient>(&r)) {
-        ctx.drawLinearGradient(l->gradient, l->start.in(rect), l->end.in(rect), gfx::GradientExtend::both());
-    } else if (auto* g = std::get_if<RadialGradient>(&r)) {
-        Point c = g->center.in(rect);
-        double scale = std::max(rect.width(), rect.height()) / 2;
-        ctx.drawRadialGradient(g->gradient, c, g->startRadius * scale, c, g->endRadius * scale,
-                               gfx::GradientExtend::both());
+    drawGradient(ctx, r, rect, 1);
+    ctx.restore();
+}
+
+void paintThrough(gfx::BitmapContext& ctx, const Paint& paint, const Environment& env,
+                  const Rect& rect, double opacity, double reach,
+                  const std::function<void(const gfx::Color&)>& draw) {
+    Paint r = resolve(paint, env);
+    if (auto* c = std::get_if<gfx::Color>(&r)) {
+        draw(c->multipliedAlpha(opacity));
+        return;
     }
+    // The drawing's coverage in a layer, then the gradient kept only where it is.
+    ctx.save();
+    ctx.clip(rect.insetBy(-reach, -reach));
+    ctx.beginTransparencyLayer();
+    draw(gfx::Color::black());
+    ctx.setBlendMode(gfx::BlendMode::SourceIn);
+    drawGradient(ctx, r, rect, opacity);
+    ctx.endTransparencyLayer();
     ctx.restore();
 }
 

@@ -1,8 +1,9 @@
-// What shapes and text are painted with: a colour, a semantic colour resolved against the
-// colour scheme and contrast, or a linear or radial gradient in unit coordinates of the painted
-// rectangle. Plain values; main thread only where resolved.
+// What shapes, strokes, symbols and text are painted with: a colour, a semantic colour resolved
+// against the colour scheme and contrast, or a linear or radial gradient in unit coordinates of
+// the painted rectangle. Plain values; main thread only where resolved.
 #pragma once
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,13 @@ Paint resolve(const Paint& p, const Environment& env);
 // Fills the current clip of `ctx` inside `path` with the paint, gradients spanning `rect`.
 void fillPath(gfx::BitmapContext& ctx, const gfx::Path& path, const Paint& paint,
               const Environment& env, const Rect& rect);
+// Paints through whatever `draw` puts down (strokes, template images): `draw` is given the
+// colour to draw in; for a gradient it draws into a layer the gradient then paints, so every
+// colour of the gradient shows, spanning `rect`. `opacity` scales the paint's alpha; `reach`
+// is how far beyond `rect` the drawing goes.
+void paintThrough(gfx::BitmapContext& ctx, const Paint& paint, const Environment& env,
+                  const Rect& rect, double opacity, double reach,
+                  const std::function<void(const gfx::Color&)>& draw);
 
 namespace env {
 inline const EnvKey<Paint> foregroundStyle{SemanticColor::Primary};

@@ -1,7 +1,7 @@
-// The views the framework provides: text, images, colours and gradients, spacers and dividers,
-// stacks, grids, lists of items with ids, branches, scroll views, geometry readers, the
-// view-that-fits container, periodic timelines, canvases and a small progress indicator.
-// Main thread only.
+// The views the framework provides: text, images and symbols, colours and gradients, spacers
+// and dividers, stacks, grids, lists of items with ids, branches, scroll views, geometry
+// readers, the view-that-fits container, periodic timelines, canvases and a small progress
+// indicator. Main thread only.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,25 @@ View Text(std::string verbatim);
 View LocalizedText(std::string key);
 // Text with `**…**` bold runs, not localised.
 View MarkdownText(std::string text);
+// One part of a composed text: words (bold or not) or a symbol image by name.
+struct TextSegment {
+    std::string words;
+    std::string symbol;  // when set, the symbol image instead of words
+    bool bold = false;
+
+    static TextSegment text(std::string words, bool bold = false) {
+        return {.words = std::move(words), .bold = bold};
+    }
+    static TextSegment image(std::string symbolName) { return {.symbol = std::move(symbolName)}; }
+};
+// A text whose symbol images sit on its baseline, measured with the words around them (they
+// wrap and cut like a word, and a line grows to fit them); they take the text's colour.
+View RichText(std::vector<TextSegment> segments);
+// A symbol image by name from the system's symbols, at the point size and weight of the font
+// (the `font` modifier), painted with the foreground style, gradients included, half
+// transparent while disabled. It sits on the baseline of text beside it. An unknown name takes
+// no room and shows nothing.
+View SystemImage(std::string name);
 // A colour, gradient or semantic colour filling its proposal.
 View Fill(Paint paint);
 // An image; resizable images fill their proposal, others take their size in points

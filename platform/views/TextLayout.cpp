@@ -26,22 +26,9 @@ StyledText slice(const StyledText& t, int start, int end) {
     out.text = t.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     for (const StyledRun& r : t.runs) {
         int a = std::max(r.start, start), b = std::min(r.start + r.length, end);
-        if (a < b) out.runs.push_back({a - start, b - a, r.bold});
+        if (a < b) out.runs.push_back({a - start, b - a, r.bold, r.symbol});
     }
     return out;
-}
-
-void append(StyledText& to, const StyledText& from) {
-    int base = static_cast<int>(to.text.size());
-    to.text += from.text;
-    for (const StyledRun& r : from.runs) {
-        if (!to.runs.empty() && to.runs.back().bold == r.bold &&
-            to.runs.back().start + to.runs.back().length == base + r.start) {
-            to.runs.back().length += r.length;
-        } else {
-            to.runs.push_back({base + r.start, r.length, r.bold});
-        }
-    }
 }
 
 // Line break opportunities of a paragraph (UTF-16 offsets, ending with its length).
@@ -91,15 +78,18 @@ struct Wrapper {
     const StyledText& text;
     RunStyle style;
     const TextEngine& engine;
+    const SymbolSizer& symbols;
     double maxWidth;
     std::vector<LaidLine> lines;
 
-    double width(int a, int b) const { return styledWidth(slice(text, a, b), style, engine); }
+    double width(int a, int b) const {
+        return styledWidth(slice(text, a, b), style, engine, symbols);
+    }
 
     void emit(int a, int b) {
         int e = trimmedEnd(text.text, a, b);
         LaidLine line{slice(text, a, e), 0};
-        line.width = styledWidth(line.content, style, engine);
+        line.width = styledWidth(line.content, style, engine, symbols);
         lines.push_back(std::move(line));
     }
 
@@ -160,8 +150,8 @@ struct Wrapper {
 };
 
 std::vector<LaidLine> wrap(const StyledText& t, const RunStyle& style, double maxWidth,
-                           const TextEngine& engine) {
-    Wrapper w{t, style, engine, maxWidth, {}};
+                           const TextEngine& engine, const SymbolSizer& symbols) {
+    Wrapper w{t, style, engine, symbols, maxWidth, {}};
     w.run();
     return w.lines;
 }
@@ -174,26 +164,27 @@ bool fits(const std::vector<LaidLine>& lines, std::optional<int> limit, double m
 
 // The first `limit` lines, the last one holding the rest of the text cut to fit with "…".
 std::vector<LaidLine> truncate(const StyledText& t, std::vector<LaidLine> lines, int limit,
-                               const RunStyle& style, double maxWidth, const TextEngine& engine) {
+                               const RunStyle& style, double maxWidth, const TextEngine& engine,
+                               const SymbolSizer& symbols) {
     int keep = std::max(limit, 1);
     StyledText rest;
     for (std::size_t i = static_cast<std::size_t>(keep - 1); i < lines.size(); ++i) {
-        if (!rest.text.empty()) append(rest, slice(StyledText{u" ", {{0, 1, false}}}, 0, 1));
-        append(rest, lines[i].content);
+        if (!rest.text.empty()) rest.append(StyledText::plain(" "));
+        rest.append(lines[i].content);
     }
     (void)t;
     lines.resize(static_cast<std::size_t>(keep));
     auto clusters = text::graphemeClusters(rest.text);
-    StyledText ellipsis{u"\u2026", {{0, 1, false}}};
+    StyledText ellipsis{u"\u2026", {{0, 1, false, {}}}};
     for (std::size_t n = clusters.size() + 1; n-- > 0;) {
         int end = n == 0 ? 0 : clusters[n - 1].start + clusters[n - 1].length;
         end = trimmedEnd(rest.text, 0, end);
         StyledText candidate = slice(rest, 0, end);
         if (n < clusters.size()) {
             if (!candidate.runs.empty()) ellipsis.runs[0].bold = candidate.runs.back().bold;
-            append(candidate, ellipsis);
+            candidate.append(ellipsis);
         }
-        double w = styledWidth(candidate, style, engine);
+        double w = styledWidth(candidate, style, engine, symbols);
         if (w <= maxWidth + kEpsilon || n == 0) {
             lines.back() = LaidLine{candidate, w};
             break;
@@ -202,13 +193,66 @@ std::vector<LaidLine> truncate(const StyledText& t, std::vector<LaidLine> lines,
     return lines;
 }
 
+// Each line as tall as its font, or as its inline images reach.
+void measureLines(std::vector<LaidLine>& lines, const RunStyle& style, const LineMetrics& m,
+                  const SymbolSizer& symbols) {
+    for (LaidLine& line : lines) {
+        line.ascent = m.ascent;
+        line.descent = m.descent;
+        if (!symbols) continue;
+        for (const StyledRun& r : line.content.runs) {
+            if (r.symbol.empty()) continue;
+            RunStyle rs = styleFor(style, r.bold, 1);
+            auto size = symbols(r.symbol, rs.font);
+            if (!size) continue;
+            double top = symbolBaseline(size->height, rs.font.size);
+            line.ascent = std::max(line.ascent, top);
+            line.descent = std::max(line.descent, size->height - top);
+        }
+    }
+}
+
 }  // namespace
 
-StyledText StyledText::plain(std::string_view utf8) {
+StyledText StyledText::plain(std::string_view utf8, bool bold) {
     StyledText t;
     t.text = text::toUTF16(utf8);
-    if (!t.text.empty()) t.runs.push_back({0, static_cast<int>(t.text.size()), false});
+    if (!t.text.empty()) t.runs.push_back({0, static_cast<int>(t.text.size()), bold});
     return t;
+}
+
+StyledText StyledText::symbol(std::string name, bool bold) {
+    return StyledText{std::u16string(1, kObjectReplacement), {{0, 1, bold, std::move(name)}}};
+}
+
+void StyledText::append(const StyledText& more) {
+    int base = static_cast<int>(text.size());
+    text += more.text;
+    for (const StyledRun& r : more.runs) {
+        if (!runs.empty() && runs.back().bold == r.bold && runs.back().symbol.empty() &&
+            r.symbol.empty() && runs.back().start + runs.back().length == base + r.start) {
+            runs.back().length += r.length;
+        } else {
+            runs.push_back({base + r.start, r.length, r.bold, r.symbol});
+        }
+    }
+}
+
+std::string StyledText::words() const {
+    std::u16string out;
+    bool afterImage = false;
+    for (char16_t c : text) {
+        if (c == kObjectReplacement) {
+            afterImage = true;
+            continue;
+        }
+        // The spaces on both sides of an image read as one.
+        if (!(afterImage && c == u' ' && !out.empty() && out.back() == u' ')) out += c;
+        afterImage = false;
+    }
+    std::size_t a = out.find_first_not_of(u' ');
+    std::size_t b = out.find_last_not_of(u' ');
+    return a == std::u16string::npos ? std::string() : text::toUTF8(out.substr(a, b - a + 1));
 }
 
 StyledText StyledText::markdown(std::string_view utf8) {
@@ -218,7 +262,7 @@ StyledText StyledText::markdown(std::string_view utf8) {
     std::size_t i = 0;
     auto push = [&](std::u16string_view part, bool b) {
         if (part.empty()) return;
-        append(t, StyledText{std::u16string(part), {{0, static_cast<int>(part.size()), b}}});
+        t.append(StyledText{std::u16string(part), {{0, static_cast<int>(part.size()), b, {}}}});
     };
     while (i < src.size()) {
         std::size_t m = src.find(u"**", i);
@@ -232,9 +276,15 @@ StyledText StyledText::markdown(std::string_view utf8) {
     return t;
 }
 
-double styledWidth(const StyledText& t, const RunStyle& style, const TextEngine& engine) {
+double styledWidth(const StyledText& t, const RunStyle& style, const TextEngine& engine,
+                   const SymbolSizer& symbols) {
     double w = 0;
     for (const StyledRun& r : t.runs) {
+        if (!r.symbol.empty()) {
+            auto size = symbols ? symbols(r.symbol, styleFor(style, r.bold, 1).font) : std::nullopt;
+            if (size) w += size->width + style.tracking;
+            continue;
+        }
         w += engine.width(std::u16string_view(t.text).substr(static_cast<std::size_t>(r.start),
                                                              static_cast<std::size_t>(r.length)),
                           styleFor(style, r.bold, 1));
@@ -243,20 +293,32 @@ double styledWidth(const StyledText& t, const RunStyle& style, const TextEngine&
 }
 
 Size TextLayout::size() const {
-    double w = 0;
-    for (auto& l : lines) w = std::max(w, l.width);
-    return {w, metrics.height() * static_cast<double>(lines.size())};
+    double w = 0, h = 0;
+    for (auto& l : lines) {
+        w = std::max(w, l.width);
+        h += lineHeight(l);
+    }
+    return {w, h};
+}
+
+double TextLayout::baseline(bool first) const {
+    if (lines.empty()) return 0;
+    double y = 0;
+    for (std::size_t i = 0; i + 1 < lines.size() && !first; ++i) y += lineHeight(lines[i]);
+    return y + (first ? lines.front() : lines.back()).ascent;
 }
 
 TextLayout layoutText(const StyledText& t, const TextParams& params, std::optional<double> maxWidth,
-                      const TextEngine& engine) {
+                      const TextEngine& engine, const SymbolSizer& symbols) {
     double limitWidth = maxWidth.value_or(kInfinity);
     auto at = [&](double scale) {
-        return wrap(t, styleFor(params.style, false, scale), limitWidth, engine);
+        return wrap(t, styleFor(params.style, false, scale), limitWidth, engine, symbols);
     };
     auto done = [&](std::vector<LaidLine> lines, double scale, bool truncated) {
         RunStyle s = styleFor(params.style, false, scale);
-        return TextLayout{std::move(lines), scale, engine.metrics(s.font), truncated};
+        LineMetrics m = engine.metrics(s.font);
+        measureLines(lines, s, m, symbols);
+        return TextLayout{std::move(lines), scale, m, truncated};
     };
     auto lines = at(1);
     if (fits(lines, params.lineLimit, limitWidth)) return done(std::move(lines), 1, false);
@@ -275,7 +337,8 @@ TextLayout layoutText(const StyledText& t, const TextParams& params, std::option
         lines = std::move(smallest);
     }
     RunStyle s = styleFor(params.style, false, minScale);
-    return done(truncate(t, std::move(lines), *params.lineLimit, s, limitWidth, engine), minScale, true);
+    return done(truncate(t, std::move(lines), *params.lineLimit, s, limitWidth, engine, symbols),
+                minScale, true);
 }
 
 }  // namespace views

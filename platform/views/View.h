@@ -150,6 +150,8 @@ class View {
     View contentShape(Shape shape) const;
     View allowsHitTesting(bool enabled) const;
     View help(std::string tooltip) const;
+    // A right click or Control-click pops up these items at the pointer (not while disabled).
+    View contextMenu(std::vector<MenuEntry> items) const;
     // On a button: the key presses the button. On any other view: runs `action`.
     View keyboardShortcut(KeyEquivalent key, std::function<void()> action = {}) const;
     View focusable(bool on = true) const;

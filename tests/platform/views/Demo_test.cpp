@@ -1,7 +1,8 @@
 // End to end on the simulated desktop, through the X11 presenter (run under xvfb-run; skipped
 // without a display): a small panel in a popover under a status item and in a window, changed
-// by clicks and typing sent to the presenter's X window. Screenshots before and after are
-// written under build/<preset>/shots/views/.
+// by clicks and typing sent to the presenter's X window; a list whose rows have context menus,
+// opened by a right click and chosen from, and scrolled by the wheel. Screenshots are written
+// under build/<preset>/shots/views/.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -77,7 +78,13 @@ class DemoTest : public DesktopTest {
         presenter_->present(base::mediaTime());
     }
     ::Window xwindow() const { return static_cast<::Window>(presenter_->windowId(0)); }
-    void click(desk::Point global) {
+    // Presses and releases an X button (1 left, 3 right, 4 and 5 the wheel) at a global point,
+    // then lets the presenter and the main loop handle it.
+    void click(desk::Point global, unsigned int button = Button1) {
+        send(global, button);
+        pump();
+    }
+    void send(desk::Point global, unsigned int button) {
         int x = 0, y = 0;
         presenter_->toWindow(0, global, x, y);
         for (int type : {ButtonPress, ButtonRelease}) {
@@ -88,12 +95,11 @@ class DemoTest : public DesktopTest {
             e.xbutton.root = DefaultRootWindow(display_);
             e.xbutton.x = x;
             e.xbutton.y = y;
-            e.xbutton.button = Button1;
+            e.xbutton.button = button;
             e.xbutton.same_screen = True;
             XSendEvent(display_, xwindow(), True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
         }
         XFlush(display_);
-        pump();
     }
     void type(const std::string& text) {
         for (char c : text) {
@@ -164,6 +170,55 @@ TEST_F(DemoTest, ClicksAndTypingThroughThePresenterChangeThePanels) {
     EXPECT_EQ(windowModel.banner.peek(), "neon");
     EXPECT_NE(inWindow.host().accessibility().find("Banner: neon"), nullptr);
     shot("demo-after");
+}
+
+TEST_F(DemoTest, ARightClickMenuAndTheWheelThroughThePresenter) {
+    auto& d = load("macbook-notch.json");
+    std::vector<std::string> chosen;
+    std::vector<View> rows;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "Theme " + std::to_string(i);
+        rows.push_back(
+            Text(name)
+                .frame(FrameSpec{
+                    .height = 30, .maxWidth = kInfinity, .alignment = Alignment::leading()})
+                .padding(EdgeInsets::horizontal(12))
+                .contentShape(Rectangle())
+                .contextMenu(
+                    {MenuEntry{
+                         .title = "Duplicate",
+                         .action = [&chosen, name] { chosen.push_back("Duplicate " + name); }},
+                     MenuEntry{.title = "Delete",
+                               .action = [&chosen, name] { chosen.push_back("Delete " + name); }}})
+                .id("row" + std::to_string(i)));
+    }
+    desk::Window window({200, 300, 300, 200}, desk::kStyleTitled);
+    window.setTitle("Themes");
+    WindowHosting hosting(
+        window,
+        ScrollView(VStack(rows, HAlign::Leading, 0)).background(Fill(SemanticColor::Background)));
+    window.orderFront();
+    presenter_ = desktop::Presenter::open(d, 1600);
+    ASSERT_NE(presenter_, nullptr);
+    pump();
+
+    // A right click on a row opens its menu; a click on "Delete" runs that row's action.
+    AxElement tree = hosting.host().accessibility();
+    click(global(window, tree.find("Theme 1")->frame), Button3);
+    ASSERT_NE(d.openMenu(), nullptr);
+    ASSERT_EQ(d.openMenu()->items().size(), 2u);
+    shot("demo-context-menu");
+    desk::Rect item = d.openMenuItemFrames().at(1);
+    click({item.midX(), item.midY()});
+    EXPECT_EQ(chosen, std::vector<std::string>{"Delete Theme 1"});
+    EXPECT_EQ(d.openMenu(), nullptr);
+
+    // The wheel: three notches down, one up, 20 pt each.
+    desk::Point middle{window.frame().midX(), window.frame().midY()};
+    for (unsigned int notch : {Button5, Button5, Button5, Button4}) send(middle, notch);
+    pump();
+    EXPECT_NEAR(hosting.host().frameOf("row0")->minY(), -40, 0.01);
+    shot("demo-scrolled");
 }
 
 }  // namespace

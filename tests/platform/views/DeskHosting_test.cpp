@@ -1,8 +1,13 @@
 // The desk adapter: a popover takes the host's ideal height at its fixed width and grows with
-// its content; a window proposes its content size and routes mouse events in view space.
+// its content; a window proposes its content size and routes mouse events in view space. On the
+// simulated desktop: keys reach only the key window's host, the wheel scrolls the scroll view
+// under the pointer, a right click opens the view's menu through desk, and the tooltip shows in
+// a window of its own below the pointer until a click or the pointer leaving.
+#include "platform/views/DeskHosting.h"
 #include "platform/desk/Popover.h"
 #include "platform/desk/Window.h"
-#include "platform/views/DeskHosting.h"
+#include "platform/desktop/Compositor.h"
+#include "tests/platform/desktop/DesktopFixture.h"
 #include "tests/platform/views/ViewHarness.h"
 
 namespace views_test {
@@ -83,6 +88,155 @@ TEST_F(ViewTest, DeskKeysBecomeViewKeys) {
         EXPECT_EQ(k->modifiers, r.want) << r.code;
     }
     EXPECT_FALSE(keyPressFor({.type = desk::EventType::KeyDown, .keyCode = 122}));
+}
+
+// A window of views on the simulated desktop; points are given in the window's view space.
+class DeskViewsTest : public DesktopTest {
+  protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        load("macbook-notch.json");
+    }
+    void TearDown() override {
+        hostings_.clear();
+        windows_.clear();
+        DesktopTest::TearDown();
+    }
+    WindowHosting& show(View root, desk::Rect frame) {
+        windows_.push_back(std::make_unique<desk::Window>(frame, desk::kStyleTitled));
+        hostings_.push_back(std::make_unique<WindowHosting>(*windows_.back(), std::move(root)));
+        windows_.back()->orderFront();
+        return *hostings_.back();
+    }
+    static desk::Point global(WindowHosting& h, const desk::Window& w, const std::string& label) {
+        AxElement tree = h.host().accessibility();
+        const AxElement* e = tree.find(label);
+        EXPECT_NE(e, nullptr) << label;
+        Rect r = e ? e->frame : Rect{};
+        return {w.frame().minX() + r.midX(), w.frame().maxY() - r.midY()};
+    }
+    void settle() { base::RunLoop::main().drain(); }
+
+    std::vector<std::unique_ptr<desk::Window>> windows_;
+    std::vector<std::unique_ptr<WindowHosting>> hostings_;
+};
+
+TEST_F(DeskViewsTest, KeysReachOnlyTheKeyWindowsHost) {
+    std::string a, b;
+    auto field = [](std::string& s) {
+        return TextField("Name", Binding<std::string>([&s] { return s; },
+                                                      [&s](std::string v) { s = std::move(v); }))
+            .padding(10);
+    };
+    auto& first = show(field(a), {100, 100, 300, 60});
+    auto& second = show(field(b), {100, 300, 300, 60});
+    desktop_->click(global(first, *windows_[0], "Name"));
+    settle();
+    desktop_->keyDown(0);  // "a"
+    settle();
+    EXPECT_EQ(a, "a");
+    EXPECT_EQ(b, "") << "the other window is not key";
+    desktop_->click(global(second, *windows_[1], "Name"));
+    settle();
+    desktop_->keyDown(11);  // "b"
+    settle();
+    EXPECT_EQ(a, "a");
+    EXPECT_EQ(b, "b");
+    windows_[1]->orderOut();
+    desktop_->keyDown(11);
+    settle();
+    EXPECT_EQ(b, "b") << "a hidden window hears nothing";
+}
+
+TEST_F(DeskViewsTest, TheWheelScrollsTheScrollViewUnderThePointer) {
+    std::vector<View> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.push_back(Text("row " + std::to_string(i))
+                           .frame(FrameSpec{.height = 20})
+                           .id("row" + std::to_string(i)));
+    auto& h = show(HStack({ScrollView(VStack(rows, HAlign::Leading, 0)), Fill(gfx::Color::white())},
+                          VAlign::Center, 0),
+                   {100, 100, 200, 100});
+    desk::Rect f = windows_[0]->frame();
+    // The wheel turned towards the user scrolls down: the content moves up.
+    desktop_->scrollWheel({f.minX() + 50, f.midY()}, -30);
+    settle();
+    EXPECT_NEAR(h.host().frameOf("row0")->minY(), -30, 0.01);
+    desktop_->scrollWheel({f.minX() + 50, f.midY()}, 10);
+    settle();
+    EXPECT_NEAR(h.host().frameOf("row0")->minY(), -20, 0.01);
+    desktop_->scrollWheel({f.minX() + 150, f.midY()}, -30);  // beside the scroll view
+    settle();
+    EXPECT_NEAR(h.host().frameOf("row0")->minY(), -20, 0.01);
+}
+
+TEST_F(DeskViewsTest, ARightClickOpensTheViewsMenuAndAChoiceRunsItsAction) {
+    std::vector<std::string> chosen;
+    auto& h = show(
+        VStack({Text("Theme").contextMenu(
+                    {MenuEntry{.title = "Rename", .action = [&] { chosen.push_back("Rename"); }},
+                     MenuEntry{.title = "Delete", .action = [&] { chosen.push_back("Delete"); }}}),
+                Text("Other")},
+               HAlign::Center, 20)
+            .padding(10),
+        {100, 100, 200, 120});
+    desk::Point at = global(h, *windows_[0], "Theme");
+    desktop_->click(at, desktop::MouseButton::Right);
+    ASSERT_NE(desktop_->openMenu(), nullptr);
+    EXPECT_EQ(desktop_->openMenuLocation(), at);
+    ASSERT_EQ(desktop_->openMenuItemFrames().size(), 2u);
+    desk::Rect row = desktop_->openMenuItemFrames()[1];
+    desktop_->click({row.midX(), row.midY()});
+    EXPECT_EQ(chosen, std::vector<std::string>{"Delete"});
+    EXPECT_EQ(desktop_->openMenu(), nullptr);
+    // Control-click is a right click; on a view without a menu nothing opens.
+    desktop_->click(at, desktop::MouseButton::Left, desk::kControl);
+    ASSERT_NE(desktop_->openMenu(), nullptr);
+    ASSERT_TRUE(desktop_->chooseMenuItem("Rename"));
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Delete", "Rename"}));
+    desktop_->click(global(h, *windows_[0], "Other"), desktop::MouseButton::Right);
+    EXPECT_EQ(desktop_->openMenu(), nullptr);
+}
+
+TEST_F(DeskViewsTest, TheTooltipShowsBelowThePointerUntilAClickOrLeaving) {
+    auto& h = show(Fill(gfx::Color::white()).help("Quit Tessaline").onTapGesture([] {}),
+                   {100, 100, 300, 200});
+    desk::Point rest{250, 200};
+    desktop_->moveMouse(rest);
+    settle();
+    EXPECT_EQ(h.tooltipWindow(), nullptr);
+    advance(1.1);
+    const desk::Window* tip = h.tooltipWindow();
+    ASSERT_NE(tip, nullptr);
+    desk::Rect f = tip->frame();
+    EXPECT_NEAR(f.minX(), rest.x, 0.01);
+    EXPECT_NEAR(f.maxY(), rest.y - 20, 0.01) << "hanging below the pointer";
+    EXPECT_GT(f.width(), 40);
+    EXPECT_TRUE(tip->ignoresMouseEvents());
+    EXPECT_GE(tip->level(), desk::level::kPopUpMenu);
+    // On screen: the tooltip's background with dark text in it, over the white window.
+    desktop::Compositor compositor(*desktop_);
+    auto screen = compositor.renderScreen(0, base::mediaTime(), 1);
+    ASSERT_TRUE(screen);
+    double screenTop = desktop_->screenSpecs()[0].frame.maxY();
+    auto at = [&](double x, double y) {
+        return screen->pixel(static_cast<int>(x), static_cast<int>(screenTop - y));
+    };
+    EXPECT_EQ(at(f.minX() + 3, f.maxY() - 3), (gfx::PixelRGBA8{0xec, 0xec, 0xec, 255}));
+    int dark = 0;
+    for (double x = f.minX(); x < f.maxX(); ++x) dark += at(x, f.midY()).r < 100;
+    EXPECT_GT(dark, 5) << "the text is drawn";
+    ASSERT_TRUE(gfx::writePNG(*screen, testing_support::shotsDir("views") / "tooltip.png").ok());
+
+    desktop_->click(rest);
+    settle();
+    EXPECT_EQ(h.tooltipWindow(), nullptr) << "a click takes it away";
+    desktop_->moveMouse({rest.x + 1, rest.y});
+    advance(1.1);
+    ASSERT_NE(h.tooltipWindow(), nullptr);
+    desktop_->moveMouse({20, 20});  // out of the window
+    settle();
+    EXPECT_EQ(h.tooltipWindow(), nullptr) << "leaving takes it away";
 }
 
 }  // namespace

@@ -308,5 +308,81 @@ TEST_F(ViewTest, AMenuPopsItsItemsBelowItself) {
     EXPECT_EQ(chosen, 1);
 }
 
+TEST_F(ViewTest, ARightClickOrControlClickPopsTheInnermostContextMenuAtThePointer) {
+    std::vector<std::string> chosen;
+    int pressed = 0;
+    auto entry = [&](std::string title) {
+        return MenuEntry{.title = title, .action = [&chosen, title] { chosen.push_back(title); }};
+    };
+    mount(VStack({Text("Row").contextMenu(
+                      {entry("Rename"), MenuEntry{.separator = true}, entry("Delete")}),
+                  Button("Plain", [&] { ++pressed; }),
+                  Text("Off").contextMenu({entry("Never")}).disabled(), Text("Bare")},
+                 HAlign::Center, 10)
+              .padding(10)
+              .contentShape(Rectangle())
+              .contextMenu({entry("Panel")}));
+    Point row = element("Row")->frame.center();
+    rightClick("Row");
+    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_EQ(menus[0].items.size(), 3u);
+    EXPECT_EQ(menus[0].items[0].title, "Rename");
+    EXPECT_TRUE(menus[0].items[1].separator);
+    EXPECT_EQ(menus[0].at, row) << "the menu opens at the pointer";
+    menus[0].items[2].action();
+    EXPECT_EQ(chosen, std::vector<std::string>{"Delete"});
+
+    struct Case {
+        std::string label;
+        bool control;
+        std::string menu;  // the first item of the menu that pops, "" for none
+    } cases[] = {
+        {"Row", true, "Rename"},   // Control-click is a right click
+        {"Bare", false, "Panel"},  // the enclosing view's menu
+        {"Plain", true, "Panel"},  // a button without a menu: the enclosing one, no press
+        {"Off", false, ""},        // disabled: nothing, not even the enclosing menu
+    };
+    for (const Case& c : cases) {
+        menus.clear();
+        rightClick(c.label, c.control);
+        if (c.menu.empty()) {
+            EXPECT_TRUE(menus.empty()) << c.label;
+        } else {
+            ASSERT_EQ(menus.size(), 1u) << c.label;
+            EXPECT_EQ(menus[0].items[0].title, c.menu) << c.label;
+        }
+    }
+    EXPECT_EQ(pressed, 0);
+    menus.clear();
+    click("Row");
+    EXPECT_TRUE(menus.empty()) << "a plain click opens no menu";
+}
+
+TEST_F(ViewTest, TheTooltipGoesOnAClickAndWhenThePointerLeaves) {
+    int changes = 0;
+    mount(Fill(gfx::Color::black()).frame(50, 50).help("Quit").onTapGesture([] {}), Size{50, 50});
+    host().onTooltipChange = [&] { ++changes; };
+    hover({20, 30});
+    advance(1.1);
+    EXPECT_EQ(host().tooltip(), "Quit");
+    EXPECT_EQ(host().tooltipLocation(), (Point{20, 30})) << "where the pointer rested";
+    EXPECT_EQ(changes, 1);
+    clickAt({20, 30});
+    EXPECT_FALSE(host().tooltip());
+    EXPECT_EQ(changes, 2);
+    advance(2);
+    EXPECT_FALSE(host().tooltip()) << "a click does not start the rest again";
+    hover({21, 30});
+    advance(1.1);
+    EXPECT_EQ(host().tooltip(), "Quit");
+    host().mouseExited();
+    EXPECT_FALSE(host().tooltip());
+    EXPECT_EQ(changes, 4);
+    hover({22, 30});
+    host().mouseExited();
+    advance(2);
+    EXPECT_FALSE(host().tooltip()) << "a rest cut short by leaving shows nothing";
+}
+
 }  // namespace
 }  // namespace views_test

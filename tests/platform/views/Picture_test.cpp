@@ -1,11 +1,37 @@
-// Pictures and accessibility: a gallery of shapes and effects checked by pixel probes (and
-// written out for a person to look at), and the accessibility tree modifiers build.
+// Pictures and accessibility: a gallery of shapes, effects, symbols, inline symbols and gradient
+// strokes checked by pixel probes (and written out for a person to look at), and the
+// accessibility tree modifiers build.
 #include "tests/platform/views/ViewHarness.h"
 
 namespace views_test {
 namespace {
 
 View at(View v, double x, double y) { return v.padding(EdgeInsets{.top = y, .leading = x}); }
+
+LinearGradient redToBlue() {
+    return {gfx::Gradient::evenlySpaced({gfx::Color::rgba(1, 0, 0), gfx::Color::rgba(0, 0, 1)}),
+            UnitPoint::leading(), UnitPoint::trailing()};
+}
+
+// Symbols in a colour, a gradient and black; a text with a symbol inside; gradient strokes.
+View symbols(const LinearGradient& gradient) {
+    View row =
+        HStack({SystemImage("pawprint.fill").foregroundStyle(gfx::Color::hex(0x2563eb)).id("paw"),
+                SystemImage("heart.fill").foregroundStyle(gradient).id("heart"),
+                SystemImage("battery.75").id("battery"), SystemImage("gearshape").bold()},
+               VAlign::Center, 10)
+            .font(FontSpec::system(24, text::Weight::Semibold));
+    View composed = RichText({TextSegment::text("Tap "), TextSegment::image("hand.tap"),
+                              TextSegment::text(" to "), TextSegment::text("wake", true),
+                              TextSegment::text(" the pet")})
+                        .font(FontSpec::system(15))
+                        .id("composed");
+    View strokes =
+        HStack({RoundedRectangle(12).strokeBorder(redToBlue(), 5).frame(90, 50).id("border"),
+                Capsule().stroke(gradient, 3).frame(50, 30)},
+               VAlign::Center, 10);
+    return HStack({VStack({row, composed}, HAlign::Leading, 8), strokes}, VAlign::Center, 20);
+}
 
 View gallery() {
     std::vector<View> rows;
@@ -18,22 +44,31 @@ View gallery() {
     return ZStack(
                {Fill(gfx::Color::white()),
                 at(RoundedRectangle(20).fill(gfx::Color::hex(0x2563eb)).frame(100, 60), 10, 10),
-                at(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(1, 0, 0), 6).frame(100, 60), 130, 10),
-                at(Capsule().fill(gfx::Color::white()).frame(80, 30).shadow(gfx::Color::hex(0xff8800), 6), 260, 25),
+                at(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(1, 0, 0), 6).frame(100, 60),
+                   130, 10),
+                at(Capsule()
+                       .fill(gfx::Color::white())
+                       .frame(80, 30)
+                       .shadow(gfx::Color::hex(0xff8800), 6),
+                   260, 25),
                 at(ScrollView(VStack(rows, HAlign::Center, 0)).frame(100, 60), 10, 100),
                 at(Capsule().fill(gradient).frame(120, 30), 130, 100),
-                at(Text("Неоновый город").font(FontSpec::system(15, text::Weight::Semibold)), 260, 105),
+                at(Text("Неоновый город").font(FontSpec::system(15, text::Weight::Semibold)), 260,
+                   105),
                 at(Toggle("Bar", Binding<bool>::constant(true)).frame(150, std::nullopt), 10, 180),
-                at(TextField("Banner text", Binding<std::string>::constant("")).frame(160, std::nullopt), 180, 180),
+                at(TextField("Banner text", Binding<std::string>::constant(""))
+                       .frame(160, std::nullopt),
+                   180, 180),
                 at(ProgressView(0.6).frame(150, std::nullopt), 10, 230),
                 at(Circle().fill(gfx::Color::hex(0x10b981)).frame(40, 40).opacity(0.5), 180, 225),
-                at(Text("blur").font(FontSpec::system(20)).blur(2), 240, 230)},
+                at(Text("blur").font(FontSpec::system(20)).blur(2), 240, 230),
+                at(symbols(gradient), 10, 280)},
                Alignment::topLeading())
         .foregroundStyle(gfx::Color::black());
 }
 
 TEST_F(ViewTest, TheGalleryDrawsCornersStrokesGlowsAndClips) {
-    mount(gallery(), Size{360, 280}, {}, TextEngine::system());
+    mount(gallery(), Size{360, 350}, {}, TextEngine::system());
     auto image = render();
     savePNG(image, "gallery");
     // Continuous corners: the corner pixel shows the white behind, a little inside it is filled.
@@ -53,6 +88,34 @@ TEST_F(ViewTest, TheGalleryDrawsCornersStrokesGlowsAndClips) {
     // A scroll view clips its content: eight 20 pt rows in a 60 pt view.
     EXPECT_NE(pixel(image, 60, 155), (gfx::PixelRGBA8{255, 255, 255, 255}));
     EXPECT_EQ(pixel(image, 60, 165), (gfx::PixelRGBA8{255, 255, 255, 255}));
+    // A symbol in a colour: the paw's big pad, low in the middle of its box.
+    Rect paw = frame("paw");
+    EXPECT_EQ(pixel(image, paw.midX(), paw.minY() + paw.height() * 0.7),
+              (gfx::PixelRGBA8{0x25, 0x63, 0xeb, 255}));
+    // A symbol in a gradient: the left lobe of the heart is bluer, the right one redder.
+    Rect heart = frame("heart");
+    auto lobe = [&](double x) {
+        return pixel(image, heart.minX() + heart.width() * x, heart.minY() + heart.height() * 0.36);
+    };
+    EXPECT_GT(lobe(0.3).b, lobe(0.7).b + 20);
+    EXPECT_LT(lobe(0.3).r + 20, lobe(0.7).r);
+    // A text with a symbol inside: as tall as the symbol (1.2 em), inked along its length.
+    Rect composed = frame("composed");
+    EXPECT_GE(composed.height(), 18 - 0.01);
+    int inked = 0;
+    for (double x = composed.minX(); x < composed.maxX(); x += 1) {
+        for (double y = composed.minY(); y < composed.maxY(); y += 1)
+            inked += pixel(image, x, y).r < 128;
+    }
+    EXPECT_GT(inked, 40);
+    // A gradient stroke: red on the left edge, blue on the right.
+    Rect border = frame("border");
+    auto left = pixel(image, border.minX() + 2, border.midY());
+    auto right = pixel(image, border.maxX() - 2, border.midY());
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.b, 60);
+    EXPECT_GT(right.b, 200);
+    EXPECT_LT(right.r, 60);
 }
 
 TEST_F(ViewTest, TheAccessibilityTreeShowsRolesAndWhatModifiersSet) {

@@ -1,6 +1,7 @@
 // A host on the manual clock at scale 2 with the fixed test font (every grapheme 0.6 em wide,
 // ascent 0.8 em, descent 0.2 em), driven as a user would: by accessibility label, pointer and
-// keys. Pictures use the system font (renderWithSystemFont).
+// keys. Pictures use the system font (renderWithSystemFont). Symbol images are the bundle's
+// artwork, drawn through desk as the application draws them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/views/DeskHosting.h"
 #include "platform/views/Views.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,9 +30,15 @@ inline void counted(const std::string& name) { ++bodies()[name]; }
 
 class ViewTest : public testing_support::ManualTimeTest {
   protected:
+    void SetUp() override {
+        ManualTimeTest::SetUp();
+        savedResources_ = base::Bundle::main().resourcePath;
+        base::Bundle::main().resourcePath = testing_support::sourceDir() / "Resources";
+    }
     void TearDown() override {
         host_.reset();
         bodies().clear();
+        base::Bundle::main().resourcePath = savedResources_;
         ManualTimeTest::TearDown();
     }
 
@@ -43,6 +52,7 @@ class ViewTest : public testing_support::ManualTimeTest {
         options.services.popUpMenu = [this](std::vector<MenuEntry> items, Point at) {
             menus.push_back({std::move(items), at});
         };
+        options.services.symbolImage = deskServices().symbolImage;
         host_ = std::make_unique<Host>(std::move(root), std::move(options));
         if (size) host_->setSize(*size);
         host_->update();
@@ -73,6 +83,19 @@ class ViewTest : public testing_support::ManualTimeTest {
     void clickAt(Point p) {
         host_->mouseDown(p);
         host_->mouseUp(p);
+        settle();
+    }
+    // A right click, or a Control-click, in the middle of the element labelled `label`.
+    void rightClick(const std::string& label, bool control = false) {
+        const AxElement* e = element(label);
+        ASSERT_NE(e, nullptr) << "no element \"" << label << "\" in\n" << tree_.dump();
+        Point p = e->frame.center();
+        if (control) {
+            host_->mouseDown(p, kControlKey);
+            host_->mouseUp(p);
+        } else {
+            host_->rightMouseDown(p);
+        }
         settle();
     }
     void hover(Point p) {
@@ -126,6 +149,7 @@ class ViewTest : public testing_support::ManualTimeTest {
   private:
     std::unique_ptr<Host> host_;
     AxElement tree_;
+    std::filesystem::path savedResources_;
 };
 
 // Compares rectangles to within 0.01 pt.
