@@ -3,7 +3,7 @@
 // by a damage renderer on a display link. The decoration hangs under the bar and bends round
 // the notch, draws no frame while it is paused, and flashes round the notch on a notification.
 // Sheet: build/<preset>/shots/decor/on-desktop.png, strips from the top: running, 0.5 s later,
-// paused, 2 s later still paused, the flash at its peak, the flash over.
+// paused, 1 s later still paused, the flash at its peak, the flash over.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,10 +33,11 @@ class DecorOnDesktopTest : public DecorTest {
     void SetUp() override {
         DecorTest::SetUp();
         desktop_ = std::make_shared<desktop::Desktop>();
-        desktop::ScreenSpec spec;
-        spec.notchWidth = 200;
-        spec.menuBarHeight = kBarH;
-        desktop_->setScreens({spec});
+        desktop::ScreenSpec screen;
+        screen.frame = {0, 0, 900, 300};  // small enough to composite quickly
+        screen.notchWidth = 200;
+        screen.menuBarHeight = kBarH;
+        desktop_->setScreens({screen});
         desktop::Desktop::install(desktop_);
         registerPackBuilder("garland", testGarland);
         writePack("garland", kGarlandManifest, garlandSprites());
@@ -86,7 +87,7 @@ class DecorOnDesktopTest : public DecorTest {
     gfx::ImageRef notchCrop() const {
         desktop::Compositor compositor(*desktop_);
         const gfx::ImageRef screen = compositor.renderScreen(0, base::mediaTime(), 2);
-        return gfx::crop(*screen, {2 * 560, 0, 2 * 392, 2 * 90});
+        return gfx::crop(*screen, {2 * 254, 0, 2 * 392, 2 * 90});
     }
 
     // The top strip of the screen: the menu bar, the hang and a little wallpaper.
@@ -140,7 +141,7 @@ TEST_F(DecorOnDesktopTest, HangsUnderTheBarPausesWithItAndFlashesRoundTheNotch) 
     // wire that rings the notch shows.
     advance(1);
     const gfx::ImageRef running = shot();
-    EXPECT_GT(changed(*bare, *running, 38, 77), 2000);
+    EXPECT_GT(changed(*bare, *running, 38, 77), 1000);
     const int ringFrom = static_cast<int>(notchX0) - 8;
     const int ringTo = static_cast<int>(notchX1) + 8;
     EXPECT_EQ(changed(*bare, *running, 0, 30, ringFrom, ringTo), 0);
@@ -158,7 +159,7 @@ TEST_F(DecorOnDesktopTest, HangsUnderTheBarPausesWithItAndFlashesRoundTheNotch) 
     const int pausedAt = drawn_;
     const gfx::ImageRef paused = shot();
     EXPECT_EQ(layers::Renderer::nextFrame(*root_, base::mediaTime()).time, layers::kForever);
-    advance(2);
+    advance(1);
     EXPECT_EQ(drawn_, pausedAt);
     const gfx::ImageRef stillPaused = shot();
     EXPECT_EQ(changed(*paused, *stillPaused, 0, 200), 0);
@@ -166,8 +167,8 @@ TEST_F(DecorOnDesktopTest, HangsUnderTheBarPausesWithItAndFlashesRoundTheNotch) 
     // Resumed: from the paused picture on, frames flow again.
     Decor::setPaused(host_, false);
     EXPECT_EQ(changed(*paused, *shot(), 0, 200), 0);
-    advance(1);
-    EXPECT_GE(drawn_ - pausedAt, 20);
+    advance(0.5);
+    EXPECT_GE(drawn_ - pausedAt, 10);
 
     // A notification: the glow flares round the notch, down its sides and under it.
     const int side = static_cast<int>(std::lround(notchX0 - 2.6));

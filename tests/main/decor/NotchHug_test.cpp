@@ -148,9 +148,9 @@ desk::Screen screenWithInset(double inset) {
 TEST(HugSpec, ANotchMustBeWiderThanFortyPointsAndHuggingOn) {
     const desk::Screen screen = screenWithInset(32);
     EXPECT_FALSE(Decor::hugSpec(BarGeometry::Range{100, 140}, true, 37, 40, screen));
-    const auto spec = Decor::hugSpec(BarGeometry::Range{100, 141}, true, 37, 40, screen);
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(*spec, (NotchHug{.x0 = 100, .x1 = 141, .bottom = 45, .top = 77, .radius = 8}));
+    const auto hug = Decor::hugSpec(BarGeometry::Range{100, 141}, true, 37, 40, screen);
+    ASSERT_TRUE(hug);
+    EXPECT_EQ(*hug, (NotchHug{.x0 = 100, .x1 = 141, .bottom = 45, .top = 77, .radius = 8}));
     EXPECT_FALSE(Decor::hugSpec(BarGeometry::Range{100, 300}, false, 37, 40, screen));
     EXPECT_FALSE(Decor::hugSpec(std::nullopt, true, 37, 40, screen));
 }
@@ -161,11 +161,11 @@ TEST(HugSpec, AnImplausibleInsetReachesDownToTheBarsLowerEdge) {
         double bottom;
     };
     for (const Case c : {Case{0, 40}, Case{1, 40}, Case{37, 40}, Case{50, 40}, Case{1.5, 75.5}}) {
-        const auto spec =
+        const auto hug =
             Decor::hugSpec(BarGeometry::Range{600, 800}, true, 37, 40, screenWithInset(c.inset));
-        ASSERT_TRUE(spec);
-        EXPECT_DOUBLE_EQ(spec->bottom, c.bottom) << "inset " << c.inset;
-        EXPECT_DOUBLE_EQ(spec->top, 77);
+        ASSERT_TRUE(hug);
+        EXPECT_DOUBLE_EQ(hug->bottom, c.bottom) << "inset " << c.inset;
+        EXPECT_DOUBLE_EQ(hug->top, 77);
     }
 }
 
