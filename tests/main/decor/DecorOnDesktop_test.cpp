@@ -10,6 +10,7 @@
 
 #include "main/decor/Decor.h"
 #include "main/decor/DecorPack.h"
+#include "main/sensing/DevSim.h"
 #include "platform/desk/Application.h"
 #include "platform/desk/Backend.h"
 #include "platform/desk/Screen.h"
@@ -199,6 +200,16 @@ TEST_F(DecorOnDesktopTest, HangsUnderTheBarPausesWithItAndFlashesRoundTheNotch) 
     ASSERT_TRUE(gfx::writePNG(*running, testing_support::shotsDir("decor") / "on-desktop-screen.png"));
     // The notch at the backing scale, the glow at its peak.
     ASSERT_TRUE(gfx::writePNG(*peakCrop, testing_support::shotsDir("decor") / "on-desktop-notch.png"));
+}
+
+TEST_F(DecorOnDesktopTest, NotchHuggingIsOfferedWhereAScreenHasANotchOrOneIsSimulated) {
+    EXPECT_TRUE(Decor::hasNotch());
+    desktop::ScreenSpec plain;
+    plain.frame = {0, 0, 900, 300};
+    desktop_->setScreens({plain});
+    EXPECT_FALSE(Decor::hasNotch());
+    DevSim::setNotchWidth(180);
+    EXPECT_TRUE(Decor::hasNotch());
 }
 
 }  // namespace

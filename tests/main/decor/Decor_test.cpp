@@ -348,6 +348,26 @@ TEST_F(DecorFacadeTest, ReduceMotionRebuildsAStillTreeAtTheNextCheck) {
     EXPECT_FALSE(host->sublayers().empty());
 }
 
+TEST_F(DecorFacadeTest, AHostWithoutAUsableRecipeIsNotRebuilt) {
+    // Hosts whose kept values were lost or damaged: the motion check finds nothing to build.
+    DevSim::setReduceMotion(true);
+    const auto damaged = [&](const char* kind, std::vector<double> geometry) {
+        auto layer = std::make_shared<layers::Layer>();
+        layer->setKeyedValue("decorReduced", false);
+        if (kind != nullptr) layer->setKeyedValue("decorKind", std::string(kind));
+        layer->setKeyedValue("decorGeom", std::move(geometry));
+        Decor::setPaused(layer, false);
+        return layer;
+    };
+    EXPECT_FALSE(damaged(nullptr, {1000, 40.5, 40, 2})->keyedValue("decorGen"));
+    EXPECT_FALSE(damaged("lasers", {1000, 40.5, 40, 2})->keyedValue("decorGen"));
+    EXPECT_FALSE(damaged("scanner", {1000, 40.5, 40})->keyedValue("decorGen"));
+    EXPECT_EQ(seen.calls, 0);
+    const auto whole = damaged("scanner", {1000, 40.5, 40, 2});
+    EXPECT_EQ(whole->number("decorGen"), 1);
+    EXPECT_EQ(seen.calls, 1);
+}
+
 TEST_F(DecorFacadeTest, TheNotificationFlashLightsTheGlowAndReplaysTheDecorationsOwn) {
     const NotchHug notch{.x0 = 400, .x1 = 600, .bottom = 40, .top = 77};
     ASSERT_TRUE(build(BarDecor::pixels, notch, 12));
