@@ -197,7 +197,7 @@ void rebuild(const layers::LayerRef& host) {
                 host->number("decorPill"));
 }
 
-// Steps 5 to 7: the time base, the generation and the recipe. Returns the generation.
+// The time base, the next generation and the recipe kept on the host. Returns the generation.
 double stamp(BarDecor kind, layers::Layer& host, double W, double T, double H, double scale) {
     const layers::LayerRef super = host.superlayer();
     const double now0 = layers::Layer::convertTime(base::mediaTime(), nullptr, super.get());

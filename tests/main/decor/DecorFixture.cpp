@@ -117,11 +117,12 @@ std::map<std::string, gfx::ImageRef> garlandSprites() {
         {"bulb_gold", gfx::Color::hex(0xffcc00)}};
     std::map<std::string, gfx::ImageRef> files;
     for (const auto& [name, colour] : colours) {
-        files[name + ".png"] = DecorTest::strip(2, 24, 36, [colour](gfx::BitmapContext& c, int f) {
+        const gfx::Color lit = colour;
+        const gfx::Color dim = gfx::Color::rgba(lit.r * 0.4, lit.g * 0.4, lit.b * 0.4);
+        files[name + ".png"] = DecorTest::strip(2, 24, 36, [lit, dim](gfx::BitmapContext& c, int f) {
             c.setFillColor(gfx::Color::hex(0x5a5f6b));
             c.fillRect({8, 28, 8, 8});  // the cap, at the top of the frame
-            c.setFillColor(f == 0 ? colour : gfx::Color::rgba(colour.r * 0.4, colour.g * 0.4,
-                                                               colour.b * 0.4));
+            c.setFillColor(f == 0 ? lit : dim);
             c.fillEllipse({3, 2, 18, 27});
         });
     }
