@@ -187,9 +187,9 @@ class GpuAppTest : public AppTest {
     }
     // Lets the engine build its library and the bars draw a few frames.
     void settle() {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 8; ++i) {
             drain();
-            advance(0.1);
+            advance(0.05);
         }
     }
 };
