@@ -77,8 +77,8 @@ Run runApp(const fs::path& home, const fs::path& scenario, double seconds, bool 
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    const auto secondsOf = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    run.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     run.peakMB = usage.ru_maxrss / 1024.0;
     return run;
 }
