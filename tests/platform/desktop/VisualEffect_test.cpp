@@ -18,7 +18,11 @@ class VisualEffectTest : public DesktopTest {
   protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        load("external-24.json");
+        // A small screen keeps the pictures cheap.
+        desktop::Scenario scenario;
+        scenario.screens.push_back(
+            {.number = 1, .name = "Small", .frame = {0, 0, 800, 600}, .menuBarHeight = 24, .scale = 1});
+        install(scenario);
         // Below: black left of x = 400, white right of it.
         below_ = std::make_unique<desk::Window>(Rect{200, 300, 400, 200});
         auto root = std::make_shared<layers::Layer>();
