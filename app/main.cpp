@@ -7,7 +7,10 @@
 //   --headless       no window even when a display is present
 //   --shots DIR      write screen-N.png of every screen when the run ends
 //   --seconds N      quit after N seconds of media time
-//   --clock manual   deterministic time: the clock jumps from deadline to deadline
+//   --clock manual   deterministic time: the clock jumps from deadline to deadline, and the
+//                    serial queues' work runs on the main run loop in order, so work handed
+//                    to a queue (shader builds, frame presentation, zone measurement) is done
+//                    before the clock moves on
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include "main/app/AppDelegate.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Application.h"
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->manualClock) {
+        base::DispatchQueue::setInlineForTesting(true);
         base::RealClock real;
         base::setClock(std::make_shared<base::ManualClock>(1000.0, real.wallTime()));
     }

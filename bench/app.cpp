@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,22 @@ Run runApp(const fs::path& home, const fs::path& scenario, double seconds, bool 
     return run;
 }
 
+// Frames the bar presented per second, from the run log's CPU lines: one every 15 s from 30 s
+// on, the first counting the frames since the launch, each later one those since the line
+// before.
+double presentedPerSecond(const fs::path& home) {
+    std::ifstream log(home / "Library" / "Logs" / "Tessaline" / "runtime.log");
+    int frames = 0;
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) {
+        const auto at = line.find("| frames ");
+        if (line.find(" cpu ") == std::string::npos || at == std::string::npos) continue;
+        frames += std::atoi(line.c_str() + at + 9);
+        ++lines;
+    }
+    return lines > 0 ? frames / (15.0 * (lines + 1)) : 0;
+}
+
 // A home folder whose settings show `style` (none: the default theme) and a desktop of one
 // MacBook screen with a notch, Safari in front, nothing on the timeline.
 fs::path prepare(const std::string& name, const std::string& style, bool lowPower) {
@@ -130,7 +147,9 @@ void app(benchmark::State& state, const std::string& name, const std::string& st
             return;
         }
         const double perSecond = (whole.cpuSeconds - launchOnly.cpuSeconds) / kMediaSeconds;
-        state.SetIterationTime(perSecond);
+        // Launch noise can leave a static bar's difference a hair below zero.
+        state.SetIterationTime(std::max(perSecond, 1e-9));
+        state.counters["presented_fps"] = presentedPerSecond(home);
         state.counters["cpu_%_of_core"] = perSecond * 100;
         state.counters["launch_cpu_s"] = launchOnly.cpuSeconds;
         state.counters["peak_MB"] = whole.peakMB;
