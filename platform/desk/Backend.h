@@ -90,6 +90,7 @@ class Backend {
     virtual bool lowPowerMode() const = 0;
     virtual double secondsSinceLastInput(InputKind kind) const = 0;
     virtual double processCPUTime() const = 0;
+    virtual std::optional<CPUTicks> hostCPUTicks() const = 0;
     virtual OperatingSystemVersion osVersion() const = 0;
     virtual std::string hardwareModel() const = 0;
     virtual bool displayAsleep(std::uint32_t displayNumber) const = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/base/Paths.h"
 #include "platform/desk/Backend.h"
+#include "platform/desk/HostCPU.h"
 #include "platform/desk/HotKeys.h"
 #include "platform/desk/NullBackend.h"
 #include "platform/desk/PowerSupply.h"
@@ -68,6 +69,9 @@ std::optional<PowerSourcesInfo> NullBackend::powerSources() const {
 }
 double NullBackend::processCPUTime() const {
     return realProcessCPUTime();
+}
+std::optional<CPUTicks> NullBackend::hostCPUTicks() const {
+    return readHostCPUTicks();
 }
 
 double realProcessCPUTime() {
@@ -328,6 +332,9 @@ double secondsSinceLastInput(InputKind kind) {
 }
 double processCPUTime() {
     return backend().processCPUTime();
+}
+std::optional<CPUTicks> hostCPUTicks() {
+    return backend().hostCPUTicks();
 }
 OperatingSystemVersion operatingSystemVersion() {
     return backend().osVersion();

@@ -50,6 +50,7 @@ class NullBackend : public Backend {
     bool lowPowerMode() const override { return false; }
     double secondsSinceLastInput(InputKind) const override { return 0; }
     double processCPUTime() const override;
+    std::optional<CPUTicks> hostCPUTicks() const override;
     OperatingSystemVersion osVersion() const override { return {14, 0, 0}; }
     std::string hardwareModel() const override { return "Linux"; }
     bool displayAsleep(std::uint32_t) const override { return false; }

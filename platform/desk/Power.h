@@ -1,5 +1,5 @@
 // The machine: power sources, low-power mode, how long the user has been idle, this process's
-// processor time, the operating-system version and hardware, display sleep and screen lock.
+// processor time, the whole machine's processor tick counters, the operating-system version and hardware, display sleep and screen lock.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,18 @@ double secondsSinceLastInput(InputKind kind = InputKind::Any);
 
 // User and system processor time of this process, in seconds.
 double processCPUTime();
+
+// The whole machine's processor time since boot, in clock ticks summed over every processor,
+// split as the host's load statistics split it. Counters only grow, until they wrap.
+struct CPUTicks {
+    std::uint64_t user = 0;
+    std::uint64_t system = 0;
+    std::uint64_t idle = 0;
+    std::uint64_t nice = 0;
+    friend bool operator==(const CPUTicks&, const CPUTicks&) = default;
+};
+// Empty when the counters cannot be read.
+std::optional<CPUTicks> hostCPUTicks();
 
 struct OperatingSystemVersion {
     int major = 14;

@@ -87,6 +87,14 @@ class Desktop final : public desk::Backend {
     void setUserActive(bool active);
     void setUserIdleSince(double since);
 
+    // The machine's processor load: from now on its busy share (0...1, clamped) of the
+    // processors' time; the tick counters grow at 100 ticks a second on each of 8 processors,
+    // the busy part split 7 : 3 between user and system. The load starts at 0.1.
+    void setCPULoad(double busyShare);
+    // The counters jump to `ticks` (a restart, a wrap) and grow from there; none makes the
+    // query fail until counters are set again.
+    void setCPUTicks(std::optional<desk::CPUTicks> ticks);
+
     // Files and links opened with the application (as from the Finder or a browser), and the
     // user opening the running application again; returns the application's answer.
     void openWithApplication(const std::vector<std::string>& urls);
@@ -178,6 +186,7 @@ class Desktop final : public desk::Backend {
     bool lowPowerMode() const override { return power_.lowPower; }
     double secondsSinceLastInput(desk::InputKind kind) const override;
     double processCPUTime() const override;
+    std::optional<desk::CPUTicks> hostCPUTicks() const override;
     desk::OperatingSystemVersion osVersion() const override { return osVersion_; }
     std::string hardwareModel() const override { return hardwareModel_; }
     bool displayAsleep(std::uint32_t displayNumber) const override;
@@ -266,6 +275,14 @@ class Desktop final : public desk::Backend {
     double lastInputAny_ = 0;
     double lastKeyDown_ = 0;
     double lastMouseDown_ = 0;
+    // The simulated processor counters, in fractional ticks, as of `cpuSince_` (media time).
+    struct CPUCounters {
+        double user = 0, system = 0, idle = 0, nice = 0;
+    };
+    void accrueCPU() const;
+    mutable std::optional<CPUCounters> cpu_ = CPUCounters{};
+    mutable double cpuSince_ = 0;
+    double cpuLoad_ = 0.1;
     std::vector<std::filesystem::path> openReply_;
     std::optional<std::filesystem::path> saveReply_;
     int alertReply_ = 0;

@@ -182,6 +182,14 @@ void changePower(Desktop& desktop, JsonReader& change) {
     }
     bool low = false;
     if (change.read("lowPower", low)) desktop.setLowPower(low);
+    double cpu = 0;
+    if (change.read("cpu", cpu)) {
+        if (cpu >= 0 && cpu <= 1) {
+            desktop.setCPULoad(cpu);
+        } else {
+            change.fail("cpu", "expected a busy share from 0 to 1");
+        }
+    }
 }
 
 void changeIdle(Desktop& desktop, JsonReader& change) {

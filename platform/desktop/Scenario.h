@@ -48,6 +48,7 @@ base::Result<Scenario> loadScenario(const std::filesystem::path& file);
 // Applies one change object to a running desktop; a wrongly typed value is not applied and
 // the error names its key. Keys: "banner" {app,title,body,duration},
 // "power" {onBattery,capacity,maxCapacity,charging,hasBattery}, "lowPower" bool,
+// "cpu" number 0...1 (the processors' busy share from now on),
 // "idle" bool (true: the user stops touching input now), "options" {reduceMotion,
 // reduceTransparency, increaseContrast}, "appearance" "dark"/"light", "front" bundle id,
 // "nowPlaying" {title,artist,album,playing,position,duration} or null, "displayAsleep" bool,

@@ -397,6 +397,40 @@ TEST_F(DesktopTest, TimelineChangesReachTheirCallbacksAtTheScriptedTimes) {
     EXPECT_DOUBLE_EQ(secondsSinceLastInput(InputKind::KeyDown), 0);
 }
 
+// Busy share of the processors between two readings.
+double busyShare(const desk::CPUTicks& a, const desk::CPUTicks& b) {
+    const double busy = static_cast<double>((b.user + b.system + b.nice) - (a.user + a.system + a.nice));
+    const double total = busy + static_cast<double>(b.idle - a.idle);
+    return busy / total;
+}
+
+TEST_F(DesktopTest, ProcessorCountersGrowAtTheLoadTheTimelineSets) {
+    auto scenario = desktop::parseScenario(R"({"timeline": [{"at": 4, "cpu": 0.9}]})");
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    install(*scenario);
+    startTimeline();
+    const auto start = hostCPUTicks();
+    ASSERT_TRUE(start.has_value());
+    advance(4);
+    const auto quiet = hostCPUTicks();
+    EXPECT_NEAR(busyShare(*start, *quiet), 0.1, 1e-3) << "the machine idles at first";
+    EXPECT_EQ((quiet->user + quiet->system + quiet->idle) - (start->user + start->system + start->idle),
+              3200u) << "8 processors, 100 ticks a second, 4 s";
+    advance(4);
+    EXPECT_NEAR(busyShare(*quiet, *hostCPUTicks()), 0.9, 1e-3);
+
+    desktop_->setCPUTicks(std::nullopt);
+    EXPECT_FALSE(hostCPUTicks().has_value()) << "a failing query";
+    desktop_->setCPUTicks(desk::CPUTicks{.user = 5, .system = 5, .idle = 10, .nice = 0});
+    EXPECT_EQ(hostCPUTicks(), (desk::CPUTicks{.user = 5, .system = 5, .idle = 10, .nice = 0}))
+        << "counters that went back, as after a wrap";
+
+    auto bad = desktop::applyChange(*desktop_, base::Dict{{"cpu", 1.5}});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().find("cpu: expected a busy share from 0 to 1"), std::string::npos)
+        << bad.error();
+}
+
 TEST_F(DesktopTest, ScenarioErrorsNameTheKey) {
     struct Case {
         const char* json;
