@@ -1,12 +1,16 @@
 // Entry point of the tessaline executable. It takes the platform options, which the
 // application itself never sees, builds the simulated desktop the application runs on and
-// installs it behind desk, then shows it in a window (with a display) or runs headless.
+// installs it behind desk, then hands control to the application object with the application's
+// delegate, showing the desktop in a window (with a display) or running headless.
 //
 //   --desktop FILE   a scenario (default: desktops/macbook-notch.json)
 //   --headless       no window even when a display is present
 //   --shots DIR      write screen-N.png of every screen when the run ends
 //   --seconds N      quit after N seconds of media time
-//   --clock manual   deterministic time: the clock jumps from deadline to deadline
+//   --clock manual   deterministic time: the clock jumps from deadline to deadline, and the
+//                    serial queues' work runs on the main run loop in order, so work handed
+//                    to a queue (shader builds, frame presentation, zone measurement) is done
+//                    before the clock moves on
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,7 +20,10 @@
 #include <optional>
 #include <string>
 
+#include "main/app/AppDelegate.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Application.h"
@@ -100,6 +107,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->manualClock) {
+        base::DispatchQueue::setInlineForTesting(true);
         base::RealClock real;
         base::setClock(std::make_shared<base::ManualClock>(1000.0, real.wallTime()));
     }
@@ -118,7 +126,12 @@ int main(int argc, char** argv) {
     desktop::Timeline timeline(*simulated, scenario->timeline);
     timeline.start();
 
+    base::Bundle::main().info.set("CFBundleShortVersionString", std::string(TESSALINE_VERSION));
+    // The delegate lives until the process ends (its windows are in the screenshots); the
+    // application object only borrows it.
+    auto delegate = std::make_unique<tessaline::AppDelegate>();
     auto& app = desk::Application::shared();
+    app.setDelegate(delegate.get());
     app.setActivationPolicy(desk::ActivationPolicy::Accessory);
 
     std::unique_ptr<desktop::Presenter> presenter;
@@ -157,6 +170,8 @@ int main(int argc, char** argv) {
         for (const auto& path : *written) std::printf("tessaline: wrote %s\n", path.c_str());
     }
     presenter.reset();
+    app.setDelegate(nullptr);
+    delegate.reset();
     desk::installBackend(nullptr);
     return status;
 }

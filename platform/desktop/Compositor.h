@@ -15,6 +15,10 @@
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/Image.h"
 
+namespace layers {
+class Layer;
+}
+
 namespace desktop {
 
 class Compositor {
@@ -43,6 +47,8 @@ class Compositor {
                           bool light) const;
     void drawWindow(gfx::BitmapContext& context, const desk::Window& window,
                     double mediaTime) const;
+    void drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,
+                       desk::Point origin) const;
     void drawBanners(gfx::BitmapContext& context) const;
     void drawOpenMenu(gfx::BitmapContext& context) const;
 

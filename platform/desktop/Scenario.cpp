@@ -273,10 +273,22 @@ void changeApplication(Desktop& desktop, JsonReader& change) {
     if (change.has("reopen")) desktop.reopenApplication();
 }
 
+// A screen plugged in (described as in "screens"; its number defaults to one past the last)
+// or unplugged (by number).
+void changeScreens(Desktop& desktop, JsonReader& change) {
+    if (auto screen = change.object("addScreen")) {
+        ScreenSpec spec = readScreen(*screen, desktop.screenSpecs().size());
+        if (change.ok()) desktop.addScreen(std::move(spec));
+    }
+    std::uint32_t number = 0;
+    if (change.read("removeScreen", number)) desktop.removeScreen(number);
+}
+
 // In the order a change applies its keys.
 constexpr void (*kChanges[])(Desktop&, JsonReader&) = {
     changeBanner,     changePower,   changeIdle,  changeLook,        changeWallpaper,
     changeFront,      changeNowPlaying, changeSession, changeInput, changeApplication,
+    changeScreens,
 };
 
 }  // namespace

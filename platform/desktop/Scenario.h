@@ -54,7 +54,8 @@ base::Result<Scenario> loadScenario(const std::filesystem::path& file);
 // "nowPlaying" {title,artist,album,playing,position,duration} or null, "displayAsleep" bool,
 // "locked" bool, "click" [x, y], "key" key code, "windowEvent" {app,name}, "space" true,
 // "open" [urls] (handed to the application), "reopen" true, "wallpaper" {screen (index),
-// name, style, top, bottom} (the user picks another picture).
+// name, style, top, bottom} (the user picks another picture), "addScreen" {a screen as in
+// "screens"} (plugged in), "removeScreen" number (unplugged).
 base::Status applyChange(Desktop& desktop, const base::Value& change);
 
 // Runs a scenario's timeline on the main run loop (under the manual clock in tests): each

@@ -1,0 +1,173 @@
+// The whole application's cost: the tessaline executable runs headless on the manual clock for
+// 60 s of media time on each scenario, and the benchmark reports its processor time per second
+// of media time (as a share of one core) and its peak memory. Each scenario runs twice, for 1 s
+// and for 61 s, so the launch (shader build, first layout) is reported on its own and left out
+// of the per-second figure. The GPU engine runs on this machine's device (llvmpipe with one
+// thread, LP_NUM_THREADS=1, where there is no GPU); the fallback renderer runs with
+// TESSALINE_GPU=off.
+//
+// Scenarios: a simple style at 30 frames a second ("intelligence", a glow), the default theme,
+// and a static bar (paused by low-power mode: it draws once and then nothing while nothing
+// changes). Run from the release build: build/release/bench/bench_app.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main/model/ThemeStore.h"
+#include "platform/base/Paths.h"
+#include "platform/base/UserDefaults.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMediaSeconds = 60;
+
+fs::path executable() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return self.parent_path().parent_path() / "app" / "tessaline";
+}
+
+struct Run {
+    double cpuSeconds = 0;
+    double peakMB = 0;
+    bool ok = false;
+};
+
+// One run of the executable; its processor time and peak resident memory.
+Run runApp(const fs::path& home, const fs::path& scenario, double seconds, bool gpu) {
+    std::vector<std::string> args{executable().string(), "--headless",    "--clock", "manual",
+                                  "--seconds",           std::to_string(seconds), "--desktop",
+                                  scenario.string()};
+    std::vector<std::string> env{"TESSALINE_HOME=" + home.string(), "LP_NUM_THREADS=1"};
+    if (!gpu) env.push_back("TESSALINE_GPU=off");
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("TESSALINE_", 0) != 0 && entry.rfind("LP_NUM_THREADS=", 0) != 0)
+            env.push_back(entry);
+    }
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    Run run;
+    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto secondsOf = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    run.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+    run.peakMB = usage.ru_maxrss / 1024.0;
+    return run;
+}
+
+// Frames the bar presented per second, from the run log's CPU lines: one every 15 s from 30 s
+// on, the first counting the frames since the launch, each later one those since the line
+// before.
+double presentedPerSecond(const fs::path& home) {
+    std::ifstream log(home / "Library" / "Logs" / "Tessaline" / "runtime.log");
+    int frames = 0;
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) {
+        const auto at = line.find("| frames ");
+        if (line.find(" cpu ") == std::string::npos || at == std::string::npos) continue;
+        frames += std::atoi(line.c_str() + at + 9);
+        ++lines;
+    }
+    return lines > 0 ? frames / (15.0 * (lines + 1)) : 0;
+}
+
+// A home folder whose settings show `style` (none: the default theme) and a desktop of one
+// MacBook screen with a notch, Safari in front, nothing on the timeline.
+fs::path prepare(const std::string& name, const std::string& style, bool lowPower) {
+    const fs::path home = fs::temp_directory_path() / ("tessaline-bench-" + name);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    setenv("TESSALINE_HOME", home.c_str(), 1);
+    base::UserDefaults defaults(base::libraryDirectory() / "Preferences" /
+                                "dev.quorvel.tessaline.plist");
+    defaults.set("welcomeDone", true);
+    defaults.set("pet", "off");
+    if (!style.empty()) {
+        tessaline::ThemeFile file{.name = "Bench", .style = style,
+                                  .colors = {"#05060F", "#4F8BFF", "#C86BFF", "#FF6F91"}};
+        if (auto theme = tessaline::ThemeStore::preset(file, std::string("custom-bench"))) {
+            tessaline::ThemeStore::save(defaults, {*theme});
+            defaults.set("preset", "custom-bench");
+        }
+    }
+    std::ofstream(home / "desktop.json") << R"({
+        "screens": [{"name": "Built-in Retina Display", "size": [1512, 982], "menuBar": 37,
+                     "notch": 185, "scale": 2}],
+        "applications": [{"bundle": "com.apple.Safari", "name": "Safari",
+                          "menus": ["File", "Edit", "View", "History", "Bookmarks", "Window",
+                                    "Help"]}],
+        "front": "com.apple.Safari",
+        "power": {"hasBattery": true, "onBattery": false, "charging": true, "lowPower": )"
+                                         << (lowPower ? "true" : "false") << R"(}})";
+    unsetenv("TESSALINE_HOME");
+    return home;
+}
+
+void app(benchmark::State& state, const std::string& name, const std::string& style,
+         bool lowPower, bool gpu) {
+    if (!fs::exists(executable())) {
+        state.SkipWithError("tessaline is not built");
+        return;
+    }
+    for (auto _ : state) {
+        const fs::path home = prepare(name, style, lowPower);
+        const Run launchOnly = runApp(home, home / "desktop.json", 1, gpu);
+        const Run whole = runApp(home, home / "desktop.json", 1 + kMediaSeconds, gpu);
+        if (!launchOnly.ok || !whole.ok) {
+            state.SkipWithError("tessaline failed");
+            return;
+        }
+        const double perSecond = (whole.cpuSeconds - launchOnly.cpuSeconds) / kMediaSeconds;
+        // Launch noise can leave a static bar's difference a hair below zero.
+        state.SetIterationTime(std::max(perSecond, 1e-9));
+        state.counters["presented_fps"] = presentedPerSecond(home);
+        state.counters["cpu_%_of_core"] = perSecond * 100;
+        state.counters["launch_cpu_s"] = launchOnly.cpuSeconds;
+        state.counters["peak_MB"] = whole.peakMB;
+        fs::remove_all(home);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(app, simple30_gpu, "simple30", "intelligence", false, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, simple30_fallback, "simple30f", "intelligence", false, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, default_gpu, "default", "", false, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, default_fallback, "defaultf", "", false, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, paused_gpu, "paused", "intelligence", true, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, paused_fallback, "pausedf", "intelligence", true, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

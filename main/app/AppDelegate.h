@@ -1,0 +1,152 @@
+// AppDelegate: the application. The program entry hands it to the platform's application object;
+// it lives for the whole process and owns every long-lived object: the one BarModel, one
+// OverlayController per screen with a menu bar, the watchers of power, music, wallpaper, menu
+// changes and notification banners, the icon hider, the repeating timers and the developer
+// control. It runs the launch sequence, follows screens, spaces and activations, rebuilds the
+// overlays when they must change (screens, an engine failure, a second stall), keeps the
+// system state current from its timers and imports theme files and links opened with the
+// application. Main thread only; every callback it hands out holds it weakly.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/app/OverlayController.h"
+#include "main/model/Preset.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/WeakFactory.h"
+#include "platform/desk/Application.h"
+#include "platform/desk/Event.h"
+
+namespace tessaline {
+
+class BarEngine;
+class BarModel;
+class DevControl;
+class IconHider;
+class MenuTextDecision;
+class MenuWatch;
+class MusicMonitor;
+class NotificationWatcher;
+class PowerMonitor;
+class WallpaperMonitor;
+
+// A theme file (a path or a "file://" link) or a theme link, as opened with the application.
+struct OpenedURL {
+    std::string text;
+    bool isFile() const;
+    // The URL's absolute text: a path becomes a "file://" link.
+    std::string absoluteText() const;
+};
+
+class AppDelegate : public desk::ApplicationDelegate {
+  public:
+    // Reads a theme file or link into a checked theme; none when it cannot be read or
+    // validated. The themes subsystem supplies the real reader; by default none is read.
+    using ThemeReader = std::function<std::optional<Preset>(const OpenedURL& url)>;
+    // The GPU engine the overlays draw with; none leaves every overlay on the fallback bar.
+    using EngineSource = std::function<BarEngine*()>;
+
+    AppDelegate();
+    ~AppDelegate() override;
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    void setThemeReader(ThemeReader reader) { themeReader_ = std::move(reader); }
+    void setEngineSource(EngineSource source) { engineSource_ = std::move(source); }
+
+    // ---- desk::ApplicationDelegate
+    void applicationDidFinishLaunching() override;
+    void applicationWillTerminate() override;
+    void applicationOpenURLs(const std::vector<std::string>& urls) override;
+    bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
+
+    // ---- Screens, spaces and overlays.
+    void rebuildOverlays();
+    void screensChanged();
+    void spaceChanged();
+    void appActivated(const base::Notification& note);
+    void accessibilityChanged();
+    void updateAccessibility();
+    // The screen-set key: number, frame, scale and menu-bar height of every screen.
+    static std::string screensKey(const std::vector<desk::Screen>& screens);
+
+    // ---- Timers and periodic checks.
+    void updateZones();
+    void updateNotificationWatcher();
+    void checkNewYear();
+    void checkAudibleOutput();
+    void logCPU();
+    void menuChanged(const std::string& reason);
+    void bannerAppeared();
+
+    // ---- State, for probes and tests.
+    BarModel* model() const { return model_.get(); }
+    const std::vector<std::unique_ptr<OverlayController>>& overlays() const { return overlays_; }
+    bool launched() const { return launched_; }
+    const std::vector<OpenedURL>& pendingURLs() const { return pendingURLs_; }
+    int timerCount() const { return static_cast<int>(timers_.size()); }
+    MusicMonitor* music() const { return music_.get(); }
+    NotificationWatcher* notifications() const { return notifications_.get(); }
+    IconHider* hider() const { return hider_.get(); }
+    DevControl* devControl() const { return devControl_.get(); }
+
+  private:
+    void createServices();
+    void logStartLine();
+    void wireServices();
+    void wireModelCallbacks();
+    void startTimers();
+    void wireDevControl();
+    void importThemes(const std::vector<OpenedURL>& urls);
+    void updateAppearance();
+    void checkHealth();
+    void refreshAllGeometry();
+    void refreshAllGeometryLater(double delay);
+    // The status item, its control panel and the hot keys: added by the status-item change;
+    // until then the launch steps that reach them do nothing.
+    void setupStatusItem() {}
+    void togglePanel() {}
+    void prewarmPanel() {}
+    void registerHotKeys() {}
+    bool popoverShown() const { return false; }
+    BarEngine* engine() const;
+    // Runs `fn(delegate)` on the main queue after `delay` unless the delegate is gone.
+    void later(double delay, std::function<void(AppDelegate&)> fn);
+    base::TimerHandle repeat(double interval, std::function<void(AppDelegate&)> fn);
+
+    std::unique_ptr<BarModel> model_;
+    bool launched_ = false;
+    std::vector<OpenedURL> pendingURLs_;
+    std::vector<std::unique_ptr<OverlayController>> overlays_;
+    std::unique_ptr<PowerMonitor> power_;
+    std::unique_ptr<MusicMonitor> music_;
+    std::unique_ptr<WallpaperMonitor> wallpaper_;
+    std::unique_ptr<IconHider> hider_;
+    std::unique_ptr<MenuWatch> menuWatch_;
+    std::vector<base::TimerHandle> timers_;
+    std::unique_ptr<DevControl> devControl_;
+    struct CPUSample {
+        double wall = 0;
+        double cpu = 0;
+    };
+    std::optional<CPUSample> lastCPU_;
+    std::unique_ptr<NotificationWatcher> notifications_;
+    desk::MonitorToken clickMonitor_;
+    std::unique_ptr<MenuTextDecision> appearance_;
+    double appearanceStart_;
+    std::optional<bool> axTrusted_;
+    int fireworksYear_ = 0;
+    std::string screensKey_;
+    std::shared_ptr<bool> screensWork_;
+    std::vector<base::ObserverToken> observers_;
+    ThemeReader themeReader_;
+    EngineSource engineSource_;
+    base::WeakFactory<AppDelegate> weak_{this};
+};
+
+}  // namespace tessaline

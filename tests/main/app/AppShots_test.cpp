@@ -1,0 +1,109 @@
+// The animated bar over the simulated menu bar, on both screen kinds (with and without a notch),
+// drawn by the GPU engine and by the fallback bar: the strip under the menu titles changes from
+// the desktop's own menu bar to the bar, and the titles stay on top. The sheet
+// shots/app/bar-over-menu-bar.png shows, per screen and path, the menu bar before the
+// launch above the same strip after it.
+#include <cmath>
+
+#include "main/render/MetalBarView.h"
+#include "platform/desktop/Compositor.h"
+#include "platform/gfx/BitmapContext.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/gpu/Device.h"
+#include "tests/main/app/AppFixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+struct Strip {
+    std::string label;
+    gfx::ImageRef before;
+    gfx::ImageRef after;
+};
+
+class AppShotsTest : public AppTest {
+  protected:
+    // The top `height` points of screen `index`, at scale 1.
+    gfx::ImageRef strip(std::size_t index, double height) {
+        desktop::Compositor compositor(*desktop_);
+        auto screen = compositor.renderScreen(index, base::mediaTime(), 1);
+        EXPECT_NE(screen, nullptr);
+        return gfx::crop(*screen, {0, 0, screen->width(), static_cast<int>(height)});
+    }
+    // The share of pixels of two equal-sized strips that differ by more than 0.1 on a channel.
+    static double changed(const gfx::Image& a, const gfx::Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const gfx::Color p = a.color(x, y);
+                const gfx::Color q = b.color(x, y);
+                if (std::fabs(p.r - q.r) > 0.1 || std::fabs(p.g - q.g) > 0.1 ||
+                    std::fabs(p.b - q.b) > 0.1)
+                    ++n;
+            }
+        }
+        return static_cast<double>(n) / (a.width() * a.height());
+    }
+    void shoot(const std::string& scenario, bool gpu, std::vector<Strip>& strips) {
+        load(scenario);
+        std::vector<gfx::ImageRef> before;
+        for (std::size_t i = 0; i < desktop_->screenSpecs().size(); ++i)
+            before.push_back(strip(i, desktop_->screenSpecs()[i].menuBarHeight));
+        if (gpu) useEngine();
+        AppDelegate& app = makeDelegate();
+        finishLaunching();
+        for (int i = 0; i < 8; ++i) {
+            drain();
+            advance(0.05);
+        }
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const auto& spec = desktop_->screenSpecs()[i];
+            SCOPED_TRACE(scenario + " screen " + std::to_string(i + 1) + (gpu ? " gpu" : " fallback"));
+            EXPECT_EQ(app.overlays().at(i)->metal() != nullptr, gpu);
+            auto after = strip(i, spec.menuBarHeight);
+            // The bar covers most of the strip; the notch and the titles keep their pixels.
+            EXPECT_GT(changed(*before[i], *after), 0.5);
+            strips.push_back({spec.name + (gpu ? " — GPU" : " — fallback"), before[i], after});
+        }
+        desk::Application::shared().resetForTesting();
+        delegate_.reset();
+        engine_.reset();
+    }
+};
+
+TEST_F(AppShotsTest, TheBarLiesOverTheMenuBarOnBothScreenKindsOnBothPaths) {
+    std::vector<Strip> strips;
+    const bool gpu = gpu::Device::systemDefault() != nullptr;
+    for (bool path : {false, true}) {
+        if (path && !gpu) continue;
+        shoot("two-screens.json", path, strips);
+    }
+    // The sheet: before above after, one pair per screen and path.
+    int width = 0;
+    double height = 0;
+    for (const Strip& s : strips) {
+        width = std::max(width, s.after->width());
+        height += s.before->height() + s.after->height() + 8;
+    }
+    auto sheet = gfx::BitmapContext::makePixels(width, static_cast<int>(height), 1,
+                                                gfx::PixelFormat::RGBA8Premultiplied,
+                                                gfx::Origin::TopLeft);
+    ASSERT_NE(sheet, nullptr);
+    sheet->paint(gfx::Color::grey(0.5));
+    double y = 0;
+    for (const Strip& s : strips) {
+        for (const auto& image : {s.before, s.after}) {
+            sheet->drawImage(*image, {0, y, static_cast<double>(image->width()),
+                                      static_cast<double>(image->height())});
+            y += image->height();
+        }
+        y += 8;
+    }
+    const auto dir = testing_support::shotsDir("app");
+    std::filesystem::create_directories(dir);
+    auto written = gfx::writePNG(*sheet->makeImage(), dir / "bar-over-menu-bar.png");
+    EXPECT_TRUE(written.ok()) << written.error();
+}
+
+}  // namespace
+}  // namespace tessaline::testing
