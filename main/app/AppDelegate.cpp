@@ -19,6 +19,7 @@
 #include "main/sensing/PowerMonitor.h"
 #include "main/sensing/WallpaperMonitor.h"
 #include "main/settings/SettingsServices.h"
+#include "main/themes/ThemeImport.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
@@ -42,6 +43,7 @@ std::string OpenedURL::absoluteText() const {
 
 AppDelegate::AppDelegate()
     : appearanceStart_(base::mediaTime()),
+      themeReader_([](const OpenedURL& url) { return ThemeStore::readOpened(url.text); }),
       engineSource_([]() -> BarEngine* { return &BarEngine::shared(); }) {}
 
 AppDelegate::~AppDelegate() {
@@ -252,9 +254,10 @@ void AppDelegate::importThemes(const std::vector<OpenedURL>& urls) {
     for (const OpenedURL& url : urls) {
         const std::optional<Preset> theme = themeReader_ ? themeReader_(url) : std::nullopt;
         if (theme) {
-            model_->saveCustom(*theme);
+            // An imported theme never replaces a different stored one of the same identifier.
+            const Preset saved = ThemeStore::saveImported(*model_, *theme);
             Log::write(std::string("theme imported from ") + (url.isFile() ? "file" : "link") +
-                       ": " + theme->name);
+                       ": " + saved.name);
         } else {
             // The text came from outside: no line breaks or other controls reach the log.
             Log::write("could not import theme from " +

@@ -46,7 +46,7 @@ struct OpenedURL {
 class AppDelegate : public desk::ApplicationDelegate {
   public:
     // Reads a theme file or link into a checked theme; none when it cannot be read or
-    // validated. The themes subsystem supplies the real reader; by default none is read.
+    // validated. By default the themes subsystem reads it.
     using ThemeReader = std::function<std::optional<Preset>(const OpenedURL& url)>;
     // The GPU engine the overlays draw with; none leaves every overlay on the fallback bar.
     using EngineSource = std::function<BarEngine*()>;

@@ -113,16 +113,9 @@ Preset saveImported(BarModel& model, Preset theme) {
     return adopted;
 }
 
-std::optional<Preset> importOpenedURL(BarModel& model, std::string_view url) {
+std::optional<Preset> readOpened(std::string_view url) {
     const auto path = filePath(url);
-    std::optional<Preset> theme = path ? read(*path) : parse(url);
-    if (!theme) {
-        Log::write("could not import theme from " + prefixCharacters(url, 80));
-        return std::nullopt;
-    }
-    Preset saved = saveImported(model, std::move(*theme));
-    Log::write(std::string("theme imported from ") + (path ? "file" : "link") + ": " + saved.name);
-    return saved;
+    return path ? read(*path) : parse(url);
 }
 
 }  // namespace tessaline::ThemeStore

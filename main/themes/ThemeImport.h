@@ -34,9 +34,8 @@ Preset withFreeID(Preset theme, const std::vector<Preset>& existing);
 Preset saveImported(BarModel& model, Preset theme);
 
 // A theme link or file opened with the application: a "file://" URL (or an absolute path) is
-// read as a theme file, any other text as a theme link. The theme found is saved and selected;
-// logs "theme imported from link: <name>" (or file), or "could not import theme from <url>"
-// (its first 80 characters). None when nothing importable was found.
-std::optional<Preset> importOpenedURL(BarModel& model, std::string_view url);
+// read as a theme file, any other text as a theme link. None when nothing importable was
+// found; the caller logs and saves (see `saveImported`).
+std::optional<Preset> readOpened(std::string_view url);
 
 }  // namespace tessaline::ThemeStore

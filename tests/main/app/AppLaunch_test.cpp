@@ -81,7 +81,7 @@ TEST_F(AppTest, ThemeLinksOpenedWhileLaunchingAreImportedAfterTheLastStepInOrder
     EXPECT_EQ(app.model()->presetID(), "custom-GOOD");
 }
 
-TEST_F(AppTest, WithoutAThemeReaderEveryOpenedURLLogsThatItCouldNotBeImported) {
+TEST_F(AppTest, AnOpenedURLThatHoldsNoThemeLogsThatItCouldNotBeImported) {
     AppDelegate& app = launch("macbook-notch.json");
     (void)app;
     desktop_->openWithApplication({"/tmp/theme.tessaline", "tessaline://theme/e30"});

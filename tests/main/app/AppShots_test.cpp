@@ -5,7 +5,9 @@
 // launch above the same strip after it.
 #include <cmath>
 
+#include "main/model/BarModel.h"
 #include "main/render/MetalBarView.h"
+#include "main/themes/ThemeLink.h"
 #include "platform/desktop/Compositor.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
@@ -102,6 +104,53 @@ TEST_F(AppShotsTest, TheBarLiesOverTheMenuBarOnBothScreenKindsOnBothPaths) {
     const auto dir = testing_support::shotsDir("app");
     std::filesystem::create_directories(dir);
     auto written = gfx::writePNG(*sheet->makeImage(), dir / "bar-over-menu-bar.png");
+    EXPECT_TRUE(written.ok()) << written.error();
+}
+
+// A theme link handed to the running application is imported, selected and drawn: the strip
+// under the menu titles turns from the launch theme to the linked one. The sheet
+// shots/app/theme-link-before-after.png shows the strip before above the strip after.
+TEST_F(AppShotsTest, AThemeLinkOpenedWithTheRunningApplicationIsImportedAndDrawn) {
+    load("macbook-notch.json");
+    AppDelegate& app = makeDelegate();
+    finishLaunching();
+    for (int i = 0; i < 4; ++i) {
+        drain();
+        advance(0.05);
+    }
+    const double barHeight = desktop_->screenSpecs()[0].menuBarHeight;
+    const auto before = strip(0, barHeight);
+    const Preset ember = {.id = "custom-ember",
+                          .name = "Ember",
+                          .colors = {RGB::fromHex(0xFF3B00), RGB::fromHex(0xFFD60A)},
+                          .style = RenderStyle::aurora,
+                          .speed = 1,
+                          .effects = {},
+                          .custom = true,
+                          .category = ThemeCategory::custom};
+    desktop_->openWithApplication({ThemeStore::link(ember)});
+    for (int i = 0; i < 4; ++i) {
+        drain();
+        advance(0.05);
+    }
+    EXPECT_EQ(countLogged("theme imported from link: Ember"), 1);
+    ASSERT_EQ(app.model()->customThemes().size(), 1u);
+    EXPECT_EQ(app.model()->presetID(), app.model()->customThemes()[0].id);
+    const auto after = strip(0, barHeight);
+    EXPECT_GT(changed(*before, *after), 0.3) << "the bar now draws the linked theme";
+
+    auto sheet = gfx::BitmapContext::makePixels(before->width(), before->height() * 2 + 8, 1,
+                                                gfx::PixelFormat::RGBA8Premultiplied,
+                                                gfx::Origin::TopLeft);
+    ASSERT_NE(sheet, nullptr);
+    sheet->paint(gfx::Color::grey(0.5));
+    const double w = before->width();
+    const double h = before->height();
+    sheet->drawImage(*before, {0, 0, w, h});
+    sheet->drawImage(*after, {0, h + 8, w, h});
+    const auto dir = testing_support::shotsDir("app");
+    std::filesystem::create_directories(dir);
+    auto written = gfx::writePNG(*sheet->makeImage(), dir / "theme-link-before-after.png");
     EXPECT_TRUE(written.ok()) << written.error();
 }
 

@@ -147,13 +147,13 @@ TEST_F(ThemeImportTest, AFailedExportIsLogged) {
 
 TEST_F(ThemeImportTest, AnOpenedLinkIsSavedFirstAndSelected) {
     BarModel& m = makeModel();
-    const auto theme = ThemeStore::importOpenedURL(m, ThemeStore::link(sea()));
-    ASSERT_TRUE(theme);
+    const auto read = ThemeStore::readOpened(ThemeStore::link(sea()));
+    ASSERT_TRUE(read);
+    const Preset theme = ThemeStore::saveImported(m, *read);
     ASSERT_EQ(m.customThemes().size(), 1u);
     EXPECT_EQ(m.customThemes()[0].name, "Sea");
-    EXPECT_EQ(m.presetID(), theme->id);
+    EXPECT_EQ(m.presetID(), theme.id);
     EXPECT_EQ(m.mode(), Mode::theme);
-    EXPECT_TRUE(logged("theme imported from link: Sea"));
 }
 
 TEST_F(ThemeImportTest, AnOpenedFileURLIsReadAsAThemeFile) {
@@ -163,16 +163,16 @@ TEST_F(ThemeImportTest, AnOpenedFileURLIsReadAsAThemeFile) {
     std::string url = "file://" + path.string();
     url.replace(url.find(' '), 1, "%20");
     url.replace(url.find(' '), 1, "%20");
-    ASSERT_TRUE(ThemeStore::importOpenedURL(m, url));
-    EXPECT_TRUE(logged("theme imported from file: Sea"));
+    const auto read = ThemeStore::readOpened(url);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Sea");
+    EXPECT_TRUE(m.customThemes().empty());
 }
 
-TEST_F(ThemeImportTest, NothingImportableIsLoggedWithTheFirst80Characters) {
-    BarModel& m = makeModel();
+TEST_F(ThemeImportTest, AnOpenedURLThatIsNeitherLinkNorFileReadsAsNothing) {
     const std::string url = "tessaline://theme/" + std::string(100, 'A');
-    EXPECT_FALSE(ThemeStore::importOpenedURL(m, url));
-    EXPECT_TRUE(logged("could not import theme from " + url.substr(0, 80)));
-    EXPECT_TRUE(m.customThemes().empty());
+    EXPECT_FALSE(ThemeStore::readOpened(url));
+    EXPECT_FALSE(ThemeStore::readOpened("file://relative/Sea.tessaline"));
 }
 
 TEST_F(ThemeImportTest, AnImportNeverReplacesAStoredThemeOfTheSameIdentifier) {
