@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::size_t kNameLength = 40;
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -76,10 +78,9 @@ base::Result<std::string> report(std::string_view key, const Day& day, const Rep
     base::Dict usageObject;
     for (auto& [name, value] : usage) usageObject.set(name, std::move(value));
     // Members in sorted order.
-    const base::Dict object{{"age", context.age},      {"app", day.app},
-                            {"arch", context.arch},    {"day", key},
-                            {"lang", day.lang},        {"os", day.os},
-                            {"usage", usageObject},    {"v", 1}};
+    const base::Dict object{
+        {"age", context.age}, {"app", day.app}, {"arch", context.arch}, {"day", key},
+        {"lang", day.lang},   {"os", day.os},   {"usage", usageObject}, {"v", 1}};
     return base::writeJson(object);
 }
 
@@ -128,7 +129,8 @@ std::optional<std::string> clean(std::string_view name) {
         if ((byte & 0xC0) == 0x80) continue;  // continuation byte of the previous character
         char c = static_cast<char>(byte);
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         out.push_back(allowed ? c : '-');
     }
     if (out.find_first_not_of('-') == std::string::npos) return std::nullopt;
@@ -260,8 +262,8 @@ base::Result<Days> decodeDays(std::string_view json) {
     return days;
 }
 
-std::vector<std::pair<std::string, std::int64_t>> top(const std::map<std::string, std::int64_t>& map,
-                                                      std::size_t cap) {
+std::vector<std::pair<std::string, std::int64_t>> top(
+    const std::map<std::string, std::int64_t>& map, std::size_t cap) {
     std::vector<std::pair<std::string, std::int64_t>> entries(map.begin(), map.end());
     if (entries.size() <= cap) return entries;
     std::stable_sort(entries.begin(), entries.end(),
@@ -275,8 +277,8 @@ std::int64_t minutes(std::int64_t seconds) {
     return std::max<std::int64_t>(0, (seconds + 30) / 60);
 }
 
-base::Result<std::string> payload(std::string_view key, const Day& day, const ReportContext& context,
-                                  std::size_t cap) {
+base::Result<std::string> payload(std::string_view key, const Day& day,
+                                  const ReportContext& context, std::size_t cap) {
     auto text = report(key, day, context, cap);
     while (text && text->size() > reportLimit && cap >= 5) {
         cap /= 2;

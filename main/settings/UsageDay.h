@@ -18,8 +18,8 @@
 namespace tessaline::Usage {
 
 // The sections of on-screen time, in the order reports and summaries walk them.
-inline constexpr std::array<std::string_view, 6> sections{"themes", "decor", "eq",
-                                                           "pets",   "banner", "modes"};
+inline constexpr std::array<std::string_view, 6> sections{"themes", "decor",  "eq",
+                                                          "pets",   "banner", "modes"};
 // Finished days kept besides today.
 inline constexpr int keepDays = 7;
 // Seconds between the starts of two send chains.
@@ -78,8 +78,8 @@ base::Result<Days> decodeDays(std::string_view json);
 
 // The at most `cap` largest entries, equal values by key ascending; all of them (in key
 // order) when there are no more than `cap`.
-std::vector<std::pair<std::string, std::int64_t>> top(const std::map<std::string, std::int64_t>& map,
-                                                      std::size_t cap);
+std::vector<std::pair<std::string, std::int64_t>> top(
+    const std::map<std::string, std::int64_t>& map, std::size_t cap);
 
 // Whole minutes of an item in a report: (seconds + 30) / 60, at most 1440.
 std::int64_t minutes(std::int64_t seconds);
@@ -93,7 +93,7 @@ struct ReportContext {
 // The report of one day: compact JSON, keys sorted, at most `cap` entries per section, the cap
 // halved (60, 30, 15, 7, 3) while the report is longer than reportLimit. Fails when the record
 // holds text JSON cannot carry; such a report must not be sent.
-base::Result<std::string> payload(std::string_view key, const Day& day, const ReportContext& context,
-                                  std::size_t cap = 60);
+base::Result<std::string> payload(std::string_view key, const Day& day,
+                                  const ReportContext& context, std::size_t cap = 60);
 
 }  // namespace tessaline::Usage

@@ -12,7 +12,9 @@ namespace tessaline::Usage {
 
 namespace {
 
-const char* yesNo(bool value) { return value ? "true" : "false"; }
+const char* yesNo(bool value) {
+    return value ? "true" : "false";
+}
 
 bool isTrue(const base::Dict& commands, std::string_view key) {
     const base::Value* value = commands.find(key);
@@ -24,17 +26,24 @@ std::string pretty(std::string_view json) {
     std::string out;
     int depth = 0;
     bool inString = false;
-    const auto newline = [&] { out += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' '); };
+    const auto newline = [&] {
+        out += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ');
+    };
     for (std::size_t i = 0; i < json.size(); ++i) {
         const char c = json[i];
         if (inString) {
             out += c;
-            if (c == '\\' && i + 1 < json.size()) out += json[++i];
-            else if (c == '"') inString = false;
+            if (c == '\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == '"')
+                inString = false;
             continue;
         }
         switch (c) {
-            case '"': inString = true; out += c; break;
+            case '"':
+                inString = true;
+                out += c;
+                break;
             case '{':
             case '[':
                 out += c;
@@ -50,9 +59,15 @@ std::string pretty(std::string_view json) {
                 }
                 out += c;
                 break;
-            case ',': out += c; newline(); break;
-            case ':': out += ": "; break;
-            default: out += c;
+            case ',':
+                out += c;
+                newline();
+                break;
+            case ':':
+                out += ": ";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\n";
@@ -61,8 +76,10 @@ std::string pretty(std::string_view json) {
 }  // namespace
 
 void Statistics::dev(const base::Dict& commands) {
-    if (const base::Value* v = commands.find("usageScenario"); v && v->string()) scenario(*v->string());
-    if (const base::Value* v = commands.find("usageEnabled"); v && v->asBool()) setEnabled(*v->asBool());
+    if (const base::Value* v = commands.find("usageScenario"); v && v->string())
+        scenario(*v->string());
+    if (const base::Value* v = commands.find("usageEnabled"); v && v->asBool())
+        setEnabled(*v->asBool());
     if (isTrue(commands, "usageNoticeReset")) {
         setNoticeDone(false);
         defaults_.set(noticeSeenKey, 0);
@@ -120,8 +137,10 @@ void Statistics::restore() {
     defaults_.set(noticeSeenKey, seen && seen->asInteger() ? *seen->asInteger() : 0);
     defaults_.set(Welcome::doneKey, boolOr("welcome", true));
     const base::Value* last = backup->find("lastTry");
-    if (last && last->asDate()) defaults_.set(lastTryKey, *last->asDate());
-    else defaults_.remove(lastTryKey);
+    if (last && last->asDate())
+        defaults_.set(lastTryKey, *last->asDate());
+    else
+        defaults_.remove(lastTryKey);
     defaults_.remove(devBackupKey);
 }
 
@@ -158,10 +177,9 @@ void Statistics::dry() {
     const double t = now();
     const auto past = pastDays(t);
     const auto reason = holdReason(t, false);
-    const std::string verdict =
-        reason ? "HOLD: " + *reason
-               : "a release build sends " + std::to_string(past.size()) +
-                     " day(s) on the next tick (≤ 15 s)";
+    const std::string verdict = reason ? "HOLD: " + *reason
+                                       : "a release build sends " + std::to_string(past.size()) +
+                                             " day(s) on the next tick (≤ 15 s)";
     const BarModel* model = anyModel();
     Log::write(std::string("usage: dry enabled=") + yesNo(enabled_) + " notice=" + noticeState() +
                " welcome=" + (welcomePending() ? "pending" : "done") +

@@ -149,8 +149,11 @@ void Statistics::sendNext(std::vector<std::string> list) {
             sendDev(key, *body, std::move(list));
             return;
         }
-        const std::string base = env_.service.value_or(
-            base::Bundle::main().infoValue(serviceKey).value_or(base::Value()).asString().value_or(""));
+        const std::string base = env_.service.value_or(base::Bundle::main()
+                                                           .infoValue(serviceKey)
+                                                           .value_or(base::Value())
+                                                           .asString()
+                                                           .value_or(""));
         auto url = endpoint(base, env_.loopbackHttp);
         if (!url) {
             if (unsendable_.insert("service:" + base).second)
@@ -168,14 +171,15 @@ void Statistics::sendNext(std::vector<std::string> list) {
         };
         auto done = [weak = weak_.weak(), key, bytes = body->size(),
                      rest = std::move(list)](int status) mutable {
-            if (Statistics* self = weak.get()) self->finishSend(key, bytes, status, std::move(rest));
+            if (Statistics* self = weak.get())
+                self->finishSend(key, bytes, status, std::move(rest));
         };
         if (env_.send) {
             env_.send(std::move(request), std::move(done));
         } else {
-            base::httpSend(std::move(request), [done = std::move(done)](base::HttpResponse r) mutable {
-                done(r.status);
-            });
+            base::httpSend(
+                std::move(request),
+                [done = std::move(done)](base::HttpResponse r) mutable { done(r.status); });
         }
         return;
     }
@@ -186,8 +190,8 @@ void Statistics::finishSend(const std::string& key, std::size_t bytes, int statu
                             std::vector<std::string> rest) {
     Log::write("usage: send " + key + " (" + std::to_string(bytes) + " B) -> " +
                std::to_string(status));
-    const bool taken = (status >= 200 && status <= 299) || status == 400 || status == 413 ||
-                       status == 422;
+    const bool taken =
+        (status >= 200 && status <= 299) || status == 400 || status == 413 || status == 422;
     if (!taken) {
         sending_ = false;  // the day stays; the next chain comes six hours after this one began
         return;

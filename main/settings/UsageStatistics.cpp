@@ -24,7 +24,9 @@ constexpr int kSaveEvery = 60;
 constexpr int kSummaryEvery = 300;
 constexpr int kNoticeShowings = 5;
 
-const char* yesNo(bool value) { return value ? "true" : "false"; }
+const char* yesNo(bool value) {
+    return value ? "true" : "false";
+}
 
 std::unique_ptr<Statistics>& sharedSlot() {
     static std::unique_ptr<Statistics> slot;
@@ -41,15 +43,19 @@ Statistics::Statistics(Environment env)
     noticeDone_ = defaults_.boolValue(noticeDoneKey).value_or(false);
     if (const auto data = defaults_.dataValue(daysKey)) {
         // A map that does not read back (a day without one of its keys) starts over, silently.
-        auto stored = decodeDays(std::string_view(reinterpret_cast<const char*>(data->data()),
-                                                  data->size()));
+        auto stored =
+            decodeDays(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
         if (stored) days_ = std::move(*stored);
     }
 }
 
-Statistics::~Statistics() { weak_.invalidate(); }
+Statistics::~Statistics() {
+    weak_.invalidate();
+}
 
-double Statistics::now() const { return env_.now ? env_.now() : base::wallTime(); }
+double Statistics::now() const {
+    return env_.now ? env_.now() : base::wallTime();
+}
 
 void Statistics::setEnabled(bool on) {
     if (on == enabled_) return;
@@ -97,7 +103,9 @@ void Statistics::tick(BarModel& model) {
     maybeSend(t, false);
 }
 
-Day& Statistics::today(double t) { return days_[dayKey(t)]; }
+Day& Statistics::today(double t) {
+    return days_[dayKey(t)];
+}
 
 void Statistics::stamp(Day& day) const {
     day.app = appVersion();
@@ -113,10 +121,17 @@ void Statistics::add(int secs, const BarModel& model, double t) {
     const Mode mode = model.shownMode();
     put("modes", mode.rawValue());
     switch (mode) {
-        case Mode::theme: put("themes", themeID(model.presetID())); break;
-        case Mode::music: put("eq", themeID(model.musicPresetID())); break;
-        case Mode::timeOfDay: put("themes", "tod-" + std::string(model.todVariant().rawValue())); break;
-        case Mode::battery: break;
+        case Mode::theme:
+            put("themes", themeID(model.presetID()));
+            break;
+        case Mode::music:
+            put("eq", themeID(model.musicPresetID()));
+            break;
+        case Mode::timeOfDay:
+            put("themes", "tod-" + std::string(model.todVariant().rawValue()));
+            break;
+        case Mode::battery:
+            break;
     }
     if (const BarDecor decor = model.decorShown(); decor.rawValue() != "none")
         put("decor", decor.rawValue());
@@ -193,7 +208,9 @@ BarModel* Statistics::anyModel() const {
     return env_.appModel ? env_.appModel() : nullptr;
 }
 
-bool Statistics::welcomePending() const { return Welcome::pending(defaults_); }
+bool Statistics::welcomePending() const {
+    return Welcome::pending(defaults_);
+}
 
 int Statistics::noticeSeen() const {
     return static_cast<int>(defaults_.integerValue(noticeSeenKey).value_or(0));
@@ -228,7 +245,9 @@ Statistics& shared() {
     return *slot;
 }
 
-void setShared(std::unique_ptr<Statistics> statistics) { sharedSlot() = std::move(statistics); }
+void setShared(std::unique_ptr<Statistics> statistics) {
+    sharedSlot() = std::move(statistics);
+}
 
 void installCounter() {
     setCounter([](std::string_view event) {

@@ -56,17 +56,17 @@ base::Result<std::string> endpoint(std::string_view base, bool loopbackHttp = fa
 
 // What the statistics read from the world around them. Empty functions take the process's own.
 struct Environment {
-    base::UserDefaults* defaults = nullptr;    // the standard defaults when null
-    std::function<double()> now;               // wall seconds
-    Sender send;                               // HTTPS through platform/base
-    std::function<bool()> barVisible;          // display awake, session unlocked, menu bar shown
-    std::function<BarModel*()> appModel;       // the application delegate's model
-    std::function<std::string()> language;     // the interface language
+    base::UserDefaults* defaults = nullptr;       // the standard defaults when null
+    std::function<double()> now;                  // wall seconds
+    Sender send;                                  // HTTPS through platform/base
+    std::function<bool()> barVisible;             // display awake, session unlocked, menu bar shown
+    std::function<BarModel*()> appModel;          // the application delegate's model
+    std::function<std::string()> language;        // the interface language
     std::optional<std::filesystem::path> devDir;  // developer builds; Log::devDir() when unset
-    bool devDirSet = false;                    // take devDir as it stands (none included)
-    std::optional<std::string> service;        // base address; the bundle's TLUsageService when unset
-    bool loopbackHttp = false;                 // tests only: plain http to 127.0.0.1
-    std::optional<double> logFolderCreated;    // creation time of the run-log folder
+    bool devDirSet = false;                       // take devDir as it stands (none included)
+    std::optional<std::string> service;      // base address; the bundle's TLUsageService when unset
+    bool loopbackHttp = false;               // tests only: plain http to 127.0.0.1
+    std::optional<double> logFolderCreated;  // creation time of the run-log folder
 };
 
 class Statistics {
@@ -141,7 +141,8 @@ class Statistics {
     bool enabled_ = true;
     bool noticeDone_ = false;
     Days days_;
-    BarModel* model_ = nullptr;  // kept by the first tick; the delegate outlives the statistics' use
+    BarModel* model_ =
+        nullptr;  // kept by the first tick; the delegate outlives the statistics' use
     bool started_ = false;
     std::optional<double> lastTick_;
     int unsaved_ = 0;

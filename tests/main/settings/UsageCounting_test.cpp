@@ -19,7 +19,8 @@ TEST_F(UsageCounting, SlicesBetweenTicksAreRoundedAndLongOrBackwardGapsDropped) 
     struct Case {
         double gap;
         std::int64_t counted;
-    } cases[] = {{0.4, 0}, {0.5, 1}, {0.6, 1}, {15, 15}, {40, 40}, {40.4, 40}, {41, 0}, {3600, 0}, {-5, 0}};
+    } cases[] = {{0.4, 0},   {0.5, 1}, {0.6, 1},  {15, 15}, {40, 40},
+                 {40.4, 40}, {41, 0},  {3600, 0}, {-5, 0}};
     const double start = base::wallTime();
     model().setPresetID("aiglow");
     for (const Case& c : cases) {
@@ -128,7 +129,9 @@ TEST_F(UsageCounting, AHiddenBarCountsNoTimeButEventsStillCount) {
 
 TEST_F(UsageCounting, EventNamesAreCleanedAndCountsStopAtTheirCeiling) {
     const std::string today = Usage::dayKey(base::wallTime());
-    storeDays({{today, {.f = {{"fireworks", Usage::maxCount - 1}}, .app = "1", .os = "14.5", .lang = "en"}}});
+    storeDays(
+        {{today,
+          {.f = {{"fireworks", Usage::maxCount - 1}}, .app = "1", .os = "14.5", .lang = "en"}}});
     make();
     stats->bump("Logo Claim!");
     stats->bump("!!!");
@@ -137,20 +140,22 @@ TEST_F(UsageCounting, EventNamesAreCleanedAndCountsStopAtTheirCeiling) {
     const Usage::Days stored = storedDays();  // every event is saved at once
     const Usage::Day& day = stored.at(today);
     EXPECT_EQ(day.f, (std::map<std::string, std::int64_t>{{"fireworks", Usage::maxCount},
-                                                           {"logo-claim-", 1}}));
+                                                          {"logo-claim-", 1}}));
     EXPECT_EQ(day.lang, "en");
 }
 
 TEST_F(UsageCounting, SavingKeepsTheSevenNewestEarlierDaysAndToday) {
     Usage::Days days;
-    for (int d = 5; d <= 14; ++d) days[Usage::dayKey(local(2025, 6, d, 12))] = testing::UsageTest::dayWith(60);
+    for (int d = 5; d <= 14; ++d)
+        days[Usage::dayKey(local(2025, 6, d, 12))] = testing::UsageTest::dayWith(60);
     storeDays(days);  // nine earlier days (5th to 13th... and the 14th) and no today
     make();
     stats->bump("launch");
     std::vector<std::string> keys;
     for (const auto& [key, day] : storedDays()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"2025-06-08", "2025-06-09", "2025-06-10", "2025-06-11",
-                                              "2025-06-12", "2025-06-13", "2025-06-14", "2025-06-15"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"2025-06-08", "2025-06-09", "2025-06-10", "2025-06-11",
+                                        "2025-06-12", "2025-06-13", "2025-06-14", "2025-06-15"}));
 }
 
 TEST_F(UsageCounting, AStoredMapThatDoesNotReadBackStartsOver) {
@@ -181,10 +186,12 @@ TEST_F(UsageCounting, SwitchingOffEmptiesTheStoreAndMarksTheNoticeDone) {
 }
 
 TEST_F(UsageCounting, TheFirstTickLogsTheStartAndCountsTheLaunch) {
-    storeDays({{"2025-06-14", testing::UsageTest::dayWith(60)}, {"2025-06-13", testing::UsageTest::dayWith(60)}});
+    storeDays({{"2025-06-14", testing::UsageTest::dayWith(60)},
+               {"2025-06-13", testing::UsageTest::dayWith(60)}});
     make();
     tick();
-    EXPECT_TRUE(logged(R"(usage: start enabled=true dev=false notice=not shown stored=["2025-06-13", "2025-06-14"])"));
+    EXPECT_TRUE(logged(
+        R"(usage: start enabled=true dev=false notice=not shown stored=["2025-06-13", "2025-06-14"])"));
     EXPECT_EQ(stats->days().at("2025-06-15").f.at("launch"), 1);
     tick();
     EXPECT_EQ(stats->days().at("2025-06-15").f.at("launch"), 1) << "once per process";
@@ -222,7 +229,8 @@ TEST_F(UsageCounting, TheCounterHookCountsOnTheMainThread) {
     Usage::installCounter();
     const std::string today = Usage::dayKey(base::wallTime());
     Usage::count("fireworks");
-    EXPECT_EQ(Usage::shared().days().at(today).f.at("fireworks"), 1) << "on the main thread: at once";
+    EXPECT_EQ(Usage::shared().days().at(today).f.at("fireworks"), 1)
+        << "on the main thread: at once";
     std::thread other([] { Usage::count("pet_play"); });
     other.join();
     EXPECT_FALSE(Usage::shared().days().at(today).f.contains("pet_play")) << "queued, not yet run";

@@ -19,15 +19,16 @@ TEST(UsageClean, NamesAreLowerCasedHyphenatedAndCut) {
         const char* name;
         std::optional<std::string> cleaned;
     } cases[] = {
-        {"Logo Claim!", "logo-claim-"},           // capitals, a space and a mark
-        {"panel_open", "panel_open"},            // already clean
+        {"Logo Claim!", "logo-claim-"},  // capitals, a space and a mark
+        {"panel_open", "panel_open"},    // already clean
         {"A_b-9", "a_b-9"},
-        {"café", "caf-"},                        // one hyphen for a two-byte letter
-        {"!!!", std::nullopt},                   // only punctuation
-        {"Привет", std::nullopt},                // only non-Latin letters: only hyphens
+        {"café", "caf-"},          // one hyphen for a two-byte letter
+        {"!!!", std::nullopt},     // only punctuation
+        {"Привет", std::nullopt},  // only non-Latin letters: only hyphens
         {"", std::nullopt},
         {"--", std::nullopt},
-        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwxyzabcdefghijklmn"},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwx",
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmn"},
     };
     for (const Case& c : cases) EXPECT_EQ(Usage::clean(c.name), c.cleaned) << c.name;
 }
@@ -66,17 +67,19 @@ TEST(UsageTop, KeepsTheLargestWithTiesByIdentifier) {
 }
 
 TEST(UsageReport, IsCompactWithSortedKeysAndEverySection) {
-    const Usage::Day day{.secs = {{"themes", {{"aiglow", 90}, {"city", 29}}}, {"pets", {{"cat", 600}}}},
-                         .f = {{"panel_open", 3}, {"launch", 1}},
-                         .app = "1.2",
-                         .os = "14.5",
-                         .lang = "de"};
+    const Usage::Day day{
+        .secs = {{"themes", {{"aiglow", 90}, {"city", 29}}}, {"pets", {{"cat", 600}}}},
+        .f = {{"panel_open", 3}, {"launch", 1}},
+        .app = "1.2",
+        .os = "14.5",
+        .lang = "de"};
     const auto report = Usage::payload("2025-06-14", day, {.age = "2-3", .arch = "arm64"});
     ASSERT_TRUE(report) << report.error();
-    EXPECT_EQ(*report,
-              R"({"age":"2-3","app":"1.2","arch":"arm64","day":"2025-06-14","lang":"de","os":"14.5",)"
-              R"("usage":{"banner":{},"decor":{},"eq":{},"features":{"launch":1,"panel_open":3},)"
-              R"("modes":{},"pets":{"cat":10},"themes":{"aiglow":2}},"v":1})");
+    EXPECT_EQ(
+        *report,
+        R"({"age":"2-3","app":"1.2","arch":"arm64","day":"2025-06-14","lang":"de","os":"14.5",)"
+        R"("usage":{"banner":{},"decor":{},"eq":{},"features":{"launch":1,"panel_open":3},)"
+        R"("modes":{},"pets":{"cat":10},"themes":{"aiglow":2}},"v":1})");
 }
 
 TEST(UsageReport, TheArchitectureIsTheBuilds) {
@@ -147,8 +150,12 @@ TEST(UsageReport, TextJsonCannotCarryFailsInsteadOfGivingAnEmptyBody) {
 }
 
 TEST(UsageStoredDays, RoundTripAndEveryKeyIsRequired) {
-    const Usage::Days days{{"2025-06-14", {.secs = {{"pets", {{"cat", 15}}}}, .f = {{"launch", 2}},
-                                           .app = "1.0", .os = "14.5", .lang = "ru"}},
+    const Usage::Days days{{"2025-06-14",
+                            {.secs = {{"pets", {{"cat", 15}}}},
+                             .f = {{"launch", 2}},
+                             .app = "1.0",
+                             .os = "14.5",
+                             .lang = "ru"}},
                            {"2025-06-15", {}}};
     const auto json = Usage::encodeDays(days);
     ASSERT_TRUE(json);
@@ -170,7 +177,8 @@ TEST(UsageStoredDays, RoundTripAndEveryKeyIsRequired) {
 }
 
 TEST(UsageSummary, ListsSectionsInOrderThenFeatures) {
-    const Usage::Day day{.secs = {{"pets", {{"cat", 90}}}, {"themes", {{"city", 30}, {"aiglow", 600}}},
+    const Usage::Day day{.secs = {{"pets", {{"cat", 90}}},
+                                  {"themes", {{"city", 30}, {"aiglow", 600}}},
                                   {"decor", {}}},
                          .f = {{"launch", 1}, {"fireworks", 2}}};
     EXPECT_EQ(Usage::summary(day),
@@ -188,18 +196,18 @@ TEST(UsageServiceAddress, OnlyHttpsHostAndPortWithTheFixedPath) {
         {"https://usage.example.org/", false, "https://usage.example.org/v1/t"},
         {"https://usage.example.org:8443", false, "https://usage.example.org:8443/v1/t"},
         {"https://[2001:db8::1]:443", false, "https://[2001:db8::1]:443/v1/t"},
-        {"https://user:pw@usage.example.org", false, nullptr},     // user information
-        {"https://usage.example.org/other", false, nullptr},       // a path of its own
+        {"https://user:pw@usage.example.org", false, nullptr},  // user information
+        {"https://usage.example.org/other", false, nullptr},    // a path of its own
         {"https://usage.example.org?x=1", false, nullptr},
         {"https://usage.example.org:0", false, nullptr},
         {"https://usage.example.org:99999", false, nullptr},
         {"https://", false, nullptr},
         {"ftp://usage.example.org", false, nullptr},
         {"", false, nullptr},
-        {"http://usage.example.org", false, nullptr},              // plain http
-        {"http://127.0.0.1:8080", false, nullptr},                 // loopback, but not a test
+        {"http://usage.example.org", false, nullptr},  // plain http
+        {"http://127.0.0.1:8080", false, nullptr},     // loopback, but not a test
         {"http://127.0.0.1:8080", true, "http://127.0.0.1:8080/v1/t"},
-        {"http://usage.example.org", true, nullptr},               // tests: loopback only
+        {"http://usage.example.org", true, nullptr},  // tests: loopback only
     };
     for (const Case& c : cases) {
         const auto url = Usage::endpoint(c.base, c.loopbackHttp);
@@ -228,10 +236,12 @@ TEST_F(UsageDays, AgeBucketsCountWholeDaysSinceInstall) {
         const char* day;
         const char* bucket;
     } cases[] = {
-        {"2025-02-27", "0"}, {"2025-03-01", "0"},     {"2025-03-02", "1"},     {"2025-03-04", "2-3"},
-        {"2025-03-05", "4-7"}, {"2025-03-08", "4-7"}, {"2025-03-09", "8-14"},  {"2025-03-16", "15-30"},
-        {"2025-03-31", "15-30"}, {"2025-04-01", "31-90"}, {"2025-05-30", "31-90"}, {"2025-05-31", "91+"},
-        {"2025-02-30", "?"}, {"2025-13-01", "?"},   {"junk", "?"},           {"2025-6-1", "?"},
+        {"2025-02-27", "0"},     {"2025-03-01", "0"},     {"2025-03-02", "1"},
+        {"2025-03-04", "2-3"},   {"2025-03-05", "4-7"},   {"2025-03-08", "4-7"},
+        {"2025-03-09", "8-14"},  {"2025-03-16", "15-30"}, {"2025-03-31", "15-30"},
+        {"2025-04-01", "31-90"}, {"2025-05-30", "31-90"}, {"2025-05-31", "91+"},
+        {"2025-02-30", "?"},     {"2025-13-01", "?"},     {"junk", "?"},
+        {"2025-6-1", "?"},
     };
     for (const Case& c : cases) EXPECT_EQ(Usage::ageBucket(installed, c.day), c.bucket) << c.day;
 }

@@ -55,7 +55,8 @@ TEST_F(UsageDev, NewThenRestoreBringsEverythingBack) {
     EXPECT_EQ(defaults().integerValue(Usage::noticeSeenKey), 0);
     EXPECT_FALSE(defaults().contains(Usage::lastTryKey));
     EXPECT_TRUE(Welcome::pending(defaults()));
-    EXPECT_TRUE(logged("usage: scenario new → enabled=true notice=not shown welcome=pending stored=[]"));
+    EXPECT_TRUE(
+        logged("usage: scenario new → enabled=true notice=not shown welcome=pending stored=[]"));
 
     dev({{"usageScenario", "upgrade"}});  // a second scenario keeps the first backup
     EXPECT_FALSE(Welcome::pending(defaults()));
@@ -131,15 +132,17 @@ TEST_F(UsageDev, ShiftingTodayThenFlushingSendsAtOnce) {
     EXPECT_EQ(defaults().dateValue(Usage::lastTryKey), base::Date{base::wallTime() - 60});
     const auto dry = logLines();
     ASSERT_EQ(dry.size(), before + 2);
-    EXPECT_EQ(dry[before],
-              "usage: dry enabled=true notice=not shown welcome=done panel=closed lastTry=2025-06-15 "
-              "09:59:00 UTC past=[\"2025-06-14\"] → HOLD: last try 2025-06-15 09:59:00 UTC, next not "
-              "before 2025-06-15 15:59:00 UTC");
+    EXPECT_EQ(
+        dry[before],
+        "usage: dry enabled=true notice=not shown welcome=done panel=closed lastTry=2025-06-15 "
+        "09:59:00 UTC past=[\"2025-06-14\"] → HOLD: last try 2025-06-15 09:59:00 UTC, next not "
+        "before 2025-06-15 15:59:00 UTC");
     EXPECT_TRUE(dry[before + 1].starts_with("usage: dry 2025-06-14 (")) << dry[before + 1];
 
     dev({{"usageFlush", true}});  // before the notice, within six hours: forced all the same
     EXPECT_TRUE(stats->days().empty());
-    EXPECT_EQ(loggedCount("usage: dev build — NOT sent (a release build sends it now) 2025-06-14 ("), 1);
+    EXPECT_EQ(
+        loggedCount("usage: dev build — NOT sent (a release build sends it now) 2025-06-14 ("), 1);
     EXPECT_TRUE(requests.empty());
     EXPECT_TRUE(std::filesystem::exists(devDir() / "usage_last_payload.json"));
 }
@@ -148,7 +151,8 @@ TEST_F(UsageDev, TheDumpWritesTheStateAndLogsEachDay) {
     storeDays({{"2025-06-14", dayWith(90)}});
     makeDev();
     dev({{"usageDump", true}});
-    EXPECT_TRUE(logged(R"(usage: dump enabled=true notice=false visible=true days=["2025-06-14"])"));
+    EXPECT_TRUE(
+        logged(R"(usage: dump enabled=true notice=false visible=true days=["2025-06-14"])"));
     EXPECT_TRUE(logged("usage: 2025-06-14 themes={aiglow:1.5m}"));
     const auto text = base::files::readText(devDir() / "usage_dump.json");
     ASSERT_TRUE(text);
@@ -157,11 +161,14 @@ TEST_F(UsageDev, TheDumpWritesTheStateAndLogsEachDay) {
     ASSERT_TRUE(value) << value.error();
     std::vector<std::string> keys;
     for (const auto& [key, v] : *value->dict()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"days", "dev", "enabled", "lastTry", "noticeDone",
-                                              "noticeSeen", "panelOpen", "visible", "welcomePending"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"days", "dev", "enabled", "lastTry", "noticeDone",
+                                        "noticeSeen", "panelOpen", "visible", "welcomePending"}));
     const base::Value* report = value->dict()->find("days")->dict()->find("2025-06-14");
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->dict()->find("usage")->dict()->find("themes")->dict()->find("aiglow")->asInteger(), 2);
+    EXPECT_EQ(
+        report->dict()->find("usage")->dict()->find("themes")->dict()->find("aiglow")->asInteger(),
+        2);
     EXPECT_EQ(value->dict()->find("lastTry")->asString(), "never");
 }
 

@@ -28,8 +28,10 @@ class UsageSending : public testing::UsageTest {
     }
     // Yesterday and the two days before it, plus today; the notice shown once.
     void storeThreeFinishedDays() {
-        storeDays({{"2025-06-12", dayWith(600)}, {"2025-06-13", dayWith(1200)},
-                   {"2025-06-14", dayWith(1800)}, {"2025-06-15", dayWith(60)}});
+        storeDays({{"2025-06-12", dayWith(600)},
+                   {"2025-06-13", dayWith(1200)},
+                   {"2025-06-14", dayWith(1800)},
+                   {"2025-06-15", dayWith(60)}});
         defaults().set(Usage::noticeSeenKey, 1);
         defaults().remove(Usage::lastTryKey);
     }
@@ -41,7 +43,8 @@ class UsageSending : public testing::UsageTest {
     // Log lines written since `from` lines.
     std::vector<std::string> linesSince(std::size_t from) const {
         auto lines = logLines();
-        return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())), lines.end()};
+        return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
+                lines.end()};
     }
 
   private:
@@ -58,13 +61,15 @@ TEST_F(UsageSending, HoldReasonsAreExact) {
     } cases[] = {
         {"switched off", [this] { defaults().set(Usage::enabledKey, false); }, true,
          "off in Settings"},
-        {"only today", [this] { storeDays({{"2025-06-15", dayWith(60)}}); }, true,
-         "nothing to send yet (only today)"},
-        {"notice never shown",
-         [this] { defaults().remove(Usage::noticeSeenKey); }, false,
+        {"only today",
+         [this] {
+             storeDays({{"2025-06-15", dayWith(60)}});
+         },
+         true, "nothing to send yet (only today)"},
+        {"notice never shown", [this] { defaults().remove(Usage::noticeSeenKey); }, false,
          "notice not shown yet — keeping 3 day(s)"},
-        {"notice never shown, forced", [this] { defaults().remove(Usage::noticeSeenKey); },
-         true, std::nullopt},
+        {"notice never shown, forced", [this] { defaults().remove(Usage::noticeSeenKey); }, true,
+         std::nullopt},
         {"notice never shown but done",
          [this] {
              defaults().remove(Usage::noticeSeenKey);
@@ -74,8 +79,9 @@ TEST_F(UsageSending, HoldReasonsAreExact) {
         {"tried two hours ago",
          [this, now] { defaults().set(Usage::lastTryKey, base::Date{now - 7200}); }, false,
          "last try 2025-06-15 08:00:00 UTC, next not before 2025-06-15 14:00:00 UTC"},
-        {"tried six hours ago", [this, now] { defaults().set(Usage::lastTryKey, base::Date{now - 21600}); },
-         false, std::nullopt},
+        {"tried six hours ago",
+         [this, now] { defaults().set(Usage::lastTryKey, base::Date{now - 21600}); }, false,
+         std::nullopt},
         {"a last try in the future holds nothing",
          [this, now] { defaults().set(Usage::lastTryKey, base::Date{now + 7200}); }, false,
          std::nullopt},
@@ -120,9 +126,11 @@ TEST_F(UsageSending, AChainSendsEveryFinishedDayInOrderWithItsHeaders) {
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.url, "https://usage.example.org/v1/t");
         EXPECT_EQ(r.timeout, 20);
-        EXPECT_EQ(r.headers, (std::vector<std::pair<std::string, std::string>>{
-                                 {"Content-Type", "application/json"}, {"User-Agent", "Tessaline/2.3.1"}}));
-        EXPECT_NE(r.body.find(std::string(R"("day":")") + days[i] + "\""), std::string::npos) << r.body;
+        EXPECT_EQ(r.headers,
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"Content-Type", "application/json"}, {"User-Agent", "Tessaline/2.3.1"}}));
+        EXPECT_NE(r.body.find(std::string(R"("day":")") + days[i] + "\""), std::string::npos)
+            << r.body;
     }
     EXPECT_EQ(storedKeys(), std::vector<std::string>{"2025-06-15"});
     EXPECT_FALSE(stats->sending());
@@ -203,7 +211,8 @@ TEST_F(UsageSending, ADeveloperBuildLogsAndWritesEachReportInstead) {
     stats->maybeSend(base::wallTime(), false);
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(storedKeys(), std::vector<std::string>{"2025-06-15"});
-    EXPECT_EQ(loggedCount("usage: dev build — NOT sent (a release build sends it now) 2025-06-1"), 3);
+    EXPECT_EQ(loggedCount("usage: dev build — NOT sent (a release build sends it now) 2025-06-1"),
+              3);
     const auto file = base::files::readText(dev / "usage_last_payload.json");
     ASSERT_TRUE(file);
     EXPECT_NE(file->find(R"("day":"2025-06-14")"), std::string::npos);
@@ -218,15 +227,17 @@ TEST_F(UsageSending, AnswersFromALocalServer) {
         std::vector<std::string> kept;
     } cases[] = {
         {"accepted", 200, 3, {"2025-06-15"}},
-        {"unavailable stops the chain", 503, 1, {"2025-06-12", "2025-06-13", "2025-06-14", "2025-06-15"}},
+        {"unavailable stops the chain",
+         503,
+         1,
+         {"2025-06-12", "2025-06-13", "2025-06-14", "2025-06-15"}},
         {"too large drops the day", 413, 3, {"2025-06-15"}},
         {"a closed port", 0, 0, {"2025-06-12", "2025-06-13", "2025-06-14", "2025-06-15"}},
     };
     for (const Case& c : cases) {
         storeThreeFinishedDays();
-        auto server = std::make_unique<TestServer>([&c](const ReceivedRequest&) {
-            return TestServer::reply(c.status, "X", "");
-        });
+        auto server = std::make_unique<TestServer>(
+            [&c](const ReceivedRequest&) { return TestServer::reply(c.status, "X", ""); });
         const std::string base = server->url("");
         if (c.status == 0) server.reset();
         auto env = environment();
@@ -236,7 +247,8 @@ TEST_F(UsageSending, AnswersFromALocalServer) {
         make(env);
         const std::size_t before = logLines().size();
         stats->maybeSend(base::wallTime(), false);
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !stats->sending(); }, 20)) << c.what;
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !stats->sending(); }, 20))
+            << c.what;
 
         EXPECT_EQ(storedKeys(), c.kept) << c.what;
         std::vector<std::string> expected;
@@ -249,8 +261,10 @@ TEST_F(UsageSending, AnswersFromALocalServer) {
             if (line.starts_with("usage: send ")) sendLines.push_back(line);
         ASSERT_EQ(sendLines.size(), expected.size()) << c.what;
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_TRUE(sendLines[i].starts_with("usage: send " + expected[i] + " (")) << sendLines[i];
-            EXPECT_TRUE(sendLines[i].ends_with(" B) -> " + std::to_string(c.status))) << sendLines[i];
+            EXPECT_TRUE(sendLines[i].starts_with("usage: send " + expected[i] + " ("))
+                << sendLines[i];
+            EXPECT_TRUE(sendLines[i].ends_with(" B) -> " + std::to_string(c.status)))
+                << sendLines[i];
         }
         if (!server) continue;
         const auto received = server->requests();
