@@ -58,6 +58,7 @@ base::Status checkAuthority(std::string_view authority, std::string_view& host) 
 }  // namespace
 
 base::Result<std::string> endpoint(std::string_view base, bool loopbackHttp) {
+    if (base.empty()) return base::fail("no service address is set");
     std::string_view rest = base;
     bool https = true;
     if (rest.starts_with("https://")) {

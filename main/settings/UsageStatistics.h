@@ -41,6 +41,8 @@ inline constexpr const char* noticeSeenKey = "usageNoticeSeen";
 inline constexpr const char* devBackupKey = "usageDevBackup";
 // The information-dictionary key of the service's base address ("https://host[:port]").
 inline constexpr const char* serviceKey = "TLUsageService";
+// Seconds between two calls of Statistics::tick by the application delegate's timer.
+inline constexpr double tickEvery = 15;
 // Where reports go, below the service's base address.
 inline constexpr const char* reportPath = "/v1/t";
 
