@@ -19,6 +19,7 @@
 #include "main/sensing/PowerMonitor.h"
 #include "main/sensing/WallpaperMonitor.h"
 #include "main/settings/SettingsServices.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/themes/ThemeImport.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
@@ -47,6 +48,7 @@ AppDelegate::AppDelegate()
       engineSource_([]() -> BarEngine* { return &BarEngine::shared(); }) {}
 
 AppDelegate::~AppDelegate() {
+    if (usageStarted_) Usage::setShared(nullptr);
     weak_.invalidate();
     for (auto& timer : timers_) timer->invalidate();
     for (auto& overlay : overlays_) overlay->close();
@@ -96,6 +98,18 @@ void AppDelegate::logStartLine() {
                versionText.value_or("?"));
 }
 
+// The usage statistics count into the model's defaults and read the model through this
+// delegate; the installation date is fixed at the first launch.
+void AppDelegate::startUsage() {
+    Usage::setShared(std::make_unique<Usage::Statistics>(Usage::Environment{
+        .defaults = &model_->defaults(),
+        .appModel = [this] { return model_.get(); },
+    }));
+    usageStarted_ = true;
+    Usage::installCounter();
+    (void)Usage::shared().installedAt();
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
     Log::reset();
     Diag::install();
@@ -104,7 +118,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     logStartLine();
     updateAccessibility();
     Updates::shared().start();
-    (void)UsageStats::installedAt(model_->defaults());
+    startUsage();
     Diag::step("launch: status item");
     setupStatusItem();
     updateAppearance();

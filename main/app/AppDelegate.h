@@ -97,6 +97,7 @@ class AppDelegate : public desk::ApplicationDelegate {
 
   private:
     void createServices();
+    void startUsage();
     void logStartLine();
     void wireServices();
     void wireModelCallbacks();
@@ -145,6 +146,7 @@ class AppDelegate : public desk::ApplicationDelegate {
     std::shared_ptr<bool> screensWork_;
     std::vector<base::ObserverToken> observers_;
     ThemeReader themeReader_;
+    bool usageStarted_ = false;
     EngineSource engineSource_;
     base::WeakFactory<AppDelegate> weak_{this};
 };

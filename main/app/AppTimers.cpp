@@ -16,6 +16,7 @@
 #include "main/sensing/MenuWatch.h"
 #include "main/sensing/NotificationWatcher.h"
 #include "main/settings/SettingsServices.h"
+#include "main/settings/UsageStatistics.h"
 #include "platform/base/Clock.h"
 #include "platform/desk/Power.h"
 
@@ -43,9 +44,9 @@ void AppDelegate::startTimers() {
     }));
     repeat(2, [](AppDelegate& d) { d.updateZones(); });
     repeat(1, [](AppDelegate& d) { d.checkAudibleOutput(); });
-    repeat(15, [](AppDelegate& d) {
+    repeat(Usage::tickEvery, [](AppDelegate& d) {
         d.logCPU();
-        UsageStats::tick(*d.model_);
+        Usage::shared().tick(*d.model_);
     });
 }
 

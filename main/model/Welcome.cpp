@@ -43,4 +43,9 @@ void bootstrap(base::UserDefaults& defaults) {
     if (auto data = prefs.encode()) defaults.set("petPrefs", *data);
 }
 
+bool pending(const base::UserDefaults& defaults) {
+    const auto done = defaults.boolValue(doneKey);
+    return done.has_value() && !*done;
+}
+
 }  // namespace tessaline::Welcome

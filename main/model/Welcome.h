@@ -15,6 +15,10 @@ bool fresh();
 
 void bootstrap(base::UserDefaults& defaults);
 
+// Whether the welcome flow waits to be shown: "welcomeDone" holds false. Nothing, or a value
+// of another type, is not pending.
+bool pending(const base::UserDefaults& defaults);
+
 // Tests: forget the decision of this process.
 void resetForTesting();
 

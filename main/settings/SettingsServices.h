@@ -1,10 +1,6 @@
-// What the shell uses of the settings subsystem before that subsystem is built: the updater,
-// the usage statistics' installation date and tick, whether the first-launch welcome is
-// pending, and the settings page.
-//
-// The updater, the usage tick and the settings page are interfaces only: they do nothing
-// visible and write no log line. The installation date and the welcome question are answered
-// from the user defaults as they will be. Main thread only.
+// What the shell uses of the settings subsystem before that part is built: the updater and the
+// settings page. Both are interfaces only: they do nothing visible and write no log line.
+// Main thread only.
 #pragma once
 
 #include <optional>
@@ -30,22 +26,6 @@ class Updates {
   private:
     bool started_ = false;
 };
-
-namespace UsageStats {
-inline constexpr const char* kInstalledAtKey = "installedAt";
-// The installation date (wall seconds since 1970); the first read stores the current time.
-double installedAt(base::UserDefaults& defaults);
-// Adds the time since the previous tick to today's usage.
-inline void tick(BarModel& model) {
-    (void)model;
-}
-}  // namespace UsageStats
-
-namespace Welcome {
-// True when "welcomeDone" is stored and false: a fresh installation that has not finished the
-// welcome flow. False when the key is absent.
-bool pending(const base::UserDefaults& defaults);
-}  // namespace Welcome
 
 namespace SettingsWindow {
 // Opens the application window on its settings page.

@@ -30,12 +30,6 @@ MonthDay monthDay(int year, int dayOfYear) {
 
 }  // namespace
 
-bool pending(const base::UserDefaults& defaults) {
-    const auto value = defaults.object(doneKey);
-    const auto done = value ? value->asBool() : std::nullopt;
-    return done.has_value() && !*done;
-}
-
 bool pending() {
     return pending(base::UserDefaults::standard());
 }

@@ -12,9 +12,7 @@ namespace tessaline::Welcome {
 
 inline constexpr int stepCount = 3;
 
-// The welcome is pending: "welcomeDone" holds false. Nothing, or a value of another type,
-// is not pending.
-bool pending(const base::UserDefaults& defaults);
+// Welcome::pending of the standard defaults.
 bool pending();
 
 // December, and 1 to 14 January. `month` 1...12, `day` 1...31.

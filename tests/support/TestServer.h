@@ -1,0 +1,151 @@
+// A one-thread HTTP/1.1 server on 127.0.0.1 and a free port, for tests of code that makes
+// requests. The handler returns the whole raw response, or nothing to leave the client waiting
+// until the server stops. Requests are recorded in arrival order.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+struct ReceivedRequest {
+    std::string method;
+    std::string path;
+    std::string head;  // request line and headers
+    std::string body;
+};
+
+// A one-thread HTTP/1.1 server on 127.0.0.1 and a free port. The handler returns the whole
+// raw response, or nothing to leave the client waiting until the server stops.
+class TestServer {
+  public:
+    using Handler = std::function<std::optional<std::string>(const ReceivedRequest&)>;
+
+    explicit TestServer(Handler handler) : handler_(std::move(handler)) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(listen_, 16), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        EXPECT_EQ(::pipe(stop_), 0);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~TestServer() {
+        const char byte = 1;
+        [[maybe_unused]] auto n = ::write(stop_[1], &byte, 1);
+        thread_.join();
+        for (int fd : held_) ::close(fd);
+        ::close(listen_);
+        ::close(stop_[0]);
+        ::close(stop_[1]);
+    }
+
+    std::string url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    std::vector<ReceivedRequest> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+    static std::string reply(int status, const std::string& reason, const std::string& body,
+                             const std::string& extraHeaders = "") {
+        return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" +
+               extraHeaders + "\r\n" + body;
+    }
+
+  private:
+    void serve() {
+        for (;;) {
+            pollfd fds[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents) return;
+            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            ReceivedRequest request;
+            if (!readRequest(client, request)) {
+                ::close(client);
+                continue;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                requests_.push_back(request);
+            }
+            if (auto response = handler_(request)) {
+                std::string_view rest(*response);
+                while (!rest.empty()) {
+                    const auto n = ::send(client, rest.data(), rest.size(), MSG_NOSIGNAL);
+                    if (n <= 0) break;
+                    rest.remove_prefix(static_cast<std::size_t>(n));
+                }
+                ::close(client);
+            } else {
+                held_.push_back(client);
+            }
+        }
+    }
+
+    bool readRequest(int client, ReceivedRequest& out) {
+        std::string data;
+        std::size_t headEnd = std::string::npos;
+        std::size_t wanted = 0;
+        for (;;) {
+            if (headEnd == std::string::npos) {
+                headEnd = data.find("\r\n\r\n");
+                if (headEnd != std::string::npos) {
+                    out.head = data.substr(0, headEnd);
+                    const auto at = lowered(out.head).find("content-length:");
+                    if (at != std::string::npos) wanted = std::stoul(out.head.substr(at + 15));
+                }
+            }
+            if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted) break;
+            pollfd pfd{client, POLLIN, 0};
+            if (::poll(&pfd, 1, 5000) <= 0) return false;
+            char chunk[4096];
+            const auto n = ::recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) return false;
+            data.append(chunk, static_cast<std::size_t>(n));
+        }
+        out.body = data.substr(headEnd + 4, wanted);
+        const auto firstSpace = out.head.find(' ');
+        out.method = out.head.substr(0, firstSpace);
+        out.path =
+            out.head.substr(firstSpace + 1, out.head.find(' ', firstSpace + 1) - firstSpace - 1);
+        return true;
+    }
+
+    static std::string lowered(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    Handler handler_;
+    int listen_ = -1;
+    int stop_[2] = {-1, -1};
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<ReceivedRequest> requests_;
+    std::vector<int> held_;
+};
+
+}  // namespace testing_support
