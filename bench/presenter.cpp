@@ -24,6 +24,13 @@ namespace {
 
 constexpr double kBarWidth = 1512, kBarHeight = 37, kScreenHeight = 982;
 
+// Runs the main loop as the application does (sleeping between deadlines) for `seconds`.
+void run(double seconds) {
+    auto& loop = base::RunLoop::main();
+    loop.post([&loop] { loop.stop(); }, seconds);
+    loop.run();
+}
+
 double processSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -68,11 +75,11 @@ void present(benchmark::State& state, const std::function<std::function<void()>(
         return;
     }
     presenter->start([] {});
-    base::RunLoop::main().runFor(1);  // the first picture and the window's mapping
+    run(1);  // the first picture and the window's mapping
     double cpu = 0;
     for (auto _ : state) {
         const double before = processSeconds();
-        base::RunLoop::main().runFor(1);
+        run(1);
         cpu += processSeconds() - before;
     }
     state.counters["core"] = cpu / static_cast<double>(state.iterations());

@@ -245,14 +245,14 @@ TEST_P(PresenterTransportTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) 
 TEST_P(PresenterTransportTest, AChangeIsSentAsItsDamageAndLostPixelsComeBack) {
     auto& d = load("macbook-notch.json");
     BoxWindow content;
-    auto presenter = desktop::Presenter::open(d, 1000, GetParam());
+    auto presenter = desktop::Presenter::open(d, 600, GetParam());
     ASSERT_NE(presenter, nullptr);
     settle(*presenter);
     presenter->present(base::mediaTime());
     auto window = static_cast<::Window>(presenter->windowId(0));
     GC gc = XCreateGC(display_, window, 0, nullptr);
     XSetForeground(display_, gc, 0x00ff00);  // green, nowhere in the picture
-    XFillRectangle(display_, window, gc, 20, 600, 30, 30);
+    XFillRectangle(display_, window, gc, 10, 340, 20, 20);
 
     content.box->setBackgroundColor(gfx::Color::rgba(0.1, 0.2, 0.9));
     presenter->present(base::mediaTime());
@@ -267,18 +267,18 @@ TEST_P(PresenterTransportTest, AChangeIsSentAsItsDamageAndLostPixelsComeBack) {
     // The box's edge, where the redrawn area meets the kept picture.
     presenter->toWindow(0, {300 + 100.5, 300 + 90}, x, y);
     expectSame(shown->color(x, y), expected->color(x, y));
-    gfx::Color mark = shown->color(35, 615);
+    gfx::Color mark = shown->color(20, 350);
     EXPECT_GT(mark.g, 0.95);
     EXPECT_LT(mark.r, 0.05) << "the rest of the window was not sent again";
     ASSERT_TRUE(
         gfx::writePNG(*shown, testing_support::shotsDir("desktop") / "presenter-damage.png").ok());
 
     // The server clears the marked area and asks for it again (an Expose): it comes back.
-    XClearArea(display_, window, 0, 580, 100, 100, True);
+    XClearArea(display_, window, 0, 330, 60, 40, True);
     settle(*presenter);
     presenter->present(base::mediaTime());
     shown = grab(*presenter, 0);
-    expectSame(shown->color(35, 615), expected->color(35, 615));
+    expectSame(shown->color(20, 350), expected->color(20, 350));
     XFreeGC(display_, gc);
 }
 
@@ -290,7 +290,7 @@ TEST_F(PresenterTest, StartedItShowsChangesAfterTheTurnAndSleepsWhileNothingMove
     auto& d = load("macbook-notch.json");
     BoxWindow content;
     auto& loop = base::RunLoop::main();
-    auto presenter = desktop::Presenter::open(d, 1000);
+    auto presenter = desktop::Presenter::open(d, 600);
     ASSERT_NE(presenter, nullptr);
     int closed = 0;
     presenter->start([&] { ++closed; });
