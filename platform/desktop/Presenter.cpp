@@ -48,7 +48,9 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     Atom deleteWindow = 0;
     int maxWidth = 1280;
     Transport transport = Transport::Best;
+    std::vector<ScreenSpec> shownScreens;  // the screens when the windows were made
     std::vector<std::unique_ptr<ScreenSurface>> surfaces;
+    std::vector<std::size_t> screenOf;  // each window's screen index
     std::vector<desk::Rect> pending;  // changed since the last drawing, global points
     bool buttonDown = false;
 
@@ -97,17 +99,17 @@ Presenter::Impl::~Impl() {
 
 bool Presenter::Impl::screensMoved() const {
     const auto& specs = desktop.screenSpecs();
-    if (specs.size() != surfaces.size()) return true;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        if (!(specs[i].frame == surfaces[i]->screen().frame)) return true;
-    }
-    return false;
+    return !std::equal(specs.begin(), specs.end(), shownScreens.begin(), shownScreens.end(),
+                       [](const ScreenSpec& a, const ScreenSpec& b) { return a.frame == b.frame; });
 }
 
 void Presenter::Impl::makeWindows() {
     surfaces.clear();
+    screenOf.clear();
+    shownScreens = desktop.screenSpecs();
     int x = 0;
-    for (const auto& spec : desktop.screenSpecs()) {
+    for (std::size_t index = 0; index < shownScreens.size(); ++index) {
+        const ScreenSpec& spec = shownScreens[index];
         auto surface = ScreenSurface::make(display, spec,
                                            {.x = x,
                                             .maxWidth = maxWidth,
@@ -119,6 +121,7 @@ void Presenter::Impl::makeWindows() {
         }
         x += surface->width() + 8;
         surfaces.push_back(std::move(surface));
+        screenOf.push_back(index);
     }
     damage.invalidate();
     XSync(display, False);
@@ -131,7 +134,7 @@ void Presenter::Impl::collect(double mediaTime) {
 
 bool Presenter::Impl::draw(double mediaTime) {
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        surfaces[i]->redraw(compositor, i, mediaTime, pending);
+        surfaces[i]->redraw(compositor, screenOf[i], mediaTime, pending);
     }
     send();
     const bool drew = !pending.empty();

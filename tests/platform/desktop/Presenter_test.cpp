@@ -280,6 +280,20 @@ TEST_P(PresenterTransportTest, AChangeIsSentAsItsDamageAndLostPixelsComeBack) {
     shown = grab(*presenter, 0);
     expectSame(shown->color(20, 350), expected->color(20, 350));
     XFreeGC(display_, gc);
+
+    // A screen plugged in gets a window of its own, showing its picture.
+    d.addScreen({.number = 2, .name = "Studio Display", .frame = {1512, 0, 1280, 720},
+                 .menuBarHeight = 24, .scale = 1});
+    presenter->present(base::mediaTime());
+    ASSERT_EQ(presenter->windowCount(), 2u);
+    settle(*presenter);
+    presenter->present(base::mediaTime());
+    shown = grab(*presenter, 1);
+    ASSERT_NE(shown, nullptr);
+    expected = compositor.renderScreen(1, base::mediaTime(), presenter->scale(1));
+    for (auto [px, py] : {std::pair{300, 5}, std::pair{100, 200}}) {
+        expectSame(shown->color(px, py), expected->color(px, py));
+    }
 }
 
 // Started, the presenter needs nobody to call it: a change made by a task on the run loop is
