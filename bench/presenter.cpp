@@ -39,8 +39,8 @@ double processSeconds() {
 }
 
 std::shared_ptr<desktop::Desktop> notchDesktop() {
-    auto scenario = desktop::loadScenario(std::string(TESSALINE_SOURCE_DIR) +
-                                          "/desktops/macbook-notch.json");
+    auto scenario =
+        desktop::loadScenario(std::string(TESSALINE_SOURCE_DIR) + "/desktops/macbook-notch.json");
     auto d = desktop::Desktop::fromScenario(scenario.valueOr({}), {});
     desktop::Desktop::install(d);
     return d;

@@ -215,7 +215,8 @@ bool Compositor::drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t i
         // The bar's pixels in the context: a point at height y sits at row H − y × scale.
         const desk::Rect bar = layout.bar.offsetBy(-frame.minX(), -frame.minY());
         const int x0 = std::max(0, static_cast<int>(std::floor(bar.minX() * scale)));
-        const int x1 = std::min(context.pixelWidth(), static_cast<int>(std::ceil(bar.maxX() * scale)));
+        const int x1 =
+            std::min(context.pixelWidth(), static_cast<int>(std::ceil(bar.maxX() * scale)));
         const int y0 = std::max(0, static_cast<int>(std::floor(height - bar.maxY() * scale)));
         const int y1 = std::min(height, static_cast<int>(std::ceil(height - bar.minY() * scale)));
         auto items = gfx::BitmapContext::makePixels(x1 - x0, y1 - y0, scale);
@@ -224,10 +225,9 @@ bool Compositor::drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t i
         items->translate(-x0 / scale - frame.minX(),
                          -(height - y0 - (y1 - y0)) / scale - frame.minY());
         drawMenuBarItems(*items, layout, light);
-        kept = std::make_shared<KeptBarItems>(
-            KeptBarItems{.look = std::move(look),
-                         .picture = items->makeImage(),
-                         .pixels = {x0, y0, x1 - x0, y1 - y0}});
+        kept = std::make_shared<KeptBarItems>(KeptBarItems{.look = std::move(look),
+                                                           .picture = items->makeImage(),
+                                                           .pixels = {x0, y0, x1 - x0, y1 - y0}});
     }
     if (!kept->picture) return false;
     const gfx::PixelRect& px = kept->pixels;

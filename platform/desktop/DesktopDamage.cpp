@@ -144,8 +144,7 @@ OverlayLook overlaysOf(const Desktop& desktop) {
 
 }  // namespace
 
-void DesktopDamage::State::compareScreens(const Desktop& desktop,
-                                          std::vector<desk::Rect>& damage) {
+void DesktopDamage::State::compareScreens(const Desktop& desktop, std::vector<desk::Rect>& damage) {
     const auto& specs = desktop.screenSpecs();
     std::vector<ScreenLook> nowScreens;
     std::vector<BarLook> nowBars;

@@ -51,7 +51,7 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     std::vector<ScreenSpec> shownScreens;  // the screens when the windows were made
     std::vector<std::unique_ptr<ScreenSurface>> surfaces;
     std::vector<std::size_t> screenOf;  // each window's screen index
-    std::vector<desk::Rect> pending;  // changed since the last drawing, global points
+    std::vector<desk::Rect> pending;    // changed since the last drawing, global points
     bool buttonDown = false;
 
     // Running by itself (after start()).
@@ -291,8 +291,7 @@ bool Presenter::Impl::pump() {
 void Presenter::Impl::handle(const XEvent& event, ScreenSurface& w, bool& open) {
     switch (event.type) {
         case Expose:
-            w.exposed(event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                      event.xexpose.height);
+            w.exposed(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
             break;
         case ButtonPress:
         case ButtonRelease: {

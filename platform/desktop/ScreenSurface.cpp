@@ -50,10 +50,10 @@ std::unique_ptr<ScreenSurface> ScreenSurface::make(Display* display, const Scree
     s->height_ = std::clamp(static_cast<int>(screen.frame.height() * s->scale_), 1,
                             s->picture_->pixelHeight());
     int number = DefaultScreen(display);
-    s->window_ = XCreateSimpleWindow(
-        display, RootWindow(display, number), placement.x, 0, static_cast<unsigned>(s->width_),
-        static_cast<unsigned>(s->height_), 0, BlackPixel(display, number),
-        BlackPixel(display, number));
+    s->window_ =
+        XCreateSimpleWindow(display, RootWindow(display, number), placement.x, 0,
+                            static_cast<unsigned>(s->width_), static_cast<unsigned>(s->height_), 0,
+                            BlackPixel(display, number), BlackPixel(display, number));
     s->gc_ = DefaultGC(display, number);
     XStoreName(display, s->window_, ("Tessaline — " + screen.name).c_str());
     XSelectInput(display, s->window_,
@@ -64,11 +64,11 @@ std::unique_ptr<ScreenSurface> ScreenSurface::make(Display* display, const Scree
     if (!placement.sharedMemory || !s->attachSharedMemory()) {
         // The picture's memory order (B, G, R, A words) is what a 24-bit TrueColor visual takes;
         // the image only borrows the picture's pixels.
-        s->image_ = XCreateImage(
-            display, DefaultVisual(display, number), 24, ZPixmap, 0,
-            reinterpret_cast<char*>(s->picture_->mutableData()),
-            static_cast<unsigned>(s->picture_->pixelWidth()),
-            static_cast<unsigned>(s->picture_->pixelHeight()), 32, s->picture_->bytesPerRow());
+        s->image_ = XCreateImage(display, DefaultVisual(display, number), 24, ZPixmap, 0,
+                                 reinterpret_cast<char*>(s->picture_->mutableData()),
+                                 static_cast<unsigned>(s->picture_->pixelWidth()),
+                                 static_cast<unsigned>(s->picture_->pixelHeight()), 32,
+                                 s->picture_->bytesPerRow());
         if (!s->image_) return nullptr;
         s->image_->byte_order = LSBFirst;
     }
@@ -82,12 +82,12 @@ bool ScreenSurface::attachSharedMemory() {
     if (!XShmQueryVersion(display_, &major, &minor, &pixmaps)) return false;
     auto shared = std::make_unique<Shared>();
     int number = DefaultScreen(display_);
-    XImage* image = XShmCreateImage(display_, DefaultVisual(display_, number), 24, ZPixmap,
-                                    nullptr, &shared->info, static_cast<unsigned>(width_),
+    XImage* image = XShmCreateImage(display_, DefaultVisual(display_, number), 24, ZPixmap, nullptr,
+                                    &shared->info, static_cast<unsigned>(width_),
                                     static_cast<unsigned>(height_));
     if (!image) return false;
-    const auto bytes = static_cast<std::size_t>(image->bytes_per_line) *
-                       static_cast<std::size_t>(image->height);
+    const auto bytes =
+        static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
     shared->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (shared->info.shmid < 0) {
         XFree(image);
@@ -173,8 +173,8 @@ void ScreenSurface::exposed(int x, int y, int width, int height) {
 }
 
 void ScreenSurface::noteForSending(const gfx::Rect& pixels) {
-    gfx::Rect inWindow = pixels.intersection(
-        {0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+    gfx::Rect inWindow =
+        pixels.intersection({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
     if (inWindow.isNull() || inWindow.isEmpty()) return;
     layers::mergeDamage(pending_, inWindow);
 }

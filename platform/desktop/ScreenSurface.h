@@ -21,9 +21,9 @@ namespace desktop {
 class ScreenSurface {
   public:
     struct Placement {
-        int x = 0;                  // the window's position on the X screen
-        int maxWidth = 1280;        // wider screens are scaled down to this many pixels
-        bool sharedMemory = true;   // false: always XPutImage
+        int x = 0;                       // the window's position on the X screen
+        int maxWidth = 1280;             // wider screens are scaled down to this many pixels
+        bool sharedMemory = true;        // false: always XPutImage
         unsigned long deleteWindow = 0;  // the atom of the window manager's close request
     };
     // The window, mapped; nullptr when no picture of that size can be made.
@@ -48,8 +48,6 @@ class ScreenSurface {
     void exposed(int x, int y, int width, int height);
     // Sends what was redrawn or exposed since the last call; false when nothing was pending.
     bool send();
-    // Every pixel drawn so far and the pixels in the window, for tests: what the server shows.
-    const gfx::BitmapContext& picture() const { return *picture_; }
 
   private:
     struct Shared;

@@ -15,7 +15,7 @@ struct DamageTracker::Record {
     gfx::AffineTransform space;
     double opacity = 1;
     gfx::Rect clip;
-    gfx::Rect area;  // where its own drawing reaches, in root space
+    gfx::Rect area;                       // where its own drawing reaches, in root space
     std::vector<const Layer*> sublayers;  // in drawing order, when it has any
     bool moving = false;
 };
@@ -139,7 +139,8 @@ void DamageTracker::reordered(Walk& walk, const std::vector<const Layer*>& befor
                               const std::vector<const Layer*>& after) {
     // Layers that joined or left are damaged on their own; of those that stayed, the ones whose
     // rank among the stayers changed now cover or are covered by something else.
-    auto stayers = [](const std::vector<const Layer*>& list, const std::vector<const Layer*>& other) {
+    auto stayers = [](const std::vector<const Layer*>& list,
+                      const std::vector<const Layer*>& other) {
         std::vector<const Layer*> kept;
         for (const Layer* l : list) {
             if (std::find(other.begin(), other.end(), l) != other.end()) kept.push_back(l);

@@ -92,8 +92,7 @@ TEST_F(DesktopDamageTest, EachChangeDamagesWhatItChangedAndLittleElse) {
         {"nothing changing damages nothing", [&] {}, nullptr, nullptr},
         {"a layer changing colour damages the layer only",
          [&] { box_->setBackgroundColor(gfx::Color::rgba(0.1, 0.8, 0.2)); },
-         [&] { return boxOnScreen(); },
-         [&] { return boxOnScreen().insetBy(-2, -2); }},
+         [&] { return boxOnScreen(); }, [&] { return boxOnScreen().insetBy(-2, -2); }},
         {"a sublayer changing places with its sibling damages both",
          [&] {
              auto other = std::make_shared<layers::Layer>();
@@ -104,10 +103,11 @@ TEST_F(DesktopDamageTest, EachChangeDamagesWhatItChangedAndLittleElse) {
              root_->insertSublayerAbove(box_, other.get());
          },
          [&] { return boxOnScreen(); },
-         [&] { return boxOnScreen().unionWith({150, 355, 30, 20}).insetBy(-2, -2); }},
+         [&] {
+             return boxOnScreen().unionWith({150, 355, 30, 20}).insetBy(-2, -2);
+         }},
         {"a window moving damages where it was and where it is",
-         [&] { window_->setFrame(newFrame); },
-         [&] { return oldFrame; },
+         [&] { window_->setFrame(newFrame); }, [&] { return oldFrame; },
          [&] { return oldFrame.unionWith(newFrame); }},
         {"a window moving also shows where it is now", [&] { window_->setFrame(newFrame); },
          [&] { return newFrame; }, [&] { return oldFrame.unionWith(newFrame); }},
@@ -116,8 +116,8 @@ TEST_F(DesktopDamageTest, EachChangeDamagesWhatItChangedAndLittleElse) {
         {"a window fading damages its frame", [&] { window_->setAlphaValue(0.5); },
          [&] { return oldFrame; }, [&] { return oldFrame; }},
         {"another front application damages the menu bar only",
-         [&] { desktop_->setFrontApplication("com.apple.dt.Xcode"); },
-         [&] { return bar(); }, [&] { return bar().insetBy(-2, -2); }},
+         [&] { desktop_->setFrontApplication("com.apple.dt.Xcode"); }, [&] { return bar(); },
+         [&] { return bar().insetBy(-2, -2); }},
         {"a status item of ours changing its image damages the menu bar only",
          [&] {
              item = desk::StatusBar::system().statusItem(desk::kVariableStatusItemLength);
@@ -139,9 +139,7 @@ TEST_F(DesktopDamageTest, EachChangeDamagesWhatItChangedAndLittleElse) {
         {"a banner appearing damages its frame and shadow",
          [&] { desktop_->showBanner("Messages", "Anna", "Lunch at one?"); },
          [&] { return desktop_->bannerFrame(desktop_->banners().back()); },
-         [&] {
-             return desktop_->bannerFrame(desktop_->banners().back()).insetBy(-40, -40);
-         }},
+         [&] { return desktop_->bannerFrame(desktop_->banners().back()).insetBy(-40, -40); }},
         {"a menu popping up damages its frame and shadow",
          [&] {
              auto menu = std::make_shared<desk::Menu>();
@@ -151,9 +149,7 @@ TEST_F(DesktopDamageTest, EachChangeDamagesWhatItChangedAndLittleElse) {
          [&] { return desktop_->openMenuFrame(); },
          [&] { return desktop_->openMenuFrame().insetBy(-40, -40); }},
         {"a new wallpaper damages the whole screen",
-         [&] {
-             desktop_->setWallpaper(0, {.name = "Sky", .style = "gradient"});
-         },
+         [&] { desktop_->setWallpaper(0, {.name = "Sky", .style = "gradient"}); },
          [&] { return screen; }, [&] { return screen; }},
     };
     for (const Case& c : cases) {
