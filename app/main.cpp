@@ -141,24 +141,11 @@ int main(int argc, char** argv) {
     }
     // Sounds reach the machine's speakers only while the desktop is shown in a window.
     simulated->setAudible(presenter != nullptr);
-    base::TimerHandle frames;
-    if (presenter) {
-        frames = loop.scheduleTimer(
-            1.0 / 30, true,
-            [&](base::Timer&) {
-                if (!presenter->pump()) {
-                    app.terminate();
-                    return;
-                }
-                presenter->present(base::mediaTime());
-            },
-            base::RunLoopMode::Common);
-        presenter->present(base::mediaTime());
-    }
+    // The presenter shows what changes as it changes, and sleeps while nothing does.
+    if (presenter) presenter->start([&] { app.terminate(); });
     if (options->seconds) loop.post([&] { app.terminate(); }, *options->seconds);
 
     int status = app.run();
-    if (frames) frames->invalidate();
 
     if (options->shots) {
         desktop::Compositor compositor(*simulated);

@@ -123,6 +123,18 @@ void Timer::setFireDate(double mediaTime) {
 
 struct RunLoop::Impl : Core {
     std::thread::id mainThread = std::this_thread::get_id();
+    // Main thread only.
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<std::function<void()>>>> observers;
+    std::uint64_t nextObserver = 1;
+
+    // Tells the turn observers that work ran; returns `ran`.
+    int endTurn(int ran) {
+        if (ran == 0 || observers.empty()) return ran;
+        // A copy: an observer may add or remove observers.
+        auto current = observers;
+        for (auto& entry : current) (*entry.second)();
+        return ran;
+    }
 
     enum class Popped { None, Run, Stale };
 
@@ -299,7 +311,7 @@ void RunLoop::run() {
     for (;;) {
         if (impl_->consumeStop()) return;
         ManualClock* manual = impl_->manualClock();
-        impl_->runDue(std::nan(""), nullptr, nullptr, true);
+        impl_->endTurn(impl_->runDue(std::nan(""), nullptr, nullptr, true));
         if (impl_->stopPending()) continue;
         double next = impl_->earliest();
         if (manual && !std::isinf(next)) {
@@ -331,7 +343,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
         double realBudget = std::min(std::max(timeout, 0.0), 30.0);
         auto realEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(realBudget);
         for (;;) {
-            impl_->runDue(end, manual, &done, false);
+            impl_->endTurn(impl_->runDue(end, manual, &done, false));
             if (done()) return true;
             if (impl_->earliest() <= end) continue;
             double left =
@@ -341,11 +353,11 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
         }
         double now = manual->mediaTime();
         if (end > now) manual->advance(end - now);
-        impl_->runDue(std::nan(""), nullptr, nullptr, false);
+        impl_->endTurn(impl_->runDue(std::nan(""), nullptr, nullptr, false));
         return done();
     }
     for (;;) {
-        impl_->runDue(std::nan(""), nullptr, &done, false);
+        impl_->endTurn(impl_->runDue(std::nan(""), nullptr, &done, false));
         if (done()) return true;
         if (clock().mediaTime() >= end) return false;
         impl_->sleepUntil(std::min(impl_->earliest(), end), kPredicatePoll);
@@ -367,13 +379,13 @@ void RunLoop::advance(double seconds) {
         return;
     }
     double end = manual->mediaTime() + std::max(seconds, 0.0);
-    impl_->runDue(end, manual, nullptr, false);
+    impl_->endTurn(impl_->runDue(end, manual, nullptr, false));
     double now = manual->mediaTime();
     if (end > now) manual->advance(end - now);
 }
 
 int RunLoop::drain() {
-    return impl_->runDue(std::nan(""), nullptr, nullptr, false);
+    return impl_->endTurn(impl_->runDue(std::nan(""), nullptr, nullptr, false));
 }
 
 void RunLoop::setMode(Mode mode) {
@@ -400,6 +412,16 @@ bool RunLoop::isMainThread() const {
 
 double RunLoop::nextDeadline() const {
     return impl_->earliest();
+}
+
+std::uint64_t RunLoop::addTurnObserver(std::function<void()> fn) {
+    std::uint64_t token = impl_->nextObserver++;
+    impl_->observers.emplace_back(token, std::make_shared<std::function<void()>>(std::move(fn)));
+    return token;
+}
+
+void RunLoop::removeTurnObserver(std::uint64_t token) {
+    std::erase_if(impl_->observers, [token](const auto& entry) { return entry.first == token; });
 }
 
 void RunLoop::reset() {

@@ -4,6 +4,7 @@
 // deadline order (ties in scheduling order), so tests are deterministic.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -82,6 +83,12 @@ class RunLoop {
 
     // Media time of the earliest pending deadline, or +infinity.
     double nextDeadline() const;
+
+    // Calls `fn` on the main thread each time the loop has run work (timers, tasks) and is about
+    // to wait or return: what that work changed is then complete, so owners can show it at once
+    // instead of polling on a timer of their own. Main thread only. Returns a token for removal.
+    std::uint64_t addTurnObserver(std::function<void()> fn);
+    void removeTurnObserver(std::uint64_t token);
 
     // Drops every pending timer and task (tests call this between cases).
     void reset();

@@ -1,6 +1,7 @@
 #include "platform/desktop/Compositor.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "platform/base/Files.h"
 #include "platform/desk/Menu.h"
@@ -95,6 +96,8 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
     const auto& specs = desktop_.screenSpecs();
     if (index >= specs.size()) return;
     const ScreenSpec& s = specs[index];
+    // A context in the screen's own points can take the kept menu-bar picture.
+    const bool screenSpace = context.transform() == gfx::AffineTransform::identity();
     context.save();
     // From here on, global coordinates.
     context.translate(-s.frame.minX(), -s.frame.minY());
@@ -114,7 +117,9 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
     for (auto* w : windows) {
         if (w->level() < desk::level::kMainMenu) drawWindow(context, *w, mediaTime);
     }
-    if (hasBar) drawMenuBarItems(context, layout, light);
+    if (hasBar && !(screenSpace && drawKeptMenuBarItems(context, index, layout, light))) {
+        drawMenuBarItems(context, layout, light);
+    }
     for (auto* w : windows) {
         if (w->level() >= desk::level::kMainMenu) drawWindow(context, *w, mediaTime);
     }
@@ -196,6 +201,68 @@ void Compositor::drawMenuBarItems(gfx::BitmapContext& context, const MenuBarLayo
         }
         drawStatusGlyph(context, slot.glyph, slot.frame, ink, desktop_.power());
     }
+}
+
+// What the menu bar's items are drawn from, and where their picture sits in the context.
+struct Compositor::KeptBarItems {
+    struct Look {
+        MenuBarLayout layout;
+        bool light = false;
+        PowerSpec power;
+        std::vector<std::tuple<gfx::ImageRef, desk::Size, bool>> images;
+        double scale = 0;
+        int contextHeight = 0;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    Look look;
+    gfx::ImageRef picture;
+    gfx::PixelRect pixels;  // in the context, rows from the top
+};
+
+bool Compositor::drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t index,
+                                      const MenuBarLayout& layout, bool light) const {
+    const desk::Rect& frame = desktop_.screenSpecs()[index].frame;
+    const double scale = context.scale();
+    const int height = context.pixelHeight();
+    KeptBarItems::Look look{.layout = layout,
+                            .light = light,
+                            .power = desktop_.power(),
+                            .images = {},
+                            .scale = scale,
+                            .contextHeight = height};
+    for (const auto& slot : layout.statusItems) {
+        if (!slot.item) continue;
+        const desk::StatusButton* button = slot.item->button();
+        look.images.emplace_back(button->image(), button->imageSize(), button->imageIsTemplate());
+    }
+    auto& kept = barItems_[index];
+    if (!kept || !(kept->look == look)) {
+        // The bar's pixels in the context: a point at height y sits at row H − y × scale.
+        const desk::Rect bar = layout.bar.offsetBy(-frame.minX(), -frame.minY());
+        const int x0 = std::max(0, static_cast<int>(std::floor(bar.minX() * scale)));
+        const int x1 =
+            std::min(context.pixelWidth(), static_cast<int>(std::ceil(bar.maxX() * scale)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(height - bar.maxY() * scale)));
+        const int y1 = std::min(height, static_cast<int>(std::ceil(height - bar.minY() * scale)));
+        auto items = gfx::BitmapContext::makePixels(x1 - x0, y1 - y0, scale);
+        if (!items) return false;
+        // The same pixel grid as the context's, shifted by whole pixels.
+        items->translate(-x0 / scale - frame.minX(),
+                         -(height - y0 - (y1 - y0)) / scale - frame.minY());
+        drawMenuBarItems(*items, layout, light);
+        kept = std::make_shared<KeptBarItems>(KeptBarItems{.look = std::move(look),
+                                                           .picture = items->makeImage(),
+                                                           .pixels = {x0, y0, x1 - x0, y1 - y0}});
+    }
+    if (!kept->picture) return false;
+    const gfx::PixelRect& px = kept->pixels;
+    context.save();
+    context.setInterpolation(gfx::Interpolation::None);
+    context.drawImage(*kept->picture, {px.x / scale + frame.minX(),
+                                       (height - px.y - px.height) / scale + frame.minY(),
+                                       px.width / scale, px.height / scale});
+    context.restore();
+    return true;
 }
 
 void Compositor::drawWindow(gfx::BitmapContext& context, const desk::Window& window,

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ class Compositor {
                           bool light) const;
     void drawMenuBarItems(gfx::BitmapContext& context, const MenuBarLayout& layout,
                           bool light) const;
+    // The menu bar's texts and icons change seldom but are drawn under every frame of a window
+    // over the bar: they are drawn once per look into a picture on the context's own pixel grid
+    // and only composited after. False when the context's placement does not allow it.
+    bool drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t index,
+                              const MenuBarLayout& layout, bool light) const;
     void drawWindow(gfx::BitmapContext& context, const desk::Window& window,
                     double mediaTime) const;
     void drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,
@@ -55,8 +61,10 @@ class Compositor {
     // The wallpaper is drawn once per look and size, then only composited.
     gfx::ImageRef wallpaper(const ScreenSpec& screen, double scale) const;
 
+    struct KeptBarItems;
     const Desktop& desktop_;
     mutable std::map<std::string, gfx::ImageRef> wallpapers_;
+    mutable std::map<std::size_t, std::shared_ptr<KeptBarItems>> barItems_;
 };
 
 }  // namespace desktop

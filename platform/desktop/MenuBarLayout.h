@@ -36,6 +36,8 @@ struct MenuTitle {
     bool bold = false;  // the application's name
     Rect frame;         // global, y up
     double textX = 0;   // where the text starts
+
+    friend bool operator==(const MenuTitle&, const MenuTitle&) = default;
 };
 
 struct StatusSlot {
@@ -46,6 +48,8 @@ struct StatusSlot {
     Rect frame;  // global, y up
     std::int64_t windowNumber = 0;
     desk::StatusItem* item = nullptr;  // one of ours
+
+    friend bool operator==(const StatusSlot&, const StatusSlot&) = default;
 };
 
 struct MenuBarLayout {
@@ -56,6 +60,8 @@ struct MenuBarLayout {
     std::string clockText;
     std::vector<StatusSlot> statusItems;  // right to left
     std::optional<Rect> notch;
+
+    friend bool operator==(const MenuBarLayout&, const MenuBarLayout&) = default;
 };
 
 }  // namespace desktop

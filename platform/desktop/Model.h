@@ -26,6 +26,8 @@ struct WallpaperSpec {
     std::string style = "landscape";  // "landscape" or "gradient"
     desk::Color top = desk::Color::hex(0x3a6fb0);
     desk::Color bottom = desk::Color::hex(0xf0b27a);
+
+    friend bool operator==(const WallpaperSpec&, const WallpaperSpec&) = default;
 };
 
 struct ScreenSpec {
@@ -44,6 +46,8 @@ struct ScreenSpec {
     // The notch's extent in global x.
     double notchMinX() const { return frame.midX() - notchWidth / 2; }
     double notchMaxX() const { return frame.midX() + notchWidth / 2; }
+
+    friend bool operator==(const ScreenSpec&, const ScreenSpec&) = default;
 };
 
 // A status item of another application, drawn as a small glyph.
@@ -78,6 +82,8 @@ struct Banner {
     double shownAt = 0;   // media time
     double duration = 5;  // seconds on screen
     std::int64_t windowNumber = 0;
+
+    friend bool operator==(const Banner&, const Banner&) = default;
 };
 
 struct PowerSpec {
@@ -88,6 +94,8 @@ struct PowerSpec {
     bool charging = false;
     bool lowPower = false;
     bool available = true;  // false: the power-source information cannot be read
+
+    friend bool operator==(const PowerSpec&, const PowerSpec&) = default;
 };
 
 // A sound the application played: its name, its length in seconds and the media time it started.

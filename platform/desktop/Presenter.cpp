@@ -1,14 +1,19 @@
 #include "platform/desktop/Presenter.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/SystemLog.h"
+#include "platform/desktop/DesktopDamage.h"
+#include "platform/desktop/InputWatcher.h"
+#include "platform/desktop/ScreenSurface.h"
+
+// Xlib last: its macros (None, Bool, Status ...) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/base/SystemLog.h"
 
 namespace desktop {
 
@@ -17,13 +22,8 @@ namespace {
 // How far one notch of the wheel scrolls, in points.
 constexpr double kWheelNotch = 20;
 
-struct ScreenWindow {
-    ::Window window = 0;
-    double scale = 1;
-    int width = 0;
-    int height = 0;
-    desk::Rect frame;
-};
+// The windows show at most this many frames a second.
+constexpr double kDisplayRate = 60;
 
 desk::ModifierFlags modifiersOf(unsigned int state) {
     desk::ModifierFlags m = 0;
@@ -34,38 +34,190 @@ desk::ModifierFlags modifiersOf(unsigned int state) {
     return m;
 }
 
+// The rate a frame need asks for, within the display's.
+double frameRate(const layers::FrameRateRange& range) {
+    double rate = range.preferred > 0 ? range.preferred : range.maximum;
+    if (rate <= 0) rate = kDisplayRate;
+    return std::clamp(rate, 1.0, kDisplayRate);
+}
+
 }  // namespace
 
-struct Presenter::Impl {
+struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     Desktop& desktop;
     Compositor compositor{desktop};
+    DesktopDamage damage{desktop};
     Display* display = nullptr;
     Atom deleteWindow = 0;
-    std::vector<ScreenWindow> windows;
+    int maxWidth = 1280;
+    Transport transport = Transport::Best;
+    std::vector<ScreenSpec> shownScreens;  // the screens when the windows were made
+    std::vector<std::unique_ptr<ScreenSurface>> surfaces;
+    std::vector<std::size_t> screenOf;  // each window's screen index
+    std::vector<desk::Rect> pending;    // changed since the last drawing, global points
     bool buttonDown = false;
 
-    explicit Impl(Desktop& d) : desktop(d) {}
+    // Running by itself (after start()).
+    std::function<void()> onClose;
+    bool closed = false;
+    std::uint64_t observer = 0;
+    std::unique_ptr<InputWatcher> watcher;
+    base::TimerHandle wake;
+    double lastShown = -layers::kForever;
+    bool refreshing = false;
 
-    desk::Point toGlobal(const ScreenWindow& w, int x, int y) const {
-        return {w.frame.minX() + x / w.scale, w.frame.maxY() - y / w.scale};
+    explicit Impl(Desktop& d) : desktop(d) {}
+    ~Impl();
+
+    desk::Point toGlobal(const ScreenSurface& w, int x, int y) const {
+        const desk::Rect& frame = w.screen().frame;
+        return {frame.minX() + x / w.scale(), frame.maxY() - y / w.scale()};
     }
-    const ScreenWindow* find(::Window id) const {
-        for (const auto& w : windows) {
-            if (w.window == id) return &w;
+    ScreenSurface* find(::Window id) const {
+        for (const auto& w : surfaces) {
+            if (w->window() == id) return w.get();
         }
         return nullptr;
     }
+    bool screensMoved() const;
+    void makeWindows();
+    // Notes what changed by `mediaTime`; draws and sends it with what the server lost.
+    void collect(double mediaTime);
+    bool draw(double mediaTime);
+    void send();
+    bool pump();
+    void handle(const XEvent& event, ScreenSurface& w, bool& open);
+    void handleInput();
+    void refresh();
+    void wakeAt(double mediaTime);
 };
 
-Presenter::Presenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-
-Presenter::~Presenter() {
-    if (!impl_->display) return;
-    for (const auto& w : impl_->windows) XDestroyWindow(impl_->display, w.window);
-    XCloseDisplay(impl_->display);
+Presenter::Impl::~Impl() {
+    if (observer) base::RunLoop::main().removeTurnObserver(observer);
+    watcher.reset();
+    if (wake) wake->invalidate();
+    surfaces.clear();
+    if (display) XCloseDisplay(display);
 }
 
-std::unique_ptr<Presenter> Presenter::open(Desktop& desktop, int maxWidth) {
+bool Presenter::Impl::screensMoved() const {
+    const auto& specs = desktop.screenSpecs();
+    return !std::equal(specs.begin(), specs.end(), shownScreens.begin(), shownScreens.end(),
+                       [](const ScreenSpec& a, const ScreenSpec& b) { return a.frame == b.frame; });
+}
+
+void Presenter::Impl::makeWindows() {
+    surfaces.clear();
+    screenOf.clear();
+    shownScreens = desktop.screenSpecs();
+    int x = 0;
+    for (std::size_t index = 0; index < shownScreens.size(); ++index) {
+        const ScreenSpec& spec = shownScreens[index];
+        auto surface = ScreenSurface::make(display, spec,
+                                           {.x = x,
+                                            .maxWidth = maxWidth,
+                                            .sharedMemory = transport == Transport::Best,
+                                            .deleteWindow = deleteWindow});
+        if (!surface) {
+            base::systemLog("presenter: cannot show screen " + spec.name);
+            continue;
+        }
+        x += surface->width() + 8;
+        surfaces.push_back(std::move(surface));
+        screenOf.push_back(index);
+    }
+    damage.invalidate();
+    XSync(display, False);
+}
+
+void Presenter::Impl::collect(double mediaTime) {
+    if (screensMoved()) makeWindows();
+    for (const auto& area : damage.collect(mediaTime)) pending.push_back(area);
+}
+
+bool Presenter::Impl::draw(double mediaTime) {
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        surfaces[i]->redraw(compositor, screenOf[i], mediaTime, pending);
+    }
+    send();
+    const bool drew = !pending.empty();
+    pending.clear();
+    return drew;
+}
+
+void Presenter::Impl::send() {
+    bool sent = false;
+    bool shared = false;
+    for (const auto& surface : surfaces) {
+        if (surface->send()) {
+            sent = true;
+            shared = shared || surface->usesSharedMemory();
+        }
+    }
+    // The server must have read the shared pixels before they are drawn over again.
+    if (shared) {
+        XSync(display, False);
+    } else if (sent) {
+        XFlush(display);
+    }
+}
+
+void Presenter::Impl::handleInput() {
+    if (!pump() && !closed) {
+        closed = true;
+        if (onClose) onClose();
+    }
+}
+
+// After a turn of the run loop, at a wake-up, or when input was handled: shows what changed,
+// at most at the display's rate, and sleeps until the next change the layers know of.
+void Presenter::Impl::refresh() {
+    if (refreshing || closed) return;
+    refreshing = true;
+    const double now = base::mediaTime();
+    collect(now);
+    if (!pending.empty() && now < lastShown + 1 / kDisplayRate) {
+        // Drawn a moment ago: the change waits for the display's next frame. What the server
+        // lost is sent at once.
+        send();
+        wakeAt(lastShown + 1 / kDisplayRate);
+        refreshing = false;
+        return;
+    }
+    if (draw(now)) lastShown = now;
+    const layers::FrameNeed need = damage.nextChange(now);
+    if (need.time < layers::kForever) {
+        wakeAt(std::max(need.time, now + 1 / frameRate(need.rate)));
+    } else if (wake) {
+        wake->invalidate();
+    }
+    // Events that Xlib read while sending are already off the connection: the watcher will
+    // not hear of them.
+    if (XEventsQueued(display, QueuedAlready) > 0) {
+        std::weak_ptr<Impl> weak = weak_from_this();
+        base::RunLoop::main().post([weak] {
+            if (auto self = weak.lock()) self->handleInput();
+        });
+    }
+    refreshing = false;
+}
+
+void Presenter::Impl::wakeAt(double mediaTime) {
+    if (wake && wake->isValid()) {
+        if (wake->fireDate() != mediaTime) wake->setFireDate(mediaTime);
+        return;
+    }
+    // The timer only ends a turn: the turn observer then shows what is due.
+    wake = base::RunLoop::main().scheduleTimer(
+        std::max(mediaTime - base::mediaTime(), 0.0), false, [](base::Timer&) {},
+        base::RunLoopMode::Common);
+}
+
+Presenter::Presenter(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Presenter::~Presenter() = default;
+
+std::unique_ptr<Presenter> Presenter::open(Desktop& desktop, int maxWidth, Transport transport) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return nullptr;
     Display* display = XOpenDisplay(nullptr);
@@ -73,139 +225,122 @@ std::unique_ptr<Presenter> Presenter::open(Desktop& desktop, int maxWidth) {
         base::systemLog(std::string("presenter: cannot open display ") + name);
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>(desktop);
+    auto impl = std::make_shared<Impl>(desktop);
     impl->display = display;
     impl->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    int screen = DefaultScreen(display);
-    int x = 0;
-    for (const auto& spec : desktop.screenSpecs()) {
-        ScreenWindow w;
-        w.frame = spec.frame;
-        w.scale = std::min(1.0, maxWidth / spec.frame.width());
-        w.width = std::max(1, static_cast<int>(spec.frame.width() * w.scale));
-        w.height = std::max(1, static_cast<int>(spec.frame.height() * w.scale));
-        w.window =
-            XCreateSimpleWindow(display, RootWindow(display, screen), x, 0,
-                                static_cast<unsigned>(w.width), static_cast<unsigned>(w.height), 0,
-                                BlackPixel(display, screen), BlackPixel(display, screen));
-        x += w.width + 8;
-        XStoreName(display, w.window, ("Tessaline — " + spec.name).c_str());
-        XSelectInput(display, w.window,
-                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                         KeyPressMask | StructureNotifyMask);
-        XSetWMProtocols(display, w.window, &impl->deleteWindow, 1);
-        XMapWindow(display, w.window);
-        impl->windows.push_back(w);
+    impl->maxWidth = maxWidth;
+    impl->transport = transport;
+    impl->makeWindows();
+    if (!impl->surfaces.empty()) {
+        base::systemLog(impl->surfaces.front()->usesSharedMemory()
+                            ? "presenter: pixels go through shared memory"
+                            : "presenter: pixels go through XPutImage");
     }
-    XSync(display, False);
     return std::unique_ptr<Presenter>(new Presenter(std::move(impl)));
 }
 
+void Presenter::start(std::function<void()> onClose) {
+    Impl& impl = *impl_;
+    if (impl.observer) return;
+    impl.onClose = std::move(onClose);
+    std::weak_ptr<Impl> weak = impl_;
+    impl.observer = base::RunLoop::main().addTurnObserver([weak] {
+        if (auto self = weak.lock()) self->refresh();
+    });
+    impl.watcher = std::make_unique<InputWatcher>(ConnectionNumber(impl.display), [weak] {
+        if (auto self = weak.lock()) self->handleInput();
+    });
+    impl.refresh();
+}
+
 std::size_t Presenter::windowCount() const {
-    return impl_->windows.size();
+    return impl_->surfaces.size();
 }
 std::uint64_t Presenter::windowId(std::size_t index) const {
-    return impl_->windows.at(index).window;
+    return impl_->surfaces.at(index)->window();
 }
 double Presenter::scale(std::size_t index) const {
-    return impl_->windows.at(index).scale;
+    return impl_->surfaces.at(index)->scale();
+}
+bool Presenter::usesSharedMemory() const {
+    return !impl_->surfaces.empty() && impl_->surfaces.front()->usesSharedMemory();
 }
 
 void Presenter::toWindow(std::size_t index, desk::Point global, int& x, int& y) const {
-    const auto& w = impl_->windows.at(index);
-    x = static_cast<int>((global.x - w.frame.minX()) * w.scale);
-    y = static_cast<int>((w.frame.maxY() - global.y) * w.scale);
+    const auto& w = *impl_->surfaces.at(index);
+    x = static_cast<int>((global.x - w.screen().frame.minX()) * w.scale());
+    y = static_cast<int>((w.screen().frame.maxY() - global.y) * w.scale());
 }
 
 void Presenter::present(double mediaTime) {
-    Display* d = impl_->display;
-    Compositor& compositor = impl_->compositor;
-    int screen = DefaultScreen(d);
-    for (std::size_t i = 0; i < impl_->windows.size(); ++i) {
-        const auto& w = impl_->windows[i];
-        auto image = compositor.renderScreen(i, mediaTime, w.scale);
-        if (!image) continue;
-        // The picture's memory order (B, G, R, A words) is what a 24-bit TrueColor visual
-        // takes; Xlib frees the copy with the XImage.
-        int width = std::min(w.width, image->width());
-        int height = std::min(w.height, image->height());
-        std::size_t bytes =
-            static_cast<std::size_t>(image->bytesPerRow()) * static_cast<std::size_t>(height);
-        char* data = static_cast<char*>(std::malloc(bytes));
-        if (!data) continue;
-        std::memcpy(data, image->data(), bytes);
-        XImage* ximage = XCreateImage(d, DefaultVisual(d, screen), 24, ZPixmap, 0, data,
-                                      static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                      32, image->bytesPerRow());
-        if (!ximage) {
-            std::free(data);
-            continue;
-        }
-        XPutImage(d, w.window, DefaultGC(d, screen), ximage, 0, 0, 0, 0,
-                  static_cast<unsigned>(width), static_cast<unsigned>(height));
-        XDestroyImage(ximage);
-    }
-    XFlush(d);
+    impl_->collect(mediaTime);
+    impl_->draw(mediaTime);
 }
 
 bool Presenter::pump() {
-    Display* d = impl_->display;
+    return impl_->pump();
+}
+
+bool Presenter::Impl::pump() {
     bool open = true;
-    while (XPending(d) > 0) {
+    while (XPending(display) > 0) {
         XEvent event;
-        XNextEvent(d, &event);
-        const ScreenWindow* w = impl_->find(event.xany.window);
-        if (!w) continue;
-        switch (event.type) {
-            case ButtonPress:
-            case ButtonRelease: {
-                auto p = impl_->toGlobal(*w, event.xbutton.x, event.xbutton.y);
-                // Buttons 4 and 5 are the wheel's notches up and down.
-                if (event.xbutton.button == Button4 || event.xbutton.button == Button5) {
-                    if (event.type != ButtonPress) break;
-                    double notch = event.xbutton.button == Button4 ? kWheelNotch : -kWheelNotch;
-                    impl_->desktop.scrollWheel(p, notch, modifiersOf(event.xbutton.state));
-                    break;
-                }
-                if (event.xbutton.button != Button1 && event.xbutton.button != Button3) break;
-                auto button =
-                    event.xbutton.button == Button1 ? MouseButton::Left : MouseButton::Right;
-                auto mods = modifiersOf(event.xbutton.state);
-                if (event.type == ButtonPress) {
-                    impl_->buttonDown = true;
-                    impl_->desktop.mouseDown(p, button, mods);
-                } else {
-                    impl_->buttonDown = false;
-                    impl_->desktop.mouseUp(p, button, mods);
-                }
-                break;
-            }
-            case MotionNotify: {
-                auto p = impl_->toGlobal(*w, event.xmotion.x, event.xmotion.y);
-                if (impl_->buttonDown) {
-                    impl_->desktop.mouseDragged(p);
-                } else {
-                    impl_->desktop.moveMouse(p);
-                }
-                break;
-            }
-            case KeyPress: {
-                KeySym sym = XLookupKeysym(&event.xkey, 0);
-                int code = macKeyCode(sym);
-                if (code >= 0) {
-                    impl_->desktop.keyDown(static_cast<std::uint16_t>(code),
-                                           modifiersOf(event.xkey.state));
-                }
-                break;
-            }
-            case ClientMessage:
-                if (static_cast<Atom>(event.xclient.data.l[0]) == impl_->deleteWindow) open = false;
-                break;
-            default:
-                break;
-        }
+        XNextEvent(display, &event);
+        if (ScreenSurface* w = find(event.xany.window)) handle(event, *w, open);
     }
     return open;
+}
+
+void Presenter::Impl::handle(const XEvent& event, ScreenSurface& w, bool& open) {
+    switch (event.type) {
+        case Expose:
+            w.exposed(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            auto p = toGlobal(w, event.xbutton.x, event.xbutton.y);
+            // Buttons 4 and 5 are the wheel's notches up and down.
+            if (event.xbutton.button == Button4 || event.xbutton.button == Button5) {
+                if (event.type != ButtonPress) break;
+                const double notch = event.xbutton.button == Button4 ? kWheelNotch : -kWheelNotch;
+                desktop.scrollWheel(p, notch, modifiersOf(event.xbutton.state));
+                break;
+            }
+            if (event.xbutton.button != Button1 && event.xbutton.button != Button3) break;
+            auto button = event.xbutton.button == Button1 ? MouseButton::Left : MouseButton::Right;
+            auto mods = modifiersOf(event.xbutton.state);
+            if (event.type == ButtonPress) {
+                buttonDown = true;
+                desktop.mouseDown(p, button, mods);
+            } else {
+                buttonDown = false;
+                desktop.mouseUp(p, button, mods);
+            }
+            break;
+        }
+        case MotionNotify: {
+            auto p = toGlobal(w, event.xmotion.x, event.xmotion.y);
+            if (buttonDown) {
+                desktop.mouseDragged(p);
+            } else {
+                desktop.moveMouse(p);
+            }
+            break;
+        }
+        case KeyPress: {
+            XKeyEvent key = event.xkey;
+            int code = macKeyCode(XLookupKeysym(&key, 0));
+            if (code >= 0) {
+                desktop.keyDown(static_cast<std::uint16_t>(code), modifiersOf(event.xkey.state));
+            }
+            break;
+        }
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) open = false;
+            break;
+        default:
+            break;
+    }
 }
 
 int macKeyCode(unsigned long keysym) {

@@ -1,10 +1,16 @@
 // The presenter shows the simulated screens in real X11 windows, one per screen, scaled to fit,
 // and feeds the pointer, clicks, the wheel and key presses back into the desktop as if they
-// happened on the Mac. Closing a window asks the caller to quit. Only exists when a display is
-// present.
+// happened on the Mac. Closing a window asks the caller to quit. Only exists when a display is present.
+//
+// It shows only what changed: the desktop's damage is redrawn into a picture kept for each
+// window and only those pixels are sent (through shared memory where the server offers it).
+// Once started it needs no frame timer of its own: it looks after every turn of the main run
+// loop (what the turn changed), wakes when the layers' next change or the menu-bar clock falls
+// due, and hears input as it arrives; while nothing moves the process sleeps. Main thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,14 +21,26 @@ namespace desktop {
 
 class Presenter {
   public:
+    // How the pixels reach the X server.
+    enum class Transport {
+        Best,      // shared memory (MIT-SHM) where the server offers it, else XPutImage
+        PutImage,  // always XPutImage
+    };
     // Opens the windows; nullptr when no X display can be reached. `maxWidth` bounds each
     // window's width in pixels (screens wider than that are scaled down).
-    static std::unique_ptr<Presenter> open(Desktop& desktop, int maxWidth = 1280);
+    static std::unique_ptr<Presenter> open(Desktop& desktop, int maxWidth = 1280,
+                                           Transport transport = Transport::Best);
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Draws every screen as it looks at `mediaTime` into its window.
+    // From now on shows the desktop by itself, driven by the main run loop as described above;
+    // `onClose` runs once when the user closes a window.
+    void start(std::function<void()> onClose);
+
+    // Shows every screen as it looks at `mediaTime`: what changed since the previous call
+    // (everything the first time) is redrawn and sent, with what the server asked to be shown
+    // again. Windows follow screens that were added, removed or resized.
     void present(double mediaTime);
     // Handles the events that arrived; false once the user closed a window.
     bool pump();
@@ -33,11 +51,13 @@ class Presenter {
     double scale(std::size_t index) const;
     // A window pixel of a screen for a global point.
     void toWindow(std::size_t index, desk::Point global, int& x, int& y) const;
+    // Whether pixels go through shared memory.
+    bool usesSharedMemory() const;
 
   private:
     struct Impl;
-    explicit Presenter(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    explicit Presenter(std::shared_ptr<Impl> impl);
+    std::shared_ptr<Impl> impl_;
 };
 
 // Mac virtual key codes (ANSI positions) for X key symbols; -1 for keys the desktop ignores.

@@ -1,14 +1,14 @@
 // DamageRenderer: keeps the picture of one layer tree (a stage window's backing store) and, on
-// each update, redraws only the rectangles where something changed since the previous update:
-// a property, a running animation's value, a layer joining or leaving, a moving ancestor.
-// The stage draws often; most of its bar-wide tree stands still most of the time.
+// each update, redraws only the rectangles where something changed since the previous update
+// (what a DamageTracker reports). The stage draws often; most of its bar-wide tree stands still
+// most of the time.
 #pragma once
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/BitmapContext.h"
+#include "platform/layers/DamageTracker.h"
 #include "platform/layers/Renderer.h"
 
 namespace layers {
@@ -32,18 +32,9 @@ class DamageRenderer {
     gfx::ImageRef image() const;
 
   private:
-    struct Record;
-    void collect(const Layer& model, double parentTime, const gfx::AffineTransform& parentSpace,
-                 double opacity, const gfx::Rect& clip, const RenderOptions& options,
-                 const gfx::Rect& everything, bool place);
-    void damage(const gfx::Rect& r);
-
     std::unique_ptr<gfx::BitmapContext> context_;
     double scale_;
-    bool full_ = true;
-    std::unordered_map<const Layer*, Record> previous_;
-    std::unordered_map<const Layer*, Record> current_;
-    std::vector<gfx::Rect> damage_;
+    DamageTracker tracker_;
 };
 
 }  // namespace layers

@@ -273,6 +273,50 @@ TEST_F(RunLoopTest, MainThreadIsTheTestThread) {
     EXPECT_FALSE(other);
 }
 
+// Turn observers hear once after each batch of work, never while nothing ran, and not after
+// they are removed; an observer's own scheduling is seen by the loop.
+TEST_F(RunLoopTest, TurnObserversRunAfterWorkAndNeverWhileIdle) {
+    int turns = 0;
+    std::vector<double> seenAt;
+    auto token = loop().addTurnObserver([&] {
+        ++turns;
+        seenAt.push_back(elapsed());
+    });
+    EXPECT_EQ(loop().drain(), 0);
+    advance(5);  // nothing scheduled: nothing ran, nobody told
+    EXPECT_EQ(turns, 0);
+
+    loop().post([] {});
+    loop().post([] {});
+    EXPECT_EQ(loop().drain(), 2);
+    EXPECT_EQ(turns, 1);  // one batch, one call
+
+    auto timer = loop().scheduleTimer(1, false, record("timer"));
+    advance(2);
+    EXPECT_EQ(turns, 2);
+    EXPECT_EQ(log_.size(), 1u);
+
+    // In run(), after each deadline's work: an observer that stops the loop after its second call.
+    turns = 0;
+    seenAt.clear();
+    auto tick = loop().scheduleTimer(0.5, true, record("tick"));
+    auto stopper = loop().addTurnObserver([&] {
+        if (turns == 2) loop().stop();
+    });
+    const double started = elapsed();
+    loop().run();
+    ASSERT_EQ(seenAt.size(), 2u);
+    EXPECT_DOUBLE_EQ(seenAt[0] - started, 0.5);
+    EXPECT_DOUBLE_EQ(seenAt[1] - started, 1.0);
+    tick->invalidate();
+    loop().removeTurnObserver(stopper);
+
+    loop().removeTurnObserver(token);
+    loop().post([] {});
+    loop().drain();
+    EXPECT_EQ(turns, 2);
+}
+
 // The real clock: another thread's post must wake a sleeping loop.
 class RealRunLoopTest : public testing::Test {
   protected:

@@ -160,6 +160,39 @@ TEST_F(CompositorTest, WindowsStackByLevelAroundTheMenuBarAndBannersComeOnTop) {
     item.reset();
 }
 
+// The menu bar's texts and icons are drawn once and then composited: the kept picture lands on
+// the context's own pixels at a scale that puts the bar between pixel rows, and looks as the
+// items drawn directly do (a context moved by one pixel draws them directly), and a new look
+// (another front application, the clock's next minute) is drawn anew.
+TEST_F(CompositorTest, KeptMenuBarItemsMatchTheItemsDrawnDirectly) {
+    auto& d = load("macbook-notch.json");
+    desktop::Compositor compositor(d);
+    const double scale = 1000.0 / 1512;  // the bar's lower edge falls inside a pixel row
+    for (const char* front : {"com.apple.Safari", "com.apple.dt.Xcode"}) {
+        SCOPED_TRACE(front);
+        d.setFrontApplication(front);
+        auto kept = gfx::BitmapContext::make({1512, 982}, scale);
+        auto direct = gfx::BitmapContext::make({1512, 982}, scale);
+        ASSERT_TRUE(kept && direct);
+        compositor.drawScreen(*kept, 0, base::mediaTime());
+        direct->translate(1 / scale, 0);
+        compositor.drawScreen(*direct, 0, base::mediaTime());
+        const int barRows = static_cast<int>(std::ceil(d.menuBarLayout(0).bar.height() * scale)) + 1;
+        int worst = 0;
+        int ink = 0;
+        for (int y = 0; y < barRows; ++y) {
+            for (int x = 0; x + 1 < kept->pixelWidth(); ++x) {
+                gfx::PixelRGBA8 a = kept->pixel(x, y), b = direct->pixel(x + 1, y);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g),
+                                  std::abs(a.b - b.b)});
+                if (a.r > 230 && a.g > 230 && a.b > 230) ++ink;  // white text on the dark bar
+            }
+        }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(ink, 40) << "the texts are there";
+    }
+}
+
 TEST_F(CompositorTest, WritesOneScreenshotPerScreen) {
     load("two-screens.json");
     auto dir = home() / "shots";

@@ -1,15 +1,22 @@
 // The presenter in a real X server (run under xvfb-run; skipped without a display): its
-// windows show the compositor's pictures, and a click sent to a window reaches the desktop.
+// windows show the compositor's pictures, through shared memory and through XPutImage; a change
+// is shown by sending only its damage; lost pixels come back from the kept picture; started,
+// it shows changes after the run loop's turn, sleeps while nothing moves, and hears clicks and
+// the close request by itself; a click sent to a window reaches the desktop.
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/RunLoop.h"
 #include "platform/desk/HotKeys.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/Compositor.h"
 #include "platform/desktop/Presenter.h"
+#include "platform/gfx/ImageIO.h"
+#include "platform/layers/KeyframeAnimation.h"
+#include "platform/layers/Layer.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
@@ -42,19 +49,92 @@ class PresenterTest : public DesktopTest {
             usleep(10000);
         }
     }
+    // The window manager's delete request for a window, as the server delivers it.
+    void askToClose(::Window window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        ASSERT_NE(XSendEvent(display_, window, False, NoEventMask, &close), 0);
+        XFlush(display_);
+    }
+    // What the server shows in a presenter window now, as an image.
+    gfx::ImageRef grab(const desktop::Presenter& presenter, std::size_t index) {
+        XSync(display_, False);
+        auto window = static_cast<::Window>(presenter.windowId(index));
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window, &attributes) == 0) return nullptr;
+        XImage* shot = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                 static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!shot || shot->bits_per_pixel != 32) return nullptr;
+        // A 24-bit TrueColor server hands back B, G, R, x words: the picture's own order.
+        std::vector<std::uint8_t> argb(static_cast<std::size_t>(shot->width) * 4 *
+                                       static_cast<std::size_t>(shot->height));
+        for (int y = 0; y < shot->height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint8_t*>(shot->data) +
+                              static_cast<std::ptrdiff_t>(y) * shot->bytes_per_line;
+            auto* to = argb.data() + static_cast<std::ptrdiff_t>(y) * shot->width * 4;
+            std::copy(row, row + shot->width * 4, to);
+            for (int x = 0; x < shot->width; ++x) to[x * 4 + 3] = 255;
+        }
+        auto image = gfx::Image::make(shot->width, shot->height, std::move(argb), shot->width * 4);
+        XDestroyImage(shot);
+        return image;
+    }
+    // The colour the server shows at a global point, and the compositor's full render there.
+    static gfx::Color at(const gfx::ImageRef& image, const desktop::Presenter& presenter,
+                         desk::Point p) {
+        int x = 0, y = 0;
+        presenter.toWindow(0, p, x, y);
+        return image->color(x, y);
+    }
+    static void expectSame(const gfx::Color& got, const gfx::Color& want) {
+        EXPECT_NEAR(got.r, want.r, 0.02);
+        EXPECT_NEAR(got.g, want.g, 0.02);
+        EXPECT_NEAR(got.b, want.b, 0.02);
+    }
+    // A window with a red box, as an application would show one.
+    struct BoxWindow {
+        std::shared_ptr<layers::Layer> root = std::make_shared<layers::Layer>();
+        std::shared_ptr<layers::Layer> box = std::make_shared<layers::Layer>();
+        desk::Window window{{300, 300, 300, 200}};
+        BoxWindow() {
+            root->setBounds({0, 0, 300, 200});
+            box->setFrame({100, 60, 80, 60});
+            box->setBackgroundColor(gfx::Color::rgba(0.9, 0.1, 0.1));
+            root->addSublayer(box);
+            window.setRootLayer(root);
+            window.orderFront();
+        }
+        desk::Point centre() const { return {300 + 140, 300 + 90}; }
+    };
     Display* display_ = nullptr;
 };
 
-TEST_F(PresenterTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) {
+// Both ways of sending pixels show the compositor's picture.
+class PresenterTransportTest : public PresenterTest,
+                               public testing::WithParamInterface<desktop::Presenter::Transport> {};
+
+INSTANTIATE_TEST_SUITE_P(Transports, PresenterTransportTest,
+                         testing::Values(desktop::Presenter::Transport::Best,
+                                         desktop::Presenter::Transport::PutImage));
+
+TEST_P(PresenterTransportTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) {
     auto& d = load("two-screens.json");
     auto item = desk::StatusBar::system().statusItem(desk::kVariableStatusItemLength);
     item->button()->setImage(gfx::Image::filled(36, 36, gfx::Color::black()), {18, 18}, true);
     int clicks = 0;
     item->button()->setAction([&] { ++clicks; });
 
-    auto presenter = desktop::Presenter::open(d, 1000);
+    auto presenter = desktop::Presenter::open(d, 1000, GetParam());
     ASSERT_NE(presenter, nullptr);
     ASSERT_EQ(presenter->windowCount(), 2u);
+    if (GetParam() == desktop::Presenter::Transport::PutImage) {
+        EXPECT_FALSE(presenter->usesSharedMemory());
+    }
     settle(*presenter);
     presenter->present(base::mediaTime());
     XSync(display_, False);
@@ -147,14 +227,7 @@ TEST_F(PresenterTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) {
     EXPECT_EQ(presses, 1);
 
     // Closing the window (the window manager's delete request) asks the caller to quit.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    ASSERT_NE(XSendEvent(display_, window, False, NoEventMask, &close), 0);
-    XFlush(display_);
+    askToClose(window);
     bool open = true;
     for (int i = 0; i < 100 && open; ++i) {
         XSync(display_, False);
@@ -164,6 +237,132 @@ TEST_F(PresenterTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) {
     EXPECT_FALSE(open);
     presenter.reset();
     item.reset();
+}
+
+// After the first picture only the damage is sent: a mark drawn into the window by someone
+// else far from the change survives, while the change itself shows exactly as the compositor
+// draws it. Pixels the server lost come back from the kept picture.
+TEST_P(PresenterTransportTest, AChangeIsSentAsItsDamageAndLostPixelsComeBack) {
+    auto& d = load("macbook-notch.json");
+    BoxWindow content;
+    auto presenter = desktop::Presenter::open(d, 600, GetParam());
+    ASSERT_NE(presenter, nullptr);
+    settle(*presenter);
+    presenter->present(base::mediaTime());
+    auto window = static_cast<::Window>(presenter->windowId(0));
+    GC gc = XCreateGC(display_, window, 0, nullptr);
+    XSetForeground(display_, gc, 0x00ff00);  // green, nowhere in the picture
+    XFillRectangle(display_, window, gc, 10, 340, 20, 20);
+
+    content.box->setBackgroundColor(gfx::Color::rgba(0.1, 0.2, 0.9));
+    presenter->present(base::mediaTime());
+    auto shown = grab(*presenter, 0);
+    ASSERT_NE(shown, nullptr);
+    desktop::Compositor compositor(d);
+    auto expected = compositor.renderScreen(0, base::mediaTime(), presenter->scale(0));
+    int x = 0, y = 0;
+    presenter->toWindow(0, content.centre(), x, y);
+    expectSame(shown->color(x, y), expected->color(x, y));
+    EXPECT_GT(shown->color(x, y).b, 0.8) << "the new colour is shown";
+    // The box's edge, where the redrawn area meets the kept picture.
+    presenter->toWindow(0, {300 + 100.5, 300 + 90}, x, y);
+    expectSame(shown->color(x, y), expected->color(x, y));
+    gfx::Color mark = shown->color(20, 350);
+    EXPECT_GT(mark.g, 0.95);
+    EXPECT_LT(mark.r, 0.05) << "the rest of the window was not sent again";
+    ASSERT_TRUE(
+        gfx::writePNG(*shown, testing_support::shotsDir("desktop") / "presenter-damage.png").ok());
+
+    // The server clears the marked area and asks for it again (an Expose): it comes back.
+    XClearArea(display_, window, 0, 330, 60, 40, True);
+    settle(*presenter);
+    presenter->present(base::mediaTime());
+    shown = grab(*presenter, 0);
+    expectSame(shown->color(20, 350), expected->color(20, 350));
+    XFreeGC(display_, gc);
+
+    // A screen plugged in gets a window of its own, showing its picture.
+    d.addScreen({.number = 2, .name = "Studio Display", .frame = {1512, 0, 1280, 720},
+                 .menuBarHeight = 24, .scale = 1});
+    presenter->present(base::mediaTime());
+    ASSERT_EQ(presenter->windowCount(), 2u);
+    settle(*presenter);
+    presenter->present(base::mediaTime());
+    shown = grab(*presenter, 1);
+    ASSERT_NE(shown, nullptr);
+    expected = compositor.renderScreen(1, base::mediaTime(), presenter->scale(1));
+    for (auto [px, py] : {std::pair{300, 5}, std::pair{100, 200}}) {
+        expectSame(shown->color(px, py), expected->color(px, py));
+    }
+}
+
+// Started, the presenter needs nobody to call it: a change made by a task on the run loop is
+// on screen after that turn; while nothing moves, its only wake-up is the clock's next minute;
+// an animation wakes it at the display's rate; clicks and the close request are heard as they
+// come.
+TEST_F(PresenterTest, StartedItShowsChangesAfterTheTurnAndSleepsWhileNothingMoves) {
+    auto& d = load("macbook-notch.json");
+    BoxWindow content;
+    auto& loop = base::RunLoop::main();
+    auto presenter = desktop::Presenter::open(d, 600);
+    ASSERT_NE(presenter, nullptr);
+    int closed = 0;
+    presenter->start([&] { ++closed; });
+    settle(*presenter);
+    // The events of mapping the window are handled as they come; then the loop falls quiet.
+    for (int i = 0; i < 50 && loop.nextDeadline() < base::mediaTime() + 1; ++i) {
+        usleep(5000);
+        advance(0.02);
+    }
+    const double now = base::mediaTime();
+    const double toMinute = 60 - std::fmod(base::wallTime(), 60.0);
+    EXPECT_NEAR(loop.nextDeadline(), now + toMinute, 0.05) << "no frame timer while static";
+
+    loop.post([&] { content.box->setBackgroundColor(gfx::Color::rgba(0.1, 0.8, 0.1)); });
+    advance(0.001);
+    auto shown = grab(*presenter, 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(at(shown, *presenter, content.centre()).g, 0.7);
+
+    layers::KeyframeAnimation pulse("opacity");
+    pulse.values = {1.0, 0.2};
+    pulse.duration = 1;
+    pulse.repeatCount = layers::kForever;
+    loop.post([&] { content.box->add(pulse, "pulse"); });
+    advance(0.001);
+    EXPECT_LE(loop.nextDeadline() - base::mediaTime(), 1.0 / 60 + 1e-6);
+    for (int frame = 0; frame < 15; ++frame) advance(1.0 / 60);  // the box is fading
+    shown = grab(*presenter, 0);
+    desktop::Compositor compositor(d);
+    auto expected = compositor.renderScreen(0, base::mediaTime(), presenter->scale(0));
+    expectSame(at(shown, *presenter, content.centre()),
+               at(expected, *presenter, content.centre()));
+    content.box->removeAllAnimations();
+
+    // A click on the box's window and the window manager's close request, sent to the server.
+    int clicks = 0;
+    content.window.setAcceptsFirstMouse(true);
+    content.window.setMouseHandler([&](const desk::Event& e) {
+        if (e.type == desk::EventType::LeftMouseDown) ++clicks;
+    });
+    auto window = static_cast<::Window>(presenter->windowId(0));
+    int x = 0, y = 0;
+    presenter->toWindow(0, content.centre(), x, y);
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.display = display_;
+    press.xbutton.window = window;
+    press.xbutton.x = x;
+    press.xbutton.y = y;
+    press.xbutton.button = Button1;
+    press.xbutton.same_screen = True;
+    ASSERT_NE(XSendEvent(display_, window, True, ButtonPressMask, &press), 0);
+    XFlush(display_);
+    EXPECT_TRUE(loop.runUntil([&] { return clicks == 1; }, 5));
+
+    askToClose(window);
+    EXPECT_TRUE(loop.runUntil([&] { return closed == 1; }, 5));
+    presenter.reset();
 }
 
 TEST(PresenterKeys, KeySymbolsMapToMacKeyPositions) {

@@ -75,4 +75,31 @@ TEST_F(Damage, RedrawsOnlyWhatChangedAndMatchesAFullRender) {
     expectSameAsFullRender(d, t0 + 1.3);
 }
 
+// Two overlapping boxes that only swap places among their siblings: neither changed, but which
+// one covers the other did, and the picture must follow.
+TEST_F(Damage, SiblingsChangingOrderAreRedrawn) {
+    auto under = std::make_shared<Layer>();
+    under->setFrame({100, 5, 40, 30});
+    under->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
+    auto over = std::make_shared<Layer>();
+    over->setFrame({120, 5, 40, 30});
+    over->setBackgroundColor(gfx::Color::rgba(0, 0.8, 0));
+    root->addSublayer(under);
+    root->addSublayer(over);
+    layers::DamageRenderer d(root->bounds().size, 2);
+    const double t0 = base::mediaTime();
+    d.update(*root, {t0});
+    const std::uint64_t before = under->version();
+
+    root->insertSublayerAbove(under, over.get());  // the red box comes to the front
+    EXPECT_EQ(under->version(), before);
+    const auto rects = d.update(*root, {t0});
+    ASSERT_FALSE(rects.empty());
+    expectSameAsFullRender(d, t0);
+    // Where they overlap (x 120...140 in points, pixels at scale 2) red is now on top.
+    const gfx::Color c = d.image()->color(2 * 130, 2 * 20);
+    EXPECT_GT(c.r, 0.9);
+    EXPECT_LT(c.g, 0.1);
+}
+
 }  // namespace

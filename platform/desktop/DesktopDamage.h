@@ -1,0 +1,42 @@
+// DesktopDamage: what changed on the simulated desktop's screens since the previous look, and
+// when the picture next changes by itself. The presenter redraws and sends only those areas,
+// and sleeps until the next change instead of drawing at a fixed rate.
+//
+// A look compares what the compositor draws from: each screen (frame, wallpaper, bar colour),
+// its menu bar (layout, clock text, status images, power), the banners, the open menu, and each
+// window (frame, level, order, opacity, background) with its layer tree (through a layer damage
+// tracker). Owned by the presenter; main thread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/desktop/Desktop.h"
+#include "platform/layers/Renderer.h"
+
+namespace desktop {
+
+class DesktopDamage {
+  public:
+    explicit DesktopDamage(const Desktop& desktop);
+    ~DesktopDamage();
+    DesktopDamage(const DesktopDamage&) = delete;
+    DesktopDamage& operator=(const DesktopDamage&) = delete;
+
+    // The areas (global points, y up) whose picture at `mediaTime` differs from the one at the
+    // previous call; the first call, and the first after invalidate(), gives every screen whole.
+    std::vector<desk::Rect> collect(double mediaTime);
+    void invalidate();
+
+    // The earliest media time ≥ `mediaTime` at which the picture changes with nothing else
+    // happening (an animation of a window's layers, the menu-bar clock turning to the next
+    // minute; kForever: never), with the frame rate the running animations ask for.
+    layers::FrameNeed nextChange(double mediaTime) const;
+
+  private:
+    struct State;
+    const Desktop& desktop_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,203 @@
+#include "platform/layers/DamageTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/layers/Painter.h"
+
+namespace layers {
+
+// What a layer looked like where, the last time it was drawn.
+struct DamageTracker::Record {
+    LayerRef model;  // keeps the key's address from being reused while the record lives
+    std::uint64_t version = 0;
+    LayerRef shown;  // the presentation, for animated layers
+    gfx::AffineTransform space;
+    double opacity = 1;
+    gfx::Rect clip;
+    gfx::Rect area;                       // where its own drawing reaches, in root space
+    std::vector<const Layer*> sublayers;  // in drawing order, when it has any
+    bool moving = false;
+};
+
+// One update's inputs and the damage gathered so far.
+struct DamageTracker::Walk {
+    const RenderOptions& options;
+    gfx::Rect everything;
+    double scale = 0;
+    std::vector<gfx::Rect> damage;
+
+    void add(const gfx::Rect& r);
+};
+
+namespace {
+
+constexpr std::size_t kMaxRects = 8;
+
+gfx::Rect grow(const gfx::Rect& r, double by) {
+    return r.insetBy(-by, -by);
+}
+
+}  // namespace
+
+void mergeDamage(std::vector<gfx::Rect>& rects, gfx::Rect r) {
+    if (r.isNull() || r.isEmpty()) return;
+    for (std::size_t i = 0; i < rects.size();) {
+        if (rects[i].intersects(r) || rects[i].contains(r)) {
+            // The union may now overlap rectangles it missed before: look again from the start.
+            r = r.unionWith(rects[i]);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (rects.size() >= kMaxRects) {
+        for (const auto& d : rects) r = r.unionWith(d);
+        rects = {r};
+        return;
+    }
+    rects.push_back(r);
+}
+
+void DamageTracker::Walk::add(const gfx::Rect& r) {
+    gfx::Rect snapped = r.intersection(everything);
+    if (snapped.isNull() || snapped.isEmpty()) return;
+    if (scale > 0) {
+        // Whole pixels, so that redrawn edges blend exactly as a full render would.
+        gfx::Rect px{snapped.minX() * scale, snapped.minY() * scale, snapped.width() * scale,
+                     snapped.height() * scale};
+        px = px.integral();
+        snapped = {px.minX() / scale, px.minY() / scale, px.width() / scale, px.height() / scale};
+    }
+    mergeDamage(damage, snapped);
+}
+
+DamageTracker::DamageTracker() = default;
+DamageTracker::~DamageTracker() = default;
+
+void DamageTracker::invalidate() {
+    full_ = true;
+}
+
+const Layer* DamageTracker::presentationOf(const Layer& model) const {
+    auto it = previous_.find(&model);
+    return it == previous_.end() ? nullptr : it->second.shown.get();
+}
+
+void DamageTracker::collect(Walk& walk, const Layer& model, double parentTime,
+                            const gfx::AffineTransform& parentSpace, double opacity,
+                            const gfx::Rect& clip, bool placed) {
+    const double local = detail::childTime(model, parentTime);
+    Record rec;
+    rec.model = std::const_pointer_cast<Layer>(model.weak_from_this().lock());
+    rec.version = model.version();
+    for (const auto& sub : model.sublayers()) rec.sublayers.push_back(sub.get());
+    const Layer* shown = &model;
+    if (walk.options.animations && model.hasAnimations()) {
+        rec.shown = model.presentationAt(local);
+        shown = rec.shown.get();
+    }
+    const LayerProperties& p = shown->properties();
+    rec.space = placed ? detail::placement(p).concat(parentSpace) : parentSpace;
+    rec.opacity = opacity * p.opacity;
+    rec.clip = clip;
+    rec.moving = model.nextChange(local) <= local && shown->visualBounds().isNull();
+    const bool visible = !p.hidden && p.opacity > 0;
+    if (visible) {
+        gfx::Rect reach = shown->visualBounds();
+        if (reach.isNull() || shown->mask()) {
+            reach = walk.everything;
+        } else {
+            reach = rec.space.apply(reach);
+            if (p.shadowOpacity > 0) {
+                const gfx::Size off = rec.space.apply(p.shadowOffset);
+                const double blur = 2 * p.shadowRadius * std::hypot(rec.space.a, rec.space.b);
+                reach = reach.unionWith(grow(reach.offsetBy(off.width, off.height), 2 * blur + 1));
+            }
+            reach = grow(reach, 1);  // antialiased edges
+        }
+        rec.area = reach.intersection(clip);
+    } else {
+        rec.area = gfx::Rect::null();
+    }
+    current_[&model] = rec;
+    if (!visible) return;
+
+    gfx::Rect childClip = clip;
+    if (p.masksToBounds) childClip = clip.intersection(rec.space.apply(p.bounds.standardized()));
+    const gfx::AffineTransform childSpace = detail::sublayerPlacement(p).concat(rec.space);
+    if (const LayerRef& mask = shown->mask()) {
+        collect(walk, *mask, local, rec.space, 1, walk.everything, true);
+    }
+    for (const auto& sub : model.sublayers()) {
+        collect(walk, *sub, local, childSpace, rec.opacity, childClip, true);
+    }
+}
+
+void DamageTracker::reordered(Walk& walk, const std::vector<const Layer*>& before,
+                              const std::vector<const Layer*>& after) {
+    // Layers that joined or left are damaged on their own; of those that stayed, the ones whose
+    // rank among the stayers changed now cover or are covered by something else.
+    auto stayers = [](const std::vector<const Layer*>& list,
+                      const std::vector<const Layer*>& other) {
+        std::vector<const Layer*> kept;
+        for (const Layer* l : list) {
+            if (std::find(other.begin(), other.end(), l) != other.end()) kept.push_back(l);
+        }
+        return kept;
+    };
+    const auto was = stayers(before, after);
+    const auto now = stayers(after, before);
+    for (std::size_t i = 0; i < now.size() && i < was.size(); ++i) {
+        if (was[i] == now[i]) continue;
+        for (const Layer* moved : {was[i], now[i]}) {
+            if (auto it = previous_.find(moved); it != previous_.end()) walk.add(it->second.area);
+            if (auto it = current_.find(moved); it != current_.end()) walk.add(it->second.area);
+        }
+    }
+}
+
+void DamageTracker::compare(Walk& walk) {
+    for (const auto& [key, now] : current_) {
+        auto before = previous_.find(key);
+        if (before == previous_.end()) {
+            walk.add(now.area);
+            continue;
+        }
+        const Record& was = before->second;
+        // A sibling that moved above or below another changes what covers what.
+        const bool same = was.version == now.version && was.space == now.space &&
+                          was.opacity == now.opacity && was.clip == now.clip && !now.moving &&
+                          (was.shown == nullptr) == (now.shown == nullptr) &&
+                          (!now.shown || now.shown->looksSame(*was.shown));
+        if (!same) {
+            walk.add(was.area);
+            walk.add(now.area);
+        }
+        if (was.sublayers != now.sublayers) reordered(walk, was.sublayers, now.sublayers);
+    }
+    for (const auto& [key, was] : previous_) {
+        if (!current_.count(key)) walk.add(was.area);
+    }
+}
+
+std::vector<gfx::Rect> DamageTracker::update(const Layer& root, const RenderOptions& options,
+                                             const gfx::Rect& shown, double pixelScale) {
+    Walk walk{.options = options, .everything = shown, .scale = pixelScale, .damage = {}};
+    current_.clear();
+    collect(walk, root, detail::parentTimeOf(root, options.mediaTime),
+            gfx::AffineTransform::identity(), 1, shown, false);
+    if (full_) {
+        walk.damage.clear();
+        walk.add(shown);
+        full_ = false;
+    } else {
+        compare(walk);
+    }
+    previous_.swap(current_);
+    current_.clear();
+    return walk.damage;
+}
+
+}  // namespace layers
