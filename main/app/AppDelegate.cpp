@@ -9,6 +9,7 @@
 #include "main/menubar/IconHider.h"
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
+#include "main/model/Welcome.h"
 #include "main/notch/MusicMonitor.h"
 #include "main/notch/NotchPeek.h"
 #include "main/render/BarEngine.h"
