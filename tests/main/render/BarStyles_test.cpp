@@ -101,9 +101,9 @@ bool anyVisible(const gfx::Image& img) {
 
 // A palette of three colours other than the sheet's, for the preview stills.
 SceneSpec previewSpec(RenderStyle style) {
-    return SceneSpec{.palette = {RGB::fromHex(0x3a7bd5), RGB::fromHex(0xf4a261),
-                                 RGB::fromHex(0x2a9d8f)},
-                     .style = style};
+    return SceneSpec{
+        .palette = {RGB::fromHex(0x3a7bd5), RGB::fromHex(0xf4a261), RGB::fromHex(0x2a9d8f)},
+        .style = style};
 }
 
 // Every style compiles and draws a picture of its own at 240 × 48 px (no two alike), and
