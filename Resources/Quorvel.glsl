@@ -213,6 +213,44 @@ float H(int i, int s) {
     return hash01(i, s, 0);
 }
 
+// A cheap integer hash for cells and noise, where the element numbers are the shader's own.
+uint mixBits(uint x) {
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return x;
+}
+float rnd(int i, int s) {
+    return float(mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u) >> 8) * (1.0 / 16777216.0);
+}
+int palCount() {
+    return clamp(int(U_MISC.x), 1, 6);
+}
+// Colour i of the palette. (Indexing the block per pixel is a gather on a software device,
+// still cheaper there than a chain of selects.)
+vec3 pc(int i) {
+    return f[10 + i].rgb;
+}
+// Palette sample: cyclic with period 1, smooth between neighbouring colours.
+vec3 pal(float x) {
+    int n = palCount();
+    float u = fract(x) * float(n);
+    int i = min(int(u), n - 1);
+    int j = i + 1 == n ? 0 : i + 1;
+    float w = u - float(i);
+    return mix(pc(i), pc(j), w * w * (3.0 - 2.0 * w));
+}
+// The same over the palette without its first colour (aurora bands, comet tail, lava blobs).
+vec3 tailPal(float x) {
+    int n = palCount();
+    if (n < 2) return pc(0);
+    float u = fract(x) * float(n - 1);
+    int i = min(int(u), n - 2);
+    int j = i + 1 == n - 1 ? 0 : i + 1;
+    float w = u - float(i);
+    return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
+}
+
 // An OKLab colour as display RGB.
 vec3 fromOKLab(vec3 lab) {
     vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
@@ -258,15 +296,9 @@ flat out vec3 vCometHead[3];
 out vec3 vWaveY;
 out vec3 vWaveSlope;
 flat out vec3 vWaveColor[3];
+flat out vec3 vWaveCrest[3];
+flat out vec3 vWaveWash;
 
-vec3 palettePoint(float x) {
-    int n = clamp(int(U_MISC.x), 1, 6);
-    float u = (x - floor(x)) * float(n);
-    int i = min(int(u), n - 1);
-    int j = i + 1 == n ? 0 : i + 1;
-    float w = u - float(i);
-    return mix(f[10 + i].rgb, f[10 + j].rgb, w * w * (3.0 - 2.0 * w));
-}
 
 // The nine keyframes of the sky through the day (minute, three colours).
 const float kSkyMinute[9] = float[](0.0, 330.0, 420.0, 600.0, 900.0, 1110.0, 1230.0, 1350.0,
@@ -325,7 +357,8 @@ void stripVertex(out float xPixels) {
     // Triangles (left top, right top, left bottom) and (right top, right bottom, left bottom).
     bool right = corner == 1 || corner == 3 || corner == 4;
     bool bottom = corner == 2 || corner == 4 || corner == 5;
-    float stripWidth = 4.0 * ceil(U_RES.x / (4.0 * float(kStrips)));
+    // At least 24 px wide: a small target uses few strips, and the rest fall away at once.
+    float stripWidth = max(24.0, 4.0 * ceil(U_RES.x / (4.0 * float(kStrips))));
     float x0 = float(strip) * stripWidth;
     xPixels = x0 + (right ? stripWidth : 0.0);
     float y = bottom ? -kReach : 1.0 + kReach;
@@ -343,7 +376,7 @@ void meshColumn(float xPixels, float t) {
     vec4 frame = sceneFrame();
     float u = clamp((xPixels * vFrame.x - frame.x) / frame.z, 0.0, 1.0);
     vec3 c[12];
-    for (int k = 0; k < 12; ++k) c[k] = palettePoint(0.11 * float(k) + 0.03 * t);
+    for (int k = 0; k < 12; ++k) c[k] = pal(0.11 * float(k) + 0.03 * t);
     int j = u < x1.y ? 0 : (u < x1.z ? 1 : 2);
     float fs = clamp((u - x1[j]) / max(x1[j + 1] - x1[j], 1e-4), 0.0, 1.0);
     vMeshTop = vec4(meshRow(u, x0, c[0], c[1], c[2], c[3]), mix(y1[j], y1[j + 1], fs));
@@ -351,31 +384,14 @@ void meshColumn(float xPixels, float t) {
     vMeshBottom = meshRow(u, x2, c[8], c[9], c[10], c[11]);
 }
 
-// The palette without its first colour (the fragment stage's tailPal).
-vec3 tailPoint(float x) {
-    int n = clamp(int(U_MISC.x), 1, 6);
-    if (n < 2) return f[10].rgb;
-    float u = fract(x) * float(n - 1);
-    int i = min(int(u), n - 2);
-    int j = i + 1 == n - 1 ? 0 : i + 1;
-    float w = u - float(i);
-    return mix(f[11 + i].rgb, f[11 + j].rgb, w * w * (3.0 - 2.0 * w));
-}
 
-// Value noise along a line, as the fragment stage's noise1 and ridge.
-float rndV(int i, int s) {
-    uint x = uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u;
-    x ^= x >> 15;
-    x *= 0x2C1B3C6Du;
-    x ^= x >> 12;
-    return float(x >> 8) * (1.0 / 16777216.0);
-}
+// Value noise along a line, as the fragment stage's ridge.
 float ridgeV(float x, float scale) {
     float n = 0.0;
     for (int o = 0; o < 2; ++o) {
         float p = o == 0 ? x * scale : x * scale * 2.7 + 13.0;
         float i = floor(p), u = p - i;
-        float v = mix(rndV(int(i), 7), rndV(int(i) + 1, 7), u * u * (3.0 - 2.0 * u));
+        float v = mix(rnd(int(i), 7), rnd(int(i) + 1, 7), u * u * (3.0 - 2.0 * u));
         n += (o == 0 ? 0.7 : 0.3) * v;
     }
     return n;
@@ -390,7 +406,7 @@ void auroraColumn(float xPixels) {
         float s = 0.5 + 0.5 * sin(0.006 * x + (0.5 + 0.15 * fi) * t + 2.1 * fi);
         float r = sin(0.017 * x - 0.9 * t + fi);
         vAurora[i] = (0.08 + 0.3 * s + 0.12 * r) * h;
-        vAuroraColor[i] = tailPoint(fi / 3.0 + 0.02 * t);
+        vAuroraColor[i] = tailPal(fi / 3.0 + 0.02 * t);
     }
     vAurora.w = h * (0.78 + 0.12 * ridgeV(x, 0.02));
 }
@@ -406,8 +422,8 @@ void comets() {
         vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
         vComet[k] = vec4(head, end);
         vCometLength[k] = 1.0 / dot(head - end, head - end);
-        vCometTail[k] = tailPoint(fk * 0.3);
-        vCometHead[k] = tailPoint(fk * 0.3 + 0.5);
+        vCometTail[k] = tailPal(fk * 0.3);
+        vCometHead[k] = tailPal(fk * 0.3 + 0.5);
     }
 }
 
@@ -438,7 +454,16 @@ void waveColumn(float xPixels) {
         float ph = 6.28318531 * x / lambda + v * t + fi;
         vWaveY[i] = (0.35 + 0.2 * fi) * h + amp * sin(ph);
         vWaveSlope[i] = amp * 6.28318531 / lambda * cos(ph);
-        vWaveColor[i] = palettePoint(0.35 + 0.22 * fi + 0.01 * t);
+    }
+}
+
+// The waves scene's colours: the wash's lower colour, each line's and each crest's.
+void waveColors() {
+    vWaveWash = pal(0.25);
+    for (int i = 0; i < 3; ++i) {
+        float fi = float(i);
+        vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
+        vWaveCrest[i] = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
     }
 }
 
@@ -467,6 +492,9 @@ void bar_vertex() {
 #if WAVE_COLUMNS
     waveColumn(xPixels);
 #endif
+#if FAM_WAVES
+    waveColors();
+#endif
 #if FAM_AURORA
     auroraColumn(xPixels);
 #endif
@@ -480,7 +508,7 @@ void bar_vertex() {
     vMeshY = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
                   0.5 + 0.3 * cos(0.8 * s));
     vMeshX2 = vec2(0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0));
-    for (int k = 0; k < 12; ++k) vMeshC[k] = palettePoint(0.11 * float(k) + 0.03 * t);
+    for (int k = 0; k < 12; ++k) vMeshC[k] = pal(0.11 * float(k) + 0.03 * t);
 #endif
 
     vShoot = H(int(floor(U_TIME.x / 5.0)), 7);
@@ -539,6 +567,8 @@ flat in vec3 vCometHead[3];
 in vec3 vWaveY;
 in vec3 vWaveSlope;
 flat in vec3 vWaveColor[3];
+flat in vec3 vWaveCrest[3];
+flat in vec3 vWaveWash;
 out vec4 fragColor;
 uniform sampler2D prevTex;
 
@@ -572,16 +602,6 @@ FAST_SINE(vec4)
 #define sin fastSin
 #define cos fastCos
 
-// A cheap integer hash for cells and noise, where the element numbers are the shader's own.
-uint mixBits(uint x) {
-    x ^= x >> 15;
-    x *= 0x2C1B3C6Du;
-    x ^= x >> 12;
-    return x;
-}
-float rnd(int i, int s) {
-    return float(mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u) >> 8) * (1.0 / 16777216.0);
-}
 float rnd2(ivec2 c) {
     return float(mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u) >> 8) *
            (1.0 / 16777216.0);
@@ -611,36 +631,9 @@ float wave(float x) {
     return 1.0 - 2.0 * a * a * (3.0 - 2.0 * a);
 }
 
-int palCount() {
-    return clamp(int(U_MISC.x), 1, 6);
-}
-// Colour i of the palette. (Indexing the block per pixel is a gather on a software device,
-// still cheaper there than a chain of selects.)
-vec3 pc(int i) {
-    return f[10 + i].rgb;
-}
 // c0…c3 of the fallback scenes: the last colour stands in past the end (worked out once).
 vec3 pick(int i) {
     return i < 2 ? (i < 1 ? vPick[0] : vPick[1]) : (i < 3 ? vPick[2] : vPick[3]);
-}
-// Palette sample: cyclic with period 1, smooth between neighbouring colours.
-vec3 pal(float x) {
-    int n = palCount();
-    float u = fract(x) * float(n);
-    int i = min(int(u), n - 1);
-    int j = i + 1 == n ? 0 : i + 1;
-    float w = u - float(i);
-    return mix(pc(i), pc(j), w * w * (3.0 - 2.0 * w));
-}
-// The same over the palette without its first colour (aurora bands, comet tail, lava blobs).
-vec3 tailPal(float x) {
-    int n = palCount();
-    if (n < 2) return pc(0);
-    float u = fract(x) * float(n - 1);
-    int i = min(int(u), n - 2);
-    int j = i + 1 == n - 1 ? 0 : i + 1;
-    float w = u - float(i);
-    return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
 }
 // A gradient strip of the palette, linear between stops, cyclic with period 1.
 vec3 palStrip(float x) {

@@ -274,7 +274,7 @@ vec4 intelligenceScene() {
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
     float h = S.y;
-    vec3 col = mix(pick(0), pal(0.25), P.y / h);
+    vec3 col = mix(pick(0), vWaveWash, P.y / h);
     float energyLift = 1.0;
     if (STYLE == EQ_WAVE || STYLE == EQ_PEAKS) energyLift = 0.3 + 0.9 * energy() + 0.35 * beatPulse() * energy();
     if (STYLE == SYNTHWAVE) {
@@ -309,11 +309,7 @@ vec3 wavesScene() {
             y = mix(base, tip, 1.0 - abs(u - 0.5) * 2.0);
             slope = 3.0;
         }
-#if WAVE_COLUMNS
         vec3 c = vWaveColor[i];
-#else
-        vec3 c = pal(0.35 + 0.22 * fi + 0.01 * T);
-#endif
         float a = 0.55 + 0.15 * fi;
         if (STYLE == PAPER_WAVES || STYLE == HILLS || STYLE == DUNES) {
             a = 1.0;
@@ -327,7 +323,7 @@ vec3 wavesScene() {
         over(col, c, a * fill(y - P.y));
         float crest = 0.18 + 0.08 * fi;
         if (STYLE == EQ_PEAKS || STYLE == EQ_WAVE || STYLE == SYNTHWAVE) crest = 0.7;
-        vec3 crestCol = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
+        vec3 crestCol = vWaveCrest[i];
         over(col, crestCol, crest * fill(abs(P.y - y) / sqrt(1.0 + slope * slope) - 0.5));
     }
     if (STYLE == RAIN) {

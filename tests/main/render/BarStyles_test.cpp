@@ -65,9 +65,11 @@ class BarStylesTest : public EngineTest {
         EngineTest::TearDown();
     }
     // Draws the still, compiling its pipeline first when it is not yet.
-    gfx::ImageRef still(const SceneSpec& spec, gfx::Size size, double t = 3, int shape = 0) {
+    gfx::ImageRef still(const SceneSpec& spec, gfx::Size size, double t = 3, int shape = 0,
+                        double dayFraction = 0.5) {
         auto draw = [&] {
-            return engine->renderStill(spec, size, 2, t, 0.55 * size.width, shape, 0, 0.5);
+            return engine->renderStill(spec, size, 2, t, 0.55 * size.width, shape, 0,
+                                       dayFraction);
         };
         if (auto img = draw()) return img;
         settle();
@@ -266,6 +268,34 @@ TEST_F(BarStylesTest, EachEffectShowsOnlyWhenItsBitIsSet) {
     const auto bare = still(specFor(RenderStyle::liquid), {300, 24}, 1.2, 0);
     const auto react = still(specFor(RenderStyle::liquid, {Effect::react}), {300, 24}, 1.2, 0);
     EXPECT_EQ(pixels(*bare), pixels(*react)) << "a still has no ripples to show";
+}
+
+// The mean of blue less red over a picture's pixels.
+double blueOverRed(const gfx::Image& img) {
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) sum += img.pixel(x, y).b - img.pixel(x, y).r;
+    return sum / (img.width() * img.height());
+}
+
+// A theme's day tint colours the scene by day (most at noon) and not at night; its hue shows.
+TEST_F(BarStylesTest, TheDayTintShowsItsHueByDayOnly) {
+    const auto tinted = [](double hue) {
+        SceneSpec spec = specFor(RenderStyle::city);
+        spec.dayHue = DayHue{hue, 0.12};
+        return spec;
+    };
+    const SceneSpec plain = specFor(RenderStyle::city);
+    constexpr double kNoon = 0.5, kMidnight = 0.0;
+    const auto plainNoon = still(plain, {300, 24}, 3, 0, kNoon);
+    const auto blueNoon = still(tinted(250), {300, 24}, 3, 0, kNoon);
+    const auto orangeNoon = still(tinted(50), {300, 24}, 3, 0, kNoon);
+    const auto plainNight = still(plain, {300, 24}, 3, 0, kMidnight);
+    const auto blueNight = still(tinted(250), {300, 24}, 3, 0, kMidnight);
+    ASSERT_TRUE(plainNoon && blueNoon && orangeNoon && plainNight && blueNight);
+    EXPECT_NE(pixels(*plainNoon), pixels(*blueNoon)) << "no tint by day";
+    EXPECT_EQ(pixels(*plainNight), pixels(*blueNight)) << "a tint at night";
+    EXPECT_GT(blueOverRed(*blueNoon), blueOverRed(*orangeNoon) + 10) << "the hue does not show";
 }
 
 }  // namespace
