@@ -143,6 +143,7 @@ layout(std140) uniform BarUniforms {
 #define L_FADE 1024
 #define L_TONE 2048
 #define L_VEIL 4096
+#define L_DAYTINT 8192
 
 // Scene families: which fallback scene each style is a variant of.
 #define IS_PIXEL (STYLE == PX_CITY || STYLE == PX_SUNSET || STYLE == PX_FOREST || \
@@ -166,6 +167,16 @@ layout(std140) uniform BarUniforms {
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
 #define FAM_TOD (STYLE == TOD_VALLEY || STYLE == TOD_WINDOW || STYLE == TOD_DIAL)
+// The styles drawn over the mesh gradient; those that bend it far sideways work it out per
+// pixel, the others take it from the column strips (see bar_vertex).
+#define USES_MESH (FAM_EQ || !(STYLE == INTELLIGENCE || FAM_FLOW || FAM_AURORA || FAM_WAVES || \
+    FAM_STARS || STYLE == SNOW || STYLE == COMET || STYLE == LAVA || FAM_CITY || FAM_SUNSET || \
+    STYLE == FIREFLIES))
+#define MESH_PER_PIXEL (STYLE == ABS_GLASS || STYLE == ABS_INK || STYLE == WATERCOLOR)
+#define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
+// The wave styles whose three wave lines are smooth enough to take from the column strips.
+#define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES && STYLE != ABOVE_CLOUDS)
+#define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA)
 
 // The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
 // [0, 1) for the same three integers. Used where the program's element numbers are known: the
@@ -202,6 +213,54 @@ float H(int i, int s) {
     return hash01(i, s, 0);
 }
 
+// A cheap integer hash for cells and noise, where the element numbers are the shader's own.
+uint mixBits(uint x) {
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return x;
+}
+float rnd(int i, int s) {
+    return float(mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u) >> 8) * (1.0 / 16777216.0);
+}
+int palCount() {
+    return clamp(int(U_MISC.x), 1, 6);
+}
+// Colour i of the palette. (Indexing the block per pixel is a gather on a software device,
+// still cheaper there than a chain of selects.)
+vec3 pc(int i) {
+    return f[10 + i].rgb;
+}
+// Palette sample: cyclic with period 1, smooth between neighbouring colours.
+vec3 pal(float x) {
+    int n = palCount();
+    float u = fract(x) * float(n);
+    int i = min(int(u), n - 1);
+    int j = i + 1 == n ? 0 : i + 1;
+    float w = u - float(i);
+    return mix(pc(i), pc(j), w * w * (3.0 - 2.0 * w));
+}
+// The same over the palette without its first colour (aurora bands, comet tail, lava blobs).
+vec3 tailPal(float x) {
+    int n = palCount();
+    if (n < 2) return pc(0);
+    float u = fract(x) * float(n - 1);
+    int i = min(int(u), n - 2);
+    int j = i + 1 == n - 1 ? 0 : i + 1;
+    float w = u - float(i);
+    return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
+}
+
+// An OKLab colour as display RGB.
+vec3 fromOKLab(vec3 lab) {
+    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
+                    -0.0638541728, -1.2914855480) * lab;
+    lms = lms * lms * lms;
+    vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
+                  -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
+    return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
+}
+
 // Per-frame values the vertex stage works out once for the whole triangle.
 #pragma stage bar_vertex
 flat out vec4 vMeshX;     // x of the inner columns in rows 0 and 1 (row 0: xy, row 1: zw)
@@ -210,15 +269,36 @@ flat out vec2 vMeshX2;    // x of the inner columns in row 2
 flat out vec3 vMeshC[12]; // colours of the twelve mesh points
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
 flat out float vShoot;    // where the shooting star of this five-second period starts
+flat out vec3 vPick[4];   // c0…c3 of the fallback scenes (the last colour past the end)
+flat out vec4 vFrame;     // points per device pixel, bar height in points, scene origin x, y
+flat out vec4 vVeil;      // the text veil: its alpha is w · max(1 − clamp(x·x′ + y), clamp(x·x′ + z))
+flat out vec4 vGlintA;    // the sea's glints m = 0…3, m = 4 in vGlintB.x: sin of their phase,
+flat out vec4 vGlintC;    //   cos of it (C), and their sideways sway in points (D)
+flat out vec4 vGlintD;
+flat out vec3 vGlintB;    // m = 4: sin, cos, sway
+flat out vec4 vTint;      // the theme's day tint and how strongly it shows now
+// Per column, linear across a strip: the mesh gradient's top row colour and the height of its
+// middle row (w), the middle and the bottom row colours.
+out vec4 vMeshTop;
+out vec3 vMeshMid;
+out vec3 vMeshBottom;
+// Per column: the aurora's three curtain tops and the ground line (points); flat: the
+// curtains' colours.
+out vec4 vAurora;
+flat out vec3 vAuroraColor[3];
+// The comets: head and tail end (points), 1 / the tail's squared length, and the tail's
+// colours at its end and at its head.
+flat out vec4 vComet[3];
+flat out vec3 vCometLength;
+flat out vec3 vCometTail[3];
+flat out vec3 vCometHead[3];
+// Per column: the three wave lines' heights (points) and slopes; flat: their colours.
+out vec3 vWaveY;
+out vec3 vWaveSlope;
+flat out vec3 vWaveColor[3];
+flat out vec3 vWaveCrest[3];
+flat out vec3 vWaveWash;
 
-vec3 palettePoint(float x) {
-    int n = clamp(int(U_MISC.x), 1, 6);
-    float u = (x - floor(x)) * float(n);
-    int i = min(int(u), n - 1);
-    int j = i + 1 == n ? 0 : i + 1;
-    float w = u - float(i);
-    return mix(f[10 + i].rgb, f[10 + j].rgb, w * w * (3.0 - 2.0 * w));
-}
 
 // The nine keyframes of the sky through the day (minute, three colours).
 const float kSkyMinute[9] = float[](0.0, 330.0, 420.0, 600.0, 900.0, 1110.0, 1230.0, 1350.0,
@@ -234,22 +314,223 @@ const vec3 kSky[27] = vec3[](
     vec3(0.059, 0.047, 0.161), vec3(0.188, 0.169, 0.388), vec3(0.141, 0.141, 0.243),
     vec3(0.043, 0.043, 0.169), vec3(0.106, 0.122, 0.369), vec3(0.165, 0.055, 0.290));
 
-void bar_vertex() {
-    // Three vertices cover the target: (-1,-1), (3,-1), (-1,3).
+// The scene's frame on the bar (points): the whole bar, or the inset capsule of the pill and
+// the islands.
+vec4 sceneFrame() {
+    float scale = max(U_RES.z, 0.0001);
+    vec2 bar = U_RES.xy / scale;
+#if HAS(L_CAPSULE)
+    return vec4(5.0, 2.5, max(bar - vec2(10.0, 5.0), vec2(1.0)));
+#else
+    return vec4(0.0, 0.0, bar);
+#endif
+}
+
+// The smooth step between the colours of one row of the mesh at u: the row's inner columns
+// stand at xs.y and xs.z.
+vec3 meshRow(float u, vec4 xs, vec3 c0, vec3 c1, vec3 c2, vec3 c3) {
+    int j = u < xs.y ? 0 : (u < xs.z ? 1 : 2);
+    vec2 span = j == 0 ? xs.xy : (j == 1 ? xs.yz : xs.zw);
+    float w = clamp((u - span.x) / max(span.y - span.x, 1e-4), 0.0, 1.0);
+    w = w * w * (3.0 - 2.0 * w);
+    return j == 0 ? mix(c0, c1, w) : (j == 1 ? mix(c1, c2, w) : mix(c2, c3, w));
+}
+
+// The bar is drawn as kStrips column strips, two triangles each, so that what depends on the
+// column alone is worked out here, at the strips' edges, and interpolated across them. The
+// strips' edges fall between 4 × 4 pixel blocks, and each strip's diagonal runs so steeply,
+// far beyond the top and bottom of the target, that it is a block edge too: no block is shaded
+// twice. Vertices past the last strip collapse to a point and draw nothing.
+const int kStrips = 128;
+const float kReach = 64.0;  // how far the strips run beyond the target, in target heights
+
+void stripVertex(out float xPixels) {
+#if !COLUMNS
+    // Nothing to work out per column: one triangle covers the target, (-1,-1), (3,-1), (-1,3).
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = gl_VertexID < 3 ? vec4(p * 2.0 - 1.0, 0.0, 1.0) : vec4(-2.0, -2.0, 0.0, 1.0);
+    xPixels = 0.0;
+    return;
+#endif
+    int strip = gl_VertexID / 6;
+    int corner = gl_VertexID - 6 * strip;
+    // Triangles (left top, right top, left bottom) and (right top, right bottom, left bottom).
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    // At least 24 px wide: a small target uses few strips, and the rest fall away at once.
+    float stripWidth = max(24.0, 4.0 * ceil(U_RES.x / (4.0 * float(kStrips))));
+    float x0 = float(strip) * stripWidth;
+    xPixels = x0 + (right ? stripWidth : 0.0);
+    float y = bottom ? -kReach : 1.0 + kReach;
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
+    if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+}
+
+void meshColumn(float xPixels, float t) {
+    float s = 0.55 * t;
+    vec4 x0 = vec4(0.0, 0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0), 1.0);
+    vec4 x1 = vec4(0.0, 0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0), 1.0);
+    vec4 x2 = vec4(0.0, 0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0), 1.0);
+    vec4 y1 = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
+                   0.5 + 0.3 * cos(0.8 * s));
+    vec4 frame = sceneFrame();
+    float u = clamp((xPixels * vFrame.x - frame.x) / frame.z, 0.0, 1.0);
+    vec3 c[12];
+    for (int k = 0; k < 12; ++k) c[k] = pal(0.11 * float(k) + 0.03 * t);
+    int j = u < x1.y ? 0 : (u < x1.z ? 1 : 2);
+    float fs = clamp((u - x1[j]) / max(x1[j + 1] - x1[j], 1e-4), 0.0, 1.0);
+    vMeshTop = vec4(meshRow(u, x0, c[0], c[1], c[2], c[3]), mix(y1[j], y1[j + 1], fs));
+    vMeshMid = meshRow(u, x1, c[4], c[5], c[6], c[7]);
+    vMeshBottom = meshRow(u, x2, c[8], c[9], c[10], c[11]);
+}
+
+
+// Value noise along a line, as the fragment stage's ridge.
+float ridgeV(float x, float scale) {
+    float n = 0.0;
+    for (int o = 0; o < 2; ++o) {
+        float p = o == 0 ? x * scale : x * scale * 2.7 + 13.0;
+        float i = floor(p), u = p - i;
+        float v = mix(rnd(int(i), 7), rnd(int(i) + 1, 7), u * u * (3.0 - 2.0 * u));
+        n += (o == 0 ? 0.7 : 0.3) * v;
+    }
+    return n;
+}
+
+// The aurora's curtains and ground at the column.
+void auroraColumn(float xPixels) {
+    vec4 frame = sceneFrame();
+    float x = xPixels * vFrame.x - frame.x, h = frame.w, t = U_TIME.x;
+    for (int i = 0; i < 3; ++i) {
+        float fi = float(i);
+        float s = 0.5 + 0.5 * sin(0.006 * x + (0.5 + 0.15 * fi) * t + 2.1 * fi);
+        float r = sin(0.017 * x - 0.9 * t + fi);
+        vAurora[i] = (0.08 + 0.3 * s + 0.12 * r) * h;
+        vAuroraColor[i] = tailPal(fi / 3.0 + 0.02 * t);
+    }
+    vAurora.w = h * (0.78 + 0.12 * ridgeV(x, 0.02));
+}
+
+// The three comets of this moment.
+void comets() {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x;
+    for (int k = 0; k < 3; ++k) {
+        float fk = float(k);
+        float ph = fract(t / (7.0 + 2.0 * fk) + 0.37 * fk);
+        vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(t * 0.7 + fk));
+        vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
+        vComet[k] = vec4(head, end);
+        vCometLength[k] = 1.0 / dot(head - end, head - end);
+        vCometTail[k] = tailPal(fk * 0.3);
+        vCometHead[k] = tailPal(fk * 0.3 + 0.5);
+    }
+}
+
+// The music lanes as the fragment stage reads them (energy(), beatPulse()).
+float energyNow() {
+    return clamp(U_TR.y, 0.0, 1.0);
+}
+float beatPulseNow() {
+    float bpm = U_TR.z;
+    if (bpm <= 0.0) return 0.0;
+    float period = bpm <= 60.0 ? 4.0 : 240.0 / min(bpm, 140.0);
+    float bars = U_TIME.x / max(U_TIME.z, 0.05) / period + fract(U_TR.w);
+    float u = 1.0 - fract(bars * 4.0);
+    return u * u * u;
+}
+
+// The waves scene's three lines at the column: height base + amp · sin(phase) and its slope.
+void waveColumn(float xPixels) {
+    vec4 frame = sceneFrame();
+    float x = xPixels * vFrame.x - frame.x, h = frame.w, t = U_TIME.x;
+    float lift = 1.0;
+    if (STYLE == EQ_WAVE) lift = 0.3 + 0.9 * energyNow() + 0.35 * beatPulseNow() * energyNow();
+    for (int i = 0; i < 3; ++i) {
+        float fi = float(i);
+        float v = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
+        float amp = (0.13 - 0.025 * fi) * h * lift;
+        float lambda = 150.0 + 70.0 * fi;
+        float ph = 6.28318531 * x / lambda + v * t + fi;
+        vWaveY[i] = (0.35 + 0.2 * fi) * h + amp * sin(ph);
+        vWaveSlope[i] = amp * 6.28318531 / lambda * cos(ph);
+    }
+}
+
+// The waves scene's colours: the wash's lower colour, each line's and each crest's.
+void waveColors() {
+    vWaveWash = pal(0.25);
+    for (int i = 0; i < 3; ++i) {
+        float fi = float(i);
+        vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
+        vWaveCrest[i] = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
+    }
+}
+
+void bar_vertex() {
+    float xPixels;
+    stripVertex(xPixels);
+
+    float scale = max(U_RES.z, 0.0001);
+    vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
+    int n = clamp(int(U_MISC.x), 1, 6);
+    for (int k = 0; k < 4; ++k) vPick[k] = f[10 + min(k, n - 1)].rgb;
+    // The veil over the scene's width: full over the menus up to a, none from a + 6 % to
+    // e − 6 %, full again from e.
+    float width = max(sceneFrame().z, 1.0);
+    float a = clamp(U_ZONES.x / width, 0.05, 0.6);
+    float e = min(U_ZONES.y / width, 0.97);
+    if (!(e > a + 0.15)) e = a + 0.15;
+    float k = 1.0 / (0.06 * width);
+    vVeil = vec4(k, -a / 0.06, -(e - 0.06) / 0.06, max(U_ZONES.z, 0.0));
 
     float t = U_TIME.x;
     if (STYLE == VIVID || STYLE == ABS_MESH) t *= 1.8;
+#if MESH_COLUMNS
+    meshColumn(xPixels, t);
+#endif
+#if WAVE_COLUMNS
+    waveColumn(xPixels);
+#endif
+#if FAM_WAVES
+    waveColors();
+#endif
+#if FAM_AURORA
+    auroraColumn(xPixels);
+#endif
+#if STYLE == COMETS
+    comets();
+#endif
+#if MESH_PER_PIXEL
     float s = 0.55 * t;
     vMeshX = vec4(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0),
                   0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0));
     vMeshY = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
                   0.5 + 0.3 * cos(0.8 * s));
     vMeshX2 = vec2(0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0));
-    for (int k = 0; k < 12; ++k) vMeshC[k] = palettePoint(0.11 * float(k) + 0.03 * t);
+    for (int k = 0; k < 12; ++k) vMeshC[k] = pal(0.11 * float(k) + 0.03 * t);
+#endif
 
     vShoot = H(int(floor(U_TIME.x / 5.0)), 7);
+#if HAS(L_DAYTINT)
+    // The day tint: a hue (degrees) and chroma at a light tone of OKLab, shown by day, most at
+    // noon, not at all at night.
+    float chroma = floor(U_FEST.w / 1000.0), hue = radians(U_FEST.w - 1000.0 * chroma);
+    float rise = U_DAY.y, set = U_DAY.z;
+    if (!(set > rise + 0.05)) {
+        rise = 0.25;
+        set = 0.75;
+    }
+    float arc = clamp((U_DAY.x - rise) / (set - rise), 0.0, 1.0);
+    vTint = vec4(fromOKLab(vec3(0.75, chroma / 1000.0 * vec2(cos(hue), sin(hue)))),
+                 0.45 * sin(3.14159265 * arc));
+#endif
+    // Glint m of row i shines with sin(1.7 i + 2.2 T + 2.3 m): the parts of T and m here.
+    vec4 m4 = vec4(0.0, 1.0, 2.0, 3.0);
+    vGlintA = sin(2.2 * U_TIME.x + 2.3 * m4);
+    vGlintC = cos(2.2 * U_TIME.x + 2.3 * m4);
+    vGlintD = 4.0 * sin(0.8 * U_TIME.x + m4);
+    vGlintB = vec3(sin(2.2 * U_TIME.x + 9.2), cos(2.2 * U_TIME.x + 9.2), 4.0 * sin(0.8 * U_TIME.x + 4.0));
 
     float minute = clamp(U_DAY.x, 0.0, 1.0) * 1440.0;
     int key = 0;
@@ -266,6 +547,28 @@ flat in vec2 vMeshX2;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
 flat in float vShoot;
+flat in vec3 vPick[4];
+flat in vec4 vFrame;
+flat in vec4 vVeil;
+flat in vec4 vGlintA;
+flat in vec4 vGlintC;
+flat in vec4 vGlintD;
+flat in vec3 vGlintB;
+flat in vec4 vTint;
+in vec4 vMeshTop;
+in vec3 vMeshMid;
+in vec3 vMeshBottom;
+in vec4 vAurora;
+flat in vec3 vAuroraColor[3];
+flat in vec4 vComet[3];
+flat in vec3 vCometLength;
+flat in vec3 vCometTail[3];
+flat in vec3 vCometHead[3];
+in vec3 vWaveY;
+in vec3 vWaveSlope;
+flat in vec3 vWaveColor[3];
+flat in vec3 vWaveCrest[3];
+flat in vec3 vWaveWash;
 out vec4 fragColor;
 uniform sampler2D prevTex;
 
@@ -282,16 +585,23 @@ float T;     // animation time, seconds
 float AA;    // one device pixel in points: the width of an antialiased edge
 float sceneAlpha;  // the scene's own opacity (the glow scenes are translucent)
 
-// A cheap integer hash for cells and noise, where the element numbers are the shader's own.
-uint mixBits(uint x) {
-    x ^= x >> 15;
-    x *= 0x2C1B3C6Du;
-    x ^= x >> 12;
-    return x;
-}
-float rnd(int i, int s) {
-    return float(mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u) >> 8) * (1.0 / 16777216.0);
-}
+// Sine and cosine from a short polynomial (within 0.001): the library's are several times
+// dearer on a software device, and every sine in this stage is a picture's, not a number's.
+#define FAST_SINE(T) \
+    T fastSin(T x) { \
+        T t = x * 0.15915494; \
+        t -= floor(t + 0.5); \
+        T y = 8.0 * t - 16.0 * t * abs(t); \
+        return 0.225 * (y * abs(y) - y) + y; \
+    } \
+    T fastCos(T x) { return fastSin(x + 1.5707963); }
+FAST_SINE(float)
+FAST_SINE(vec2)
+FAST_SINE(vec3)
+FAST_SINE(vec4)
+#define sin fastSin
+#define cos fastCos
+
 float rnd2(ivec2 c) {
     return float(mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u) >> 8) *
            (1.0 / 16777216.0);
@@ -321,36 +631,9 @@ float wave(float x) {
     return 1.0 - 2.0 * a * a * (3.0 - 2.0 * a);
 }
 
-int palCount() {
-    return clamp(int(U_MISC.x), 1, 6);
-}
-// Colour i of the palette. (Indexing the block per pixel is a gather on a software device,
-// still cheaper there than a chain of selects.)
-vec3 pc(int i) {
-    return f[10 + i].rgb;
-}
-// c0…c3 of the fallback scenes: the last colour stands in past the end.
+// c0…c3 of the fallback scenes: the last colour stands in past the end (worked out once).
 vec3 pick(int i) {
-    return pc(min(i, palCount() - 1));
-}
-// Palette sample: cyclic with period 1, smooth between neighbouring colours.
-vec3 pal(float x) {
-    int n = palCount();
-    float u = fract(x) * float(n);
-    int i = min(int(u), n - 1);
-    int j = i + 1 == n ? 0 : i + 1;
-    float w = u - float(i);
-    return mix(pc(i), pc(j), w * w * (3.0 - 2.0 * w));
-}
-// The same over the palette without its first colour (aurora bands, comet tail, lava blobs).
-vec3 tailPal(float x) {
-    int n = palCount();
-    if (n < 2) return pc(0);
-    float u = fract(x) * float(n - 1);
-    int i = min(int(u), n - 2);
-    int j = i + 1 == n - 1 ? 0 : i + 1;
-    float w = u - float(i);
-    return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
+    return i < 2 ? (i < 1 ? vPick[0] : vPick[1]) : (i < 3 ? vPick[2] : vPick[3]);
 }
 // A gradient strip of the palette, linear between stops, cyclic with period 1.
 vec3 palStrip(float x) {
@@ -407,6 +690,27 @@ float triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
     return fill(-sqrt(d.x) * sign(d.y));
 }
 
+// The angle of q in turns (0…1, counter-clockwise from +x), to within a few thousandths: far
+// cheaper than atan on a software device.
+float turns(vec2 q) {
+    vec2 a = abs(q);
+    float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
+    float t = r * (0.1591549 - 0.0443 * (r - 1.0) * r) ;  // atan(r) / 2π on 0…1
+    t = a.y > a.x ? 0.25 - t : t;
+    t = q.x < 0.0 ? 0.5 - t : t;
+    return q.y < 0.0 ? 1.0 - t : t;
+}
+
+// Lines of a grid across `coord` at every whole number plus a half, `halfWidth` wide on each
+// side (in units of coord), antialiased over a pixel; where the lines crowd closer than a
+// few pixels they fade to their average cover instead of shimmering.
+float gridLine(float coord, float halfWidth) {
+    float fw = fwidth(coord);
+    float d = abs(fract(coord) - 0.5);
+    float line = 1.0 - smoothstep(halfWidth - 0.5 * fw, halfWidth + 0.5 * fw, d);
+    return mix(line, min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
+}
+
 // The music lanes: eased energy 0…1 and a pulse on every beat of the tempo.
 float energy() {
     return clamp(U_TR.y, 0.0, 1.0);
@@ -440,6 +744,16 @@ float sunArc() {
 vec3 meshColumn(int j, vec3 c0, vec3 c1, vec3 c2, vec3 c3, float fs) {
     return j == 0 ? mix(c0, c1, fs) : (j == 1 ? mix(c1, c2, fs) : mix(c2, c3, fs));
 }
+#if MESH_COLUMNS
+// The mesh at height v of the pixel's column: its three rows blended smoothly.
+vec3 mesh(vec2 uv) {
+    float v = clamp(uv.y, 0.0, 1.0), y1 = vMeshTop.w;
+    bool top = v < y1;
+    float fr = top ? v / y1 : (v - y1) / (1.0 - y1);
+    fr = fr * fr * (3.0 - 2.0 * fr);
+    return top ? mix(vMeshTop.rgb, vMeshMid, fr) : mix(vMeshMid, vMeshBottom, fr);
+}
+#else
 vec3 mesh(vec2 uv) {
     float v = clamp(uv.y, 0.0, 1.0), u = clamp(uv.x, 0.0, 1.0);
     vec4 y1 = vMeshY;
@@ -461,6 +775,7 @@ vec3 mesh(vec2 uv) {
     vec3 b = meshColumn(j, vMeshC[8], vMeshC[9], vMeshC[10], vMeshC[11], fs);
     return top ? mix(a, m, fr) : mix(m, b, fr);
 }
+#endif
 
 // The flow strip: one cycle of the palette across the width, scrolling left every 20 s.
 vec3 flowStrip(float x, float t) {
@@ -493,13 +808,12 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
 // A pine of three tiers standing on `ground` at x: coverage at P.
 float pine(float x, float ground, float th, float bw) {
     float dx = abs(P.x - x);
-    float inside = 0.0;
-    for (int j = 0; j < 3; ++j) {
-        float apex = ground - th + 0.28 * float(j) * th;
-        float v = (P.y - apex) / (0.5 * th);
-        float hb = bw * (0.45 + 0.2 * float(j));
-        inside = max(inside, step(0.0, v) * step(v, 1.0) * fill(dx - hb * v));
-    }
+    // Tier j spans 0.5 th down from its apex, 0.28 th · j below the top; where two tiers
+    // overlap the upper one is the wider, so the pixel needs only the uppermost tier over it.
+    float rel = P.y - (ground - th);
+    float j = clamp(ceil((rel - 0.5 * th) / (0.28 * th)), 0.0, 2.0);
+    float v = (rel - 0.28 * j * th) / (0.5 * th);
+    float inside = step(0.0, v) * step(v, 1.0) * fill(dx - bw * (0.45 + 0.2 * j) * v);
     float trunk = fill(sdBox(P, vec2(x, ground - 0.1 * th), vec2(1.0, 0.1 * th)));
     return max(inside, trunk);
 }
@@ -585,13 +899,8 @@ void addLight(inout vec4 acc, vec3 c, float a) {
 // The text veil: the menus at the left and the status items at the right, fading out towards
 // the middle.
 void textVeil(inout vec4 acc) {
-    float strength = U_ZONES.z;
-    if (strength <= 0.0) return;
-    float u = P.x / max(S.x, 1.0);
-    float a = clamp(U_ZONES.x / max(S.x, 1.0), 0.05, 0.6);
-    float e = min(U_ZONES.y / max(S.x, 1.0), 0.97);
-    if (!(e > a + 0.15)) e = a + 0.15;
-    float o = strength * max(1.0 - clamp((u - a) / 0.06, 0.0, 1.0), clamp((u - e + 0.06) / 0.06, 0.0, 1.0));
+    float x = P.x * vVeil.x;
+    float o = vVeil.w * max(1.0 - clamp(x + vVeil.y, 0.0, 1.0), clamp(x + vVeil.z, 0.0, 1.0));
     layer(acc, vec3(U_ZONES.w > 0.5 ? 0.0 : 1.0), o);
 }
 
@@ -711,14 +1020,6 @@ void festive(inout vec4 acc) {
 
 // The light ramp: colour stops along the bar, given in OKLab. The scene takes the ramp's
 // colour; `keep` is how much of the scene's own light stays in it.
-vec3 fromOKLab(vec3 lab) {
-    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
-                    -0.0638541728, -1.2914855480) * lab;
-    lms = lms * lms * lms;
-    vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
-                  -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
-    return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
-}
 vec3 lightRamp(vec3 col) {
     if (U_DLX.x < 2.0) return col;
     float u = P.x / max(S.x, 1.0);
@@ -770,11 +1071,10 @@ vec4 lineBar(vec2 pt, vec2 size) {
 }
 
 void bar_fragment() {
-    float scale = max(U_RES.z, 0.0001);
-    vec2 bar = U_RES.xy / scale;
-    vec2 pt = vec2(gl_FragCoord.x, U_RES.y - gl_FragCoord.y) / scale;
+    vec2 bar = U_RES.xy * vFrame.x;
+    vec2 pt = vec2(gl_FragCoord.x * vFrame.x, vFrame.y - gl_FragCoord.y * vFrame.x);
     T = U_TIME.x;
-    AA = 1.0 / scale;
+    AA = vFrame.x;
     sceneAlpha = 1.0;
     vec4 outColor = vec4(0.0);
 #if HAS(L_LINE)
@@ -809,13 +1109,16 @@ void bar_fragment() {
         AA = 0.001;
     }
     vec3 col = scene();
-    AA = 1.0 / scale;
+    AA = vFrame.x;
     P = pt - origin;
 #if HAS(L_SPARKLES)
     over(col, vec3(1.0), sparkles());
 #endif
 #if HAS(L_RAMP)
     col = lightRamp(col);
+#endif
+#if HAS(L_DAYTINT)
+    col = mix(col, vTint.rgb * (luma(col) / max(luma(vTint.rgb), 0.05)), vTint.w);
 #endif
 #if HAS(L_TONE)
     if (U_PROG.w > 0.5) col *= vec3(0.82, 0.86, 0.98);

@@ -241,10 +241,8 @@ vec3 auroraScene() {
     if (STYLE == AURORA3D) screen(col, vec3(1.0), starCells(10.0, 0.0, 0.5 * h, 0.3, 0.8, 21) * 0.6);
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
-        vec3 c = tailPal(fi / 3.0 + 0.02 * T);
-        float s = 0.5 + 0.5 * sin(0.006 * P.x + (0.5 + 0.15 * fi) * T + 2.1 * fi);
-        float r = sin(0.017 * P.x - 0.9 * T + fi);
-        float top = (0.08 + 0.3 * s + 0.12 * r) * h;
+        vec3 c = vAuroraColor[i];
+        float top = vAurora[i];
         float v = P.y / h;
         float a = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
         if (STYLE == AURORA3D) a *= 0.55 + 0.45 * noise(vec2(P.x * 0.25 - T * 0.6, fi * 7.0));
@@ -255,7 +253,7 @@ vec3 auroraScene() {
     float v = sin(0.013 * x - 0.4 * T) * amp + 0.5;
     if (v > 0.6 && P.x - x < 2.0 && P.y < (0.3 + 0.6 * v) * h) over(col, vec3(1.0), 0.1);
     if (STYLE == AURORA3D) {
-        float ground = h * (0.78 + 0.12 * ridge(P.x, 0.02, 2));
+        float ground = vAurora.w;
         over(col, c0 * 0.25, fill(ground - P.y));
     }
     return col;
@@ -276,7 +274,7 @@ vec4 intelligenceScene() {
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
     float h = S.y;
-    vec3 col = mix(pick(0), pal(0.25), P.y / h);
+    vec3 col = mix(pick(0), vWaveWash, P.y / h);
     float energyLift = 1.0;
     if (STYLE == EQ_WAVE || STYLE == EQ_PEAKS) energyLift = 0.3 + 0.9 * energy() + 0.35 * beatPulse() * energy();
     if (STYLE == SYNTHWAVE) {
@@ -294,9 +292,13 @@ vec3 wavesScene() {
         float base = (0.35 + 0.2 * fi) * h;
         float amp = (0.13 - 0.025 * fi) * h * energyLift;
         float lambda = 150.0 + 70.0 * fi;
+#if WAVE_COLUMNS
+        float y = vWaveY[i], slope = vWaveSlope[i];
+#else
         float ph = TAU * P.x / lambda + v * T + fi;
         float y = base + amp * sin(ph);
         float slope = amp * TAU / lambda * cos(ph);
+#endif
         if (STYLE == DUNES) y = base + amp * (1.6 * abs(fract(P.x / lambda + 0.1 * fi + 0.02 * T) - 0.5) - 0.4);
         if (STYLE == ABOVE_CLOUDS) y -= 0.12 * h * abs(sin(P.x / 23.0 + fi * 1.7 + 0.2 * T));
         if (STYLE == EQ_PEAKS) {
@@ -307,7 +309,7 @@ vec3 wavesScene() {
             y = mix(base, tip, 1.0 - abs(u - 0.5) * 2.0);
             slope = 3.0;
         }
-        vec3 c = pal(0.35 + 0.22 * fi + 0.01 * T);
+        vec3 c = vWaveColor[i];
         float a = 0.55 + 0.15 * fi;
         if (STYLE == PAPER_WAVES || STYLE == HILLS || STYLE == DUNES) {
             a = 1.0;
@@ -321,7 +323,7 @@ vec3 wavesScene() {
         over(col, c, a * fill(y - P.y));
         float crest = 0.18 + 0.08 * fi;
         if (STYLE == EQ_PEAKS || STYLE == EQ_WAVE || STYLE == SYNTHWAVE) crest = 0.7;
-        vec3 crestCol = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
+        vec3 crestCol = vWaveCrest[i];
         over(col, crestCol, crest * fill(abs(P.y - y) / sqrt(1.0 + slope * slope) - 0.5));
     }
     if (STYLE == RAIN) {
@@ -358,9 +360,9 @@ vec3 wavesScene() {
         float hz = 0.62 * h;
         if (P.y > hz) {
             float z = h / (P.y - hz + 0.6);
-            float gx = abs(fract((P.x - U_NOTCH.w) * z / h * 0.6) - 0.5);
-            float gz = abs(fract(z * 2.0 + T * 1.2) - 0.5);
-            float line = max(1.0 - smoothstep(0.0, 0.06, gx / z * 4.0), 1.0 - smoothstep(0.0, 0.12, gz));
+            float gx = gridLine((P.x - U_NOTCH.w) * z / h * 0.6, 0.0075 * z);
+            float gz = gridLine(z * 2.0 + T * 1.2, 0.06);
+            float line = max(gx, gz);
             col = mix(col * 0.4, vec3(1.0, 0.3, 0.9), line * 0.8);
         }
     } else if (STYLE == OCEAN_HIGH) {

@@ -60,15 +60,11 @@ vec3 starfieldScene() {
         over(col, vec3(1.0, 0.8, 0.45), win);
     } else if (STYLE == COMETS) {
         for (int k = 0; k < 3; ++k) {
-            float fk = float(k);
-            float period = 7.0 + 2.0 * fk;
-            float ph = fract(T / period + 0.37 * fk);
-            vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(T * 0.7 + fk));
-            vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
-            vec2 ba = head - end;
-            float along = clamp(dot(P - end, ba) / dot(ba, ba), 0.0, 1.0);
-            float d = sdCapsule(P, end, head, 0.3 + 2.2 * along);
-            screen(col, tailPal(fk * 0.3 + along * 0.5), (1.0 - smoothstep(-1.0, 1.5, d)) * along * along);
+            vec2 head = vComet[k].xy, end = vComet[k].zw;
+            vec2 ba = head - end, pa = P - end;
+            float along = clamp(dot(pa, ba) * vCometLength[k], 0.0, 1.0);
+            float d = length(pa - ba * along) - (0.3 + 2.2 * along);
+            screen(col, mix(vCometTail[k], vCometHead[k], along), (1.0 - smoothstep(-1.0, 1.5, d)) * along * along);
             screen(col, vec3(1.0), glow(P, head, 6.0, 0.8));
         }
     } else if (tod) {
@@ -443,15 +439,13 @@ vec3 sunsetScene() {
         if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
         float slit = 0.0;
         if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
-            float a = hy - 0.12 * sr;
-            int stripes = STYLE == MIAMI ? 6 : 4;
-            for (int k = 0; k < 6; ++k) {
-                if (k >= stripes) break;
-                float thick = STYLE == MIAMI ? 2.0 - 0.25 * float(k) : 2.2 - 0.5 * float(k);
-                float bottom = a - 0.2 * float(k) * sr * (STYLE == MIAMI ? 0.7 : 1.0);
-                slit = max(slit, step(bottom - thick, P.y) * step(P.y, bottom));
-            }
-            slit *= step(abs(P.x - sx), sr);
+            // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a.
+            float spacing = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
+            float d = hy - 0.12 * sr - P.y;
+            float k = floor(d / spacing);
+            float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
+            slit = step(0.0, d) * step(k, STYLE == MIAMI ? 5.0 : 3.0) * step(d - k * spacing, thick) *
+                   step(abs(P.x - sx), sr);
         }
         over(col, sun, disc);
         over(col, STYLE == MIAMI ? col * 0.0 + mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1, slit);
@@ -464,15 +458,19 @@ vec3 sunsetScene() {
         float rowY = hy + 1.5 + 2.0 * float(i);
         if (i >= 0 && P.y >= rowY && P.y < rowY + 1.0) {
             float hw = (0.9 + 0.3 * float(i)) * sr;
-            float q = 1.7 * float(i) + 2.2 * T;
-            for (int m = 0; m < 5; ++m) {
-                float fm = float(m);
-                float s = 0.5 + 0.5 * sin(q + 2.3 * fm);
-                float sw = hw * (0.15 + 0.2 * s);
-                float x = sx - hw + 2.0 * hw * kGlint[min(i, 11) * 5 + m] + 4.0 * sin(0.8 * T + fm) - sw / 2.0;
-                float on = step(x, P.x) * step(P.x, x + sw);
-                over(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, on * (0.35 + 0.4 * s));
-            }
+            float si = sin(1.7 * float(i)), ci = cos(1.7 * float(i));
+            int row = min(i, 11) * 5;
+            vec4 s4 = 0.5 + 0.5 * (si * vGlintC + ci * vGlintA);
+            vec4 g4 = vec4(kGlint[row], kGlint[row + 1], kGlint[row + 2], kGlint[row + 3]);
+            vec4 sw4 = hw * (0.15 + 0.2 * s4);
+            vec4 d4 = abs(P.x - (sx - hw + 2.0 * hw * g4 + vGlintD)) - 0.5 * sw4;
+            float s5 = 0.5 + 0.5 * (si * vGlintB.y + ci * vGlintB.x);
+            float sw5 = hw * (0.15 + 0.2 * s5);
+            float d5 = abs(P.x - (sx - hw + 2.0 * hw * kGlint[row + 4] + vGlintB.z)) - 0.5 * sw5;
+            // The glints of a row hardly meet: the brightest one over the pixel stands for them.
+            vec4 on4 = step(d4, vec4(0.0)) * (0.35 + 0.4 * s4);
+            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), step(d5, 0.0) * (0.35 + 0.4 * s5));
+            over(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, on);
         }
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - T * 0.3));
@@ -480,9 +478,9 @@ vec3 sunsetScene() {
         }
         if (STYLE == MIAMI) {
             float z = h / (P.y - hy + 0.6);
-            float gx = abs(fract((P.x - sx) * z / h * 0.5) - 0.5);
-            float gz = abs(fract(z * 1.5 + T) - 0.5);
-            over(col, vec3(0.3, 0.95, 1.0), 0.5 * max(1.0 - smoothstep(0.0, 0.1, gx / z * 4.0), 1.0 - smoothstep(0.0, 0.1, gz)));
+            float gx = gridLine((P.x - sx) * z / h * 0.5, 0.0125 * z);
+            float gz = gridLine(z * 1.5 + T, 0.05);
+            over(col, vec3(0.3, 0.95, 1.0), 0.5 * max(gx, gz));
         }
     }
     if (STYLE == BEACH) {
@@ -501,8 +499,8 @@ vec3 sunsetScene() {
             float trunk = fill(abs(P.x - tx) - 0.9) * step(P.y, ground) * step(0.0, ground - P.y) * step(ty, 0.98);
             vec2 crown = vec2(base + 0.25 * h, ground - 0.85 * h);
             vec2 q = P - crown;
-            float ang = atan(q.y, q.x);
-            float frond = step(length(q), 0.55 * h) * step(0.45, abs(sin(ang * 3.5))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) / (0.55 * h)) + 1.0);
+            float ang = turns(q);
+            float frond = step(length(q), 0.55 * h) * step(0.45, abs(wave(ang * 3.5 - 0.25))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) / (0.55 * h)) + 1.0);
             vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
             over(col, dark, max(trunk, frond * step(-0.5 * h, q.y)));
         }

@@ -5,8 +5,9 @@
 # and makes the repository root the include root, so code writes
 # #include "platform/base/RunLoop.h".
 #
-#   tessaline_tests(NAME base LABEL platform.base DEPS ...)
-# builds tests/<folder>/*.cpp into one GoogleTest executable, labelled for `ctest -L`.
+#   tessaline_tests(NAME base LABEL platform.base DEPS ... [TIMEOUT seconds])
+# builds tests/<folder>/*.cpp into one GoogleTest executable, labelled for `ctest -L`; TIMEOUT
+# replaces ctest's default limit for its tests.
 
 function(tessaline_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -23,7 +24,7 @@ function(tessaline_library)
 endfunction()
 
 function(tessaline_tests)
-  cmake_parse_arguments(ARG "" "NAME;LABEL;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;DIR;TIMEOUT" "DEPS" ${ARGN})
   if(NOT TESSALINE_TESTS)
     return()
   endif()
@@ -44,8 +45,12 @@ function(tessaline_tests)
   target_compile_definitions(test_${ARG_NAME} PRIVATE
     TESSALINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TESSALINE_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(test_${ARG_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES LABELS ${ARG_LABEL} ${timeout}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()

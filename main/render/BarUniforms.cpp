@@ -45,6 +45,8 @@ int barLayers(const BarUniforms& u) {
     if (u.dlx.x >= 2) layers |= BarLayer::lightRamp;
     if (u.prog.w > 0.5f || u.misc.w > 0.5f) layers |= BarLayer::tone;
     if (u.zones.z > 0) layers |= BarLayer::veil;
+    // The packed tint keeps its chroma in thousandths above the hue: below 1000 it has none.
+    if (u.fest.w >= 1000) layers |= BarLayer::dayTint;
     return layers;
 }
 

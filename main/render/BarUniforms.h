@@ -65,6 +65,10 @@ struct BarUniforms {
     friend bool operator==(const BarUniforms&, const BarUniforms&) = default;
 };
 
+// The vertices of one draw of the bar: the shader lays out 128 column strips of two triangles
+// each and works out what depends on the column alone at the strips' edges.
+inline constexpr int kBarVertices = 128 * 6;
+
 // The bitwise or of the effects' bits, as the style lane carries it.
 int effectBits(const EffectSet& effects);
 
@@ -80,6 +84,7 @@ inline constexpr int lightRamp = 512;   // a light ramp of two stops or more
 inline constexpr int crossFade = 1024;  // the previous look is blended in
 inline constexpr int tone = 2048;       // night or increased contrast
 inline constexpr int veil = 4096;       // the text veil
+inline constexpr int dayTint = 8192;    // a theme's day tint (of some chroma)
 }  // namespace BarLayer
 int barLayers(const BarUniforms& u);
 

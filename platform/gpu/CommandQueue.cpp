@@ -51,9 +51,8 @@ bool CommandBuffer::encode(const RenderPass& pass) {
             d.beginQuery(GL_TIME_ELAPSED_EXT, query_);
             d.queryActive = true;
         }
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (d.drawFramebuffer == 0) glGenFramebuffers(1, &d.drawFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.drawFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                pass.target->name(), 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
@@ -80,8 +79,9 @@ bool CommandBuffer::encode(const RenderPass& pass) {
             glUseProgram(0);
             ok = glGetError() == GL_NO_ERROR;
         }
+        // Detached, so the framebuffer holds on to no texture between passes.
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
     });
     if (ok)
         ++passes_;

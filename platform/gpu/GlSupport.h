@@ -36,6 +36,8 @@ struct Device::Impl {
     // Main context only: the uniform buffer every draw fills, and whether a timer query runs.
     GLuint uniformBuffer = 0;
     bool queryActive = false;
+    // Main context only: the framebuffer every pass draws through, its target attached anew.
+    GLuint drawFramebuffer = 0;
 
     std::mutex lock;
     std::vector<EGLContext> freeContexts;  // shared contexts not borrowed right now

@@ -26,7 +26,9 @@ void Texture::clear() {
 
 gfx::ImageRef Texture::readBack() const {
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * height_, 0);
+    // Read straight into the image's own buffer and put it right in place: one buffer of the
+    // frame's size per read-back, not two (each of those is fresh pages on a bar-sized frame).
+    std::vector<std::uint8_t> pixels(rowBytes * height_);
     bool ok = false;
     const bool bgra = device_->impl().readBGRA;
     device_->withContext([&] {
@@ -46,26 +48,26 @@ gfx::ImageRef Texture::readBack() const {
     if (!ok) return nullptr;
     // GL rows run bottom-up; images want top-down B, G, R, A (read as such where the device
     // can, else swapped here). Shaders write premultiplied colour; a channel above its alpha
-    // would break that, so it is held to it.
-    std::vector<std::uint8_t> argb(pixels.size());
-    auto copyRows = [&](auto red, auto blue) {
-        for (int y = 0; y < height_; ++y) {
-            const std::uint8_t* src = pixels.data() + rowBytes * (height_ - 1 - y);
-            std::uint8_t* dst = argb.data() + rowBytes * y;
-            for (int x = 0; x < width_; ++x, src += 4, dst += 4) {
-                const std::uint8_t a = src[3];
-                dst[0] = std::min(src[blue()], a);
-                dst[1] = std::min(src[1], a);
-                dst[2] = std::min(src[red()], a);
-                dst[3] = a;
-            }
-        }
+    // would break that, so it is held to it. Rows y and height − 1 − y trade places.
+    const int blue = bgra ? 0 : 2;
+    auto fix = [blue](std::uint8_t* p) {
+        const std::uint8_t a = p[3];
+        const std::uint8_t b = std::min(p[blue], a);
+        const std::uint8_t r = std::min(p[2 - blue], a);
+        p[0] = b;
+        p[1] = std::min(p[1], a);
+        p[2] = r;
     };
-    if (bgra)
-        copyRows([] { return 2; }, [] { return 0; });
-    else
-        copyRows([] { return 0; }, [] { return 2; });
-    return gfx::Image::make(width_, height_, std::move(argb), static_cast<int>(rowBytes));
+    std::vector<std::uint8_t> row(rowBytes);
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::uint8_t* top = pixels.data() + rowBytes * y;
+        std::uint8_t* bottom = pixels.data() + rowBytes * (height_ - 1 - y);
+        std::memcpy(row.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, row.data(), rowBytes);
+    }
+    for (std::size_t i = 0; i < pixels.size(); i += 4) fix(pixels.data() + i);
+    return gfx::Image::make(width_, height_, std::move(pixels), static_cast<int>(rowBytes));
 }
 
 }  // namespace gpu

@@ -1,6 +1,7 @@
-// Still pictures: every style draws something at preview size, sizes that cannot be drawn give
-// nothing, asynchronous stills always answer once they are accepted, and the still's block with
-// and without the developer overrides.
+// Still pictures: palette colours reach the picture, sizes that cannot be drawn give nothing,
+// asynchronous stills always answer once they are accepted, and the still's block with and
+// without the developer overrides. (Every style at preview size is drawn by BarStyles_test,
+// which compiles every style once for all its checks.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +15,6 @@
 #include "main/model/DayHues.h"
 #include "main/model/RenderStyle.h"
 #include "main/render/BarEngine.h"
-#include "platform/gfx/ImageIO.h"
 #include "platform/gpu/Device.h"
 #include "tests/main/render/EngineFixture.h"
 
@@ -42,30 +42,6 @@ class BarStillTest : public EngineTest {
         return engine->renderStill(spec, size, scale, t, 0.55 * size.width);
     }
 };
-
-bool anyVisible(const gfx::Image& img) {
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y).a != 0) return true;
-    return false;
-}
-
-TEST_F(BarStillTest, EveryStyleDrawsAtPreviewSize) {
-    for (const RenderStyle style : RenderStyle::allCases()) {
-        auto img = still(specFor(style), {120, 24});
-        ASSERT_TRUE(img) << style.rawValue();
-        EXPECT_EQ(img->width(), 240) << style.rawValue();
-        EXPECT_EQ(img->height(), 48) << style.rawValue();
-        EXPECT_TRUE(anyVisible(*img)) << style.rawValue();
-    }
-    const auto dir = testing_support::shotsDir("render");
-    for (RenderStyle style : {RenderStyle::liquid, RenderStyle::starfield, RenderStyle::equalizer,
-                              RenderStyle::city, RenderStyle::pxNeonRain}) {
-        auto img = still(specFor(style), {300, 24}, 2, 7);
-        ASSERT_TRUE(img);
-        EXPECT_TRUE(gfx::writePNG(*img, dir / ("still-" + std::string(style.rawValue()) + ".png")));
-    }
-}
 
 TEST_F(BarStillTest, PaletteColoursReachThePicture) {
     // One red colour: every opaque pixel is red.

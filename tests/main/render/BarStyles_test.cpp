@@ -65,9 +65,11 @@ class BarStylesTest : public EngineTest {
         EngineTest::TearDown();
     }
     // Draws the still, compiling its pipeline first when it is not yet.
-    gfx::ImageRef still(const SceneSpec& spec, gfx::Size size, double t = 3, int shape = 0) {
+    gfx::ImageRef still(const SceneSpec& spec, gfx::Size size, double t = 3, int shape = 0,
+                        double dayFraction = 0.5) {
         auto draw = [&] {
-            return engine->renderStill(spec, size, 2, t, 0.55 * size.width, shape, 0, 0.5);
+            return engine->renderStill(spec, size, 2, t, 0.55 * size.width, shape, 0,
+                                       dayFraction);
         };
         if (auto img = draw()) return img;
         settle();
@@ -92,9 +94,25 @@ void expectAPicture(const gfx::Image& img, const std::string& name) {
     EXPECT_GT(lightest - darkest, 24) << name << " is one flat colour";
 }
 
-// Every style compiles and draws a picture of its own at 240 × 48 px (no two alike); then
-// two strips per style, the GPU above the fallback renderer, each labelled, go into a contact
-// sheet to look at. One test, so every style is compiled once.
+bool anyVisible(const gfx::Image& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y).a != 0) return true;
+    return false;
+}
+
+// A palette of three colours other than the sheet's, for the preview stills.
+SceneSpec previewSpec(RenderStyle style) {
+    return SceneSpec{
+        .palette = {RGB::fromHex(0x3a7bd5), RGB::fromHex(0xf4a261), RGB::fromHex(0x2a9d8f)},
+        .style = style};
+}
+
+// Every style compiles and draws a picture of its own at 240 × 48 px (no two alike), and
+// something at preview size with another palette and time; then two strips per style, the GPU
+// above the fallback renderer, each labelled, go into a contact sheet to look at, and a few
+// preview stills are kept. One test, so every style is compiled once: compiling all of them
+// is most of what the render tests cost on a cold shader cache.
 TEST_F(BarStylesTest, EveryStyleDrawsAPictureOfItsOwnBesideTheFallbackRenderer) {
     for (RenderStyle style : RenderStyle::allCases()) engine->pipeline(style.index());
     settle();
@@ -119,6 +137,11 @@ TEST_F(BarStylesTest, EveryStyleDrawsAPictureOfItsOwnBesideTheFallbackRenderer) 
         expectAPicture(*small, name);
         const auto [it, fresh] = seen.emplace(pixels(*small), name);
         EXPECT_TRUE(fresh) << name << " draws the same picture as " << it->second;
+        const auto preview = still(previewSpec(style), {120, 24}, 4);
+        ASSERT_TRUE(preview) << name;
+        EXPECT_EQ(preview->width(), 240) << name;
+        EXPECT_EQ(preview->height(), 48) << name;
+        EXPECT_TRUE(anyVisible(*preview)) << name;
 
         const double top = i * kBlock;
         const std::string label = std::to_string(style.index()) + "  " + name + "  (" +
@@ -135,8 +158,15 @@ TEST_F(BarStylesTest, EveryStyleDrawsAPictureOfItsOwnBesideTheFallbackRenderer) 
         ASSERT_TRUE(fallback);
         sheet->drawImage(*fallback, {0, top + kLabel + kRow + kGap, kW * kScale, kRow});
     }
-    const auto path = testing_support::shotsDir("render") / "gpu-styles.png";
-    ASSERT_TRUE(gfx::writePNG(*sheet->makeImage(), path).ok()) << path;
+    const auto dir = testing_support::shotsDir("render");
+    ASSERT_TRUE(gfx::writePNG(*sheet->makeImage(), dir / "gpu-styles.png").ok());
+    for (RenderStyle style : {RenderStyle::liquid, RenderStyle::starfield, RenderStyle::equalizer,
+                              RenderStyle::city, RenderStyle::pxNeonRain}) {
+        const auto img = still(previewSpec(style), {300, 24}, 7);
+        ASSERT_TRUE(img) << style.rawValue();
+        EXPECT_TRUE(
+            gfx::writePNG(*img, dir / ("still-" + std::string(style.rawValue()) + ".png")).ok());
+    }
 }
 
 enum class Expect { clear, faint, opaque };
@@ -238,6 +268,34 @@ TEST_F(BarStylesTest, EachEffectShowsOnlyWhenItsBitIsSet) {
     const auto bare = still(specFor(RenderStyle::liquid), {300, 24}, 1.2, 0);
     const auto react = still(specFor(RenderStyle::liquid, {Effect::react}), {300, 24}, 1.2, 0);
     EXPECT_EQ(pixels(*bare), pixels(*react)) << "a still has no ripples to show";
+}
+
+// The mean of blue less red over a picture's pixels.
+double blueOverRed(const gfx::Image& img) {
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) sum += img.pixel(x, y).b - img.pixel(x, y).r;
+    return sum / (img.width() * img.height());
+}
+
+// A theme's day tint colours the scene by day (most at noon) and not at night; its hue shows.
+TEST_F(BarStylesTest, TheDayTintShowsItsHueByDayOnly) {
+    const auto tinted = [](double hue) {
+        SceneSpec spec = specFor(RenderStyle::city);
+        spec.dayHue = DayHue{hue, 0.12};
+        return spec;
+    };
+    const SceneSpec plain = specFor(RenderStyle::city);
+    constexpr double kNoon = 0.5, kMidnight = 0.0;
+    const auto plainNoon = still(plain, {300, 24}, 3, 0, kNoon);
+    const auto blueNoon = still(tinted(250), {300, 24}, 3, 0, kNoon);
+    const auto orangeNoon = still(tinted(50), {300, 24}, 3, 0, kNoon);
+    const auto plainNight = still(plain, {300, 24}, 3, 0, kMidnight);
+    const auto blueNight = still(tinted(250), {300, 24}, 3, 0, kMidnight);
+    ASSERT_TRUE(plainNoon && blueNoon && orangeNoon && plainNight && blueNight);
+    EXPECT_NE(pixels(*plainNoon), pixels(*blueNoon)) << "no tint by day";
+    EXPECT_EQ(pixels(*plainNight), pixels(*blueNight)) << "a tint at night";
+    EXPECT_GT(blueOverRed(*blueNoon), blueOverRed(*orangeNoon) + 10) << "the hue does not show";
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ TEST(BarUniforms, LayersFollowTheLanesThatNeedThem) {
         {"night", [](BarUniforms& u) { u.prog.w = 1; }, BarLayer::tone},
         {"more contrast", [](BarUniforms& u) { u.misc.w = 1; }, BarLayer::tone},
         {"a text veil", [](BarUniforms& u) { u.zones.z = 0.3f; }, BarLayer::veil},
+        {"a day tint", [](BarUniforms& u) { u.fest.w = 70302; }, BarLayer::dayTint},
+        {"a day tint without chroma shows nothing", [](BarUniforms& u) { u.fest.w = 302; }, 0},
+        {"no day tint", [](BarUniforms& u) { u.fest.w = -1; }, 0},
     };
     for (const LayersCase& c : cases) {
         BarUniforms u;
