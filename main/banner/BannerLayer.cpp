@@ -1,0 +1,201 @@
+#include "main/banner/BannerLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "main/banner/BannerFit.h"
+#include "main/banner/BannerPlanes.h"
+#include "main/banner/BannerRender.h"
+#include "main/banner/BannerText.h"
+#include "main/infra/Log.h"
+#include "main/model/UnicodeText.h"
+#include "main/sensing/DevSim.h"
+#include "main/sensing/NumberText.h"
+#include "platform/layers/Transaction.h"
+#include "platform/views/TextCase.h"
+
+namespace tessaline {
+
+namespace {
+
+constexpr double kLogDelay = 1.5;
+constexpr double kNarrowestZone = 30;
+const char* const kContentName = "content";
+
+std::string flag(bool on) { return on ? "true" : "false"; }
+
+std::string whole(double value) { return std::to_string(static_cast<long long>(value)); }
+
+}  // namespace
+
+BannerLayer::BannerLayer(const BannerLayer& other, CloneKey key) : Layer(other, key) {}
+
+layers::LayerRef BannerLayer::clone() const {
+    return std::make_shared<BannerLayer>(*this, CloneKey{});
+}
+
+bool& BannerLayer::devReduceMotion() {
+    static bool on = false;
+    return on;
+}
+
+bool& BannerLayer::devQuiet() {
+    static bool on = false;
+    return on;
+}
+
+bool& BannerLayer::devIgnite() {
+    static bool on = true;
+    return on;
+}
+
+bool BannerLayer::motionReduced() { return devReduceMotion() || Motion::reduced(); }
+
+std::string BannerLayer::rebuildKey(std::string_view text, BannerStyle style,
+                                    const std::optional<Range>& zone, double barH, double scale,
+                                    bool altNeon, bool lightBar, bool reduced) {
+    const std::string lower = zone ? wholePoints(zone->lower) : "-";
+    const std::string upper = zone ? wholePoints(zone->upper) : "-";
+    std::string key(text);
+    for (const std::string& part :
+         {std::string(style.id()), lower, upper, decimalText(barH), decimalText(scale),
+          flag(altNeon), flag(lightBar), flag(reduced)})
+        key += "|" + part;
+    return key;
+}
+
+layers::LayerRef BannerLayer::content() const {
+    for (const layers::LayerRef& layer : sublayers())
+        if (layer->name() == kContentName) return layer;
+    return nullptr;
+}
+
+void BannerLayer::settleAll(bool /*animated*/) {}
+
+void BannerLayer::update(std::string_view text, BannerStyle style, std::optional<Range> zone,
+                         double baseY, double barH, double scale, bool altNeon, bool lightBar) {
+    lastArgs_ = Args{.text = std::string(text),
+                     .style = style,
+                     .zone = zone,
+                     .baseY = baseY,
+                     .barH = barH,
+                     .scale = scale,
+                     .altNeon = altNeon,
+                     .lightBar = lightBar};
+    const bool reduced = motionReduced();
+    std::string key = rebuildKey(text, style, zone, barH, scale, altNeon, lightBar, reduced);
+    if (key == key_) return;
+    builtReduced_ = reduced;
+    key_ = std::move(key);
+    layers::TransactionScope transaction(true);
+    reset(barH);
+    const std::string trimmed = trimmedWhitespaceAndNewlines(text);
+    // A bar height that is not a positive number gives no font size: nothing to show either.
+    const bool room = zone && zone->width() > kNarrowestZone && std::isfinite(barH) && barH > 0;
+    if (trimmed.empty() || !room) {
+        setFrame({});
+        return;
+    }
+    build(trimmed, style, *zone, baseY, barH, scale, altNeon, lightBar);
+}
+
+void BannerLayer::reset(double barH) {
+    removeAllSublayers();
+    ++generation_;
+    builtStyle_.reset();
+    shownText_.clear();
+    zone_.reset();
+    barHeight_ = barH;
+    setMasksToBounds(true);
+    inkRange_.reset();
+}
+
+void BannerLayer::build(const std::string& trimmed, BannerStyle style, Range zone, double baseY,
+                        double barH, double scale, bool altNeon, bool lightBar) {
+    using namespace BannerArt;
+    const std::string shown = style == BannerStyle::meme ? views::uppercased(trimmed) : trimmed;
+    const Fit f = fit(style, shown, barH, zone.width(), scale);
+    const bool pixel = style == BannerStyle::pixel;
+    const double r = pixel ? 1 : scale;
+    const double pad = padFor(style);
+    gfx::ImageRef art = render(
+        f.shown, f.font, r,
+        {.fill = gfx::Color::white(), .pad = pad, .kern = f.kern, .antialias = !pixel});
+    if (!art) {
+        maskFailed(style, f, scale);
+        return;
+    }
+    failedKey_.clear();
+
+    const double m = f.magnification;
+    const gfx::Size artSize{art->width() / r * m, art->height() / r * m};
+    const double x0 = std::round((zone.lower + zone.upper) / 2 - artSize.width / 2);
+    setFrame({x0 - margin, baseY, artSize.width + 2 * margin, barH});
+    const double inkLo = x0 + pad * m;
+    inkRange_ = Range{inkLo, std::max(x0 + artSize.width - pad * m, inkLo + 1)};
+    shownText_ = f.shown;
+    builtStyle_ = style;
+    zone_ = zone;
+
+    // The ink's middle height in the art; the art sits so that it is the bar's middle.
+    const double descent = attributed(f.shown, f.font).descent();
+    const double inkMiddle = (descent + pad + ink(f.shown, f.font, f.kern).midY()) * m;
+    const double bottom = std::round(barH * 0.5 - inkMiddle);
+    auto content = std::make_shared<layers::Layer>();
+    content->setName(kContentName);
+    content->setFrame({margin, bottom, artSize.width, artSize.height});
+    addSublayer(content);
+    startEpoch(style);
+
+    const StyleArt look = styleArt({.style = style,
+                                    .text = f.shown,
+                                    .font = f.font,
+                                    .kern = f.kern,
+                                    .scale = scale,
+                                    .art = art,
+                                    .artSize = artSize,
+                                    .magnification = m,
+                                    .lightBar = lightBar,
+                                    .altNeon = altNeon,
+                                    .barHeight = barH,
+                                    .artBottom = bottom,
+                                    .owner = weak_from_this()});
+    if (look.backing) content->addSublayer(look.backing);
+    for (const layers::LayerRef& plane : planeLayers(look.planes, scale, pixel))
+        content->addSublayer(plane);
+    scheduleLog(style, f.font, barH);
+}
+
+// Nothing is shown. The key is forgotten so that the same arguments try again; a failure that
+// repeats with them is logged only the first time.
+void BannerLayer::maskFailed(BannerStyle style, const BannerArt::Fit& fit, double scale) {
+    if (failedKey_ != key_) {
+        Log::write("banner: " + std::string(style.id()) + " no text mask at " +
+                   whole(fit.font.size()) + " pt, scale " + decimalText(scale));
+        failedKey_ = key_;
+    }
+    key_.clear();
+}
+
+double BannerLayer::startEpoch(BannerStyle style) {
+    const double now = currentTime();
+    if (!epoch_ || epoch_->style != style || epoch_->t > now)
+        epoch_ = Epoch{.style = style, .t = now};
+    return epoch_->t;
+}
+
+// The line about a build, written 1.5 s later; a newer build replaces a pending one.
+void BannerLayer::scheduleLog(BannerStyle style, const text::Font& font, double barH) {
+    if (logItem_) logItem_->cancel();
+    const std::string line = "banner: " + std::string(style.id()) +
+                             " font=" + font.postScriptName() + " " + whole(font.size()) +
+                             " letters=0 cut=no ink - bar " + whole(barH);
+    const bool quiet = devQuiet();
+    logItem_ = base::DispatchQueue::main().asyncAfter(kLogDelay, [line, quiet] {
+        if (!quiet) Log::write(line);
+    });
+}
+
+}  // namespace tessaline
