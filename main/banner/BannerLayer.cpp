@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "main/banner/BannerFit.h"
+#include "main/banner/BannerLife.h"
 #include "main/banner/BannerPlanes.h"
 #include "main/banner/BannerRender.h"
 #include "main/banner/BannerText.h"
@@ -119,18 +120,42 @@ void BannerLayer::build(const std::string& trimmed, BannerStyle style, Range zon
     const Fit f = fit(style, shown, barH, zone.width(), scale);
     const bool pixel = style == BannerStyle::pixel;
     const double r = pixel ? 1 : scale;
-    const double pad = padFor(style);
     gfx::ImageRef art = render(
         f.shown, f.font, r,
-        {.fill = gfx::Color::white(), .pad = pad, .kern = f.kern, .antialias = !pixel});
+        {.fill = gfx::Color::white(), .pad = padFor(style), .kern = f.kern, .antialias = !pixel});
     if (!art) {
         maskFailed(style, f, scale);
         return;
     }
     failedKey_.clear();
+    const gfx::Size artSize{art->width() / r * f.magnification,
+                            art->height() / r * f.magnification};
+    const layers::LayerRef content = place(style, f, artSize, zone, baseY, barH);
+    dress(*content,
+          {.style = style,
+           .text = f.shown,
+           .font = f.font,
+           .kern = f.kern,
+           .scale = scale,
+           .art = std::move(art),
+           .artSize = artSize,
+           .magnification = f.magnification,
+           .lightBar = lightBar,
+           .altNeon = altNeon,
+           .barHeight = barH,
+           .artBottom = content->frame().minY(),
+           .reduced = builtReduced_,
+           .t0 = startEpoch(style),
+           .owner = weak_from_this()});
+    scheduleLog(style, f.font, barH);
+}
 
+// Centres the art in the zone, its ink on the bar's middle, and records what is shown.
+layers::LayerRef BannerLayer::place(BannerStyle style, const BannerArt::Fit& f, gfx::Size artSize,
+                                    Range zone, double baseY, double barH) {
+    using namespace BannerArt;
     const double m = f.magnification;
-    const gfx::Size artSize{art->width() / r * m, art->height() / r * m};
+    const double pad = padFor(style);
     const double x0 = std::round((zone.lower + zone.upper) / 2 - artSize.width / 2);
     setFrame({x0 - margin, baseY, artSize.width + 2 * margin, barH});
     const double inkLo = x0 + pad * m;
@@ -139,33 +164,33 @@ void BannerLayer::build(const std::string& trimmed, BannerStyle style, Range zon
     builtStyle_ = style;
     zone_ = zone;
 
-    // The ink's middle height in the art; the art sits so that it is the bar's middle.
     const double descent = attributed(f.shown, f.font).descent();
     const double inkMiddle = (descent + pad + ink(f.shown, f.font, f.kern).midY()) * m;
-    const double bottom = std::round(barH * 0.5 - inkMiddle);
     auto content = std::make_shared<layers::Layer>();
     content->setName(kContentName);
-    content->setFrame({margin, bottom, artSize.width, artSize.height});
+    content->setFrame({margin, std::round(barH * 0.5 - inkMiddle), artSize.width, artSize.height});
     addSublayer(content);
-    startEpoch(style);
+    return content;
+}
 
-    const StyleArt look = styleArt({.style = style,
-                                    .text = f.shown,
-                                    .font = f.font,
-                                    .kern = f.kern,
-                                    .scale = scale,
-                                    .art = art,
-                                    .artSize = artSize,
-                                    .magnification = m,
-                                    .lightBar = lightBar,
-                                    .altNeon = altNeon,
-                                    .barHeight = barH,
-                                    .artBottom = bottom,
-                                    .owner = weak_from_this()});
-    if (look.backing) content->addSublayer(look.backing);
-    for (const layers::LayerRef& plane : planeLayers(look.planes, scale, pixel))
-        content->addSublayer(plane);
-    scheduleLog(style, f.font, barH);
+// The style's planes, shown whole, and the neon sign's flicker and hum unless motion is reduced.
+void BannerLayer::dress(layers::Layer& content, BannerArt::StyleInput input) {
+    using namespace BannerArt;
+    std::optional<NeonLife> life;
+    if (input.style == BannerStyle::neon && !input.reduced) {
+        const double descent = attributed(input.text, input.font).descent();
+        const double pad = padFor(input.style);
+        const auto glyphs = rawGlyphs(input.text, input.font, {pad, descent + pad},
+                                      input.magnification, input.kern);
+        life = neonLife(input.text, std::max(static_cast<int>(glyphs.size()), 1), input.t0);
+        input.signAnimation = life->sign;
+    }
+    const bool pixel = input.style == BannerStyle::pixel;
+    const StyleArt look = styleArt(input);
+    if (look.backing) content.addSublayer(look.backing);
+    for (const layers::LayerRef& plane : planeLayers(look.planes, input.scale, pixel))
+        content.addSublayer(plane);
+    if (life) content.add(*life->hum, "hum");
 }
 
 // Nothing is shown. The key is forgotten so that the same arguments try again; a failure that

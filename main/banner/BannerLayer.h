@@ -29,6 +29,7 @@ namespace tessaline {
 
 namespace BannerArt {
 struct Fit;
+struct StyleInput;
 }
 
 class BannerLayer : public layers::Layer {
@@ -105,6 +106,9 @@ class BannerLayer : public layers::Layer {
     void reset(double barH);
     void build(const std::string& trimmed, BannerStyle style, Range zone, double baseY,
                double barH, double scale, bool altNeon, bool lightBar);
+    layers::LayerRef place(BannerStyle style, const BannerArt::Fit& fit, gfx::Size artSize,
+                           Range zone, double baseY, double barH);
+    void dress(layers::Layer& content, BannerArt::StyleInput input);
     void maskFailed(BannerStyle style, const BannerArt::Fit& fit, double scale);
     double startEpoch(BannerStyle style);
     void scheduleLog(BannerStyle style, const text::Font& font, double barH);

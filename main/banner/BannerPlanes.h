@@ -6,8 +6,8 @@
 // planes into letters or adds them whole (planeLayers).
 //
 // Geometry is in art points: the art layer is artW × artH points, origin at its bottom-left,
-// y up. The style animations (neon flicker, rainbow drift, chrome sheen) are installed by their
-// own code on the layers made here. Main thread only.
+// y up. The rainbow's drift and the chrome's sheen are installed on the layers made here; the
+// neon flicker comes in with the input. Main thread only.
 #pragma once
 
 #include <functional>
@@ -62,6 +62,10 @@ struct StyleInput {
     double artBottom = 0;      // the art layer's bottom edge within the bar
     // The whole-sign flicker of the two neon planes; none with reduced motion.
     std::shared_ptr<const layers::Animation> signAnimation;
+    // Reduced motion leaves the rainbow and the chrome still; otherwise their animations
+    // repeat from t0, the banner's epoch.
+    bool reduced = false;
+    double t0 = 0;
     // The banner that keeps the halo; the halo maker holds it weakly and makes nothing once it
     // is gone.
     std::weak_ptr<const void> owner;
