@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
+#include "main/banner/BannerCut.h"
 #include "main/banner/BannerFit.h"
 #include "main/banner/BannerLife.h"
 #include "main/banner/BannerPlanes.h"
@@ -14,6 +16,7 @@
 #include "main/model/UnicodeText.h"
 #include "main/sensing/DevSim.h"
 #include "main/sensing/NumberText.h"
+#include "platform/base/Clock.h"
 #include "platform/layers/Transaction.h"
 #include "platform/views/TextCase.h"
 
@@ -91,6 +94,7 @@ void BannerLayer::update(std::string_view text, BannerStyle style, std::optional
     builtReduced_ = reduced;
     key_ = std::move(key);
     layers::TransactionScope transaction(true);
+    const Previous previous{.shown = shownText_, .style = builtStyle_};
     reset(barH);
     const std::string trimmed = trimmedWhitespaceAndNewlines(text);
     // A bar height that is not a positive number gives no font size: nothing to show either.
@@ -99,7 +103,7 @@ void BannerLayer::update(std::string_view text, BannerStyle style, std::optional
         setFrame({});
         return;
     }
-    build(trimmed, style, *zone, baseY, barH, scale, altNeon, lightBar);
+    build(*lastArgs_, trimmed, previous);
 }
 
 void BannerLayer::reset(double barH) {
@@ -107,17 +111,24 @@ void BannerLayer::reset(double barH) {
     ++generation_;
     builtStyle_.reset();
     shownText_.clear();
+    glyphs_.clear();
+    actors_.clear();
+    halo_.reset();
+    letterLife_.clear();
+    lastLab_.clear();
     zone_.reset();
     barHeight_ = barH;
     setMasksToBounds(true);
     inkRange_.reset();
 }
 
-void BannerLayer::build(const std::string& trimmed, BannerStyle style, Range zone, double baseY,
-                        double barH, double scale, bool altNeon, bool lightBar) {
+void BannerLayer::build(const Args& a, const std::string& trimmed, const Previous& previous) {
     using namespace BannerArt;
+    const BannerStyle style = a.style;
+    const double scale = a.scale;
+    const double barH = a.barH;
     const std::string shown = style == BannerStyle::meme ? views::uppercased(trimmed) : trimmed;
-    const Fit f = fit(style, shown, barH, zone.width(), scale);
+    const Fit f = fit(style, shown, barH, a.zone->width(), scale);
     const bool pixel = style == BannerStyle::pixel;
     const double r = pixel ? 1 : scale;
     gfx::ImageRef art = render(
@@ -130,8 +141,9 @@ void BannerLayer::build(const std::string& trimmed, BannerStyle style, Range zon
     failedKey_.clear();
     const gfx::Size artSize{art->width() / r * f.magnification,
                             art->height() / r * f.magnification};
-    const layers::LayerRef content = place(style, f, artSize, zone, baseY, barH);
-    dress(*content,
+    const layers::LayerRef content = place(style, f, artSize, *a.zone, a.baseY, barH);
+    const auto cutTime = dress(
+          *content,
           {.style = style,
            .text = f.shown,
            .font = f.font,
@@ -140,14 +152,15 @@ void BannerLayer::build(const std::string& trimmed, BannerStyle style, Range zon
            .art = std::move(art),
            .artSize = artSize,
            .magnification = f.magnification,
-           .lightBar = lightBar,
-           .altNeon = altNeon,
+           .lightBar = a.lightBar,
+           .altNeon = a.altNeon,
            .barHeight = barH,
            .artBottom = content->frame().minY(),
            .reduced = builtReduced_,
            .t0 = startEpoch(style),
-           .owner = weak_from_this()});
-    scheduleLog(style, f.font, barH);
+           .owner = weak_from_this()},
+          previous);
+    scheduleLog(style, f.font, barH, cutTime);
 }
 
 // Centres the art in the zone, its ink on the bar's middle, and records what is shown.
@@ -173,24 +186,52 @@ layers::LayerRef BannerLayer::place(BannerStyle style, const BannerArt::Fit& f, 
     return content;
 }
 
-// The style's planes, shown whole, and the neon sign's flicker and hum unless motion is reduced.
-void BannerLayer::dress(layers::Layer& content, BannerArt::StyleInput input) {
+// The style's planes cut into letters (or, when they cannot be, shown whole), and the neon
+// sign's flicker, hum and ignition unless motion is reduced. Gives the cutting time in ms.
+std::optional<double> BannerLayer::dress(layers::Layer& content, BannerArt::StyleInput input,
+                                         const Previous& previous) {
     using namespace BannerArt;
+    const double descent = attributed(input.text, input.font).descent();
+    const double pad = padFor(input.style);
+    const auto glyphs =
+        rawGlyphs(input.text, input.font, {pad, descent + pad}, input.magnification, input.kern);
     std::optional<NeonLife> life;
     if (input.style == BannerStyle::neon && !input.reduced) {
-        const double descent = attributed(input.text, input.font).descent();
-        const double pad = padFor(input.style);
-        const auto glyphs = rawGlyphs(input.text, input.font, {pad, descent + pad},
-                                      input.magnification, input.kern);
         life = neonLife(input.text, std::max(static_cast<int>(glyphs.size()), 1), input.t0);
         input.signAnimation = life->sign;
     }
     const bool pixel = input.style == BannerStyle::pixel;
     const StyleArt look = styleArt(input);
     if (look.backing) content.addSublayer(look.backing);
-    for (const layers::LayerRef& plane : planeLayers(look.planes, input.scale, pixel))
-        content.addSublayer(plane);
+    const double start = base::mediaTime();
+    auto letters = cut({.planes = look.planes,
+                        .glyphs = glyphs,
+                        .W = input.art->width(),
+                        .H = input.art->height(),
+                        .artSize = input.artSize,
+                        .scale = input.scale,
+                        .nearest = pixel,
+                        .place = {frame().minX() + margin, content.frame().minY()}});
     if (life) content.add(*life->hum, "hum");
+    if (!letters) {
+        for (const layers::LayerRef& plane : planeLayers(look.planes, input.scale, pixel))
+            content.addSublayer(plane);
+        return std::nullopt;
+    }
+    const double elapsed = (base::mediaTime() - start) * 1000;
+    adopt(std::move(*letters), content);
+    if (life) animateLetters(*life, previous, input.text);
+    if (look.halo)
+        halo_ = Halo{.make = look.halo,
+                     .anim = life ? life->sign : nullptr,
+                     .lab = lastLab_,
+                     .W = input.art->width(),
+                     .H = input.art->height(),
+                     .g = input.art->width() / input.artSize.width,
+                     .frame = {0, 0, input.artSize.width, input.artSize.height},
+                     .scale = input.scale,
+                     .art = content.shared_from_this()};
+    return elapsed;
 }
 
 // Nothing is shown. The key is forgotten so that the same arguments try again; a failure that
@@ -212,11 +253,18 @@ double BannerLayer::startEpoch(BannerStyle style) {
 }
 
 // The line about a build, written 1.5 s later; a newer build replaces a pending one.
-void BannerLayer::scheduleLog(BannerStyle style, const text::Font& font, double barH) {
+void BannerLayer::scheduleLog(BannerStyle style, const text::Font& font, double barH,
+                              std::optional<double> cutTime) {
     if (logItem_) logItem_->cancel();
+    char ms[32] = "no";
+    if (cutTime) std::snprintf(ms, sizeof ms, "%.1f ms", *cutTime);
+    const std::string ink = glyphs_.empty() ? "-"
+                                            : whole(glyphs_.front().ink.minY()) + "…" +
+                                                  whole(glyphs_.front().ink.maxY());
     const std::string line = "banner: " + std::string(style.id()) +
                              " font=" + font.postScriptName() + " " + whole(font.size()) +
-                             " letters=0 cut=no ink - bar " + whole(barH);
+                             " letters=" + std::to_string(glyphs_.size()) + " cut=" + ms +
+                             " ink " + ink + " bar " + whole(barH);
     const bool quiet = devQuiet();
     logItem_ = base::DispatchQueue::main().asyncAfter(kLogDelay, [line, quiet] {
         if (!quiet) Log::write(line);

@@ -2,10 +2,11 @@
 // between the decorations and the pet (and that the banner preview hosts). update() lays the
 // user's text into the free zone of the bar: it picks the font and size that fit, draws the
 // text once in white (the art), places the banner above the base line with the ink centred on
-// the bar, has the style's recipe make its planes and shows them, and logs one line about the
-// build 1.5 s later. Everything is rebuilt from scratch when an input that matters changed;
+// the bar, has the style's recipe make its planes, cuts them into one actor per letter (or
+// shows them whole when they cannot be cut), brings the style to life and logs one line about
+// the build 1.5 s later. Everything is rebuilt from scratch when an input that matters changed;
 // when none did, update() does nothing at all. The fields the letter games read (the shown
-// text, the ink's extent, the zone, the generation) live here.
+// text, the ink's extent, the letters and their actors, the zone, the generation) live here.
 //
 // Geometry: `zone` and `inkRange` are x ranges in the superlayer's space; the banner layer
 // extends `margin` points beyond its content on both sides and clips to its bounds.
@@ -15,10 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "main/banner/BannerCut.h"
+#include "main/banner/BannerOwners.h"
 #include "main/model/BannerStyle.h"
 #include "main/model/BarGeometry.h"
 #include "platform/base/DispatchQueue.h"
@@ -29,6 +34,7 @@ namespace tessaline {
 
 namespace BannerArt {
 struct Fit;
+struct NeonLife;
 struct StyleInput;
 }
 
@@ -71,8 +77,20 @@ class BannerLayer : public layers::Layer {
                 double barH, double scale, bool altNeon, bool lightBar);
 
     // Sends every letter the pet moved back home and merges it into the banner again, within
-    // 0.25 s when `animated`. The banner is shown whole, so no letter is ever away from home.
+    // 0.25 s when `animated`. No letter moves yet, so there is nothing to send back.
     void settleAll(bool animated);
+
+    // The letters of the build, left to right, and their actors in the same order (both empty
+    // when the banner could not be cut and shows its planes whole).
+    const std::vector<BannerArt::BannerGlyph>& glyphs() const { return glyphs_; }
+    const std::vector<std::shared_ptr<BannerArt::GlyphActor>>& actors() const { return actors_; }
+    // The owner grid of the build; its halo (neon and hand); each letter's neon flicker by
+    // visible-glyph index.
+    const std::vector<std::int32_t>& lastLab() const { return lastLab_; }
+    const std::optional<BannerArt::Halo>& halo() const { return halo_; }
+    const std::map<int, std::shared_ptr<const layers::Animation>>& letterLife() const {
+        return letterLife_;
+    }
 
     // What the last rebuild decided (see update()).
     const std::string& key() const { return key_; }
@@ -103,26 +121,41 @@ class BannerLayer : public layers::Layer {
     static bool motionReduced();
 
   private:
+    // What the build before this one showed, for the neon ignition.
+    struct Previous {
+        std::string shown;
+        std::optional<BannerStyle> style;
+    };
+
     void reset(double barH);
-    void build(const std::string& trimmed, BannerStyle style, Range zone, double baseY,
-               double barH, double scale, bool altNeon, bool lightBar);
+    void build(const Args& args, const std::string& trimmed, const Previous& previous);
     layers::LayerRef place(BannerStyle style, const BannerArt::Fit& fit, gfx::Size artSize,
                            Range zone, double baseY, double barH);
-    void dress(layers::Layer& content, BannerArt::StyleInput input);
+    std::optional<double> dress(layers::Layer& content, BannerArt::StyleInput input,
+                                const Previous& previous);
+    void adopt(BannerArt::Cut letters, layers::Layer& content);
+    void animateLetters(const BannerArt::NeonLife& life, const Previous& previous,
+                        const std::string& shown);
     void maskFailed(BannerStyle style, const BannerArt::Fit& fit, double scale);
     double startEpoch(BannerStyle style);
-    void scheduleLog(BannerStyle style, const text::Font& font, double barH);
+    void scheduleLog(BannerStyle style, const text::Font& font, double barH,
+                     std::optional<double> cutTime);
 
     std::string key_;
     std::optional<Range> inkRange_;
     std::uint64_t generation_ = 0;
     std::string shownText_;
+    std::vector<BannerArt::BannerGlyph> glyphs_;
+    std::vector<std::shared_ptr<BannerArt::GlyphActor>> actors_;
     std::optional<Range> zone_;
     double barHeight_ = 0;
     std::optional<Epoch> epoch_;
     base::WorkItemHandle logItem_;
     std::optional<Args> lastArgs_;
     bool builtReduced_ = false;
+    std::optional<BannerArt::Halo> halo_;
+    std::vector<std::int32_t> lastLab_;
+    std::map<int, std::shared_ptr<const layers::Animation>> letterLife_;
     std::optional<BannerStyle> builtStyle_;
     // The key whose text mask last failed, so a failure that repeats is logged once.
     std::string failedKey_;

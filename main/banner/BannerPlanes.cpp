@@ -288,7 +288,7 @@ layers::LayerRef imageLayer(const ImagePlane& plane, double scale, bool nearest)
     return layer;
 }
 
-layers::LayerRef maskedLayer(const MaskedPlane& plane, bool nearest) {
+layers::LayerRef maskedLayer(const MaskedPlane& plane, bool nearest, const gfx::Rect& bounds) {
     auto holder = std::make_shared<layers::Layer>();
     holder->setFrame(plane.frame);
     auto mask = std::make_shared<layers::Layer>();
@@ -298,22 +298,23 @@ layers::LayerRef maskedLayer(const MaskedPlane& plane, bool nearest) {
     if (nearest) mask->setMagnificationFilter(layers::ContentsFilter::Nearest);
     holder->setMask(mask);
     if (plane.content)
-        for (const layers::LayerRef& layer : plane.content(plane.frame)) holder->addSublayer(layer);
+        for (const layers::LayerRef& layer : plane.content(bounds)) holder->addSublayer(layer);
     return holder;
 }
 
 }  // namespace
 
+layers::LayerRef planeLayer(const Plane& plane, double scale, bool nearest,
+                            std::optional<gfx::Rect> bounds) {
+    if (const auto* image = std::get_if<ImagePlane>(&plane)) return imageLayer(*image, scale, nearest);
+    const auto& masked = std::get<MaskedPlane>(plane);
+    return maskedLayer(masked, nearest, bounds.value_or(masked.frame));
+}
+
 std::vector<layers::LayerRef> planeLayers(const std::vector<Plane>& planes, double scale,
                                           bool nearest) {
     std::vector<layers::LayerRef> out;
-    for (const Plane& plane : planes) {
-        if (const auto* image = std::get_if<ImagePlane>(&plane)) {
-            out.push_back(imageLayer(*image, scale, nearest));
-        } else {
-            out.push_back(maskedLayer(std::get<MaskedPlane>(plane), nearest));
-        }
-    }
+    for (const Plane& plane : planes) out.push_back(planeLayer(plane, scale, nearest));
     return out;
 }
 

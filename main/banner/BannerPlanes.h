@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -83,6 +84,12 @@ double padFor(BannerStyle style);
 double sizeUnit(BannerStyle style, double pointSize);
 
 StyleArt styleArt(const StyleInput& input);
+
+// The layer of one plane. A masked plane's content is made for `bounds`, the rectangle in art
+// points that the layer stands for (its own frame when none: a letter's slice stands for a part
+// of the art elsewhere).
+layers::LayerRef planeLayer(const Plane& plane, double scale, bool nearest,
+                            std::optional<gfx::Rect> bounds = std::nullopt);
 
 // The layers that show the planes whole, in plane order, for the art layer. The pixel style
 // (`nearest`) magnifies without smoothing; the others carry the screen scale.

@@ -275,9 +275,14 @@ TEST_F(BannerLayerTest, TheBuildIsLoggedOneAndAHalfSecondsLater) {
     EXPECT_TRUE(bannerLines().empty());
     advance(0.2);
     const std::string font = BannerStyles::fontNames(BannerStyle::neon).front();
-    EXPECT_EQ(bannerLines(), std::vector<std::string>{"banner: neon font=" + font +
-                                                      " 16 letters=0 cut=no ink - bar 24"})
-        << "a bar 24 high gives neon at 16 points";
+    ASSERT_EQ(banner->glyphs().size(), 2u);
+    const gfx::Rect ink = banner->glyphs().front().ink;
+    const std::string inkText = std::to_string(static_cast<int>(ink.minY())) + "…" +
+                                std::to_string(static_cast<int>(ink.maxY()));
+    EXPECT_EQ(bannerLines(),
+              std::vector<std::string>{"banner: neon font=" + font +
+                                       " 16 letters=2 cut=0.0 ms ink " + inkText + " bar 24"})
+        << "a bar 24 high gives neon at 16 points; the manual clock stands still while cutting";
 }
 
 TEST_F(BannerLayerTest, OfABurstOfRebuildsOnlyTheLastIsLogged) {

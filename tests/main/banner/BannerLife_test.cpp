@@ -1,7 +1,8 @@
 // The banner's animations: the seed of a text, the random stream, the neon flicker's tracks
 // (the same for the same text, the whole-sign stutter at every fifth event from the fourth,
 // longer gaps for short texts) and their animations, the hum, drift and sheen on a built banner,
-// none of them with reduced motion, and a film of the neon sign and the chrome sheen to look at
+// each neon letter's own flicker and the ignition of the letters that are new, none of them with
+// reduced motion, and a film of the neon sign lighting up and of the chrome sheen to look at
 // (shots/banner/banner-life.png).
 #include <gtest/gtest.h>
 
@@ -180,20 +181,25 @@ int countKey(const layers::Layer& layer, const std::string& key) {
 struct MotionRow {
     BannerStyle style;
     std::string key;
-    int count;
+    int perLetter;  // layers with the key per letter actor
+    int once;       // and beside the letters
 };
 
 TEST_F(BannerLifeLayerTest, EachStyleAnimatesAsItsOwnAndNothingMovesWithReducedMotion) {
     const MotionRow rows[] = {
-        {BannerStyle::neon, "hum", 1},     {BannerStyle::neon, "life", 2},
-        {BannerStyle::rainbow, "run", 1},  {BannerStyle::chrome, "sheen", 1},
-        {BannerStyle::retro, "life", 0},   {BannerStyle::hand, "life", 0},
+        {BannerStyle::neon, "hum", 0, 1},    {BannerStyle::neon, "life", 2, 0},
+        {BannerStyle::neon, "neon.ignite", 1, 0},
+        {BannerStyle::rainbow, "run", 1, 0}, {BannerStyle::chrome, "sheen", 1, 0},
+        {BannerStyle::retro, "life", 0, 0},  {BannerStyle::hand, "life", 0, 0},
     };
     for (const MotionRow& row : rows) {
         BannerLayer::devReduceMotion() = false;
         auto banner = build(row.style);
         ASSERT_TRUE(banner->content()) << row.style.id();
-        EXPECT_EQ(countKey(*banner, row.key), row.count) << row.style.id() << " " << row.key;
+        EXPECT_EQ(banner->actors().size(), 9u) << row.style.id() << ": cut into letters";
+        EXPECT_EQ(countKey(*banner, row.key),
+                  row.perLetter * static_cast<int>(banner->actors().size()) + row.once)
+            << row.style.id() << " " << row.key;
         BannerLayer::devReduceMotion() = true;
         auto still = build(row.style);
         EXPECT_FALSE(still->hasAnimations() || countKey(*still, row.key) > 0)
@@ -210,6 +216,43 @@ TEST_F(BannerLifeLayerTest, TheAnimationsBeginAtTheEpochAndKeepItAcrossRebuilds)
                    false);
     EXPECT_EQ(banner->generation(), 2u);
     EXPECT_DOUBLE_EQ(banner->content()->animation("hum")->beginTime, t0) << "same phase";
+}
+
+// The letters (left to right) that carry an ignition.
+std::vector<int> ignited(const BannerLayer& banner) {
+    std::vector<int> out;
+    for (std::size_t k = 0; k < banner.actors().size(); ++k)
+        if (banner.actors()[k]->inner->animation("neon.ignite")) out.push_back(static_cast<int>(k));
+    return out;
+}
+
+TEST_F(BannerLifeLayerTest, EachNeonLetterFlickersOnItsOwnAndOnlyNewLettersIgnite) {
+    auto banner = std::make_shared<BannerLayer>();
+    const BannerLayer::Range zone{0, 300};
+    banner->update("Hi yo", BannerStyle::chrome, zone, 0, 24, 2, false, false);
+    banner->update("Hi yo", BannerStyle::neon, zone, 0, 24, 2, false, false);
+    ASSERT_EQ(banner->actors().size(), 4u);
+    EXPECT_EQ(ignited(*banner), (std::vector<int>{0, 1, 2, 3})) << "from chrome every letter";
+    EXPECT_EQ(banner->letterLife().size(), 4u);
+    const NeonLife life = neonLife("Hi yo", 4, banner->epoch()->t);
+    for (const auto& actor : banner->actors()) {
+        const auto& flicker = banner->letterLife().at(actor->raw);
+        for (const auto& slice : actor->slices) EXPECT_EQ(slice->animation("life")->beginTime,
+                                                          flicker->beginTime);
+        const auto* own = dynamic_cast<const layers::KeyframeAnimation*>(flicker.get());
+        const auto* expected = dynamic_cast<const layers::KeyframeAnimation*>(
+            life.letters[static_cast<std::size_t>(actor->raw)].get());
+        ASSERT_TRUE(own && expected);
+        EXPECT_EQ(own->keyTimes, expected->keyTimes) << "letter " << actor->raw;
+    }
+    banner->update("Hi yoo", BannerStyle::neon, zone, 0, 24, 2, false, false);
+    EXPECT_EQ(ignited(*banner), (std::vector<int>{4})) << "one more letter lights alone";
+    banner->update("Ha yoo", BannerStyle::neon, zone, 0, 24, 2, false, false);
+    EXPECT_EQ(ignited(*banner), (std::vector<int>{1, 2, 3, 4})) << "after the shared H";
+    BannerLayer::devIgnite() = false;
+    banner->update("Hu", BannerStyle::neon, zone, 0, 24, 2, false, false);
+    BannerLayer::devIgnite() = true;
+    EXPECT_TRUE(ignited(*banner).empty()) << "ignition switched off";
 }
 
 // Frames `first` … `first` + 3 of a banner, `step` seconds apart from its epoch, as one row of
@@ -229,14 +272,6 @@ std::vector<gfx::ImageRef> filmRow(gfx::BitmapContext& sheet, const BannerLayer&
         sheet.drawImage(*frames.back(), at);
     }
     return frames;
-}
-
-int differingPixels(const gfx::Image& a, const gfx::Image& b) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (!(a.pixel(x, y) == b.pixel(x, y))) ++n;
-    return n;
 }
 
 TEST_F(BannerLifeLayerTest, AFilmOfTheNeonSignOverThreeSecondsAndOfTheChromeSheen) {
