@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
+#include "main/banner/BannerLife.h"
 #include "main/model/RGB.h"
 #include "platform/layers/GradientLayer.h"
 
@@ -106,8 +108,14 @@ void neon(Recipe& r, const StyleInput& in) {
     if (!in.lightBar) r.art().backing = neonBacking(in);
 }
 
+// When the style's animations start: none with reduced motion.
+std::optional<double> motion(const StyleInput& in) {
+    return in.reduced ? std::nullopt : std::optional<double>(in.t0);
+}
+
 // Two hue cycles over three art widths, so the drift can slide it by one cycle and loop.
-std::vector<layers::LayerRef> rainbowContent(gfx::Size art, const gfx::Rect& bounds) {
+std::vector<layers::LayerRef> rainbowContent(gfx::Size art, const gfx::Rect& bounds,
+                                             std::optional<double> t0) {
     const double hues[] = {0, 0.08, 0.16, 0.33, 0.5, 0.62, 0.78, 0.9, 1.0};
     std::vector<Color> colors;
     for (double h : hues) colors.push_back(RGB::fromHSV(h, 0.78, 1).color());
@@ -117,13 +125,16 @@ std::vector<layers::LayerRef> rainbowContent(gfx::Size art, const gfx::Rect& bou
     layer->setStartPoint({0, 0.5});
     layer->setEndPoint({1, 0.5});
     layer->setColors(std::move(colors));
+    if (t0) layer->add(rainbowDrift(art.width, bounds.minX(), *t0), "run");
     return {layer};
 }
 
 void rainbow(Recipe& r, const StyleInput& in) {
     r.image({.stroke = Stroke{.color = Color::rgba(0, 0, 0, 0.55), .width = 3 * r.u()},
              .holes = 1});
-    r.masked([art = in.artSize](const gfx::Rect& b) { return rainbowContent(art, b); });
+    r.masked([art = in.artSize, t0 = motion(in)](const gfx::Rect& b) {
+        return rainbowContent(art, b, t0);
+    });
 }
 
 // The chrome bands follow the letters: bright above the caps, dark at the middle of the
@@ -144,7 +155,7 @@ std::vector<double> chromeLocations(const StyleInput& in) {
 
 std::vector<layers::LayerRef> chromeContent(gfx::Size art, bool lightBar,
                                             const std::vector<double>& locations,
-                                            const gfx::Rect& bounds) {
+                                            std::optional<double> t0, const gfx::Rect& bounds) {
     auto metal = gradient("chrome", {0, 0, art.width, art.height}, bounds);
     metal->setStartPoint({0.5, 1});
     metal->setEndPoint({0.5, 0});
@@ -164,6 +175,7 @@ std::vector<layers::LayerRef> chromeContent(gfx::Size art, bool lightBar,
     sheen->setColors({Color::grey(1, 0), Color::grey(1, 0.9), Color::grey(1, 0)});
     sheen->setStartPoint({0, 0.3});
     sheen->setEndPoint({1, 0.7});
+    if (t0) sheen->add(chromeSheen(art.width, bounds.minX(), *t0), "sheen");
     return {metal, sheen};
 }
 
@@ -175,8 +187,8 @@ void chrome(Recipe& r, const StyleInput& in) {
         r.image({.stroke = Stroke{.color = Color::rgba(0.05, 0.06, 0.1, 0.75), .width = 1.6 * r.u()},
                  .holes = 0.4});
     }
-    r.masked([art = in.artSize, light = in.lightBar, at = chromeLocations(in)](
-                 const gfx::Rect& b) { return chromeContent(art, light, at, b); });
+    r.masked([art = in.artSize, light = in.lightBar, at = chromeLocations(in), t0 = motion(in)](
+                 const gfx::Rect& b) { return chromeContent(art, light, at, t0, b); });
 }
 
 // Three flat bands (sun yellow, orange, red) with thin blends between them.
@@ -276,7 +288,7 @@ layers::LayerRef imageLayer(const ImagePlane& plane, double scale, bool nearest)
     return layer;
 }
 
-layers::LayerRef maskedLayer(const MaskedPlane& plane, bool nearest) {
+layers::LayerRef maskedLayer(const MaskedPlane& plane, bool nearest, const gfx::Rect& bounds) {
     auto holder = std::make_shared<layers::Layer>();
     holder->setFrame(plane.frame);
     auto mask = std::make_shared<layers::Layer>();
@@ -286,22 +298,23 @@ layers::LayerRef maskedLayer(const MaskedPlane& plane, bool nearest) {
     if (nearest) mask->setMagnificationFilter(layers::ContentsFilter::Nearest);
     holder->setMask(mask);
     if (plane.content)
-        for (const layers::LayerRef& layer : plane.content(plane.frame)) holder->addSublayer(layer);
+        for (const layers::LayerRef& layer : plane.content(bounds)) holder->addSublayer(layer);
     return holder;
 }
 
 }  // namespace
 
+layers::LayerRef planeLayer(const Plane& plane, double scale, bool nearest,
+                            std::optional<gfx::Rect> bounds) {
+    if (const auto* image = std::get_if<ImagePlane>(&plane)) return imageLayer(*image, scale, nearest);
+    const auto& masked = std::get<MaskedPlane>(plane);
+    return maskedLayer(masked, nearest, bounds.value_or(masked.frame));
+}
+
 std::vector<layers::LayerRef> planeLayers(const std::vector<Plane>& planes, double scale,
                                           bool nearest) {
     std::vector<layers::LayerRef> out;
-    for (const Plane& plane : planes) {
-        if (const auto* image = std::get_if<ImagePlane>(&plane)) {
-            out.push_back(imageLayer(*image, scale, nearest));
-        } else {
-            out.push_back(maskedLayer(std::get<MaskedPlane>(plane), nearest));
-        }
-    }
+    for (const Plane& plane : planes) out.push_back(planeLayer(plane, scale, nearest));
     return out;
 }
 

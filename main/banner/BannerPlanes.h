@@ -6,12 +6,13 @@
 // planes into letters or adds them whole (planeLayers).
 //
 // Geometry is in art points: the art layer is artW × artH points, origin at its bottom-left,
-// y up. The style animations (neon flicker, rainbow drift, chrome sheen) are installed by their
-// own code on the layers made here. Main thread only.
+// y up. The rainbow's drift and the chrome's sheen are installed on the layers made here; the
+// neon flicker comes in with the input. Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -62,6 +63,10 @@ struct StyleInput {
     double artBottom = 0;      // the art layer's bottom edge within the bar
     // The whole-sign flicker of the two neon planes; none with reduced motion.
     std::shared_ptr<const layers::Animation> signAnimation;
+    // Reduced motion leaves the rainbow and the chrome still; otherwise their animations
+    // repeat from t0, the banner's epoch.
+    bool reduced = false;
+    double t0 = 0;
     // The banner that keeps the halo; the halo maker holds it weakly and makes nothing once it
     // is gone.
     std::weak_ptr<const void> owner;
@@ -79,6 +84,12 @@ double padFor(BannerStyle style);
 double sizeUnit(BannerStyle style, double pointSize);
 
 StyleArt styleArt(const StyleInput& input);
+
+// The layer of one plane. A masked plane's content is made for `bounds`, the rectangle in art
+// points that the layer stands for (its own frame when none: a letter's slice stands for a part
+// of the art elsewhere).
+layers::LayerRef planeLayer(const Plane& plane, double scale, bool nearest,
+                            std::optional<gfx::Rect> bounds = std::nullopt);
 
 // The layers that show the planes whole, in plane order, for the art layer. The pixel style
 // (`nearest`) magnifies without smoothing; the others carry the screen scale.

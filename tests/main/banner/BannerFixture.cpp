@@ -38,4 +38,12 @@ int inkedPixels(const gfx::Image& image, std::uint8_t floor) {
     return count;
 }
 
+int differingPixels(const gfx::Image& a, const gfx::Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!(a.pixel(x, y) == b.pixel(x, y))) ++n;
+    return n;
+}
+
 }  // namespace tessaline::testing

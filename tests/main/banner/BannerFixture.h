@@ -18,5 +18,7 @@ text::Font dejaVu(double size, bool bold = false);
 std::uint8_t alphaAt(const gfx::Image& image, int x, int y);
 // Number of pixels whose alpha is above `floor`.
 int inkedPixels(const gfx::Image& image, std::uint8_t floor = 0);
+// Number of pixels (over the first image's size) that differ in any channel.
+int differingPixels(const gfx::Image& a, const gfx::Image& b);
 
 }  // namespace tessaline::testing

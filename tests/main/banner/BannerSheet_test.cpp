@@ -1,6 +1,6 @@
 // The seven styles with the shipped fonts: "Привет, Tessaline!" on bars 24 and 37 points high,
-// dark and light, set the way the banner sets it (size from the bar height, the pixel font's
-// grid and block size, meme in capitals with wide word gaps, the ink centred on the bar).
+// dark and light, set by the banner layer (size from the bar height, the pixel font's grid and
+// block size, meme in capitals with wide word gaps, the ink centred on the bar).
 // One sheet per bar is left to look at (shots/banner/styles-dark-24.png ... styles-light-37.png);
 // probes check that every style draws on the bar and that no two styles look alike.
 #include <gtest/gtest.h>
@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "main/banner/BannerPlanes.h"
-#include "main/banner/BannerStyles.h"
-#include "main/banner/BannerText.h"
+#include "main/banner/BannerLayer.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
 #include "platform/layers/Layer.h"
@@ -23,8 +21,6 @@
 
 namespace tessaline::testing {
 namespace {
-
-using namespace BannerArt;
 
 const std::string kText = "Привет, Tessaline!";
 const std::string kShout = "ПРИВЕТ, TESSALINE!";  // meme sets the text in capitals
@@ -40,66 +36,15 @@ void PrintTo(const Bar& bar, std::ostream* os) {
     *os << (bar.light ? "light" : "dark") << " bar " << bar.height << " pt";
 }
 
-// The pixel font's size and block size for a bar, as the banner layer picks them.
-struct PixelSetting {
-    double size;
-    double block;
-};
-PixelSetting pixelSetting(const text::Font& font, double barH) {
-    const auto grid = BannerStyles::pixelGrid(font);
-    const double size = grid ? *grid : (barH >= 29 ? 10 : 8);
-    const double hH = std::max(ink("H", font.withSize(size)).height(), 3.0);
-    if (!grid) return {size, 2};
-    const double step = 1 / std::max(std::round(kScale), 1.0);
-    double m = std::max(step * std::round(barH * 0.46 / hH / step + 0.1), 1.0);
-    while (hH * m > barH - 6 && m - step >= 1) m -= step;
-    return {size, m};
+// The banner of one style, laid by the banner layer over the whole bar.
+layers::LayerRef bannerArt(BannerStyle style, const Bar& bar) {
+    auto banner = std::make_shared<BannerLayer>();
+    banner->update(kText, style, BannerLayer::Range{0, kBarWidth}, 0, bar.height, kScale, false,
+                   bar.light);
+    EXPECT_EQ(banner->shownText(), style == BannerStyle::meme ? kShout : kText)
+        << style.id() << ": the whole text fits";
+    return banner;
 }
-
-// The banner's art layer for one style on one bar, placed at `x` in the bar's space.
-layers::LayerRef bannerArt(BannerStyle style, const Bar& bar, double x) {
-    const bool pixel = style == BannerStyle::pixel;
-    const std::string shown = style == BannerStyle::meme ? kShout : kText;
-    double size = std::round(bar.height * BannerStyles::sizeK(style));
-    text::Font font = BannerStyles::font(style, size, shown);
-    EXPECT_EQ(font.postScriptName(), BannerStyles::fontNames(style).front()) << "shipped font";
-    double m = 1;
-    if (pixel) {
-        const PixelSetting setting = pixelSetting(font, bar.height);
-        font = BannerStyles::font(style, setting.size, shown);
-        m = setting.block;
-    }
-    const double s = style == BannerStyle::meme ? std::max(font.size() * 0.11, 1.0) * 2 : 0;
-    const double kern = style == BannerStyle::meme ? font.size() * 0.08 + s : 0;
-    const double pad = padFor(style);
-    const double r = pixel ? 1 : kScale;
-    auto art = render(shown, font, r,
-                      {.fill = gfx::Color::white(), .pad = pad, .kern = kern, .antialias = !pixel});
-    EXPECT_TRUE(art);
-    if (!art) return std::make_shared<layers::Layer>();
-    const gfx::Size artSize{art->width() / r * m, art->height() / r * m};
-    const double descent = attributed(shown, font, kern).descent();
-    const double inkMiddle = (descent + pad + ink(shown, font, kern).midY()) * m;
-    const double bottom = std::round(bar.height * 0.5 - inkMiddle);
-    const StyleArt look = styleArt({.style = style,
-                                    .text = shown,
-                                    .font = font,
-                                    .kern = kern,
-                                    .scale = kScale,
-                                    .art = art,
-                                    .artSize = artSize,
-                                    .magnification = m,
-                                    .lightBar = bar.light,
-                                    .barHeight = bar.height,
-                                    .artBottom = bottom});
-    auto layer = std::make_shared<layers::Layer>();
-    layer->setFrame({std::round(x - artSize.width / 2), bottom, artSize.width, artSize.height});
-    if (look.backing) layer->addSublayer(look.backing);
-    for (const auto& plane : planeLayers(look.planes, kScale, pixel)) layer->addSublayer(plane);
-    return layer;
-}
-
-gfx::Color barColour(bool light);
 
 gfx::Color barColour(bool light);
 
@@ -109,7 +54,7 @@ layers::LayerRef barCell(BannerStyle style, const Bar& bar, gfx::Point origin) {
     cell->setFrame({origin, {kBarWidth, bar.height}});
     cell->setMasksToBounds(true);
     cell->setBackgroundColor(barColour(bar.light));
-    cell->addSublayer(bannerArt(style, bar, kBarWidth / 2));
+    cell->addSublayer(bannerArt(style, bar));
     return cell;
 }
 
