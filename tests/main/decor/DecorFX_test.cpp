@@ -190,7 +190,9 @@ TEST(DecorFX, StrokeRecipesDrawAlongThePathOnly) {
         {"rod", [&](auto& c, const auto&) { DecorFX::rod(c, {2, 10}, {38, 10}, 2, 1); }},
         {"bolt", [&](auto& c, const auto&) { DecorFX::drawBolt(c, {{2, 10}, {38, 10}}, red, 1, 2); }},
     };
-    for (const auto& [name, recipe] : recipes) {
+    for (const auto& entry : recipes) {
+        const char* name = entry.first;
+        const Recipe& recipe = entry.second;
         const auto line = DecorFX::polyPath({{2, 10}, {38, 10}}, false);
         const auto painted = DecorFX::bitmap({0, 0, 40, 60}, 2, [&](gfx::BitmapContext& c) {
             recipe(c, line);
