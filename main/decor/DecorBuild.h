@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/decor/DecorKit.h"
 #include "main/decor/DecorPack.h"
 #include "main/decor/SeededRandom.h"
 #include "main/model/BarGeometry.h"
@@ -80,5 +81,30 @@ struct Bag {
     explicit Bag(std::vector<std::string> names) : all(std::move(names)) {}
     std::optional<std::string> next(SeededRandom& rng);
 };
+
+// ---- Motion helpers
+// A pendant swinging about restDeg by ampDeg with a slower wobble (`mod` its share, at a random
+// phase) under "swing": 8 swings and 5 wobbles per loop, so the loop joins without a jump.
+void swing(layers::Layer& layer, double restDeg, double ampDeg, double period, double phase,
+           double mod, double now, const DecorKit::Uniform& draw);
+// An additive rotation pulse of `shape` (seconds → degrees) under "gust", sweeping along the bar
+// at `speed` pt/s once per period; the pulse is cut to 60 % of the period.
+void gust(layers::Layer& layer, double x, double period, double offset, double speed,
+          double length, const std::function<double(double)>& shape, double now);
+// `DecorFX::loop` with the additive and discrete flags off.
+void loop(layers::Layer& layer, const std::string& key, const std::string& path,
+          const std::vector<double>& values, double period, double phase, double now);
+// A slow breath under "sway": a whole number of breaths per loop, swelling between 40 % and
+// 100 % of `deg` once per loop.
+void breathe(layers::Layer& layer, double deg, double period, double loop, double phase,
+             double envPhase, double now);
+// Opacity key frames evenly spaced over the loop, for ever, under `key`.
+void loopOpacity(layers::Layer& layer, const std::vector<double>& values, double loop,
+                 double now, const std::string& key);
+// Makes the layer a clip of the bar's straight part: only x 0 … W and 80 points above and below
+// T show, while sublayers keep the parent's coordinates.
+void clipStraight(layers::Layer& layer, double W, double T);
+// An empty anchor layer at `at`: sublayers are placed, and turned, about it.
+layers::LayerRef zeroLayer(gfx::Point at);
 
 }  // namespace tessaline::DecorBuild
