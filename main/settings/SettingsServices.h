@@ -1,10 +1,10 @@
 // What the shell uses of the settings subsystem before that subsystem is built: the updater,
 // the usage statistics' installation date and tick, whether the first-launch welcome is
-// pending, and the settings page.
+// pending, the settings page and the feedback mail.
 //
-// The updater, the usage tick and the settings page are interfaces only: they do nothing
-// visible and write no log line. The installation date and the welcome question are answered
-// from the user defaults as they will be. Main thread only.
+// The updater, the usage tick, the settings page and the feedback mail are interfaces only: they do
+// nothing visible and write no log line. The installation date and the welcome question are
+// answered from the user defaults as they will be. Main thread only.
 #pragma once
 
 #include <optional>
@@ -54,5 +54,12 @@ inline void show(BarModel& model, std::optional<std::string> tab = std::nullopt)
     (void)tab;
 }
 }  // namespace SettingsWindow
+
+namespace Feedback {
+// Opens a mail to the developer with the diagnostics attached.
+inline void compose(BarModel& model) {
+    (void)model;
+}
+}  // namespace Feedback
 
 }  // namespace tessaline
