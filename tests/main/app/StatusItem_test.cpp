@@ -18,6 +18,7 @@
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
 #include "platform/gfx/BitmapContext.h"
+#include "platform/gfx/ImageIO.h"
 #include "tests/main/app/AppFixture.h"
 
 namespace tessaline::testing {
@@ -111,6 +112,15 @@ TEST_F(StatusItemTest, TheMarkIsAnArchOverAFainterBaseLine) {
         EXPECT_LE(px.a, p.maxAlpha);
         EXPECT_LE(px.r, 5) << "a template mark is black";
     }
+    // The sheet: the mark large, on white.
+    auto sheet = gfx::BitmapContext::make({18, 18}, 8);
+    ASSERT_NE(sheet, nullptr);
+    sheet->setFillColor(gfx::Color::white());
+    sheet->fillRect(sheet->bounds());
+    sheet->drawImage(*TessalineIcon::menuBar(8), sheet->bounds());
+    const auto written =
+        gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / "status-mark.png");
+    EXPECT_TRUE(written.ok());
 }
 
 TEST_F(StatusItemTest, ALeftClickTogglesThePanelAndOpeningPausesTheBarFor0_6s) {
