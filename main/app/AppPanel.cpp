@@ -126,7 +126,6 @@ void AppDelegate::makePopover() {
     const auto animates = stored ? stored->asBool() : std::nullopt;
     popover_->setAnimates(animates.value_or(true));
     popover_->setDidCloseHandler(weak_.bind([](AppDelegate& d) { d.popoverDidClose(); }));
-    desk::Popover* popover = popover_.get();
     panelHosting_ = std::make_unique<views::PopoverHosting>(
         *popover_,
         PanelContent::make(
@@ -137,7 +136,6 @@ void AppDelegate::makePopover() {
                                                : desk::PopoverBehavior::Transient);
             })),
         PanelContent::kWidth);
-    (void)popover;
 }
 
 void AppDelegate::prewarmPanel() {
