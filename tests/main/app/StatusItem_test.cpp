@@ -17,6 +17,7 @@
 #include "platform/desk/Popover.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
+#include "platform/desktop/Compositor.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
 #include "tests/main/app/AppFixture.h"
@@ -231,6 +232,52 @@ TEST_F(StatusItemTest, ThePopoverIsPrewarmedAt4sAndShownInvisiblyAt6_5sFor1_2s) 
     EXPECT_TRUE(app.popover()->animates()) << "the animation flag is restored";
     EXPECT_EQ(logged("panel warmed invisibly (").size(), 1u);
     EXPECT_FALSE(app.model()->panelOpen());
+}
+
+// The screen as the user sees it: during the warm-up the popover's place looks exactly as
+// before it; the opened panel shows under our item (the sheet shows both).
+TEST_F(StatusItemTest, TheWarmUpShowsNothingAndTheOpenPanelHangsUnderOurItem) {
+    AppDelegate& app = start();
+    desktop_->moveMouse({200, 300});
+    desktop::Compositor compositor(*desktop_);
+    advance(6.4);
+    const auto before = compositor.renderScreen(0, clock().mediaTime(), 1);
+    advance(0.2);
+    ASSERT_TRUE(app.warming());
+    const auto during = compositor.renderScreen(0, clock().mediaTime(), 1);
+    advance(1.3);
+    clickItem();
+    ASSERT_TRUE(app.popoverShown());
+    const auto open = compositor.renderScreen(0, clock().mediaTime(), 1);
+    ASSERT_TRUE(before && during && open);
+    const desk::Rect f = app.popover()->contentWindow()->frame();
+    const double screenTop = 982;
+    int changedWarm = 0, changedOpen = 0;
+    for (int y = static_cast<int>(screenTop - f.maxY()); y < static_cast<int>(screenTop - f.minY());
+         ++y) {
+        for (int x = static_cast<int>(f.minX()); x < static_cast<int>(f.maxX()); ++x) {
+            if (before->pixel(x, y) != during->pixel(x, y)) ++changedWarm;
+            if (before->pixel(x, y) != open->pixel(x, y)) ++changedOpen;
+        }
+    }
+    EXPECT_EQ(changedWarm, 0) << "the invisible warm-up flashed";
+    EXPECT_GT(changedOpen, static_cast<int>(f.width() * f.height() / 2)) << "the panel shows";
+    // The sheet: the right part of the screen, with the menu bar, before and with the panel.
+    const desk::Point c = itemCentre();
+    const int x0 = std::max(0, static_cast<int>(c.x) - 260), w = 520;
+    const int h = static_cast<int>(screenTop - f.minY()) + 16;
+    auto sheet = gfx::BitmapContext::makePixels(
+        w, 2 * h + 8, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+    ASSERT_NE(sheet, nullptr);
+    sheet->paint(gfx::Color::grey(0.5));
+    sheet->drawImage(*before, {static_cast<double>(-x0), 0, static_cast<double>(before->width()),
+                               static_cast<double>(before->height())});
+    sheet->drawImage(*open,
+                     {static_cast<double>(-x0), static_cast<double>(h + 8),
+                      static_cast<double>(open->width()), static_cast<double>(open->height())});
+    const auto written =
+        gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / "status-popover.png");
+    EXPECT_TRUE(written.ok());
 }
 
 TEST_F(StatusItemTest, AClickDuringTheWarmUpRevealsThePanelWhichThenStaysOpen) {
