@@ -19,25 +19,25 @@ std::shared_ptr<desk::Menu> StatusMenu::show(desk::StatusItem* item, BarModel& m
     if (item == nullptr || item->button() == nullptr) return nullptr;
     actions_.clear();
     auto menu = std::make_shared<desk::Menu>();
-    auto add = [&](const char* title, const char* key, bool checked, std::function<void()> fn) {
+    auto add = [&](std::string title, const char* key, bool checked, std::function<void()> fn) {
         const int tag = static_cast<int>(actions_.size());
         actions_.push_back(std::move(fn));
         menu->addItem(
-            {.title = tr(title),
+            {.title = std::move(title),
              .keyEquivalent = key,
              .checked = checked,
              .tag = tag,
              .action = [](const desk::MenuItem& chosen) { StatusMenu::shared().run(chosen.tag); }});
     };
     BarModel* m = &model;
-    add("Открыть панель", "", false, std::move(openPanel));
-    add("Tessaline включён", "", model.enabled(), [m] { m->setEnabled(!m->enabled()); });
+    add(tr("Открыть панель"), "", false, std::move(openPanel));
+    add(tr("Tessaline включён"), "", model.enabled(), [m] { m->setEnabled(!m->enabled()); });
     menu->addItem(desk::MenuItem::makeSeparator());
-    add("Настройки…", ",", false, [m] { SettingsWindow::show(*m); });
-    add("Написать разработчику…", "", false, [m] { Feedback::compose(*m); });
-    add("Проверить обновления…", "", false, [] { Updates::shared().checkNow(); });
+    add(tr("Настройки…"), ",", false, [m] { SettingsWindow::show(*m); });
+    add(tr("Написать разработчику…"), "", false, [m] { Feedback::compose(*m); });
+    add(tr("Проверить обновления…"), "", false, [] { Updates::shared().checkNow(); });
     menu->addItem(desk::MenuItem::makeSeparator());
-    add("Завершить Tessaline", "q", false, [] { desk::Application::shared().terminate(); });
+    add(tr("Завершить Tessaline"), "q", false, [] { desk::Application::shared().terminate(); });
     item->setMenu(menu);
     item->button()->performClick();
     item->setMenu(nullptr);
