@@ -25,7 +25,10 @@
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
+#include "platform/desk/Popover.h"
 #include "platform/desk/Power.h"
+#include "platform/desk/StatusItem.h"
+#include "platform/views/DeskHosting.h"
 
 namespace tessaline {
 
@@ -54,6 +57,11 @@ AppDelegate::~AppDelegate() {
     for (auto& timer : timers_) timer->invalidate();
     for (auto& overlay : overlays_) overlay->close();
     overlays_.clear();
+    if (stallTimer_) stallTimer_->invalidate();
+    if (popover_) popover_->setDidCloseHandler({});
+    panelHosting_.reset();
+    popover_.reset();
+    if (statusItem_) desk::StatusBar::system().removeStatusItem(statusItem_);
 }
 
 BarEngine* AppDelegate::engine() const {
@@ -147,16 +155,16 @@ void AppDelegate::applicationDidFinishLaunching() {
         Log::write("first launch: welcome");
         later(2, [](AppDelegate& d) {
             if (d.popoverShown()) return;
-            StatusIcon27::shared().check(nullptr, false);
+            StatusIcon27::shared().check(d.statusItem(), false);
             if (!StatusIcon27::shared().hidden()) d.togglePanel();
         });
     }
     if (MacOS27::on()) {
         later(3, [](AppDelegate& d) {
-            StatusIcon27::shared().check(nullptr, false);
+            StatusIcon27::shared().check(d.statusItem(), false);
             if (StatusIcon27::shared().shouldOpenWindowOnce()) AppWindow::show(*d.model_, AppPage::looks);
         });
-        repeat(5, [](AppDelegate& d) { StatusIcon27::shared().check(nullptr, d.popoverShown()); });
+        repeat(5, [](AppDelegate& d) { StatusIcon27::shared().check(d.statusItem(), d.popoverShown()); });
     }
     launched_ = true;
     if (!pendingURLs_.empty()) {
@@ -242,7 +250,7 @@ void AppDelegate::wireDevControl() {
         if (!d.popoverShown()) d.togglePanel();
     });
     devControl_->restartMusic = weak_.bind([](AppDelegate& d) { d.music_->restart(); });
-    devControl_->resetPanel = weak_.bind([](AppDelegate& d) { d.prewarmPanel(); });
+    devControl_->resetPanel = weak_.bind([](AppDelegate& d) { d.resetPanel(); });
     devControl_->snapshotPanel = weak_.bind([](AppDelegate& d) {
         if (!d.popoverShown()) d.togglePanel();
     });

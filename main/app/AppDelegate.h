@@ -22,8 +22,18 @@
 #include "platform/desk/Application.h"
 #include "platform/desk/Event.h"
 
+namespace desk {
+class Popover;
+class StatusItem;
+}  // namespace desk
+
+namespace views {
+class PopoverHosting;
+}
+
 namespace tessaline {
 
+class AppearanceProbe;
 class BarEngine;
 class BarModel;
 class DevControl;
@@ -75,6 +85,26 @@ class AppDelegate : public desk::ApplicationDelegate {
     // The screen-set key: number, frame, scale and menu-bar height of every screen.
     static std::string screensKey(const std::vector<desk::Screen>& screens);
 
+    // ---- Status item and control panel.
+    // The status button's action (`sender` is the button), and with no sender the hot key,
+    // the status menu, the notch card and the developer hooks: a right click or Control-click
+    // on the button opens the status menu, otherwise the panel opens or closes.
+    void togglePanel(const void* sender = nullptr);
+    // Builds the popover once (nothing when one exists) and shows it invisibly 2.5 s later.
+    void prewarmPanel();
+    // Shows the prewarmed popover once with its window transparent and deaf to the mouse.
+    void warmOffscreen();
+    // Discards the popover and prewarms a new one.
+    void resetPanel();
+    void popoverDidClose();
+    void startStallProbe();
+    bool popoverShown() const;
+    desk::StatusItem* statusItem() const { return statusItem_.get(); }
+    desk::Popover* popover() const { return popover_.get(); }
+    bool warmed() const { return warmed_; }
+    bool warming() const { return warming_; }
+    const std::vector<std::string>& stallMarks() const { return stallMarks_; }
+
     // ---- Timers and periodic checks.
     void updateZones();
     void updateNotificationWatcher();
@@ -108,13 +138,14 @@ class AppDelegate : public desk::ApplicationDelegate {
     void checkHealth();
     void refreshAllGeometry();
     void refreshAllGeometryLater(double delay);
-    // The status item, its control panel and the hot keys: added by the status-item change;
-    // until then the launch steps that reach them do nothing.
-    void setupStatusItem() {}
-    void togglePanel() {}
-    void prewarmPanel() {}
-    void registerHotKeys() {}
-    bool popoverShown() const { return false; }
+    // The status item, its control panel's popover and the hot keys.
+    void setupStatusItem();
+    void makePopover();
+    void showPanel();
+    bool menuClick(const void* sender) const;
+    bool pointerNearStatusItem() const;
+    void registerHotKeys();
+    void stallTick(double now);
     BarEngine* engine() const;
     // Runs `fn(delegate)` on the main queue after `delay` unless the delegate is gone.
     void later(double delay, std::function<void(AppDelegate&)> fn);
@@ -145,6 +176,21 @@ class AppDelegate : public desk::ApplicationDelegate {
     std::string screensKey_;
     std::shared_ptr<bool> screensWork_;
     std::vector<base::ObserverToken> observers_;
+    std::shared_ptr<desk::StatusItem> statusItem_;
+    std::unique_ptr<AppearanceProbe> appearanceProbe_;
+    std::unique_ptr<views::PopoverHosting> panelHosting_;
+    std::unique_ptr<desk::Popover> popover_;
+    bool warmed_ = false;
+    bool warming_ = false;
+    base::TimerHandle stallTimer_;
+    struct Stall {
+        double opened = 0;
+        double last = 0;
+        int count = 0;
+        double worst = 0;
+    };
+    Stall stall_;
+    std::vector<std::string> stallMarks_;
     ThemeReader themeReader_;
     bool usageStarted_ = false;
     EngineSource engineSource_;

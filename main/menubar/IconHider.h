@@ -22,10 +22,13 @@ class IconHider {
     // True creates the hiding status items, false removes them.
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
-    void toggle() {}
+    // Reveals or collapses the hidden icons.
+    void toggle() { ++toggles_; }
+    int toggleCount() const { return toggles_; }
 
   private:
     bool enabled_ = false;
+    int toggles_ = 0;
 };
 
 // The custom logo over the system logo of one screen.

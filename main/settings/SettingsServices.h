@@ -1,6 +1,6 @@
-// What the shell uses of the settings subsystem before that part is built: the updater and the
-// settings page. Both are interfaces only: they do nothing visible and write no log line.
-// Main thread only.
+// What the shell uses of the settings subsystem before that part is built: the updater, the
+// settings page and the feedback mail. They are interfaces only: they do nothing visible and
+// write no log line. Main thread only.
 #pragma once
 
 #include <optional>
@@ -34,5 +34,12 @@ inline void show(BarModel& model, std::optional<std::string> tab = std::nullopt)
     (void)tab;
 }
 }  // namespace SettingsWindow
+
+namespace Feedback {
+// Opens a mail to the developer with the diagnostics attached.
+inline void compose(BarModel& model) {
+    (void)model;
+}
+}  // namespace Feedback
 
 }  // namespace tessaline

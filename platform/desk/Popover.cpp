@@ -45,6 +45,7 @@ void Popover::setContentLayer(std::shared_ptr<layers::Layer> layer) {
 
 void Popover::show(Rect rect, const StatusButton& button, RectEdge edge) {
     Rect anchor = rect;
+    anchor_ = button.window();
     if (Window* w = button.window()) {
         anchor = rect.offsetBy(w->frame().minX(), w->frame().minY());
     }

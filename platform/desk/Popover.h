@@ -52,6 +52,8 @@ class Popover {
 
     // The window that shows the content (exists from construction, visible while shown).
     Window* contentWindow() const { return window_.get(); }
+    // The window of the button it was last shown at (a click there is not outside it).
+    const Window* anchorWindow() const { return anchor_; }
 
   private:
     PopoverBehavior behavior_ = PopoverBehavior::ApplicationDefined;
@@ -59,6 +61,7 @@ class Popover {
     std::optional<std::string> appearance_;
     Size contentSize_{320, 400};
     std::unique_ptr<Window> window_;
+    const Window* anchor_ = nullptr;
     std::function<void()> onClose_;
 };
 

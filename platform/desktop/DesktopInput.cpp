@@ -97,10 +97,13 @@ void Desktop::mouseDown(desk::Point location, MouseButton button, desk::Modifier
         return;
     }
     auto target = hitTest(location);
-    // Transient popovers close when the user clicks anywhere else.
+    // Transient popovers close when the user clicks anywhere else; a click on the status item
+    // they hang from is the item's own (its action usually closes them).
     std::vector<desk::Popover*> popovers = popovers_;
     for (auto* p : popovers) {
-        bool inside = target && target->window == p->contentWindow();
+        bool inside =
+            target && (target->window == p->contentWindow() ||
+                       (target->window != nullptr && target->window == p->anchorWindow()));
         if (!inside && p->behavior() != desk::PopoverBehavior::ApplicationDefined) {
             p->performClose();
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "main/app/HotKeys.h"
 #include "main/infra/Localization.h"
 #include "main/infra/Log.h"
 #include "main/model/Welcome.h"
@@ -28,6 +29,9 @@ void resetProcessState() {
     Welcome::resetForTesting();
     MetalBarView::presented = 0;
     MetalBarView::onBattery = false;
+    MetalBarView::holdScale = false;
+    HotKeys::shared().resetForTesting();
+    base::Bundle::main().info.erase("QVDebugLogDir");
 }
 
 }  // namespace
