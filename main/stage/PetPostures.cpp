@@ -1,4 +1,4 @@
-#include "main/stage/PetSpecies.h"
+#include "main/stage/PetPostures.h"
 
 namespace tessaline {
 

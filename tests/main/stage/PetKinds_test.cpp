@@ -4,7 +4,7 @@
 
 #include "main/model/PetPrefs.h"
 #include "main/stage/PetKindInfo.h"
-#include "main/stage/PetSpecies.h"
+#include "main/stage/PetPostures.h"
 #include "main/stage/PetHooks.h"
 #include "platform/base/Bundle.h"
 #include "tests/main/stage/StageFixture.h"

@@ -10,12 +10,12 @@
 #include "platform/base/Files.h"
 #include "platform/gfx/ImageIO.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tools/petgen/ManifestReader.h"
+#include "main/stage/PetManifest.h"
 
 namespace {
 
-using petgen_test::ClipInfo;
-using petgen_test::Manifest;
+using ClipInfo = tessaline::PetClipInfo;
+using Manifest = tessaline::PetManifest;
 
 enum class Play { Once, Loops, Either };
 
@@ -89,10 +89,12 @@ std::filesystem::path petsDir() { return testing_support::buildDir() / "Resource
 Manifest load(const std::string& atlas) {
     const auto text = base::files::readText(petsDir() / atlas / "manifest.json");
     EXPECT_TRUE(text.ok()) << atlas << ": " << text.error();
-    if (!text.ok()) return {};
-    auto manifest = petgen_test::readManifestText(*text);
+    // An unreadable manifest fails the test above and reads as an empty atlas below.
+    const Manifest none = {.frame = {0, 0}, .anchor = {0, 0}};
+    if (!text.ok()) return none;
+    auto manifest = Manifest::decode(*text);
     EXPECT_TRUE(manifest.ok()) << atlas << ": " << manifest.error();
-    return manifest.ok() ? *manifest : Manifest{};
+    return manifest.ok() ? *manifest : none;
 }
 
 gfx::ImageRef strip(const std::string& atlas, const std::string& clip, bool hat = false) {
@@ -122,10 +124,10 @@ Rows visibleRows(const gfx::Image& image, int frame, int width) {
 TEST(PetAtlases, EveryClipTheCodeAsksForIsThereWithItsFramesAndLooping) {
     for (const AtlasNeeds& atlas : kNeeds) {
         const Manifest m = load(atlas.atlas);
-        EXPECT_EQ(m.frameWidth, atlas.frameWidth) << atlas.atlas;
+        EXPECT_EQ(m.frame[0], atlas.frameWidth) << atlas.atlas;
         EXPECT_GT(m.pxPerBar, 0) << atlas.atlas;
-        EXPECT_TRUE(m.anchorX > 0 && m.anchorX < m.frameWidth && m.anchorY > 0 &&
-                    m.anchorY <= m.frameHeight)
+        EXPECT_TRUE(m.anchor[0] > 0 && m.anchor[0] < m.frame[0] && m.anchor[1] > 0 &&
+                    m.anchor[1] <= m.frame[1])
             << atlas.atlas;
         for (const Need& need : atlas.needs) {
             SCOPED_TRACE(std::string(atlas.atlas) + "/" + need.clip);
@@ -151,8 +153,8 @@ TEST(PetAtlases, EveryStripHoldsItsFramesSideBySidePlainAndFestive) {
                 SCOPED_TRACE(std::string(atlas.atlas) + "/" + name + (hat ? " hat" : ""));
                 const gfx::ImageRef image = strip(atlas.atlas, name, hat);
                 ASSERT_TRUE(image);
-                EXPECT_EQ(image->width(), clip.n * static_cast<int>(m.frameWidth));
-                EXPECT_EQ(image->height(), static_cast<int>(m.frameHeight));
+                EXPECT_EQ(image->width(), clip.n * static_cast<int>(m.frame[0]));
+                EXPECT_EQ(image->height(), static_cast<int>(m.frame[1]));
             }
         }
     }
@@ -184,22 +186,25 @@ TEST(PetAtlases, TravellingClipsCarryTheirSpeeds) {
 TEST(PetAtlases, StrikesLandAndPropsStandWhereTheCodeLooks) {
     const Manifest cat = load("cat");
     const ClipInfo& swat = cat.clips.at("swat");
-    ASSERT_EQ(swat.hit.size(), 3u);
-    EXPECT_EQ(swat.hit[0], 6);
-    EXPECT_GT(swat.hit[1], cat.anchorX + 8) << "the paw strikes ahead of the cat";
+    ASSERT_TRUE(swat.hit);
+    ASSERT_EQ(swat.hit->size(), 3u);
+    EXPECT_EQ((*swat.hit)[0], 6);
+    EXPECT_GT((*swat.hit)[1], cat.anchor[0] + 8) << "the paw strikes ahead of the cat";
 
     const ClipInfo& pounce = cat.clips.at("pounce");
-    ASSERT_EQ(static_cast<int>(pounce.mx.size()), pounce.n);
-    EXPECT_NEAR(pounce.mx.back(), 30, 5) << "the reach of the pounce";
-    EXPECT_TRUE(std::is_sorted(pounce.mx.begin(), pounce.mx.end())) << "a pounce goes forward";
+    ASSERT_TRUE(pounce.mx);
+    ASSERT_EQ(static_cast<int>(pounce.mx->size()), pounce.n);
+    EXPECT_NEAR(pounce.mx->back(), 30, 5) << "the reach of the pounce";
+    EXPECT_TRUE(std::is_sorted(pounce.mx->begin(), pounce.mx->end())) << "a pounce goes forward";
 
     const Manifest capy = load("capy");
     const ClipInfo& board = capy.clips.at("car_board");
     ASSERT_TRUE(board.prop);
     // Climbing in ends where the car stands, so the ride carries on from the same spot.
-    ASSERT_EQ(static_cast<int>(board.mx.size()), board.n);
-    EXPECT_DOUBLE_EQ(board.mx.back(), *board.prop);
-    EXPECT_DOUBLE_EQ(board.mx.front(), 0);
+    ASSERT_TRUE(board.mx);
+    ASSERT_EQ(static_cast<int>(board.mx->size()), board.n);
+    EXPECT_DOUBLE_EQ(board.mx->back(), *board.prop);
+    EXPECT_DOUBLE_EQ(board.mx->front(), 0);
     const ClipInfo& bird = capy.clips.at("bird");
     EXPECT_GE(bird.n / bird.fps, 2.6) << "the bird's second note comes 2.6 s in";
 }
@@ -209,15 +214,16 @@ TEST(PetAtlases, ThePetIsHeldByAVisiblePartOfItsScruff) {
         SCOPED_TRACE(atlas);
         const Manifest m = load(atlas);
         const ClipInfo& scruff = m.clips.at("scruff");
-        ASSERT_EQ(scruff.grab.size(), 2u);
+        ASSERT_TRUE(scruff.grab);
+        ASSERT_EQ(scruff.grab->size(), 2u);
         const gfx::ImageRef image = strip(atlas, "scruff");
         ASSERT_TRUE(image);
-        const int gx = static_cast<int>(scruff.grab[0]), gy = static_cast<int>(scruff.grab[1]);
+        const int gx = static_cast<int>((*scruff.grab)[0]), gy = static_cast<int>((*scruff.grab)[1]);
         int visible = 0;
         for (int y = gy - 3; y <= gy + 3; ++y)
             for (int x = gx - 3; x <= gx + 3; ++x) visible += image->pixel(x, y).a > 40;
         EXPECT_GT(visible, 20) << "the grab point is on the pet";
-        const Rows rows = visibleRows(*image, 0, static_cast<int>(m.frameWidth));
+        const Rows rows = visibleRows(*image, 0, static_cast<int>(m.frame[0]));
         EXPECT_GT(rows.top, 0) << "the held pet is not cut off at the top";
         EXPECT_LE(rows.top, gy) << "nothing of the pet hangs above its hand";
     }
