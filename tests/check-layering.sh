@@ -13,8 +13,10 @@ root=${1:-.}
 cd "$root" || exit 2
 
 # The application's subsystems, lowest first: each may include itself and those before it.
-# Folders that do not exist yet are fine.
-main_order=(infra model sensing render stage decor banner pet notch menubar kit panel window themes
+# Folders that do not exist yet are fine. The stage window hosts the decoration and the banner,
+# which come before it; the pet's brain and toys stand on the stage's sprites and come after it,
+# so the stage reaches them through interfaces of its own that the application fills in.
+main_order=(infra model sensing render decor banner stage pet notch menubar kit panel window themes
             settings dev app)
 
 # Each platform layer may include itself and the layers listed with it.
