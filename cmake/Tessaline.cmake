@@ -5,9 +5,15 @@
 # and makes the repository root the include root, so code writes
 # #include "platform/base/RunLoop.h".
 #
-#   tessaline_tests(NAME base LABEL platform.base DEPS ... [TIMEOUT seconds])
+#   tessaline_tests(NAME base LABEL platform.base DEPS ... [TIMEOUT seconds] [SHARDS n])
 # builds tests/<folder>/*.cpp into one GoogleTest executable, labelled for `ctest -L`; TIMEOUT
 # replaces ctest's default limit for its tests.
+#
+# CTest runs the executable in a few shards (`base.1of3` …, one process each), not one process
+# per case: under the sanitizers starting a process costs about a second of CPU, far more than
+# most cases take. SHARDS overrides the count derived from the number of source files. To run
+# one case, call the executable with --gtest_filter; configure with -DTESSALINE_TEST_CASES=ON to
+# have CTest list every case on its own again.
 
 function(tessaline_library)
   cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -24,7 +30,7 @@ function(tessaline_library)
 endfunction()
 
 function(tessaline_tests)
-  cmake_parse_arguments(ARG "" "NAME;LABEL;DIR;TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;DIR;TIMEOUT;SHARDS" "DEPS" ${ARGN})
   if(NOT TESSALINE_TESTS)
     return()
   endif()
@@ -49,8 +55,46 @@ function(tessaline_tests)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(test_${ARG_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} ${timeout}
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  if(TESSALINE_TEST_CASES)
+    gtest_discover_tests(test_${ARG_NAME}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${ARG_LABEL} ${timeout}
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    return()
+  endif()
+  list(LENGTH sources count)
+  set(shards ${ARG_SHARDS})
+  if(NOT shards)
+    math(EXPR shards "(${count} + 3) / 4")
+    if(shards GREATER 4)
+      set(shards 4)
+    endif()
+  endif()
+  foreach(index RANGE 1 ${shards})
+    math(EXPR zero_based "${index} - 1")
+    set(name ${ARG_NAME}.${index}of${shards})
+    add_test(NAME ${name} COMMAND test_${ARG_NAME} --gtest_brief=1
+             WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} ${timeout}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${zero_based}")
+  endforeach()
+endfunction()
+
+#   tessaline_xvfb_test(NAME views.demo.xvfb TARGET test_views FILTER DemoTest.* LABEL ...)
+# runs the cases of a test executable that FILTER selects once more inside a virtual X server.
+# xvfb-run -a races when two start at once, so these tests take turns.
+function(tessaline_xvfb_test)
+  cmake_parse_arguments(ARG "" "NAME;TARGET;FILTER;LABEL" "" ${ARGN})
+  if(NOT TESSALINE_TESTS OR NOT TARGET ${ARG_TARGET})
+    return()
+  endif()
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${ARG_NAME}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 2400x1200x24"
+                   $<TARGET_FILE:${ARG_TARGET}> --gtest_filter=${ARG_FILTER})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    LABELS ${ARG_LABEL} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} RESOURCE_LOCK xvfb)
 endfunction()

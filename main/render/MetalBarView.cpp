@@ -26,6 +26,7 @@ int MetalBarView::skippedFrames = 0;
 std::atomic<int> MetalBarView::slowDrawables{0};
 std::atomic<int> MetalBarView::presented{0};
 bool MetalBarView::holdScale = false;
+std::atomic<double> MetalBarView::assumedGpuMilliseconds{-1};
 bool MetalBarView::onBattery = false;
 
 namespace {
@@ -356,7 +357,9 @@ std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buff
         std::weak_ptr<Shared> weak = shared_;
         buffer.addCompletedHandler([weak](const gpu::CommandBuffer& done) {
             auto s = weak.lock();
-            if (s && s->view && done.gpuMilliseconds() > 0) s->gpu.add(done.gpuMilliseconds());
+            const double assumed = assumedGpuMilliseconds.load();
+            const double ms = assumed >= 0 ? assumed : done.gpuMilliseconds();
+            if (s && s->view && ms > 0) s->gpu.add(ms);
         });
     }
     return target;

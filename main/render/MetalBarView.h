@@ -98,6 +98,9 @@ class MetalBarView {
     static std::atomic<int> presented;
     static bool holdScale;
     static bool onBattery;
+    // When not negative, the GPU time every frame is taken to have cost (milliseconds) instead
+    // of the measured one, so the render scale's decisions can be checked on a busy machine.
+    static std::atomic<double> assumedGpuMilliseconds;
 
   private:
     struct Shared;

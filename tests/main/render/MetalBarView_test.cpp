@@ -33,6 +33,11 @@ class MetalBarViewTest : public EngineTest {
         MetalBarView::presented = 0;
     }
     void TearDown() override {
+        // The process-wide switches go back to their defaults for the next case, even after a
+        // failed assertion.
+        MetalBarView::holdScale = false;
+        MetalBarView::onBattery = false;
+        MetalBarView::assumedGpuMilliseconds = -1;
         view.reset();
         window.reset();
         desk::installBackend(nullptr);
@@ -160,6 +165,8 @@ TEST_F(MetalBarViewTest, OneFrameReadsItsParametersOnce) {
 }
 
 TEST_F(MetalBarViewTest, RenderScaleRisesFromTheBaseWhileTheGpuHasRoom) {
+    // Cheap frames, whatever else the machine is doing.
+    MetalBarView::assumedGpuMilliseconds = 0.2;
     MetalBarView& v = makeView(160, 24, 30);
     v.setParams([] { return visibleFrame(RenderStyle::liquid, 160, 24); });
     v.setRenderScale(1);
@@ -175,7 +182,6 @@ TEST_F(MetalBarViewTest, RenderScaleRisesFromTheBaseWhileTheGpuHasRoom) {
     MetalBarView::holdScale = true;
     advance(2);
     EXPECT_DOUBLE_EQ(v.dynScale(), 1) << "held at the base while the panel is open";
-    MetalBarView::holdScale = false;
 }
 
 TEST_F(MetalBarViewTest, APausedViewDrawsOneFrameOnRefresh) {

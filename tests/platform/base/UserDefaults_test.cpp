@@ -135,6 +135,9 @@ TEST_F(UserDefaultsTest, ValuesWrittenByAnotherProcessAreRead) {
     options.arguments = {"--gtest_also_run_disabled_tests",
                          "--gtest_filter=UserDefaultsChild.DISABLED_*"};
     options.environment["TESSALINE_DEFAULTS_CHILD_FILE"] = file().string();
+    // The child runs one case of this executable: it must not inherit CTest's sharding.
+    options.environment["GTEST_TOTAL_SHARDS"] = "1";
+    options.environment["GTEST_SHARD_INDEX"] = "0";
     base::ProcessExit exit;
     auto output = base::runAndCapture(options, &exit);
     ASSERT_TRUE(output) << output.error();

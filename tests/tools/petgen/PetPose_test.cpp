@@ -156,23 +156,22 @@ TEST(PetPoses, TheParkedCarStandsAloneInTheFirstDriveFrame) {
     EXPECT_GT(extent(*drive, 0, capy.width, roof, drive->height()).pixels, 1500);
 }
 
-TEST(PetPoses, TwoRunsWriteTheSameFilesAsTheBuild) {
-    testing_support::TempDir first, second;
+// The build ran the generator once already: a second run, in this process, writes the same
+// bytes.
+TEST(PetPoses, ASecondRunWritesTheSameFilesAsTheBuild) {
+    testing_support::TempDir again;
     for (const petgen::Atlas& atlas : atlases()) {
-        ASSERT_TRUE(petgen::writeAtlas(atlas, first / atlas.name).ok());
-        ASSERT_TRUE(petgen::writeAtlas(atlas, second / atlas.name).ok());
+        ASSERT_TRUE(petgen::writeAtlas(atlas, again / atlas.name).ok());
     }
     const auto built = testing_support::buildDir() / "Resources" / "Pets";
-    const auto files = base::files::enumerate(first.path());
+    const auto files = base::files::enumerate(again.path());
     EXPECT_GT(files.size(), 200u);
     for (const auto& file : files) {
-        const auto rel = std::filesystem::relative(file, first.path());
+        const auto rel = std::filesystem::relative(file, again.path());
         const auto a = base::files::readBytes(file);
-        const auto b = base::files::readBytes(second.path() / rel);
-        const auto c = base::files::readBytes(built / rel);
-        ASSERT_TRUE(a.ok() && b.ok() && c.ok()) << rel;
-        EXPECT_EQ(*a, *b) << rel;
-        EXPECT_EQ(*a, *c) << rel << " differs from the build's";
+        const auto b = base::files::readBytes(built / rel);
+        ASSERT_TRUE(a.ok() && b.ok()) << rel;
+        EXPECT_EQ(*a, *b) << rel << " differs from the build's";
     }
 }
 
