@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
@@ -158,7 +160,20 @@ TEST_F(WatchdogTest, FineProbeRecordsTheWorstLagPerStep) {
     EXPECT_GT(marks.at("panel: show"), 0.3);
     EXPECT_LT(marks.at("panel: show"), 1.0);
     const std::string summary = watchdog.endFineProbe();
-    EXPECT_TRUE(matchesShape(summary, "panel: show #ms, metal: encode #ms")) << summary;
+    // Worst first. On a busy machine an idle step can lag past the threshold as well: it is
+    // then listed too, which is right.
+    std::vector<std::string> entries;
+    for (std::size_t at = 0; at <= summary.size();) {
+        const std::size_t end = std::min(summary.find(", ", at), summary.size());
+        entries.push_back(summary.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_GE(entries.size(), 2u) << summary;
+    EXPECT_TRUE(matchesShape(entries[0], "panel: show #ms")) << summary;
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& e) { return matchesShape(e, "metal: encode #ms"); }),
+              1)
+        << summary;
     EXPECT_EQ(watchdog.endFineProbe(), "");
     // Without a developer directory no stacks are taken.
     EXPECT_TRUE(linesStartingWith("stall:").empty());
