@@ -201,7 +201,7 @@ void Statistics::dump() {
         auto value = body ? base::readJson(*body) : base::Result<base::Value>(base::fail(""));
         reports.set(key, value && value->dict() ? *value : base::Value(base::Dict{}));
     }
-    const bool visible = env_.barVisible ? env_.barVisible() : true;
+    const bool visible = barVisible();
     const BarModel* model = anyModel();
     const base::Dict state{{"days", reports},
                            {"dev", isDev()},

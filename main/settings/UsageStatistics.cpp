@@ -12,8 +12,11 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
+#include "platform/base/Files.h"
+#include "platform/base/Paths.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Power.h"
+#include "platform/desk/Screen.h"
 
 namespace tessaline::Usage {
 
@@ -96,7 +99,7 @@ void Statistics::tick(BarModel& model) {
         // Rounded half away from zero; a gap outside 1...40 s (sleep, a held timer, a clock set
         // back) is dropped whole.
         const long long slice = std::llround(t - *previous);
-        const bool visible = env_.barVisible ? env_.barVisible() : true;
+        const bool visible = barVisible();
         if (slice >= 1 && slice <= kMaxSlice && model.enabled() && visible)
             add(static_cast<int>(slice), model, t);
     }
@@ -184,10 +187,26 @@ void Statistics::prune() {
     }
 }
 
+bool systemBarVisible() {
+    const auto screen = desk::mainScreen();
+    if (screen && desk::displayAsleep(screen->number)) return false;
+    if (desk::sessionLocked()) return false;
+    const auto hides = base::UserDefaults::standard().globalObject("_HIHideMenuBar");
+    return !(hides && hides->asBool() == true);
+}
+
+bool Statistics::barVisible() const {
+    return env_.barVisible ? env_.barVisible() : systemBarVisible();
+}
+
 double Statistics::installedAt() {
     if (const auto date = defaults_.dateValue(installedKey)) return date->secondsSince1970;
     double date = now();
-    if (env_.logFolderCreated && *env_.logFolderCreated < date) date = *env_.logFolderCreated;
+    const auto created =
+        env_.logFolderCreated
+            ? env_.logFolderCreated
+            : base::files::creationDate(base::libraryDirectory() / "Logs" / "Tessaline");
+    if (created && *created < date) date = *created;
     defaults_.set(installedKey, base::Date{date});
     return date;
 }

@@ -61,15 +61,19 @@ struct Environment {
     base::UserDefaults* defaults = nullptr;       // the standard defaults when null
     std::function<double()> now;                  // wall seconds
     Sender send;                                  // HTTPS through platform/base
-    std::function<bool()> barVisible;             // display awake, session unlocked, menu bar shown
+    std::function<bool()> barVisible;  // display awake, session unlocked, menu bar shown
     std::function<BarModel*()> appModel;          // the application delegate's model
     std::function<std::string()> language;        // the interface language
     std::optional<std::filesystem::path> devDir;  // developer builds; Log::devDir() when unset
     bool devDirSet = false;                       // take devDir as it stands (none included)
     std::optional<std::string> service;      // base address; the bundle's TLUsageService when unset
     bool loopbackHttp = false;               // tests only: plain http to 127.0.0.1
-    std::optional<double> logFolderCreated;  // creation time of the run-log folder
+    std::optional<double> logFolderCreated;  // creation time of the run-log folder; read when unset
 };
+
+// The bar can be seen: the main display is awake, the session's screen is not locked and the
+// menu bar does not hide itself (the global "_HIHideMenuBar").
+bool systemBarVisible();
 
 class Statistics {
   public:
@@ -96,6 +100,8 @@ class Statistics {
     const Days& days() const { return days_; }
     // The install date, stored on first use.
     double installedAt();
+    // Whether the bar can be seen now (the environment's answer, else the system's).
+    bool barVisible() const;
 
     // ---- Sending.
     void maybeSend(double now, bool force);

@@ -197,6 +197,14 @@ std::optional<double> modificationDate(const fs::path& path) {
     return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
 }
 
+std::optional<double> creationDate(const fs::path& path) {
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &st) != 0) return std::nullopt;
+    if ((st.stx_mask & STATX_BTIME) == 0) return std::nullopt;
+    return static_cast<double>(st.stx_btime.tv_sec) +
+           static_cast<double>(st.stx_btime.tv_nsec) / 1e9;
+}
+
 std::vector<std::string> list(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;

@@ -39,6 +39,8 @@ Status append(const fs::path& path, std::string_view bytes);
 std::optional<std::uintmax_t> size(const fs::path& path);
 // Modification time, seconds since 1970.
 std::optional<double> modificationDate(const fs::path& path);
+// Creation (birth) time, seconds since 1970; nothing when the file system does not keep one.
+std::optional<double> creationDate(const fs::path& path);
 
 // The entries of a folder (names only), sorted.
 std::vector<std::string> list(const fs::path& folder);

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/Clock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -108,6 +110,7 @@ TEST(Files, ReadingMissingFilesAndFoldersFailsWithAReason) {
     EXPECT_FALSE(files::readText(dir.path()));
     EXPECT_FALSE(files::size(dir / "nothing"));
     EXPECT_FALSE(files::modificationDate(dir / "nothing"));
+    EXPECT_FALSE(files::creationDate(dir / "nothing"));
     EXPECT_TRUE(files::list(dir / "nothing").empty());
     EXPECT_FALSE(files::realPath(dir / "nothing"));
 }
@@ -118,6 +121,19 @@ TEST(Files, ModificationDateIsWallTimeOfTheLastWrite) {
     const timespec times[2] = {{1'700'000'000, 0}, {1'700'000'123, 500'000'000}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "f").c_str(), times, 0), 0);
     EXPECT_DOUBLE_EQ(files::modificationDate(dir / "f").value_or(0), 1'700'000'123.5);
+}
+
+TEST(Files, CreationDateStaysWhenTheFileIsWrittenAgain) {
+    TempDir dir;
+    const double before = std::floor(base::wallTime()) - 1;
+    touch(dir / "f");
+    const auto created = files::creationDate(dir / "f");
+    if (!created) GTEST_SKIP() << "this file system keeps no creation time";
+    EXPECT_GE(*created, before);
+    EXPECT_LE(*created, base::wallTime() + 1);
+    const timespec times[2] = {{1'700'000'000, 0}, {1'700'000'123, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "f").c_str(), times, 0), 0);
+    EXPECT_EQ(files::creationDate(dir / "f"), created) << "changing the times keeps the birth time";
 }
 
 TEST(Files, EnumerateIsSortedDepthFirstSkipsHiddenAndRespectsCaps) {
