@@ -6,7 +6,9 @@
 // shows them whole when they cannot be cut), brings the style to life and logs one line about
 // the build 1.5 s later. Everything is rebuilt from scratch when an input that matters changed;
 // when none did, update() does nothing at all. The fields the letter games read (the shown
-// text, the ink's extent, the letters and their actors, the zone, the generation) live here.
+// text, the ink's extent, the letters and their actors, the zone, the generation) live here,
+// with the letter interface the pet's games call: queries, motions, leaning, settling and the
+// watchdog the pet's frame runs. A build replaces every letter, so no motion outlives it.
 //
 // Geometry: `zone` and `inkRange` are x ranges in the superlayer's space; the banner layer
 // extends `margin` points beyond its content on both sides and clips to its bounds.
