@@ -48,6 +48,7 @@ struct GlyphActor {
     gfx::Point origin;  // the letter's rectangle origin in art points
     std::vector<layers::LayerRef> slices;  // one per plane with pixels of this letter
     std::vector<layers::LayerRef> own;     // layers a detached letter carries itself
+    int hides = 0;  // patches of detached letters that paint over this letter's slices
 };
 
 struct CutInput {

@@ -76,8 +76,6 @@ layers::LayerRef BannerLayer::content() const {
     return nullptr;
 }
 
-void BannerLayer::settleAll(bool /*animated*/) {}
-
 void BannerLayer::update(std::string_view text, BannerStyle style, std::optional<Range> zone,
                          double baseY, double barH, double scale, bool altNeon, bool lightBar) {
     lastArgs_ = Args{.text = std::string(text),
@@ -114,6 +112,7 @@ void BannerLayer::reset(double barH) {
     glyphs_.clear();
     actors_.clear();
     halo_.reset();
+    patches_.clear();
     letterLife_.clear();
     lastLab_.clear();
     zone_.reset();

@@ -6,7 +6,9 @@
 // shows them whole when they cannot be cut), brings the style to life and logs one line about
 // the build 1.5 s later. Everything is rebuilt from scratch when an input that matters changed;
 // when none did, update() does nothing at all. The fields the letter games read (the shown
-// text, the ink's extent, the letters and their actors, the zone, the generation) live here.
+// text, the ink's extent, the letters and their actors, the zone, the generation) live here,
+// with the letter interface the pet's games call: queries, motions, leaning, settling and the
+// watchdog the pet's frame runs. A build replaces every letter, so no motion outlives it.
 //
 // Geometry: `zone` and `inkRange` are x ranges in the superlayer's space; the banner layer
 // extends `margin` points beyond its content on both sides and clips to its bounds.
@@ -16,11 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/banner/BannerCut.h"
 #include "main/banner/BannerOwners.h"
@@ -76,9 +80,68 @@ class BannerLayer : public layers::Layer {
     void update(std::string_view text, BannerStyle style, std::optional<Range> zone, double baseY,
                 double barH, double scale, bool altNeon, bool lightBar);
 
-    // Sends every letter the pet moved back home and merges it into the banner again, within
-    // 0.25 s when `animated`. No letter moves yet, so there is nothing to send back.
+    // ---- The letters the pet plays with. `i` is an index into actors() (left to right); an
+    // index without a letter does nothing. `dir`'s sign gives a motion's direction and its size
+    // scales the angles and sideways distances; `k` is the pet's size against its reference,
+    // scaling every distance. Motions set the layers' model values to where they end.
+    // (BannerMotions.cpp, BannerLean.cpp, BannerDetach.cpp)
+
+    // The letter exists, lies at home, is not leaned on and its motion has ended.
+    bool isFree(int i) const;
+    // Letters off home, leaned on or still moving.
+    int movedCount() const;
+    // The top centre of the letter's ink at its rest place, in letter space.
+    std::optional<gfx::Point> top(int i) const;
+    // A short dip of opacity: what the motions do instead when motion is reduced.
+    void blink(int i);
+    // The letter rocks about its foot and settles upright (0.9 s).
+    void swing(int i, double dir, double k);
+    // The letter tips over onto the bar, at least 2 pt inside the zone; true when it fell.
+    bool knockFall(int i, double dir, double k);
+    // A fallen letter is pushed 3k further against `dir` and turned 0.2 × dir more.
+    void knockNudge(int i, double dir, double k);
+    // A fallen letter flies home, in 0.25 s when `fast`, else with a bounce (0.8 s).
+    void knockHome(int i, double k, bool fast);
+    // The letter hops over a head whose top is at `crown` (letter space); with `wave` its ready
+    // neighbours bob after it.
+    void bump(int i, double crown, double k, bool wave = true);
+
+    // Tilts up to min(count, 3) letters from the end `side` picks (the last letter when side >
+    // 0), 0.11, 0.055 and 0.025 × side radians about their outer foot; gives how many tilted.
+    int lean(double side, int count = 3);
+    // The most tilted letter rises and falls with the pet's breath.
+    void leanBreathe();
+    // Every tilted letter swings back upright (0.6 s).
+    void leanRelease();
+    bool leaning() const;
+    // Every moved, tilted or animating letter back at rest, within 0.25 s when `animated`;
+    // at once merges every letter back into the banner's shared rendering too.
     void settleAll(bool animated);
+    // The letter watchdog, once per pet frame: rebuilds after Reduce Motion changed, sends a
+    // letter knocked for more than 3 s home, releases letters leaned on for more than 40 s and
+    // merges idle letters back.
+    void enforce(double k);
+
+    // A glowing style's letter gets its own rendering with its whole glow, and the letters
+    // around it are painted over from a rendering of the text without it (the letter motions
+    // call it when they lift a letter). A patch of another letter that covers this one is
+    // merged back first, so no letter is painted at home while it moves.
+    void detach(int i);
+    // Undoes detach(i): the letter's own pieces and its patch go, and each letter the patch
+    // covered shows its slices again unless another patch still covers it.
+    void reattach(int i);
+    // What a detached letter leaves behind: its patch layers and the letters they cover.
+    struct Patch {
+        std::vector<layers::LayerRef> layers;
+        std::vector<int> near;
+    };
+    const std::map<int, Patch>& patches() const { return patches_; }
+    double motionCheckedAt() const { return motionCheckedAt_; }
+
+    // Uniform draws over lo … hi, both ends included: the letters' falls. The system's
+    // generator unless a test gives its own.
+    using Uniform = std::function<double(double lo, double hi)>;
+    void setUniform(Uniform uniform) { uniform_ = std::move(uniform); }
 
     // The letters of the build, left to right, and their actors in the same order (both empty
     // when the banner could not be cut and shows its planes whole).
@@ -121,6 +184,13 @@ class BannerLayer : public layers::Layer {
     static bool motionReduced();
 
   private:
+    std::shared_ptr<BannerArt::GlyphActor> actor(int i) const;
+    bool ready(const BannerArt::GlyphActor& a, double now) const;
+    void hideSlices(BannerArt::GlyphActor& a, int by);
+    std::vector<int> nearLetters(int i, double now) const;
+    void uncover(int i);
+    double draw(double lo, double hi) const;
+
     // What the build before this one showed, for the neon ignition.
     struct Previous {
         std::string shown;
@@ -157,6 +227,9 @@ class BannerLayer : public layers::Layer {
     std::vector<std::int32_t> lastLab_;
     std::map<int, std::shared_ptr<const layers::Animation>> letterLife_;
     std::optional<BannerStyle> builtStyle_;
+    std::map<int, Patch> patches_;
+    double motionCheckedAt_ = 0;
+    Uniform uniform_;
     // The key whose text mask last failed, so a failure that repeats is logged once.
     std::string failedKey_;
 };
