@@ -108,7 +108,7 @@ bool PetBrain::build(const std::string& name) {
     return false;
 }
 
-// Between events the pet idles a few seconds at a time, so the triggers keep watching.
+// Between events the pet idles a few seconds at a time; the triggers keep watching.
 void PetBrain::ambient() {
     add(PetStep::loop("idle", uniform(3, 6)));
     mode = Mode::busy;

@@ -7,7 +7,10 @@ namespace tessaline::testing {
 
 void BrainTest::SetUp() {
     DesktopTest::SetUp();
-    install(desktop::Scenario{});
+    desktop::Scenario quiet;
+    quiet.userActive = false;  // an active user counts as typing all the time
+    install(quiet);
+    advance(2);  // the last key went down when the desktop started
     Log::reloadForTesting();
 }
 
