@@ -108,10 +108,10 @@ bool PetBrain::build(const std::string& name) {
     return false;
 }
 
-// Between events the pet idles a few seconds at a time; the triggers keep watching.
+// Between events the pet idles a few seconds at a time, still in ambient mode: the
+// triggers keep watching and the toy sees a pet at leisure.
 void PetBrain::ambient() {
     add(PetStep::loop("idle", uniform(3, 6)));
-    mode = Mode::busy;
 }
 
 void PetBrain::hoverReaction(bool right) {
