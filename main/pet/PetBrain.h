@@ -140,6 +140,9 @@ class PetBrain {
     bool midPassage() const;
     bool canGrab() const;
     std::string debugState() const;
+    // Grows by one whenever a step becomes current or is cleared: the mark of a queue that
+    // moves on, for watchdogs.
+    std::uint64_t stepSerial() const { return curSerial_; }
     static std::string modeName(Mode mode);
     static bool isTransition(const std::string& clip);
 

@@ -60,7 +60,7 @@ void PetBrain::reactToAlert() {
         alertReactAt = clock;
         interrupt([this, badge] {
             add(PetStep::emote(badge));
-            add(PetStep::play("look_up"));
+            add(PetStep::loop("look_up", 1.2));
         });
         return;
     }
@@ -121,11 +121,11 @@ void PetBrain::hoverReaction(bool right) {
 
 void PetBrain::cursorReaction(double x) {
     add(PetStep::face(x > body->x()));
-    add(PetStep::play("look_up"));
+    add(PetStep::loop("look_up", 1.2));
 }
 
 void PetBrain::readBanner(const std::string&, Range) {
-    add(PetStep::play("look_up"));
+    add(PetStep::loop("look_up", 1.5));
     add(PetStep::emote("question"));
 }
 

@@ -37,6 +37,8 @@ bool PetBrain::startYarn(bool forced, const Range& zone) {
     placeNewYarn(*yarn, zone);
     yarn->lastTouch = now();
     toy = yarn;
+    // Only the last hour's starts count; older ones are forgotten.
+    std::erase_if(toyTimes, [&](double t) { return t < now() - 3600; });
     toyTimes.push_back(now());
     toyGap = uniform(720, 1500);
     Log::write("pet: toy " + std::string(PetToy::id(yarn->kind)) + " at " + petWhole(yarn->x) +
