@@ -37,7 +37,6 @@ PetBrain::PetBrain(std::shared_ptr<PetBody> bodyRef, PetKind kind, PetEnv firstE
     nextEvent = uniform(25, 60);
     toyGap = uniform(720, 1500);
     letters.gap = uniform(240, 480);
-    door.style = doorStyle();
     if (kind == PetKind::robot) robotFace = std::make_unique<RobotFace>(*body);
     if (kind == PetKind::alien) alienBeam = std::make_unique<AlienBeam>(*body);
     const Range* widest = nullptr;

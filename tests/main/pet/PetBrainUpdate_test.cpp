@@ -286,18 +286,54 @@ TEST_F(PetBrainUpdateTest, TheEventClockIsRedrawnWhenReachedAndPostponedWhenTheP
         {"events at 0 still redraw the clock", 0, false, false, 480},
         {"reduced motion waits 180 + 180u", 2, true, false, 135},
         {"an idle user postpones events", 1, false, true, std::nullopt},
+        {"a low battery postpones events", 1, false, false, std::nullopt},
     };
     for (const auto& c : cases) {
         DevSim::setReduceMotion(c.reduced);
         auto brain = cat();
         brain->env.prefs.events = c.events;
         brain->env.idle = c.idle;
+        brain->sensors.forceBattery = std::string(c.sentence).find("battery") != std::string::npos;
         brain->nextEvent = 1;
         const bool redrawn = until(*brain, [&] { return brain->nextEvent != 1; }, 12);
         EXPECT_EQ(redrawn, c.wait.has_value()) << c.sentence;
         if (c.wait) {
             EXPECT_NEAR(brain->nextEvent - brain->clock, *c.wait, 1e-9) << c.sentence;
         }
+    }
+}
+
+TEST_F(PetBrainUpdateTest, NewBannerTextIsReadAfterASecondAtMostEveryTwentySeconds) {
+    struct Case {
+        const char* sentence;
+        BarGeometry::Range ink;
+        double lastReadAgo;
+        std::optional<double> readAfter;  // none: never read
+    };
+    const Case cases[] = {
+        {"new text is read a second after it appears", {250, 350}, 100, 1.0},
+        {"it waits until 20 s have passed since the last reading", {250, 350}, 5, 15.0},
+        {"text whose ink leaves the pet's zone is forgotten after 120 s", {550, 700}, 100,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const int readsBefore = linesStarting("pet: reads the banner");
+        auto brain = cat();
+        frames(*brain, 1);
+        brain->lastRead = brain->clock - c.lastReadAgo;
+        const double lastRead = brain->lastRead;
+        const double shown = brain->clock;
+        brain->bannerChanged("привет", c.ink);
+        ASSERT_TRUE(until(*brain, [&] { return !brain->readPending; }, 125)) << c.sentence;
+        if (c.readAfter) {
+            EXPECT_NEAR(brain->lastRead - shown, *c.readAfter, 1.5 / 30) << c.sentence;
+            EXPECT_EQ(brain->recentReads.count("привет"), 1u) << c.sentence;
+        } else {
+            EXPECT_GT(brain->clock - shown, 120) << c.sentence;
+            EXPECT_EQ(brain->lastRead, lastRead) << c.sentence;
+        }
+        EXPECT_EQ(linesStarting("pet: reads the banner") - readsBefore, c.readAfter ? 1 : 0)
+            << c.sentence;
     }
 }
 

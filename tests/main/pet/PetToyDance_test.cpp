@@ -121,6 +121,16 @@ TEST_F(PetToyDanceTest, TheToyIsNotStartedWhenThePetIsNotFree) {
     }
 }
 
+TEST_F(PetToyDanceTest, AYarnWhoseArtCannotBeMadeIsLoggedAndNotStarted) {
+    auto brain = catAt(300);
+    brain->toyScale = 0;
+    EXPECT_FALSE(brain->startToy(true));
+    EXPECT_FALSE(brain->toy);
+    EXPECT_TRUE(brain->toyTimes.empty());
+    const auto lines = logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "pet: toy art missing (yarn)"), 1);
+}
+
 TEST_F(PetToyDanceTest, AnUntouchedYarnIsSentOffAfterTenMinutes) {
     auto brain = catAt(300, {0, 600});
     ASSERT_TRUE(brain->startToy(false));
