@@ -1,0 +1,335 @@
+// PetBrain: the mind of the one pet that lives on a screen's menu bar. The stage of that screen
+// creates it with the pet's sprite when a pet kind is configured, keeps it while the kind stays
+// and calls update(dt, env) on every frame of its clock. Everything the pet does is a queue of
+// small steps (PetStep) run one at a time; behaviours clear the queue with interrupt() and
+// append their sequence with add(), which inserts the posture changes (sitting down, lying
+// down, standing up, taking off, landing) each clip needs. The brain keeps the pet inside the
+// free stretches of the bar ("zones"), brings it back when it got stuck invisible or outside
+// them, follows the user's drag and drop, reacts to the cursor and to music, shows periodic
+// emotes and, when idle, schedules events and ambient life.
+//
+// Owned by the stage; main thread only. Time is the brain's own clock (the sum of the frame
+// durations it was given); randomness comes from the `random` source given at construction.
+// Closures the brain stores (queued acts, the pending reaction, frame cues) live inside the
+// brain and may capture it; a closure handed elsewhere must hold the brain weakly.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/model/PetKind.h"
+#include "main/pet/PetExtrasStandIn.h"
+#include "main/pet/PetLetters.h"
+#include "main/pet/PetStep.h"
+#include "main/pet/PetToyStandIn.h"
+#include "main/stage/DucklingSquad.h"
+#include "main/stage/PetBody.h"
+#include "main/stage/PetEnv.h"
+#include "main/stage/PetPostures.h"
+#include "main/stage/PetSensors.h"
+#include "platform/gfx/Geometry.h"
+
+namespace tessaline {
+
+class PetBrain {
+  public:
+    using Range = BarGeometry::Range;
+    // Uniform random numbers in [0, 1).
+    using Random = std::function<double()>;
+
+    // What drives the pet this frame.
+    enum class Mode { ambient, busy, drag, fall, car };
+
+    // The door passage in progress: going in at x, coming out at x from brain time t, or none.
+    struct Gate {
+        enum class Kind { none, intake, outlet };
+        Kind kind = Kind::none;
+        double x = 0;
+        double t = 0;
+
+        static Gate intake(double x) { return {.kind = Kind::intake, .x = x}; }
+        static Gate outlet(double x, double t) { return {.kind = Kind::outlet, .x = x, .t = t}; }
+        friend bool operator==(const Gate& a, const Gate& b) {
+            if (a.kind != b.kind) return false;
+            if (a.kind == Kind::none) return true;
+            return a.x == b.x && (a.kind == Kind::intake || a.t == b.t);
+        }
+    };
+
+    // An action run once when a played clip reaches a frame.
+    struct Cue {
+        std::string clip;
+        int frame = 0;
+        bool fired = false;
+        std::function<void()> action;
+    };
+
+    // The last puff-cloud request: a new sequence number asks the stage for a new cloud.
+    struct Puff {
+        int seq = 0;
+        double x = 0;
+        double width = 0;
+    };
+
+    struct ToyPlay {
+        double start = 0;
+        int round = 0;
+    };
+
+    // The take-off and landing clips of a flying kind and its airborne clips.
+    struct AirLift {
+        std::string up;
+        std::string down;
+        std::set<std::string> clips;
+    };
+
+    // Chase distances at reference size: run above `run`, walk below `walk`.
+    struct ChaseGaits {
+        double run = 45;
+        double walk = 25;
+    };
+
+    // Places the body in the middle of the widest zone (the bar's middle without zones), plays
+    // "idle" and draws the first event time. Without `random` a generator seeded from the
+    // system is used.
+    PetBrain(std::shared_ptr<PetBody> body, PetKind kind, PetEnv env, Random random = {});
+    PetBrain(const PetBrain&) = delete;
+    PetBrain& operator=(const PetBrain&) = delete;
+
+    // One frame of dt seconds (the stage caps it at 0.1) in the given environment.
+    void update(double dt, const PetEnv& env);
+
+    // ---- the step queue ----
+    // Plans the posture the step needs and appends it.
+    void add(PetStep step);
+    // Clears what the pet does and runs `then`; held back until a posture change or turn ends,
+    // and dropped while the pet is dragged, falls, drives or is in its door.
+    void interrupt(std::function<void()> then);
+    // Runs `action` once when `clip`, played by a play step, reaches `frame`.
+    void cue(std::string clip, int frame, std::function<void()> action);
+    void endToyPlay();
+    // Appends the posture changes from the planned posture to `target`.
+    void go(PetPosture target);
+    // The posture a clip needs; none when any will do.
+    std::optional<PetPosture> requiredPosture(const std::string& clip) const;
+
+    // ---- zones ----
+    std::optional<Range> zoneOf(double x) const;
+    std::optional<Range> usable(const Range& zone) const;
+    double clampToZones(double x) const;
+    std::string gait(double from, double to, double far = 130) const;
+    std::optional<Range> currentZone() const;
+    bool hasRoom() const;
+
+    // ---- derived values ----
+    double now() const { return clock; }
+    double tk() const { return body->s / 0.4884; }
+    double halfW() const;
+    const std::optional<AirLift>& airLift() const { return airLift_; }
+    ChaseGaits chaseGaits() const;
+    bool heavyStep() const;
+    bool idleChain() const { return !cur && queue.empty(); }
+    bool sleeping() const;
+    bool midPassage() const;
+    bool canGrab() const;
+    std::string debugState() const;
+    // Grows by one whenever a step becomes current or is cleared: the mark of a queue that
+    // moves on, for watchdogs.
+    std::uint64_t stepSerial() const { return curSerial_; }
+    static std::string modeName(Mode mode);
+    static bool isTransition(const std::string& clip);
+
+    // ---- what the stage and the other behaviours call ----
+    // Puts the pet's own toy on the bar and starts the play; false when not now.
+    bool startToy(bool forced);
+    // Queues one dance of about `seconds` from the kind's repertoire.
+    void danceSteps(double seconds);
+    // The user picks the pet up, moves it (its grab point follows `point`, base line `baseY`,
+    // never below `minLift`) and lets it go.
+    void beginDrag();
+    void dragTo(gfx::Point point, double baseY, double minLift);
+    void drop();
+    void click();
+    // A notification banner appeared.
+    void startle();
+    // The stage reports the banner's text and its inked x range after every layout.
+    void bannerChanged(const std::string& text, std::optional<Range> ink);
+    // Starts the named event, or one of the kind's menu, at once when `now`.
+    bool startEvent(const std::optional<std::string>& name, bool now);
+    // Turns an event name into steps; false for a name it does not know or cannot do now.
+    bool build(const std::string& name);
+    void lettersStop(const std::string& reason);
+
+    // ---- arrivals and doors ----
+    PetDoorStyle doorStyle() const;
+    std::optional<double> doorSpot(PetDoorStyle style, const Range& zone, double dir) const;
+    void enterByDoor(double at, double out, bool same);
+    void enterFromNotch(const Range& zone, double out, const Range& notch);
+    void appearInPlace(double x);
+    void doorVanish();
+    void doorDone();
+    void requestPuff(double x, double width);
+
+    // ---- state (the other behaviours read and write it directly) ----
+    std::shared_ptr<PetBody> body;
+    PetSpecies sp;
+    PetEnv env;
+    PetSensors sensors;
+    std::function<void(const std::string&, gfx::Point)> onEmote;
+    std::function<void(const std::string&)> onEffect;
+    std::function<void(bool show, double x, bool facingRight)> onProp;
+    std::deque<PetStep> queue;
+    std::optional<PetStep> cur;
+    double curT = 0;
+    PetPosture posture = PetPosture::stand;
+    PetPosture planned = PetPosture::stand;
+    std::function<void()> pending;
+    Mode mode = Mode::ambient;
+    bool hidden = false;
+    double clock = 0;
+    double nextEvent = 0;
+    std::vector<std::string> lastEvents;
+    double reactCooldown = 0;
+    std::optional<double> hoverSince;
+    std::optional<double> lastCursorX;
+    double cursorMovedAt = -100;
+    double fallV = 0;
+    bool wasIdle = false;
+    double lastPeriodic = 0;
+    int lunchDay = -1;
+    int fridayWeek = -1;
+    bool musicWas = false;
+    std::function<void()> squadHop;
+    std::function<void()> squadTumble;
+    int squadSize = 0;
+    std::weak_ptr<DucklingSquad> squad;
+    std::function<void(double from, double to, double seconds, bool heavy)> onNotchRun;
+    double lastNotchVisit = -110;
+    std::optional<double> hiddenSince;
+    bool noRoomLogged = false;
+    double lastPortalHop = -70;
+    double lastNapEnd = -1000;
+    PetDoorState door;
+    Gate gate;
+    int gateID = 0;
+    bool inDoor = false;
+    Puff puff;
+    double fadeTarget = 1.0;
+    double fadeDur = 0.4;
+    std::shared_ptr<PetToy> toy;
+    double toyScale = 2.0;
+    std::vector<Cue> cues;
+    std::optional<double> chaseUntil;
+    std::optional<ToyPlay> toyPlay;
+    double lastToyEnd = -10000;
+    std::vector<double> toyTimes;
+    double toyGap = 0;
+    bool strikeHit = false;
+    double lastToyReact = -10;
+    int yuzuFall = 0;
+    bool forceZen = false;
+    std::string lastHeadClip;
+    PetLetters letters;
+    std::unique_ptr<RobotFace> robotFace;
+    std::unique_ptr<AlienBeam> alienBeam;
+    std::optional<Range> bannerInk;
+    std::string bannerText;
+    struct ReadPending {
+        std::string text;
+        double since = 0;
+    };
+    std::optional<ReadPending> readPending;
+    double lastRead = -100;
+    std::map<std::string, double> recentReads;
+    std::string lastDance;
+    int alertCount = 0;
+    double lastAlert = -100;
+    double alertReactAt = -100;
+    bool alertPending = false;
+
+    // A uniform draw in [0, 1) from the brain's random source.
+    double u();
+    double uniform(double low, double high) { return low + (high - low) * u(); }
+
+  private:
+    // Starting and running steps.
+    void begin(PetStep step);
+    void beginWalk(const PetStep::Walk& walk, PetStep step);
+    void beginChase(const PetStep::Chase& chase, PetStep step);
+    void runSteps(double dt);
+    int beginQueued(int budget);
+    bool advanceCurrent(double dt);
+    bool advancePlay(const PetStep::Play& play, double dt);
+    bool advanceMove(double target, double dt, bool absoluteSpeed);
+    bool advanceFace(const PetStep::Face& face, double dt);
+    bool advanceChase(const PetStep::Chase& chase, double dt);
+    bool onePassDone() const;
+    void testCues();
+    void dropCuesOf(const std::string& clip);
+    void runPending();
+    void clearChain();
+    void setCurrent(std::optional<PetStep> step);
+
+    // The frame's sections, in order.
+    void toyTick(double dt);
+    void toyGameTick(PetToy& current, double limit);
+    void lettersTick(double dt);
+    void lettersSpawnCheck(const BannerLayer& banner);
+    bool roomCheck();
+    void visibilityWatch();
+    void fallTick(double dt);
+    void bookkeeping(double dt);
+    bool relocate();
+    void squeeze();
+    void checkTriggers();
+    bool cursorTrigger();
+    void periodicEmotes();
+    void doorAndOpacity(double dt);
+    void endOfChain();
+
+    // The behaviours' entry points used by the frame (their full forms live with the
+    // behaviours).
+    void ambient();
+    void wakeUp();
+    void hoverReaction(bool right);
+    void cursorReaction(double x);
+    void readBanner(const std::string& text, Range ink);
+    void reactToAlert();
+    bool lettersStepAside();
+    void makeRoom(const std::string& clip);
+    bool carEvent();
+    bool lettersAvoid(double x) const;
+
+    // The toy games.
+    bool toyHook(PetToy& current);
+    void toyReact();
+    void yuzuEat();
+    void yuzuEndCarry();
+    void toyFarewell();
+    bool yuzuStart(bool forced, const Range& zone);
+    bool dandelionStart(bool forced, const Range& zone);
+    bool trioToyStart(bool forced, const Range& zone);
+    void trioToyTick(PetToy& current);
+    void yarnGreet(bool right);
+    void yarnRekindle(bool right);
+    bool startYarn(bool forced, const Range& zone);
+    void placeNewYarn(PetToy& yarn, const Range& zone);
+
+    void emoteAtHead(const std::string& name);
+    void effect(const std::string& name);
+    void pickNextEvent();
+
+    Random random_;
+    // Grows whenever the current step is set or cleared.
+    std::uint64_t curSerial_ = 0;
+    std::optional<AirLift> airLift_;
+};
+
+}  // namespace tessaline

@@ -1,0 +1,43 @@
+// The fixture of the pet brain's tests: the simulated desktop under the manual clock (the
+// brain's sensors read it) and a fresh run log; atlases made in memory from a manifest text
+// (no strips: the brain only asks about clips); bars of given zones; scripted randomness; and
+// a way to read the step queue as text.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/pet/PetBrain.h"
+#include "tests/platform/desktop/DesktopFixture.h"
+
+namespace tessaline::testing {
+
+class BrainTest : public DesktopTest {
+  public:
+    // The clips most tests need: idle, walk, run, turn, the posture changes, land, shake,
+    // dance, sleep, scruff, look_up, stretch_yawn, wave, meow, groom.
+    static std::string catClips();
+    // An atlas of frame 100 × 80 pixels with the given clips ({"name": {...}} members).
+    static PetAtlas::Ref atlas(const std::string& clips);
+    // A bar 1000 pt wide, 24 pt high, with the given free zones.
+    static PetEnv bar(std::vector<BarGeometry::Range> zones);
+    // Uniform draws that repeat the given values in order.
+    static PetBrain::Random script(std::vector<double> values);
+
+    // A brain of `kind` on a body of `atlas` with scale `s` (halfW = 30 × s).
+    std::unique_ptr<PetBrain> make(PetKind kind, PetAtlas::Ref atlas, PetEnv env,
+                                   double s = 0.4884, PetBrain::Random random = script({0.5}));
+    // Runs n frames of dt.
+    static void frames(PetBrain& brain, int n, double dt = 1.0 / 30);
+    // The current step (or "-") followed by the queued steps, as the developer log prints them.
+    static std::vector<std::string> steps(const PetBrain& brain);
+    static std::vector<std::string> queued(const PetBrain& brain);
+    std::vector<std::string> logLines() const;
+
+  protected:
+    void SetUp() override;
+};
+
+}  // namespace tessaline::testing
