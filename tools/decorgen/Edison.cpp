@@ -92,14 +92,14 @@ Path filamentOf(const Lamp& l, double cx, double y0) {
         p.curveTo({cx - 1.4, top + 2.4}, {cx + 1.4, top + 2.4}, {cx + 0.7, top});
         return p;
     }
-    // g95: a flower of five loops about the middle.
+    // g95: a tall cage of six loops, wider than the pear's, filling the globe's middle.
     const double r = w / 2;
-    const Point c{cx, y0 + h - r};
-    for (int i = 0; i < 5; ++i) {
-        const double a = -kPi / 2 + (i - 2) * 0.5;
-        const Point tip{c.x + std::cos(a + kPi) * -r * 0.62, c.y - std::sin(a + kPi) * -r * 0.45 + 0.6};
-        p.moveTo({c.x, c.y - r * 0.35});
-        p.curveTo({tip.x - 1.0, tip.y}, {tip.x + 1.0, tip.y + 0.3}, {c.x, c.y - r * 0.35});
+    const double top = y0 + h * 0.28, bottom = y0 + h - r * 0.55;
+    for (int i = 0; i < 6; ++i) {
+        const double x = cx + (i - 2.5) * r * 0.2;
+        const double bow = (i - 2.5) * 0.35;
+        p.moveTo({cx + (i - 2.5) * 0.25, top});
+        p.curveTo({x + bow, top + (bottom - top) * 0.4}, {x + bow * 1.6, bottom - 1.0}, {x, bottom});
     }
     return p;
 }

@@ -35,6 +35,7 @@ Sprite bootSprite(bool left) {
         fillLinear(g, Path::roundedRect(body, 1.2), {0, body.minY()}, {0, body.maxY()},
                    {{0, hex(0x5b5f69)}, {0.3, hex(0x2b2d33)}, {0.75, hex(0x141518)},
                     {1, hex(0x07080a)}});
+        stroke(g, Path::roundedRect(body, 1.2), 0.2, hex(0x8a909c, 0.6));
         for (double x = 2.0; x < 5.6; x += 0.9) {
             Path rib;
             rib.moveTo({x, body.minY() + 0.3});

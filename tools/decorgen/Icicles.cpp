@@ -20,8 +20,8 @@ struct Icicle {
     double lean = 0;                  // the main tip's x offset from the middle
 };
 
-// The ice of one icicle: a tapering cone with ripples, and side points where it has them.
-Path iceShape(const Icicle& ic) {
+// The ice of one icicle: a tapering cone with ripples.
+Path bodyShape(const Icicle& ic) {
     const double cx = ic.w / 2, half = ic.w * 0.42;
     std::vector<Point> left, right;
     for (int i = 0; i <= 12; ++i) {
@@ -33,18 +33,23 @@ Path iceShape(const Icicle& ic) {
     }
     std::vector<Point> pts = left;
     pts.insert(pts.end(), right.rbegin(), right.rend());
-    Path p = polygon(pts);
+    return polygon(pts);
+}
+
+// The side points some icicles grow, wound as the body is so the two add up.
+Path spikeShape(const Icicle& ic) {
+    Path p;
     for (const Point& s : ic.sideTips) {
-        const double baseY = s.y * 0.45;
-        const double x = cx + s.x;
-        // Wound as the body is, so the two add up instead of cutting each other.
+        const double x = ic.w / 2 + s.x, baseY = s.y * 0.45;
         p.addPath(polygon({{x - 0.75, baseY}, {x - 0.1, s.y}, {x + 0.05, s.y}, {x + 0.75, baseY}}));
     }
     return p;
 }
 
 void ice(BitmapContext& g, const Icicle& ic, const Frame& f) {
-    const Path shape = iceShape(ic);
+    const Path body = bodyShape(ic), spikes = spikeShape(ic);
+    Path shape = body;
+    shape.addPath(spikes);
     const double cx = ic.w / 2;
     fillLinear(g, shape, {cx - ic.w * 0.45, 0}, {cx + ic.w * 0.45, 0},
                {{0, hex(0xbfe2f6, 0.85)}, {0.25, hex(0xf4fbff, 0.92)}, {0.5, hex(0x9fcbe8, 0.75)},
@@ -65,7 +70,14 @@ void ice(BitmapContext& g, const Icicle& ic, const Frame& f) {
                              {0, y - 2.2}, {0, y + 2.2}, gfx::GradientExtend::none());
     }
     g.restore();
-    stroke(g, shape, 0.15, hex(0x5f93bb, 0.6));
+    stroke(g, body, 0.15, hex(0x5f93bb, 0.6));
+    // The spikes' outline only where it shows outside the body.
+    Path outside = Path::rect({-1, -1, ic.w + 2, ic.tip + 4});
+    outside.addPath(body);
+    g.save();
+    g.clip(outside, gfx::FillRule::EvenOdd);
+    stroke(g, spikes, 0.15, hex(0x5f93bb, 0.6));
+    g.restore();
 }
 
 Sprite icicleSprite(const Icicle& ic) {

@@ -1,5 +1,6 @@
 // The sakura branch: two tiles of a flowering cherry branch that join seamlessly, blossom twigs
 // that hang from the tiles' attachment points, and the falling petals.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/decorgen/Art.h"
@@ -164,9 +165,11 @@ Sprite twigSprite(const Twig& t) {
         // Stalks from the twig's end to each flower; the lower ones hang further.
         const int n = t.flowers + t.buds;
         for (int i = 0; i < n; ++i) {
-            const double a = kPi / 2 + (i - (n - 1) / 2.0) * 0.5;
+            const double a = kPi / 2 + (i - (n - 1) / 2.0) * (n > 4 ? 0.36 : 0.5);
             const double reach = (t.below - t.len) * (0.7 + 0.3 * hash(i + t.flowers * 13)) + 1.2;
-            const Point p{end.x + std::cos(a) * reach * 0.9, end.y + std::sin(a) * reach};
+            // Kept inside the frame, blossom and all.
+            const Point p{std::clamp(end.x + std::cos(a) * reach * 0.9, 2.8, w - 2.8),
+                          end.y + std::sin(a) * reach};
             Path stalk;
             stalk.moveTo(end);
             stalk.quadTo({p.x, end.y + 0.5}, p);
