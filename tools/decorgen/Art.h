@@ -1,6 +1,7 @@
 // The drawing helpers every pack shares: soft glows, gradient fills clipped to a shape, smooth
 // outlines through points, glass highlights and colour mixing. All work in the frame's points
-// (y growing downwards) on the context they are given. Owned by the generator; stateless.
+// (y growing downwards) on the context they are given. Owned by the generator; stateless, so
+// any thread may draw with them on its own context.
 #pragma once
 
 #include <cstdint>

@@ -64,7 +64,7 @@ void bulb(BitmapContext& g, double cx, double top, const BulbSize& s, const Colo
     const Point centre{cx - s.width * 0.08, y0 + s.glass * 0.42};
     if (lit) {
         glowEllipse(g, {cx, y0 + s.glass * 0.48}, s.width * 0.95, s.glass * 0.8,
-                    lighter(c, 0.25), 0.55);
+                    lighter(c, 0.25), 0.7);
         fillRadial(g, glass, centre, s.glass * 0.78,
                    {{0, lighter(c, 0.88)}, {0.3, lighter(c, 0.45)}, {0.72, c},
                     {1, darker(c, 0.3)}});

@@ -17,19 +17,22 @@ enum class Shape { Maple, Oak, Birch };
 // A leaf's outline about its base at the origin, the blade pointing down (+y), `len` long.
 std::vector<Point> outline(Shape shape, double len) {
     std::vector<Point> pts;
+    if (shape == Shape::Maple) {
+        // Five pointed lobes with toothed edges, the middle one longest; the right half is
+        // drawn from the stem round to the middle tip, then mirrored.
+        const Point half[] = {{0.0, 0.1},   {0.18, 0.03}, {0.42, 0.02}, {0.74, -0.06},
+                              {0.58, 0.12}, {0.66, 0.19}, {0.47, 0.26}, {0.8, 0.32},
+                              {1.0, 0.35},  {0.82, 0.47}, {0.86, 0.56}, {0.63, 0.57},
+                              {0.4, 0.56},  {0.43, 0.71}, {0.3, 0.73},  {0.22, 0.86},
+                              {0.0, 1.05}};
+        for (const Point& p : half) pts.push_back({p.x * len * 0.55, p.y * len * 0.92});
+        for (int i = static_cast<int>(std::size(half)) - 2; i > 0; --i)
+            pts.push_back({-half[i].x * len * 0.55, half[i].y * len * 0.92});
+        return pts;
+    }
     const int n = 120;
     for (int i = 0; i < n; ++i) {
         const double t = i / static_cast<double>(n);  // once round, from the tip
-        if (shape == Shape::Maple) {
-            // Five pointed lobes, the middle one longest, small teeth along the edges.
-            const double a = kPi / 2 + (t - 0.5) * 2 * kPi;  // from the stem round
-            const double lobe = std::pow(std::fabs(std::cos(2.5 * (a - kPi / 2))), 1.6);
-            const double up = std::max(0.0, -std::sin(a));  // the stem side is short
-            double r = len * (0.28 + 0.3 * lobe) * (1 - 0.55 * up);
-            r *= 1 + 0.05 * std::sin(i * 1.9);
-            pts.push_back({r * std::cos(a) * 1.1, len * 0.45 + r * std::sin(a)});
-            continue;
-        }
         // Oak and birch: an outline along the midrib, s from the base (0) to the tip (1).
         const double s = t < 0.5 ? 1 - 2 * t : 2 * t - 1;
         const double side = t < 0.5 ? 1 : -1;
@@ -56,17 +59,14 @@ void veins(BitmapContext& g, Shape shape, double len, const Color& c) {
     mid.lineTo({0, len * 0.95});
     stroke(g, mid, 0.3, c);
     if (shape == Shape::Maple) {
-        for (double a : {-0.9, -0.45, 0.45, 0.9}) {
-            Path v;
-            v.moveTo({0, len * 0.42});
-            v.lineTo({std::sin(a) * len * 0.52, len * 0.42 + std::cos(a) * len * 0.4});
-            stroke(g, v, 0.2, c);
-        }
-        for (double side : {-1.0, 1.0}) {
-            Path v;
-            v.moveTo({0, len * 0.42});
-            v.lineTo({side * len * 0.55, len * 0.3});
-            stroke(g, v, 0.2, c);
+        // From the stem out to the lobes' tips.
+        for (const Point tip : {Point{0.74, -0.06}, Point{1.0, 0.35}}) {
+            for (double side : {-1.0, 1.0}) {
+                Path v;
+                v.moveTo({0, len * 0.1});
+                v.lineTo({side * tip.x * len * 0.5, tip.y * len * 0.92});
+                stroke(g, v, 0.2, c);
+            }
         }
         return;
     }
@@ -92,7 +92,8 @@ void leaf(BitmapContext& g, Shape shape, Point base, double len, const LeafLook&
     stroke(g, stem, 0.4, darker(look.middle, 0.45));
     g.translate(0, stemLen);
     g.scaleBy(squash, 1);
-    const Path blade = smoothClosed(outline(shape, len));
+    const Path blade = shape == Shape::Maple ? polygon(outline(shape, len))
+                                              : smoothClosed(outline(shape, len));
     g.save();
     g.setShadow({.offset = {0.2, 0.4}, .blur = 0.7, .color = hex(0x000000, 0.3)});
     fill(g, blade, look.edge);

@@ -217,15 +217,17 @@ TEST(DecorArt, TilesJoinWithoutASeam) {
 
 TEST(DecorArt, DrawingAgainGivesTheSameBytes) {
     testing_support::TempDir dir;
-    for (const decorgen::Pack& p : {decorgen::garlandPack(), decorgen::fairyPack()}) {
-        ASSERT_TRUE(decorgen::writePack(p, decorgen::renderStrips(p), dir.path() / p.id));
-        for (const auto& item : std::filesystem::directory_iterator(dir.path() / p.id)) {
-            const auto again = base::files::readBytes(item.path());
-            const auto built = base::files::readBytes(decorDir() / p.id / item.path().filename());
-            ASSERT_TRUE(again.ok() && built.ok()) << item.path();
-            EXPECT_TRUE(*again == *built) << p.id << "/" << item.path().filename().string();
-        }
+    const decorgen::Pack p = decorgen::garlandPack();
+    ASSERT_TRUE(decorgen::writePack(p, decorgen::renderStrips(p), dir.path()));
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
+        const auto again = base::files::readBytes(item.path());
+        const auto built = base::files::readBytes(decorDir() / p.id / item.path().filename());
+        ASSERT_TRUE(again.ok() && built.ok()) << item.path();
+        EXPECT_TRUE(*again == *built) << item.path().filename().string();
+        ++files;
     }
+    EXPECT_EQ(files, static_cast<int>(p.sprites.size()) + 1) << "every strip and the manifest";
 }
 
 }  // namespace

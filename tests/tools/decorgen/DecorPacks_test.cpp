@@ -108,9 +108,9 @@ struct Needs {
     std::vector<std::string> keys;
 };
 
-// The names and keys each builder reads, spelled out as the builders spell them.
-std::vector<Needs> needs() {
-    std::vector<Needs> out;
+// The names and keys each builder reads, spelled out as the builders spell them: the strings
+// of lights.
+void lightNeeds(std::vector<Needs>& out) {
     Needs garland{"garland", {"hook"},
                   {"hooks/wire_rest_pt", "hooks/margin_pt", "wire/span_pt", "wire/strokes",
                    "item_rules/weights", "item_rules/colors", "item_rules/half_w_pt",
@@ -155,7 +155,10 @@ std::vector<Needs> needs() {
     for (const std::string& k : kinds)
         for (const std::string variant : {"", "_off", "_low"}) edison.sprites.push_back(k + variant);
     out.push_back(edison);
+}
 
+// The cloth, the leaves and the branch.
+void hangingNeeds(std::vector<Needs>& out) {
     out.push_back({"bunting", {"rosette"},
                    {"wire/end_y_pt", "wire/span_pt", "wire/strokes", "placement/pitch_pt",
                     "placement/pom_every_n_pennants", "placement/pom_extra_gap_pt",
@@ -174,6 +177,10 @@ std::vector<Needs> needs() {
                    {"wire/end_y_pt", "wire/span_pt", "wire/sag_pt", "wire/strokes",
                     "placement/pitch_pt", "placement/first_last_margin_pt", "placement/scale_jitter",
                     "motion"}});
+}
+
+// Baubles and stars, the icicles, and the hardware of the decorations drawn in code.
+void pendantAndEdgeNeeds(std::vector<Needs>& out) {
     for (const std::string id : {"baubles", "stars"}) {
         Needs pendants{id, {"glint", "sequin"},
                        {"layout", "pendants/start_pt", "pendants/hero/choose", "pendants/hero/first_pt",
@@ -220,6 +227,13 @@ std::vector<Needs> needs() {
     out.push_back({"neon", {"boot_l", "boot_r", "clip"}, {}});
     out.push_back({"cables", {"port_a", "port_b", "port_c", "plug"}, {}});
     out.push_back({"plasma", {"electrode_s", "electrode_l", "toroid"}, {}});
+}
+
+std::vector<Needs> needs() {
+    std::vector<Needs> out;
+    lightNeeds(out);
+    hangingNeeds(out);
+    pendantAndEdgeNeeds(out);
     return out;
 }
 
@@ -260,7 +274,7 @@ TEST(DecorPacks, EveryBuilderFindsTheSpritesAndKeysItReads) {
     EXPECT_EQ(*at(pack("icicles").manifest, "layout")->string(), "edge");
 }
 
-TEST(DecorPacks, SpritesCarryTheInfoAndStripsTheirBuildersUse) {
+TEST(DecorPacks, PennantsLeavesAndFallingSpritesCarryTheirInfo) {
     // Pennants and main leaves are marked; pennants flutter through 6 to 8 frames.
     int pennants = 0;
     for (const auto& [name, s] : pack("bunting").sprites)
@@ -288,6 +302,9 @@ TEST(DecorPacks, SpritesCarryTheInfoAndStripsTheirBuildersUse) {
     EXPECT_GE(pack("leaves").sprite("fall_maple_gold")->frames, 2);
     EXPECT_GE(pack("sakura").sprite("petal_tumble")->frames, 2);
     EXPECT_EQ(pack("sakura").sprite("petal_tumble")->info.find("loop")->asBool(), true);
+}
+
+TEST(DecorPacks, BranchTilesTwigsAndOrnamentsCarryTheirInfo) {
     // Branch tiles carry their attachment points inside the tile; twigs their lengths.
     for (const char* tile : {"branch_a", "branch_b"}) {
         const DecorSprite& s = *pack("sakura").sprite(tile);
@@ -322,6 +339,9 @@ TEST(DecorPacks, SpritesCarryTheInfoAndStripsTheirBuildersUse) {
         }
         EXPECT_GE(foil, 1) << id << " sheds sequins";
     }
+}
+
+TEST(DecorPacks, IciclesAndTheDrawnDecorationsHardwareCarryTheirInfo) {
     // Icicles: widths, tips and the drop flag; strips of two frames or more get the shine.
     for (const auto& [name, s] : pack("icicles").sprites) {
         if (!s.info.contains("tips_pt")) continue;
