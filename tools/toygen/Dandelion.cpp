@@ -33,33 +33,47 @@ gfx::Path curve(gfx::Point a, gfx::Point c1, gfx::Point c2, gfx::Point b) {
     return path;
 }
 
-// A toothed dandelion leaf from the root, pointing along `dir` (+1 right, −1 left).
-void leaf(gfx::BitmapContext& g, gfx::Point root, double dir, double length) {
+// A toothed dandelion leaf rising from the root, pointing along `dir` (+1 right, −1 left):
+// a long lance whose upper edge has backward-pointing teeth.
+void leaf(gfx::BitmapContext& g, gfx::Point root, double dir, double length, double rise) {
+    g.save();
+    g.translate(root.x, root.y);
+    g.scaleBy(dir, 1);
+    g.rotate(rise);
+    const double width = 4.2;
+    auto envelope = [&](double x) { return std::sin(kPi * std::pow(x / length, 0.8)); };
     gfx::Path path;
-    path.moveTo(root);
-    const int teeth = 4;
-    for (int i = 1; i <= teeth; ++i) {
-        const double t = double(i) / teeth;
-        path.lineTo({root.x + dir * length * (t - 0.12), root.y + 1 + 5.5 * t * (1 - 0.5 * t)});
-        path.lineTo({root.x + dir * length * (t - 0.2), root.y + 1.2 + 3.2 * t});
+    path.moveTo({0, 0});
+    constexpr int kTeeth = 5;
+    for (int i = 1; i <= kTeeth; ++i) {
+        const double x = length * i / kTeeth;
+        path.lineTo({x - length * 0.12, width * envelope(x - length * 0.12)});
+        path.lineTo({x - length * 0.2, width * 0.45 * envelope(x - length * 0.2)});
     }
-    path.lineTo({root.x + dir * length * 1.02, root.y + 2});
-    path.lineTo({root.x + dir * length * 0.5, root.y + 0.2});
+    path.lineTo({length, 0.3});
+    for (int i = 9; i >= 1; --i) {
+        const double x = length * i / 10;
+        path.lineTo({x, -width * 0.45 * envelope(x)});
+    }
     path.close();
     g.setFillColor(gfx::Color::hex(0x58b043));
     g.fill(path);
     stroke(g, path, kStemInk, 0.9);
-    stroke(g, curve(root, {root.x + dir * length * 0.3, root.y + 1.6},
-                    {root.x + dir * length * 0.6, root.y + 2}, {root.x + dir * length * 0.95, root.y + 2}),
-           gfx::Color::hex(0xa6e08f, 0.8), 0.5);
+    gfx::Path vein;
+    vein.moveTo({0.5, 0});
+    vein.lineTo({length * 0.9, 0.3});
+    stroke(g, vein, gfx::Color::hex(0xa6e08f, 0.85), 0.6);
+    g.restore();
 }
 
 // The seed head: pappus on thin beaks radiating from the middle, the far ones first and dimmer.
 // `keep` (0 … 1) is the share of seeds still on; the missing ones leave the right side bare.
 void seedHead(gfx::BitmapContext& g, gfx::Point c, double r, double keep) {
-    g.drawRadialGradient({{{0, gfx::Color::hex(0xffffff, 0.55)}, {0.75, gfx::Color::hex(0xe9eee6, 0.35)},
-                           {1, gfx::Color::hex(0xe9eee6, 0)}}},
-                         c, 0, c, r * keep + (1 - keep) * r * 0.55);
+    if (keep >= 1)
+        g.drawRadialGradient({{{0, gfx::Color::hex(0xffffff, 0.55)},
+                               {0.75, gfx::Color::hex(0xe9eee6, 0.35)},
+                               {1, gfx::Color::hex(0xe9eee6, 0)}}},
+                             c, 0, c, r);
     const int count = 64;
     for (const bool front : {false, true}) {
         for (int i = 0; i < count; ++i) {
@@ -74,7 +88,7 @@ void seedHead(gfx::BitmapContext& g, gfx::Point c, double r, double keep) {
             gfx::Path beak;
             beak.moveTo({c.x + dx * 2.2, c.y + dy * 2.2});
             beak.lineTo(tip);
-            stroke(g, beak, gfx::Color::hex(0x8c9488, front ? 0.55 : 0.3), 0.9);
+            stroke(g, beak, gfx::Color::hex(0x7d857a, front ? 0.7 : 0.4), 0.95);
             stroke(g, beak, gfx::Color::hex(0xfdfdf8, front ? 0.95 : 0.6), 0.45);
             gfx::Path tuft;
             for (int j = -2; j <= 2; ++j) {
@@ -105,8 +119,8 @@ void receptacle(gfx::BitmapContext& g, gfx::Point c, double bald) {
 gfx::ImageRef stemPicture() {
     auto g = canvas(48, 60);
     const gfx::Point root{24, 3}, top{26, 52};
-    leaf(*g, {root.x - 1, root.y}, -1, 19);
-    leaf(*g, {root.x + 1, root.y}, 1, 16);
+    leaf(*g, {root.x - 1, root.y}, -1, 20, 0.32);
+    leaf(*g, {root.x + 1, root.y}, 1, 17, 0.45);
     const gfx::Path stem = curve(root, {23, 20}, {29, 36}, top);
     stroke(*g, stem, kStemInk, 2.8);
     stroke(*g, stem, gfx::Color::hex(0x7cc45a), 1.6);

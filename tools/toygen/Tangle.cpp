@@ -77,7 +77,7 @@ void drawTangle(gfx::BitmapContext& g, const petgen::Atlas& atlas, const petgen:
                                   {paw.x + 2.6, paw.y + 3}}),
            yarn, 1.4);
     // A loop over the head between the ears, and one hanging from the haunch to the floor.
-    thread(g, petgen::smoothLine(onPart(atlas, pose, "head", {{-3.5, 10}, {2, 15.6}, {9, 15.4}, {14.5, 9}})),
+    thread(g, petgen::smoothLine(onPart(atlas, pose, "head", {{-4.5, 5.5}, {-3, 12.5}, {2.5, 17.4}, {8.5, 18.2}})),
            yarn, 1.5);
     const auto haunch = onPart(atlas, pose, "haunch", {{-4, -4}, {-6.5, -9}});
     thread(g, petgen::smoothLine({haunch[0], haunch[1], {haunch[1].x - 1.5, 1.2}, {haunch[1].x + 4, 0.8},

@@ -62,7 +62,12 @@ std::vector<ToyFile> tangleArt(const Yarn& yarn);
 base::Json headTrack(double yuzuRadiusPt);
 
 base::Status writeToy(const ToyFolder& toy, const std::filesystem::path& pets);
-// Every toy's strips enlarged, and the tangle strips over the cat's own.
-gfx::ImageRef contactSheet(const std::vector<ToyFolder>& toys);
+// Sheets for a person to look at: every toy's strips and pictures enlarged, and the tangle
+// strips over the cat's own.
+struct Sheet {
+    std::string name;
+    gfx::ImageRef image;
+};
+std::vector<Sheet> contactSheets(const std::vector<ToyFolder>& toys);
 
 }  // namespace toygen

@@ -29,10 +29,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "toygen: %s\n", made.error().c_str());
             return 1;
         }
-        const auto path = sheets / "toys.png";
-        if (auto written = gfx::writePNG(*toygen::contactSheet(toys), path); !written) {
-            std::fprintf(stderr, "toygen: %s: %s\n", path.string().c_str(), written.error().c_str());
-            return 1;
+        for (const toygen::Sheet& sheet : toygen::contactSheets(toys)) {
+            const auto path = sheets / (sheet.name + ".png");
+            if (auto written = gfx::writePNG(*sheet.image, path); !written) {
+                std::fprintf(stderr, "toygen: %s: %s\n", path.string().c_str(),
+                             written.error().c_str());
+                return 1;
+            }
         }
     }
     return 0;
