@@ -28,8 +28,8 @@ class PetDandelion {
                                               const std::map<std::string, PetToySprite>& sprites,
                                               double k, double x, double scale, Loader load) {
         (void)scale;
-        for (const char* name : {"stem", "puff_full", "puff_half", "float_full", "float_half",
-                                 "float_bald", "seed"}) {
+        for (const char* name :
+             {"stem", "puff_full", "puff_half", "float_full", "float_half", "float_bald", "seed"}) {
             const auto found = sprites.find(name);
             if (found == sprites.end() || !found->second.file ||
                 !plainPathComponent(*found->second.file) || !load(dir / *found->second.file))

@@ -42,9 +42,13 @@ double PetToy::uniform() {
     return std::uniform_real_distribution<double>(0, 1)(engine);
 }
 
-bool PetToy::calm() const { return devCalm ? *devCalm : Motion::reduced(); }
+bool PetToy::calm() const {
+    return devCalm ? *devCalm : Motion::reduced();
+}
 
-double PetToy::slideFriction() const { return info(kind).slide * U(); }
+double PetToy::slideFriction() const {
+    return info(kind).slide * U();
+}
 
 double PetToy::r() const {
     if (!strand) return r0_;
@@ -58,7 +62,9 @@ bool PetToy::moving() const {
            whirl > 0;
 }
 
-bool PetToy::tangled() const { return tangle && tangle->on; }
+bool PetToy::tangled() const {
+    return tangle && tangle->on;
+}
 
 std::string PetToy::debug() const {
     if (dand)
@@ -68,7 +74,8 @@ std::string PetToy::debug() const {
     std::string text = std::string(rawValue(kind)) + " x " + fixed1(x) + " y " + fixed1(y) +
                        " vx " + fixed1(vx) + " r " + fixed1(r());
     if (strand) {
-        text += " thread " + PetToy::logX(strand->laid) + "pt/" + std::to_string(strand->count) + "pts";
+        text +=
+            " thread " + PetToy::logX(strand->laid) + "pt/" + std::to_string(strand->count) + "pts";
         if (strand->retracting()) text += " retract";
     }
     if (tangled()) text += " tangle";
@@ -227,7 +234,9 @@ void PetToy::ring() {
     flareT_ = calm() ? 0.5 : 0;
 }
 
-void PetToy::flare() { flareT_ = calm() ? 0.5 : 0; }
+void PetToy::flare() {
+    flareT_ = calm() ? 0.5 : 0;
+}
 
 void PetToy::pop() {
     if (popT_ >= 0) return;

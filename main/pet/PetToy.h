@@ -55,8 +55,7 @@ class PetToy {
     // a strip that does not load. An empty random source uses the process's own.
     static Ref make(Kind kind, double k, double x, double scale, Random random = {});
     // The same with the reason it failed.
-    static base::Result<Ref> load(Kind kind, double k, double x, double scale,
-                                  Random random = {});
+    static base::Result<Ref> load(Kind kind, double k, double x, double scale, Random random = {});
     ~PetToy();
     PetToy(const PetToy&) = delete;
     PetToy& operator=(const PetToy&) = delete;

@@ -37,7 +37,9 @@ std::map<std::string, PetToyArt::Art>& PetToyArt::cache() {
     return arts;
 }
 
-void PetToyArt::resetForTesting() { cache().clear(); }
+void PetToyArt::resetForTesting() {
+    cache().clear();
+}
 
 gfx::Color PetToyArt::color(std::uint32_t rgb, double alpha, double shade) {
     auto channel = [shade](std::uint32_t byte) { return std::min(1.0, byte / 255.0 * shade); };
@@ -45,9 +47,11 @@ gfx::Color PetToyArt::color(std::uint32_t rgb, double alpha, double shade) {
 }
 
 std::optional<gfx::Color> PetToyArt::tint(const std::string& colorway) {
-    static const std::map<std::string, std::uint32_t> kColours{
-        {"ruby", 0xE0245E}, {"emerald", 0x21C07A}, {"sapphire", 0x2F6BFF},
-        {"amethyst", 0x9B5CFF}, {"topaz", 0xFFB020}};
+    static const std::map<std::string, std::uint32_t> kColours{{"ruby", 0xE0245E},
+                                                               {"emerald", 0x21C07A},
+                                                               {"sapphire", 0x2F6BFF},
+                                                               {"amethyst", 0x9B5CFF},
+                                                               {"topaz", 0xFFB020}};
     const auto found = kColours.find(colorway);
     if (found == kColours.end()) return std::nullopt;
     return color(found->second);
@@ -56,8 +60,7 @@ std::optional<gfx::Color> PetToyArt::tint(const std::string& colorway) {
 std::optional<PetToyArt::Art> PetToyArt::strip(int w, int h, double contact, double centerUp,
                                                double radius, const gfx::Color& tint,
                                                const Draw& draw) {
-    auto g = gfx::BitmapContext::makePixels(w * frames, h, 1,
-                                            gfx::PixelFormat::RGBA8Premultiplied,
+    auto g = gfx::BitmapContext::makePixels(w * frames, h, 1, gfx::PixelFormat::RGBA8Premultiplied,
                                             gfx::Origin::BottomLeft);
     if (!g) return std::nullopt;
     g->setLineJoin(gfx::LineJoin::Round);
@@ -97,19 +100,36 @@ std::optional<PetToyArt::Art> PetToyArt::make(PetToyKind kind, std::optional<int
             v = pickVariant(variant, 5, random);
             key = "gem" + std::to_string(v);
             break;
-        case PetToyKind::mouse: key = "mouse"; break;
-        case PetToyKind::wheel: key = "wheel"; break;
-        case PetToyKind::bell: key = "bell"; break;
-        default: return std::nullopt;
+        case PetToyKind::mouse:
+            key = "mouse";
+            break;
+        case PetToyKind::wheel:
+            key = "wheel";
+            break;
+        case PetToyKind::bell:
+            key = "bell";
+            break;
+        default:
+            return std::nullopt;
     }
     if (auto cached = cache().find(key); cached != cache().end()) return cached->second;
     std::optional<Art> art;
     switch (kind) {
-        case PetToyKind::gift: art = gift(v % 3); break;
-        case PetToyKind::gem: art = gem(v % 5); break;
-        case PetToyKind::mouse: art = mouse(); break;
-        case PetToyKind::wheel: art = wheel(); break;
-        default: art = bell(); break;
+        case PetToyKind::gift:
+            art = gift(v % 3);
+            break;
+        case PetToyKind::gem:
+            art = gem(v % 5);
+            break;
+        case PetToyKind::mouse:
+            art = mouse();
+            break;
+        case PetToyKind::wheel:
+            art = wheel();
+            break;
+        default:
+            art = bell();
+            break;
     }
     if (!art) {
         cache().erase(key);
@@ -137,8 +157,7 @@ gfx::ImageRef PetToyArt::sheet() {
     }
     const int W = 3 * widest, H = 3 * tallest;
     const int n = static_cast<int>(arts.size());
-    auto g = gfx::BitmapContext::makePixels(W, 2 * n * H, 1,
-                                            gfx::PixelFormat::RGBA8Premultiplied,
+    auto g = gfx::BitmapContext::makePixels(W, 2 * n * H, 1, gfx::PixelFormat::RGBA8Premultiplied,
                                             gfx::Origin::TopLeft);
     if (!g) return nullptr;
     g->setInterpolation(gfx::Interpolation::None);

@@ -52,7 +52,9 @@ void star(gfx::BitmapContext& g, Point c, double a, const gfx::Color& colour) {
     g.fill(path);
 }
 
-Point along(Point a, double k, Point dir) { return {a.x + k * dir.x, a.y + k * dir.y}; }
+Point along(Point a, double k, Point dir) {
+    return {a.x + k * dir.x, a.y + k * dir.y};
+}
 
 void wheelFrame(gfx::BitmapContext& g, double y0, double theta) {
     outlined(g, kWheelInk, {15, y0 + 12}, {10, y0}, kDarkWood, 3.7, 2.2);
@@ -150,7 +152,8 @@ void bellBall(gfx::BitmapContext& g, Point c, double r, Point u, Point v) {
     const gfx::Color dark = PetToyArt::color(0x2A1604);
     line(g, along(slot, 0.62 * r, v), along(slot, -0.62 * r, v), dark, 1.8);
     g.setFillColor(dark);
-    for (const double side : {0.62 * r, -0.62 * r}) g.fill(gfx::Path::circle(along(slot, side, v), 1.5));
+    for (const double side : {0.62 * r, -0.62 * r})
+        g.fill(gfx::Path::circle(along(slot, side, v), 1.5));
     g.restore();
     circle(g, c, r, PetToyArt::color(0x3A2408), 1.2);
     g.setFillColor(gfx::Color::grey(1, 0.7));

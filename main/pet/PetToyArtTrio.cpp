@@ -15,8 +15,12 @@ constexpr double kPi = std::numbers::pi;
 struct Vec3 {
     double x = 0, y = 0, z = 0;
 };
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(double k, Vec3 a) { return {k * a.x, k * a.y, k * a.z}; }
+Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator*(double k, Vec3 a) {
+    return {k * a.x, k * a.y, k * a.z};
+}
 
 gfx::Path quad(gfx::Point a, gfx::Point b, gfx::Point c, gfx::Point d) {
     gfx::Path path;
@@ -26,12 +30,15 @@ gfx::Path quad(gfx::Point a, gfx::Point b, gfx::Point c, gfx::Point d) {
 }
 
 // The ribbon colour lit by b: each channel × (0.7 + 0.45 b), capped at 1.
-gfx::Color lit(std::uint32_t rgb, double b) { return PetToyArt::color(rgb, 1, 0.7 + 0.45 * b); }
+gfx::Color lit(std::uint32_t rgb, double b) {
+    return PetToyArt::color(rgb, 1, 0.7 + 0.45 * b);
+}
 
 // The gift box turning about its vertical axis, seen from a little above.
 class GiftView {
   public:
-    explicit GiftView(int frame) : cos_(std::cos(frame * kPi / 32)), sin_(std::sin(frame * kPi / 32)) {
+    explicit GiftView(int frame)
+        : cos_(std::cos(frame * kPi / 32)), sin_(std::sin(frame * kPi / 32)) {
         low_ = 1e9;
         for (const double x : {-11.0, 11.0})
             for (const double z : {-11.0, 11.0})
@@ -194,8 +201,8 @@ void drawMouse(gfx::BitmapContext& g, int frame) {
     g.translate(-29, -5);
     for (const auto& [base, phase] : {std::pair{34.0, 2 * phi}, std::pair{24.0, 2 * phi + kPi}}) {
         g.setFillColor(PetToyArt::color(0x4A4F57));
-        g.fillEllipse({base + 1.6 * std::cos(phase) - 2.2,
-                       5 + 1.1 * std::max(0.0, std::sin(phase)), 4.4, 2.6});
+        g.fillEllipse({base + 1.6 * std::cos(phase) - 2.2, 5 + 1.1 * std::max(0.0, std::sin(phase)),
+                       4.4, 2.6});
     }
     mouseTail(g, phi);
     const double w = 0.35 * std::sin(2 * phi);
@@ -265,8 +272,8 @@ std::optional<PetToyArt::Art> PetToyArt::mouse() {
 }
 
 std::optional<PetToyArt::Art> PetToyArt::gem(int variant) {
-    static constexpr std::array<std::uint32_t, 5> kColours{0xE0245E, 0x21C07A, 0x2F6BFF,
-                                                           0x9B5CFF, 0xFFB020};
+    static constexpr std::array<std::uint32_t, 5> kColours{0xE0245E, 0x21C07A, 0x2F6BFF, 0x9B5CFF,
+                                                           0xFFB020};
     const std::uint32_t colour = kColours[static_cast<std::size_t>(((variant % 5) + 5) % 5)];
     return strip(34, 34, 29, 10.5, 3.4, color(colour),
                  [colour](gfx::BitmapContext& g, int i) { drawGem(g, i, colour); });

@@ -26,11 +26,15 @@ constexpr std::array<Row, 10> kRows{{
     {"orb", {.slide = 1.6, .floor = 0.55, .wall = 0.6}},
 }};
 
-const Row& row(PetToyKind kind) { return kRows[static_cast<std::size_t>(kind)]; }
+const Row& row(PetToyKind kind) {
+    return kRows[static_cast<std::size_t>(kind)];
+}
 
 }  // namespace
 
-std::string_view rawValue(PetToyKind kind) { return row(kind).raw; }
+std::string_view rawValue(PetToyKind kind) {
+    return row(kind).raw;
+}
 
 std::optional<PetToyKind> petToyKind(std::string_view raw) {
     for (std::size_t i = 0; i < kRows.size(); ++i)
@@ -38,10 +42,16 @@ std::optional<PetToyKind> petToyKind(std::string_view raw) {
     return std::nullopt;
 }
 
-const PetToyKindInfo& info(PetToyKind kind) { return row(kind).info; }
+const PetToyKindInfo& info(PetToyKind kind) {
+    return row(kind).info;
+}
 
-bool trio(PetToyKind kind) { return kind >= PetToyKind::gift; }
+bool trio(PetToyKind kind) {
+    return kind >= PetToyKind::gift;
+}
 
-bool duo(PetToyKind kind) { return kind == PetToyKind::wheel || kind == PetToyKind::bell; }
+bool duo(PetToyKind kind) {
+    return kind == PetToyKind::wheel || kind == PetToyKind::bell;
+}
 
 }  // namespace tessaline

@@ -30,8 +30,7 @@ bool trio(PetToyKind kind);
 bool duo(PetToyKind kind);
 
 inline constexpr PetToyKind kAllToyKinds[] = {
-    PetToyKind::yarn, PetToyKind::yuzu,  PetToyKind::dandelion, PetToyKind::gift,
-    PetToyKind::mouse, PetToyKind::gem,  PetToyKind::wheel,     PetToyKind::bell,
-    PetToyKind::nut,  PetToyKind::orb};
+    PetToyKind::yarn, PetToyKind::yuzu,  PetToyKind::dandelion, PetToyKind::gift, PetToyKind::mouse,
+    PetToyKind::gem,  PetToyKind::wheel, PetToyKind::bell,      PetToyKind::nut,  PetToyKind::orb};
 
 }  // namespace tessaline

@@ -73,8 +73,7 @@ PetToy::Ref PetToy::make(Kind kind, double k, double x, double scale, Random ran
     return built ? *built : nullptr;
 }
 
-base::Result<PetToy::Ref> PetToy::load(Kind kind, double k, double x, double scale,
-                                       Random random) {
+base::Result<PetToy::Ref> PetToy::load(Kind kind, double k, double x, double scale, Random random) {
     return build(kind, k, x, scale, std::move(random));
 }
 
@@ -89,7 +88,8 @@ base::Result<PetToy::Ref> PetToy::build(Kind kind, double k, double x, double sc
     std::optional<base::Value> json = manifestJson(toy->dir_);
     if (!json && trio(kind)) {
         drawn = PetToyArt::make(kind, std::nullopt, toy->random_);
-        if (!drawn) return base::fail(std::string(rawValue(kind)) + ": no manifest and no drawn art");
+        if (!drawn)
+            return base::fail(std::string(rawValue(kind)) + ": no manifest and no drawn art");
         json = base::Value(drawn->manifest);
         toy->tint = drawn->tint;
     }
@@ -142,8 +142,8 @@ void PetToy::setUpLayers(const Loaded& art) {
     if (!art.picture) return;
     const gfx::Image& strip = *art.picture;
     layer->setContents(art.picture);
-    layer->setBounds({0, 0, k * (static_cast<double>(strip.width()) / frames_) / 3,
-                      k * strip.height() / 3.0});
+    layer->setBounds(
+        {0, 0, k * (static_cast<double>(strip.width()) / frames_) / 3, k * strip.height() / 3.0});
     layer->setAnchorPoint({art.sprite.anchor.x, 1 - art.sprite.anchor.y});
     layer->setZPosition(2.5);
     layer->setContentsRect({0, 0, 1.0 / frames_, 1});

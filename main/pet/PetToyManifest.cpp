@@ -56,8 +56,10 @@ PetToySprite readSprite(LooseReader& r) {
     if (!r.point("center_px", s.centerPx)) {
         std::vector<std::vector<double>> perFrame;
         if (r.read("center_px_per_frame", perFrame) && !perFrame.empty()) {
-            if (perFrame[0].size() >= 2) s.centerPx = {perFrame[0][0], perFrame[0][1]};
-            else r.note("center_px_per_frame[0]", "expected at least 2 numbers");
+            if (perFrame[0].size() >= 2)
+                s.centerPx = {perFrame[0][0], perFrame[0][1]};
+            else
+                r.note("center_px_per_frame[0]", "expected at least 2 numbers");
         }
     }
     r.point("frame_px", s.framePx);
@@ -133,8 +135,10 @@ base::Result<PetToyManifest> PetToyManifest::fromJson(const base::Value& json) {
     LooseReader r(json, "manifest", m.problems);
     std::vector<std::string> colorways;
     if (r.read("colorways", colorways)) {
-        if (colorways.empty()) r.note("colorways", "expected at least one colourway");
-        else m.colorways = std::move(colorways);
+        if (colorways.empty())
+            r.note("colorways", "expected at least one colourway");
+        else
+            m.colorways = std::move(colorways);
     }
     r.read("radius_pt", m.radiusPt);
     r.read("puff_radius_pt", m.puffRadiusPt);

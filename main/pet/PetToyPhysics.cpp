@@ -175,11 +175,11 @@ void PetToy::underNotch(const std::vector<Zone>& zones) {
         return;
     }
     const double radius = r();
-    auto touches = [&](auto end) {
-        return std::any_of(zones.begin(), zones.end(), end);
-    };
-    const bool farRight = touches([&](const Zone& z) { return std::fabs(z.lower - notch->upper) < kNotchTouch; });
-    const bool farLeft = touches([&](const Zone& z) { return std::fabs(z.upper - notch->lower) < kNotchTouch; });
+    auto touches = [&](auto end) { return std::any_of(zones.begin(), zones.end(), end); };
+    const bool farRight =
+        touches([&](const Zone& z) { return std::fabs(z.lower - notch->upper) < kNotchTouch; });
+    const bool farLeft =
+        touches([&](const Zone& z) { return std::fabs(z.upper - notch->lower) < kNotchTouch; });
     if (!farRight && x > notch->upper - radius - 1) {
         x = notch->upper - radius - 1;
         if (vx > 0) vx = 0;

@@ -25,7 +25,8 @@ gfx::Path polygon(const std::vector<gfx::Point>& points) {
 void lamp(gfx::BitmapContext& g, double r, double light, double shade) {
     g.drawRadialGradient({{{0, gfx::Color::grey(1, light)}, {1, gfx::Color::grey(1, 0)}}},
                          {-0.38 * r, 0.42 * r}, 0, {-0.38 * r, 0.42 * r}, 0.95 * r);
-    g.drawRadialGradient({{{0, gfx::Color::grey(0, 0)}, {0.62, gfx::Color::grey(0, 0)},
+    g.drawRadialGradient({{{0, gfx::Color::grey(0, 0)},
+                           {0.62, gfx::Color::grey(0, 0)},
                            {1, gfx::Color::grey(0, shade)}}},
                          {-0.3 * r, 0.35 * r}, 0, {-0.3 * r, 0.35 * r}, 1.55 * r);
 }
@@ -146,7 +147,8 @@ void nut(gfx::BitmapContext& g, double angle) {
     const gfx::Path hex = polygon(corners);
     g.save();
     g.clip(hex);
-    g.drawLinearGradient({{{0, gfx::Color::hex(0xdfe4ea)}, {0.5, gfx::Color::hex(0xa3aab4)},
+    g.drawLinearGradient({{{0, gfx::Color::hex(0xdfe4ea)},
+                           {0.5, gfx::Color::hex(0xa3aab4)},
                            {1, gfx::Color::hex(0x6a717c)}}},
                          {-r, r}, {r, -r});
     // The chamfered face: a lighter ring with the flats' edges running into it.
@@ -183,13 +185,16 @@ void nut(gfx::BitmapContext& g, double angle) {
 
 void orb(gfx::BitmapContext& g, double angle) {
     constexpr double r = 12;
-    g.drawRadialGradient({{{0, gfx::Color::hex(0x8cffd9, 0.35)}, {1, gfx::Color::hex(0x8cffd9, 0)}}},
-                         {0, 0}, r - 1, {0, 0}, r + 4.5);
+    g.drawRadialGradient(
+        {{{0, gfx::Color::hex(0x8cffd9, 0.35)}, {1, gfx::Color::hex(0x8cffd9, 0)}}}, {0, 0}, r - 1,
+        {0, 0}, r + 4.5);
     const gfx::Path ball = gfx::Path::circle({0, 0}, r);
     g.save();
     g.clip(ball);
-    g.drawRadialGradient({{{0, gfx::Color::hex(0xd8fff1)}, {0.35, gfx::Color::hex(0x6fe8c0)},
-                           {0.8, gfx::Color::hex(0x1f9c7c)}, {1, gfx::Color::hex(0x0d5a4a)}}},
+    g.drawRadialGradient({{{0, gfx::Color::hex(0xd8fff1)},
+                           {0.35, gfx::Color::hex(0x6fe8c0)},
+                           {0.8, gfx::Color::hex(0x1f9c7c)},
+                           {1, gfx::Color::hex(0x0d5a4a)}}},
                          {-3, 3.5}, 0, {0, 0}, r);
     // The swirl inside, turning with the ball.
     g.rotate(-angle);
@@ -246,7 +251,8 @@ gfx::ImageRef rollStrip(int w, int h, double contact, double centerUp, double sh
         g->save();
         g->translate(w / 2.0, h - contact - 3.4);
         g->scaleBy(1, 1.3 / shadowWidth);
-        g->drawRadialGradient({{{0, gfx::Color::grey(0, 0.34)}, {0.6, gfx::Color::grey(0, 0.16)},
+        g->drawRadialGradient({{{0, gfx::Color::grey(0, 0.34)},
+                                {0.6, gfx::Color::grey(0, 0.16)},
                                 {1, gfx::Color::grey(0, 0)}}},
                               {0, 0}, 0, {0, 0}, shadowWidth);
         g->restore();
@@ -298,8 +304,8 @@ ToyFolder yuzuToy() {
 ToyFolder nutToy() {
     return {.kind = "nut",
             .manifest = simpleManifest("roll", "nut_roll.png", 40, 40, 34, 10, 3.6),
-            .files = {{"nut_roll.png",
-                       rollStrip(40, 40, 34, 10, 11.5, [](auto& g, double a, int) { nut(g, a); })}}};
+            .files = {{"nut_roll.png", rollStrip(40, 40, 34, 10, 11.5,
+                                                 [](auto& g, double a, int) { nut(g, a); })}}};
 }
 
 ToyFolder orbToy() {

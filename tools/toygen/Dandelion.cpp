@@ -141,8 +141,8 @@ gfx::ImageRef puffPicture(double keep) {
 gfx::ImageRef floatPicture(double keep) {
     auto g = canvas(42, 54);
     const gfx::Point c{21, 33};
-    const gfx::Path stub = curve({c.x, c.y - 3}, {c.x + 0.5, c.y - 8}, {c.x + 1.8, c.y - 12},
-                                 {22, 14});
+    const gfx::Path stub =
+        curve({c.x, c.y - 3}, {c.x + 0.5, c.y - 8}, {c.x + 1.8, c.y - 12}, {22, 14});
     stroke(*g, stub, kStemInk, 2.4);
     stroke(*g, stub, gfx::Color::hex(0x7cc45a), 1.3);
     if (keep < 1) receptacle(*g, c, keep <= 0 ? 1.2 : 0);
@@ -178,19 +178,28 @@ ToyFolder dandelionToy() {
     toy.manifest["puff_radius_pt"] = 5.2;
     // Pixels from the top-left; the flying head's centre and stub tip match floatPicture.
     toy.manifest["sprites"] = {
-        {"stem", {{"file", "stem.png"}, {"frame_px", {48, 60}}, {"anchor_px", {24, 57}},
-                  {"top_px", {26, 8}}}},
+        {"stem",
+         {{"file", "stem.png"},
+          {"frame_px", {48, 60}},
+          {"anchor_px", {24, 57}},
+          {"top_px", {26, 8}}}},
         {"puff_full", {{"file", "puff_full.png"}, {"frame_px", {42, 42}}, {"center_px", {21, 21}}}},
         {"puff_half", {{"file", "puff_half.png"}}},
-        {"float_full", {{"file", "float_full.png"}, {"frame_px", {42, 54}},
-                        {"center_px", {21, 21}}, {"stub_tip_px", {22, 40}}}},
+        {"float_full",
+         {{"file", "float_full.png"},
+          {"frame_px", {42, 54}},
+          {"center_px", {21, 21}},
+          {"stub_tip_px", {22, 40}}}},
         {"float_half", {{"file", "float_half.png"}}},
         {"float_bald", {{"file", "float_bald.png"}}},
         {"seed", {{"file", "seed.png"}}},
     };
-    toy.files = {{"stem.png", stemPicture()},          {"puff_full.png", puffPicture(1)},
-                 {"puff_half.png", puffPicture(0.5)},  {"float_full.png", floatPicture(1)},
-                 {"float_half.png", floatPicture(0.5)}, {"float_bald.png", floatPicture(0)},
+    toy.files = {{"stem.png", stemPicture()},
+                 {"puff_full.png", puffPicture(1)},
+                 {"puff_half.png", puffPicture(0.5)},
+                 {"float_full.png", floatPicture(1)},
+                 {"float_half.png", floatPicture(0.5)},
+                 {"float_bald.png", floatPicture(0)},
                  {"seed.png", seedPicture()}};
     return toy;
 }

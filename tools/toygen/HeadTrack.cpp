@@ -13,9 +13,9 @@ namespace toygen {
 
 namespace {
 
-constexpr const char* kCarryClips[] = {"idle",     "sniff", "sit",   "sit_down", "chew",
-                                       "walk",     "turn",  "loaf",  "lie_down", "sleep",
-                                       "look_up",  "yawn",  "shake"};
+constexpr const char* kCarryClips[] = {"idle",    "sniff", "sit",  "sit_down", "chew",
+                                       "walk",    "turn",  "loaf", "lie_down", "sleep",
+                                       "look_up", "yawn",  "shake"};
 // The crown of the head and a point to each side of it, in the head's own space.
 constexpr gfx::Point kCrown{9.5, 16.2};
 constexpr gfx::Point kBack{0, 14.5};
@@ -23,7 +23,9 @@ constexpr gfx::Point kFront{19, 14.5};
 // The capybara's pixels per point at its standard size (the toy unit's reference scale).
 constexpr double kPixelsPerPoint = 1 / 0.4884;
 
-double tidy(double v) { return std::round(v * 10) / 10; }
+double tidy(double v) {
+    return std::round(v * 10) / 10;
+}
 
 // The head's turn in degrees, counter-clockwise in character space.
 double headTurn(const petgen::Atlas& atlas, const petgen::Pose& pose) {
@@ -45,17 +47,19 @@ base::Json headTrack(double yuzuRadiusPt) {
             if (clip.name != name) continue;
             base::Json centers = base::Json::array(), tilts = base::Json::array();
             for (int i = 0; i < clip.n; ++i) {
-                const petgen::Pose pose = clip.pose({.i = i, .n = clip.n,
-                                                     .phase = double(i) / clip.n,
-                                                     .progress = clip.n > 1 ? double(i) / (clip.n - 1) : 1.0});
+                const petgen::Pose pose =
+                    clip.pose({.i = i,
+                               .n = clip.n,
+                               .phase = double(i) / clip.n,
+                               .progress = clip.n > 1 ? double(i) / (clip.n - 1) : 1.0});
                 const gfx::Point crown = petgen::framePoint(capy, pose, "head", kCrown);
                 const gfx::Point above =
                     petgen::framePoint(capy, pose, "head", {kCrown.x, kCrown.y + 1});
                 // Straight up out of the crown, whatever way the head is turned.
                 const double dx = above.x - crown.x, dy = above.y - crown.y;
                 const double length = std::max(1e-6, std::hypot(dx, dy));
-                centers.push_back({tidy(crown.x + dx / length * lift),
-                                   tidy(crown.y + dy / length * lift)});
+                centers.push_back(
+                    {tidy(crown.x + dx / length * lift), tidy(crown.y + dy / length * lift)});
                 tilts.push_back(tidy(-(headTurn(capy, pose) - rest)));
             }
             clips[name] = {{"yuzu_center", centers}, {"tilt_deg", tilts}};

@@ -66,44 +66,58 @@ gfx::Point onHat(const petgen::HatDef& hat, gfx::Point p) {
 void drawTangle(gfx::BitmapContext& g, const petgen::Atlas& atlas, const petgen::Pose& pose,
                 const Yarn& yarn, bool hat) {
     for (const double x : {-13.0, -3.0, 8.0})
-        thread(g, petgen::smoothLine(onPart(atlas, pose, "body", band({x, 21.5}, 2.8, 10.8, 0.18 * (x > 0 ? 1 : -1)))), yarn);
+        thread(g,
+               petgen::smoothLine(onPart(atlas, pose, "body",
+                                         band({x, 21.5}, 2.8, 10.8, 0.18 * (x > 0 ? 1 : -1)))),
+               yarn);
     // Round the near front leg and up across the chest to the neck.
     const gfx::Point paw = petgen::locate(atlas.character, pose, "leg_fn", {}, true);
     const gfx::Point knee = petgen::locate(atlas.character, pose, "leg_fn", {0, -6});
     const auto neck = onPart(atlas, pose, "head", {{-1.5, 3}, {4, -0.5}});
-    thread(g, petgen::smoothLine({{paw.x - 2.5, paw.y + 2.2}, {knee.x + 3, knee.y}, neck[1], neck[0]}),
+    thread(g,
+           petgen::smoothLine({{paw.x - 2.5, paw.y + 2.2}, {knee.x + 3, knee.y}, neck[1], neck[0]}),
            yarn);
-    thread(g, petgen::smoothLine({{knee.x - 3, knee.y - 2}, {knee.x + 2.8, knee.y - 1},
-                                  {paw.x + 2.6, paw.y + 3}}),
+    thread(g,
+           petgen::smoothLine(
+               {{knee.x - 3, knee.y - 2}, {knee.x + 2.8, knee.y - 1}, {paw.x + 2.6, paw.y + 3}}),
            yarn, 1.4);
     // A loop over the head between the ears, and one hanging from the haunch to the floor.
-    thread(g, petgen::smoothLine(onPart(atlas, pose, "head", {{-4.5, 5.5}, {-3, 12.5}, {2.5, 17.4}, {8.5, 18.2}})),
+    thread(g,
+           petgen::smoothLine(
+               onPart(atlas, pose, "head", {{-4.5, 5.5}, {-3, 12.5}, {2.5, 17.4}, {8.5, 18.2}})),
            yarn, 1.5);
     const auto haunch = onPart(atlas, pose, "haunch", {{-4, -4}, {-6.5, -9}});
-    thread(g, petgen::smoothLine({haunch[0], haunch[1], {haunch[1].x - 1.5, 1.2}, {haunch[1].x + 4, 0.8},
-                                  {haunch[1].x + 2, 3.5}}),
+    thread(g,
+           petgen::smoothLine({haunch[0],
+                               haunch[1],
+                               {haunch[1].x - 1.5, 1.2},
+                               {haunch[1].x + 4, 0.8},
+                               {haunch[1].x + 2, 3.5}}),
            yarn, 1.4);
     if (hat) {
         const petgen::HatDef& h = atlas.character.hat;
-        thread(g, petgen::smoothLine(onPart(atlas, pose, "head",
-                                            {onHat(h, {-0.75, 0.3}), onHat(h, {-0.2, 0.72}),
-                                             onHat(h, {0.45, 0.5}), onHat(h, {0.7, 0.2})})),
+        thread(g,
+               petgen::smoothLine(onPart(atlas, pose, "head",
+                                         {onHat(h, {-0.75, 0.3}), onHat(h, {-0.2, 0.72}),
+                                          onHat(h, {0.45, 0.5}), onHat(h, {0.7, 0.2})})),
                yarn, 1.4);
     }
 }
 
 gfx::ImageRef tangleStrip(const petgen::Atlas& atlas, const petgen::Clip& clip, const Yarn& yarn,
                           bool hat) {
-    auto g = gfx::BitmapContext::makePixels(atlas.width * clip.n, atlas.height, 1,
-                                            gfx::PixelFormat::RGBA8Premultiplied,
-                                            gfx::Origin::TopLeft);
+    auto g =
+        gfx::BitmapContext::makePixels(atlas.width * clip.n, atlas.height, 1,
+                                       gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     for (int i = 0; i < clip.n; ++i) {
         g->save();
-        g->clip(gfx::Rect{static_cast<double>(i * atlas.width), 0,
-                          static_cast<double>(atlas.width), static_cast<double>(atlas.height)});
+        g->clip(gfx::Rect{static_cast<double>(i * atlas.width), 0, static_cast<double>(atlas.width),
+                          static_cast<double>(atlas.height)});
         g->translate(i * atlas.width + atlas.anchor.x, atlas.anchor.y);
         g->scaleBy(1, -1);
-        const petgen::FrameTime time{.i = i, .n = clip.n, .phase = double(i) / clip.n,
+        const petgen::FrameTime time{.i = i,
+                                     .n = clip.n,
+                                     .phase = double(i) / clip.n,
                                      .progress = clip.n > 1 ? double(i) / (clip.n - 1) : 1.0};
         drawTangle(*g, atlas, clip.pose(time), yarn, hat);
         g->restore();
@@ -113,15 +127,14 @@ gfx::ImageRef tangleStrip(const petgen::Atlas& atlas, const petgen::Clip& clip, 
 
 // A heap of loops on the floor where the cat sat, in the cat's frame.
 gfx::ImageRef pile(const petgen::Atlas& atlas, const Yarn& yarn) {
-    auto g = gfx::BitmapContext::makePixels(atlas.width, atlas.height, 1,
-                                            gfx::PixelFormat::RGBA8Premultiplied,
-                                            gfx::Origin::TopLeft);
+    auto g = gfx::BitmapContext::makePixels(
+        atlas.width, atlas.height, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     g->translate(atlas.anchor.x - 4, atlas.anchor.y);
     g->scaleBy(1, -1);
-    g->drawRadialGradient({{{0, gfx::Color::grey(0, 0.22)}, {1, gfx::Color::grey(0, 0)}}},
-                          {0, 0.5}, 0, {0, 0.5}, 15);
-    const double loops[][4] = {{-9, 3.2, 6.5, 3.4}, {4, 3.4, 7, 3.6}, {-2, 5.8, 7.5, 4.2},
-                               {9, 5, 4.5, 3}, {-12, 6.5, 4, 2.8}, {2, 8.6, 6, 3.4},
+    g->drawRadialGradient({{{0, gfx::Color::grey(0, 0.22)}, {1, gfx::Color::grey(0, 0)}}}, {0, 0.5},
+                          0, {0, 0.5}, 15);
+    const double loops[][4] = {{-9, 3.2, 6.5, 3.4}, {4, 3.4, 7, 3.6},   {-2, 5.8, 7.5, 4.2},
+                               {9, 5, 4.5, 3},      {-12, 6.5, 4, 2.8}, {2, 8.6, 6, 3.4},
                                {-5, 10, 4.2, 2.6}};
     for (int i = 0; i < 7; ++i) {
         const auto& l = loops[i];

@@ -1,4 +1,4 @@
-// The toy art generator's pieces: one folder per toy kind under "Pets/toys/", each a manifest
+// The toy art generator: one folder per toy kind under "Pets/toys/", each a manifest
 // and the pictures it names, drawn here (the yarn and its tangle art, the yuzu and its place on
 // the capybara's head, the dandelion, the robot's nut and the alien's orb) or by the
 // application's own toy drawings (the gift, mouse, gem, wheel and bell). Strips are drawn at 3

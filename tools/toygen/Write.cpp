@@ -38,9 +38,8 @@ gfx::ImageRef sheetOf(const std::vector<Row>& all) {
         width = std::max(width, row.front->width() * row.zoom);
         height += 2 * row.front->height() * row.zoom + kGap;
     }
-    auto g = gfx::BitmapContext::makePixels(width + 2 * kGap, height, 1,
-                                            gfx::PixelFormat::RGBA8Premultiplied,
-                                            gfx::Origin::TopLeft);
+    auto g = gfx::BitmapContext::makePixels(
+        width + 2 * kGap, height, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     g->paint(gfx::Color::hex(0x8a919c));
     g->setInterpolation(gfx::Interpolation::None);
     double y = kGap;
@@ -66,12 +65,12 @@ gfx::ImageRef sideBySide(const std::vector<gfx::ImageRef>& pictures) {
         width += p->width() + 4;
         height = std::max(height, p->height());
     }
-    auto g = gfx::BitmapContext::makePixels(std::max(1, width), height, 1,
-                                            gfx::PixelFormat::RGBA8Premultiplied,
-                                            gfx::Origin::TopLeft);
+    auto g = gfx::BitmapContext::makePixels(
+        std::max(1, width), height, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     double x = 0;
     for (const gfx::ImageRef& p : pictures) {
-        g->drawImage(*p, {x, double(height - p->height()), double(p->width()), double(p->height())});
+        g->drawImage(*p,
+                     {x, double(height - p->height()), double(p->width()), double(p->height())});
         x += p->width() + 4;
     }
     return g->makeImage();
@@ -145,8 +144,10 @@ std::vector<Sheet> contactSheets(const std::vector<ToyFolder>& toys) {
         for (const ToyFile& file : toy.files) {
             if (file.path.find("tangle/") != std::string::npos) continue;
             const bool strip = file.image->width() >= 16 * 34;
-            if (strip) (inCode ? drawn : here).push_back({file.image, nullptr, 2});
-            else singles.push_back(file.image);
+            if (strip)
+                (inCode ? drawn : here).push_back({file.image, nullptr, 2});
+            else
+                singles.push_back(file.image);
         }
     }
     std::vector<Sheet> sheets{{"toys-rolling", sheetOf(here)},
@@ -156,7 +157,8 @@ std::vector<Sheet> contactSheets(const std::vector<ToyFolder>& toys) {
         sheets.push_back({"yuzu-on-head", sheetOf(carryRows(*yuzu))});
     if (const ToyFolder* yarn = find(toys, "yarn"))
         for (const Yarn& y : yarnColourways())
-            if (y.name != "mustard") sheets.push_back({"tangle-" + y.name, sheetOf(tangleRows(*yarn, y.name))});
+            if (y.name != "mustard")
+                sheets.push_back({"tangle-" + y.name, sheetOf(tangleRows(*yarn, y.name))});
     return sheets;
 }
 

@@ -40,12 +40,10 @@ TEST_P(ToyColour, ScalesEachChannelAndCapsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToyColour,
-    ::testing::Values(ColourCase{"mid grey lightened twice comes out white", 0x808080, 1, 2,
-                                 gfx::Color::white()},
-                      ColourCase{"pure red at half alpha stays red", 0xFF0000, 0.5, 1,
-                                 {1, 0, 0, 0.5}},
-                      ColourCase{"darkened", 0x4080C0, 1, 0.5,
-                                 {0x40 / 510.0, 0x80 / 510.0, 0xC0 / 510.0, 1}}));
+    ::testing::Values(
+        ColourCase{"mid grey lightened twice comes out white", 0x808080, 1, 2, gfx::Color::white()},
+        ColourCase{"pure red at half alpha stays red", 0xFF0000, 0.5, 1, {1, 0, 0, 0.5}},
+        ColourCase{"darkened", 0x4080C0, 1, 0.5, {0x40 / 510.0, 0x80 / 510.0, 0xC0 / 510.0, 1}}));
 
 // The default shade leaves the colour as it is: a default of 0 would paint every wheel and
 // bell black.
@@ -126,8 +124,8 @@ TEST_F(ToyTest, TheSheetHoldsElevenArtsOnDarkAndLightRows) {
     EXPECT_EQ(sheet->width(), 2880);
     EXPECT_EQ(sheet->height(), 11 * 2 * 180);
     EXPECT_EQ(sheet->color(2870, 5), gfx::Color::rgba(27 / 255.0, 30 / 255.0, 43 / 255.0));
-    EXPECT_EQ(sheet->pixel(2870, 185), gfx::PixelRGBA8::fromColor(
-                                           gfx::Color::rgba(237 / 255.0, 231 / 255.0, 246 / 255.0)));
+    EXPECT_EQ(sheet->pixel(2870, 185),
+              gfx::PixelRGBA8::fromColor(gfx::Color::rgba(237 / 255.0, 231 / 255.0, 246 / 255.0)));
     const auto dir = testing_support::shotsDir("pet");
     ASSERT_TRUE(gfx::writePNG(*sheet, dir / "toy-art.png").ok());
 }

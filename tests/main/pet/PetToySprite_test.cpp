@@ -18,7 +18,8 @@ using Kind = PetToyKind;
 constexpr double kTau = 2 * std::numbers::pi;
 
 TEST_F(ToyTest, AYarnManifestWithoutColourwaysUsesBerry) {
-    writeToy("yarn", R"({"sprites": {"roll_berry": {"file": "b.png"}, "roll_teal": {"file": "t.png"}}})",
+    writeToy("yarn",
+             R"({"sprites": {"roll_berry": {"file": "b.png"}, "roll_teal": {"file": "t.png"}}})",
              {{"b.png", strip(16, 30, 30)}, {"t.png", strip(16, 30, 30)}});
     auto toy = PetToy::make(Kind::yarn, 1, 50, 2, [] { return 0.99; });
     ASSERT_TRUE(toy);
@@ -27,7 +28,8 @@ TEST_F(ToyTest, AYarnManifestWithoutColourwaysUsesBerry) {
 }
 
 TEST_F(ToyTest, AMissingRecordOrStripMeansNoToy) {
-    writeToy("yarn", R"({"sprites": {"roll_teal": {"file": "t.png"}}})", {{"t.png", strip(16, 30, 30)}});
+    writeToy("yarn", R"({"sprites": {"roll_teal": {"file": "t.png"}}})",
+             {{"t.png", strip(16, 30, 30)}});
     EXPECT_FALSE(PetToy::make(Kind::yarn, 1, 50, 2));
     writeToy("yuzu", R"({"sprites": {"roll": {"file": "gone.png"}}})");
     EXPECT_FALSE(PetToy::make(Kind::yuzu, 1, 50, 2));
@@ -38,7 +40,8 @@ TEST_F(ToyTest, AMissingRecordOrStripMeansNoToy) {
 }
 
 TEST_F(ToyTest, TheThreadSwitchMakesTheNextYarnLoseItsTipAndIsCleared) {
-    writeToy("yarn", R"({"sprites": {"roll_berry": {"file": "b.png"}}})", {{"b.png", strip(16, 30, 30)}});
+    writeToy("yarn", R"({"sprites": {"roll_berry": {"file": "b.png"}}})",
+             {{"b.png", strip(16, 30, 30)}});
     PetToy::forceThread = true;
     auto toy = PetToy::make(Kind::yarn, 1, 50, 2, [] { return 0.99; });
     ASSERT_TRUE(toy);
@@ -51,7 +54,8 @@ TEST_F(ToyTest, TheThreadSwitchMakesTheNextYarnLoseItsTipAndIsCleared) {
 // A frame count below 1 refuses the toy like any other broken record; anchor and centre lists
 // too short to hold a point take their defaults.
 TEST_F(ToyTest, UnusableNumbersFailOrFallBack) {
-    writeToy("gem", R"({"sprites": {"roll": {"file": "g.png", "frames": 0}}})", {{"g.png", strip(4, 30, 30)}});
+    writeToy("gem", R"({"sprites": {"roll": {"file": "g.png", "frames": 0}}})",
+             {{"g.png", strip(4, 30, 30)}});
     auto refused = PetToy::load(Kind::gem, 1, 50, 2);
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.error().find("frames"), std::string::npos);
@@ -77,13 +81,15 @@ TEST_F(ToyTest, UnusableNumbersFailOrFallBack) {
 // name inside the toy folder is taken, anything else counts as missing art.
 TEST_F(ToyTest, NamesThatWouldLeaveTheToyFolderAreMissingArt) {
     writeToy("gift", R"({"sprites": {"roll": {"file": "../mouse/m.png"}}})");
-    writeToy("mouse", R"({"sprites": {"roll": {"file": "m.png"}}})", {{"m.png", strip(16, 30, 30)}});
+    writeToy("mouse", R"({"sprites": {"roll": {"file": "m.png"}}})",
+             {{"m.png", strip(16, 30, 30)}});
     auto gift = PetToy::load(Kind::gift, 1, 50, 2);
     ASSERT_FALSE(gift.ok());
     EXPECT_NE(gift.error().find("missing"), std::string::npos);
     // A colourway ".." would make the tangle folder the toy folder itself.
     writeToy("yarn", R"({"colorways": [".."], "sprites": {"roll_..": {"file": "b.png"}}})",
-             {{"b.png", strip(16, 30, 30)}, {"plain/pile.png", strip(1, 20, 20)},
+             {{"b.png", strip(16, 30, 30)},
+              {"plain/pile.png", strip(1, 20, 20)},
               {"tangle/plain/pile.png", strip(1, 20, 20)}});
     auto yarn = PetToy::make(Kind::yarn, 1, 50, 2, [] { return 0.9; });
     ASSERT_TRUE(yarn);
@@ -91,7 +97,8 @@ TEST_F(ToyTest, NamesThatWouldLeaveTheToyFolderAreMissingArt) {
     yarn->beginTangle();
     ASSERT_TRUE(yarn->tangle);
     EXPECT_FALSE(yarn->tangle->image("pile", false));
-    for (const char* bad : {"", ".", "..", "a/b", "a\\b"}) EXPECT_FALSE(plainPathComponent(bad)) << bad;
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b"})
+        EXPECT_FALSE(plainPathComponent(bad)) << bad;
     EXPECT_TRUE(plainPathComponent("yarn_berry_roll.png"));
 }
 
@@ -109,7 +116,8 @@ TEST_F(ToyTest, AColourwayWithItsOwnRecordTintsTheToy) {
     writeToy("gem", R"({"colorways": ["emerald", "plain"], "sprites": {
                  "roll_emerald": {"file": "e.png"}, "roll": {"file": "r.png"}}})",
              {{"e.png", strip(16, 30, 30)}, {"r.png", strip(16, 30, 30)}});
-    EXPECT_EQ(PetToy::make(Kind::gem, 1, 50, 2, [] { return 0.1; })->tint, gfx::Color::hex(0x21C07A));
+    EXPECT_EQ(PetToy::make(Kind::gem, 1, 50, 2, [] { return 0.1; })->tint,
+              gfx::Color::hex(0x21C07A));
     // "plain" has no record of its own: the toy shows "roll" with the default glow.
     EXPECT_EQ(PetToy::make(Kind::gem, 1, 50, 2, [] { return 0.9; })->tint,
               gfx::Color::rgba(1, 0.8, 0.4, 1));
@@ -132,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Angles, ToyFrame,
                          ::testing::Values(FrameCase{"just below zero: the last frame", -0.01, 15},
                                            FrameCase{"a full turn: frame 0", kTau, 0},
                                            FrameCase{"half a turn", kTau / 2 + 1e-9, 8},
-                                           FrameCase{"three turns back and a bit", -3 * kTau + 0.4, 1},
+                                           FrameCase{"three turns back and a bit", -3 * kTau + 0.4,
+                                                     1},
                                            FrameCase{"not a number", NAN, 0}));
 
 TEST_F(ToyTest, TheHeldToyShowsTheFrameOfItsAngle) {
@@ -158,12 +167,12 @@ TEST_P(ToyRock, TheSettleRockSwingsThroughAToCAndBack) {
     EXPECT_NEAR(PetToy::settleRock(GetParam().t, GetParam().kind), GetParam().rock, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, ToyRock,
-                         ::testing::Values(RockCase{Kind::yarn, 0, 0}, RockCase{Kind::yarn, 0.12, 0.18},
-                                           RockCase{Kind::gem, 0.12, 0.25},
-                                           RockCase{Kind::yarn, 0.25, -0.07},
-                                           RockCase{Kind::gift, 0.25, -0.1},
-                                           RockCase{Kind::yarn, 0.35, 0}, RockCase{Kind::yarn, -1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, ToyRock,
+    ::testing::Values(RockCase{Kind::yarn, 0, 0}, RockCase{Kind::yarn, 0.12, 0.18},
+                      RockCase{Kind::gem, 0.12, 0.25}, RockCase{Kind::yarn, 0.25, -0.07},
+                      RockCase{Kind::gift, 0.25, -0.1}, RockCase{Kind::yarn, 0.35, 0},
+                      RockCase{Kind::yarn, -1, 0}));
 
 TEST_F(ToyTest, InTheAirTheStripLosesItsFloorShadowAndAShadowShowsBelow) {
     writeToy("nut", R"({"sprites": {"roll": {"file": "n.png", "anchor_px": [15, 20]}}})",

@@ -54,7 +54,8 @@ PetToy::Ref ToyTest::plainToy(PetToy::Kind kind, double x, double k) {
                  "anchor_px": [15, 26], "center_px": [15, 14]}}})",
              {{"roll.png", strip(16, 30, 30)}});
     if (kind == PetToy::Kind::yarn)
-        writeToy("yarn", R"({"sprites": {"roll_berry": {"file": "roll.png", "anchor_px": [15, 26]}}})",
+        writeToy("yarn",
+                 R"({"sprites": {"roll_berry": {"file": "roll.png", "anchor_px": [15, 26]}}})",
                  {{"roll.png", strip(16, 30, 30)}});
     auto toy = PetToy::load(kind, k, x, 2, [] { return 0.9; });
     EXPECT_TRUE(toy.ok()) << toy.error();

@@ -21,10 +21,12 @@ namespace tessaline {
 namespace {
 
 const char* const kTangleClips[] = {"sit_down", "sit", "look_up", "shake"};
-const char* const kCarryClips[] = {"idle", "sniff", "sit",   "sit_down", "chew",  "walk", "turn",
-                                   "loaf", "lie_down", "sleep", "look_up", "yawn", "shake"};
+const char* const kCarryClips[] = {"idle", "sniff",    "sit",   "sit_down", "chew", "walk", "turn",
+                                   "loaf", "lie_down", "sleep", "look_up",  "yawn", "shake"};
 
-std::filesystem::path petsDir() { return testing_support::buildDir() / "Resources" / "Pets"; }
+std::filesystem::path petsDir() {
+    return testing_support::buildDir() / "Resources" / "Pets";
+}
 
 class ShippedToys : public ::testing::Test {
   protected:
@@ -43,8 +45,8 @@ class ShippedToys : public ::testing::Test {
     }
 
     static PetToyManifest manifest(PetToyKind kind) {
-        const auto text =
-            base::files::readText(petsDir() / "toys" / std::string(rawValue(kind)) / "manifest.json");
+        const auto text = base::files::readText(petsDir() / "toys" / std::string(rawValue(kind)) /
+                                                "manifest.json");
         EXPECT_TRUE(text.ok()) << rawValue(kind);
         if (!text.ok()) return {};
         auto m = PetToyManifest::decode(*text);
@@ -54,7 +56,8 @@ class ShippedToys : public ::testing::Test {
 
     static PetManifest atlas(const std::string& name) {
         const auto text = base::files::readText(petsDir() / name / "manifest.json");
-        auto m = text.ok() ? PetManifest::decode(*text) : base::Result<PetManifest>(base::fail("none"));
+        auto m =
+            text.ok() ? PetManifest::decode(*text) : base::Result<PetManifest>(base::fail("none"));
         EXPECT_TRUE(m.ok()) << name;
         return m.ok() ? *m : PetManifest{};
     }
@@ -67,7 +70,8 @@ TEST_F(ShippedToys, EveryManifestIsCompleteAndEveryPictureLoadsAndFits) {
     for (const PetToyKind kind : kAllToyKinds) {
         const std::string name(rawValue(kind));
         const PetToyManifest m = manifest(kind);
-        EXPECT_TRUE(m.problems.empty()) << name << ": " << (m.problems.empty() ? "" : m.problems[0]);
+        EXPECT_TRUE(m.problems.empty())
+            << name << ": " << (m.problems.empty() ? "" : m.problems[0]);
         EXPECT_FALSE(m.sprites.empty()) << name;
         for (const auto& [record, sprite] : m.sprites) {
             ASSERT_TRUE(sprite.file) << name << "." << record;
@@ -155,7 +159,8 @@ TEST_F(ShippedToys, TheTangleStripsMatchTheCatsStripsFrameForFrame) {
         for (const char* hat : {"plain", "hat"}) {
             for (const char* clip : kTangleClips) {
                 const auto tangle = gfx::readPNG(dir / hat / (std::string(clip) + ".png"));
-                const auto own = gfx::readPNG(petsDir() / "cat" / hat / (std::string(clip) + ".png"));
+                const auto own =
+                    gfx::readPNG(petsDir() / "cat" / hat / (std::string(clip) + ".png"));
                 ASSERT_TRUE(tangle.ok() && own.ok()) << colourway << "/" << hat << "/" << clip;
                 EXPECT_EQ((*tangle)->width(), (*own)->width()) << clip;
                 EXPECT_EQ((*tangle)->height(), (*own)->height()) << clip;
@@ -203,14 +208,16 @@ TEST_F(ShippedToys, SheetOfEveryToyAndTheTangles) {
         }
     }
     std::vector<gfx::ImageRef> dandelion;
-    for (const char* name : {"stem", "puff_full", "puff_half", "float_full", "float_half", "float_bald", "seed"})
-        dandelion.push_back(PetToy::image(petsDir() / "toys" / "dandelion" / (std::string(name) + ".png")));
+    for (const char* name :
+         {"stem", "puff_full", "puff_half", "float_full", "float_half", "float_bald", "seed"})
+        dandelion.push_back(
+            PetToy::image(petsDir() / "toys" / "dandelion" / (std::string(name) + ".png")));
     rows.push_back(dandelion);
     for (const char* clip : kTangleClips)
         for (const char* hat : {"plain", "hat"}) {
             const auto own = gfx::readPNG(petsDir() / "cat" / hat / (std::string(clip) + ".png"));
-            const auto tangle = gfx::readPNG(petsDir() / "toys" / "yarn" / "tangle" / "berry" / hat /
-                                             (std::string(clip) + ".png"));
+            const auto tangle = gfx::readPNG(petsDir() / "toys" / "yarn" / "tangle" / "berry" /
+                                             hat / (std::string(clip) + ".png"));
             ASSERT_TRUE(own.ok() && tangle.ok());
             auto over = gfx::BitmapContext::makePixels((*own)->width(), (*own)->height(), 1,
                                                        gfx::PixelFormat::RGBA8Premultiplied,
@@ -232,9 +239,8 @@ TEST_F(ShippedToys, SheetOfEveryToyAndTheTangles) {
         width = std::max(width, w);
         height += h + kGap;
     }
-    auto sheet = gfx::BitmapContext::makePixels(width, height, 1,
-                                                gfx::PixelFormat::RGBA8Premultiplied,
-                                                gfx::Origin::TopLeft);
+    auto sheet = gfx::BitmapContext::makePixels(
+        width, height, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     sheet->paint(gfx::Color::hex(0xe4e9f0));
     sheet->setInterpolation(gfx::Interpolation::None);
     double y = kGap;
