@@ -1,5 +1,6 @@
 // The ducks' dandelion: the stem with its leaves, the seed head standing on it (full and half
 // blown), the head flying on its stalk stub (full, half and bald) and a single seed.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,7 +42,9 @@ void leaf(gfx::BitmapContext& g, gfx::Point root, double dir, double length, dou
     g.scaleBy(dir, 1);
     g.rotate(rise);
     const double width = 4.2;
-    auto envelope = [&](double x) { return std::sin(kPi * std::pow(x / length, 0.8)); };
+    auto envelope = [&](double x) {
+        return std::sin(kPi * std::pow(std::clamp(x / length, 0.0, 1.0), 0.8));
+    };
     gfx::Path path;
     path.moveTo({0, 0});
     constexpr int kTeeth = 5;
