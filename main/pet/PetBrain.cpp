@@ -118,7 +118,7 @@ std::string PetBrain::debugState() const {
                        (body->layer->contents() ? "ok" : "nil") + " op " +
                        petFixed(body->layer->opacity(), 2);
     if (toy)
-        line += " toy " + std::string(PetToy::id(toy->kind)) + " x " + petWhole(toy->x) +
+        line += " toy " + std::string(rawValue(toy->kind)) + " x " + petWhole(toy->x) +
                 (toy->gone ? " gone" : "");
     return line;
 }

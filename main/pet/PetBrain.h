@@ -28,7 +28,7 @@
 #include "main/pet/PetExtrasStandIn.h"
 #include "main/pet/PetLetters.h"
 #include "main/pet/PetStep.h"
-#include "main/pet/PetToyStandIn.h"
+#include "main/pet/PetToy.h"
 #include "main/stage/DucklingSquad.h"
 #include "main/stage/PetBody.h"
 #include "main/stage/PetEnv.h"

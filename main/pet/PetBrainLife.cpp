@@ -246,8 +246,7 @@ void PetBrain::toyReact() {
 
 void PetBrain::yuzuEat() {
     if (!toy) return;
-    toy->eaten = true;
-    toy->fadeOut();
+    toy->eat();
 }
 
 void PetBrain::yuzuEndCarry() {
@@ -260,7 +259,7 @@ void PetBrain::toyFarewell() {
     const double left = env.zones.front().lower;
     const double right = env.zones.back().upper;
     toy->exiting = true;
-    toy->kick(toy->x - left < right - toy->x ? -toy->vmax : toy->vmax, 0, clock);
+    toy->kick(toy->x - left < right - toy->x ? -toy->vmax() : toy->vmax(), 0, clock);
 }
 
 bool PetBrain::yuzuStart(bool, const Range&) {

@@ -10,14 +10,14 @@
 namespace tessaline {
 
 bool PetBrain::startToy(bool forced) {
-    const auto kind = PetToy::of(sp.kind);
+    const auto kind = petToyKind(sp.kind);
     if (!kind) return false;
     if ((mode != Mode::ambient && mode != Mode::busy) || inDoor || hidden) return false;
     const auto zone = currentZone();
     if (!zone || !usable(*zone)) return false;
     if (*kind == PetToy::Kind::yuzu) return yuzuStart(forced, *zone);
     if (*kind == PetToy::Kind::dandelion) return dandelionStart(forced, *zone);
-    if (PetToy::trio(*kind)) return trioToyStart(forced, *zone);
+    if (trio(*kind)) return trioToyStart(forced, *zone);
     return startYarn(forced, *zone);
 }
 
@@ -25,13 +25,13 @@ bool PetBrain::startYarn(bool forced, const Range& zone) {
     const double x = body->x();
     if (toy && !toy->gone) {
         const bool right = toy->x >= x;
-        if (forced) toy->kick(1.5 * toy->U * (right ? -1 : 1), 0, now());
+        if (forced) toy->kick(1.5 * toy->U() * (right ? -1 : 1), 0, now());
         interrupt([this, right] { yarnRekindle(right); });
         return true;
     }
     auto yarn = PetToy::make(PetToy::Kind::yarn, tk(), x, toyScale);
     if (!yarn) {
-        Log::write("pet: toy art missing (" + std::string(PetToy::id(PetToy::Kind::yarn)) + ")");
+        Log::write("pet: toy art missing (" + std::string(rawValue(PetToy::Kind::yarn)) + ")");
         return false;
     }
     placeNewYarn(*yarn, zone);
@@ -41,7 +41,7 @@ bool PetBrain::startYarn(bool forced, const Range& zone) {
     std::erase_if(toyTimes, [&](double t) { return t < now() - 3600; });
     toyTimes.push_back(now());
     toyGap = uniform(720, 1500);
-    Log::write("pet: toy " + std::string(PetToy::id(yarn->kind)) + " at " + petWhole(yarn->x) +
+    Log::write("pet: toy " + std::string(rawValue(yarn->kind)) + " at " + petWhole(yarn->x) +
                " → cat " + petWhole(x));
     interrupt([this, right = yarn->x >= x] { yarnGreet(right); });
     return true;
@@ -51,7 +51,7 @@ bool PetBrain::startYarn(bool forced, const Range& zone) {
 // stops about D inside the zone; otherwise it drops beside the pet.
 void PetBrain::placeNewYarn(PetToy& yarn, const Range& zone) {
     const double x = body->x();
-    const double r = yarn.r;
+    const double r = yarn.r();
     const auto kept = [&](double d) { return 2 * halfW() + 40 <= d && d <= 260; };
     const double toLower = std::fabs(x - zone.lower);
     const double toUpper = std::fabs(zone.upper - x);
@@ -61,10 +61,10 @@ void PetBrain::placeNewYarn(PetToy& yarn, const Range& zone) {
     if (side) {
         const double end = *side > 0 ? zone.lower : zone.upper;
         const double d = *side > 0 ? toLower : toUpper;
-        const double roll = std::min(std::max(0.55 * (d - 2 * halfW()), 30 * tk()), 3 * yarn.U);
+        const double roll = std::min(std::max(0.55 * (d - 2 * halfW()), 30 * tk()), 3 * yarn.U());
         yarn.x = end - (r + 2) * *side;
-        yarn.y = r;
-        yarn.vx = std::min(std::sqrt((r + roll + 2) * 2.5 * yarn.U), yarn.vmax) * *side;
+        yarn.y = 0;
+        yarn.vx = std::min(std::sqrt((r + roll + 2) * 2.5 * yarn.U()), yarn.vmax()) * *side;
         yarn.entering = true;
         return;
     }
@@ -98,7 +98,7 @@ void PetBrain::toyTick(double dt) {
         } else {
             toyGameTick(*held, 70);
         }
-    } else if (PetToy::trio(held->kind)) {
+    } else if (trio(held->kind)) {
         trioToyTick(*held);
     } else {
         toyGameTick(*held, 60);
@@ -115,7 +115,7 @@ void PetBrain::toyGameTick(PetToy& current, double limit) {
     }
     const double untouched = clock - current.lastTouch;
     const bool yuzu = current.kind == PetToy::Kind::yuzu;
-    const bool forgotten = yuzu ? !current.onHead && !current.eaten && !current.tossing &&
+    const bool forgotten = yuzu ? !current.onHead && !current.eaten() && !current.tossing() &&
                                       yuzuFall == 0 && untouched > 600
                                 : !current.exiting && untouched > 600;
     if (!forgotten) return;

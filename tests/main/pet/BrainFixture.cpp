@@ -2,6 +2,7 @@
 
 #include "main/infra/Log.h"
 #include "main/stage/PetManifest.h"
+#include "platform/base/Bundle.h"
 
 namespace tessaline::testing {
 
@@ -12,6 +13,16 @@ void BrainTest::SetUp() {
     install(quiet);
     advance(2);  // the last key went down when the desktop started
     Log::reloadForTesting();
+    // The toys the build draws.
+    savedResources_ = base::Bundle::main().resourcePath;
+    base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
+    PetToy::resetForTesting();
+}
+
+void BrainTest::TearDown() {
+    PetToy::resetForTesting();
+    base::Bundle::main().resourcePath = savedResources_;
+    DesktopTest::TearDown();
 }
 
 std::string BrainTest::catClips() {

@@ -4,6 +4,7 @@
 // a way to read the step queue as text.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ class BrainTest : public DesktopTest {
 
   protected:
     void SetUp() override;
+    void TearDown() override;
+
+  private:
+    std::filesystem::path savedResources_;
 };
 
 }  // namespace tessaline::testing

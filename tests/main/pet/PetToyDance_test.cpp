@@ -1,9 +1,11 @@
 // Putting the pet's toy on the bar, and dancing from the kind's repertoire.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "main/sensing/DevSim.h"
+#include "platform/base/Bundle.h"
 #include "tests/main/pet/BrainFixture.h"
 
 namespace tessaline::testing {
@@ -54,24 +56,26 @@ TEST_F(PetToyDanceTest, TheYarnRollsInFromANearZoneEndOrDropsBesideTheCat) {
          {0, 800}, false, 1},
         {"300 pt from both ends it drops beside the cat", 300, {0, 600}, false, -1},
     };
+    std::optional<double> firstX;
     for (const auto& c : cases) {
         auto brain = catAt(c.x, c.zone);
         ASSERT_NEAR(brain->halfW(), 20, 1e-9);
         ASSERT_TRUE(brain->startToy(true)) << c.sentence;
         ASSERT_TRUE(brain->toy) << c.sentence;
-        const PetToy& yarn = *brain->toy;
+        PetToy& yarn = *brain->toy;
+        if (!firstX) firstX = yarn.x;
         EXPECT_EQ(yarn.kind, PetToy::Kind::yarn);
         if (c.rollsIn) {
             const double side = c.end == c.zone.lower ? 1 : -1;
-            EXPECT_DOUBLE_EQ(yarn.x, c.end - (yarn.r + 2) * side) << c.sentence;
+            EXPECT_DOUBLE_EQ(yarn.x, c.end - (yarn.r() + 2) * side) << c.sentence;
             EXPECT_GT(yarn.vx * side, 0) << c.sentence << ": rolls into the zone";
             EXPECT_TRUE(yarn.entering) << c.sentence;
             // It stops about D inside the zone.
             const double d = std::fabs(c.x - c.end);
-            const double roll = std::min(std::max(0.55 * (d - 40), 30 * brain->tk()), 3 * yarn.U);
-            PetToy copy = yarn;
-            for (int i = 0; i < 300; ++i) copy.update(1.0 / 30, brain->env.zones);
-            EXPECT_NEAR(std::fabs(copy.x - c.end), roll, 2) << c.sentence;
+            const double roll =
+                std::min(std::max(0.55 * (d - 40), 30 * brain->tk()), 3 * yarn.U());
+            for (int i = 0; i < 300; ++i) yarn.update(1.0 / 30, brain->env.zones);
+            EXPECT_NEAR(std::fabs(yarn.x - c.end), roll, 2) << c.sentence;
         } else {
             EXPECT_NEAR(yarn.x, c.x + c.end * 45 * brain->tk(), 1e-9) << c.sentence;
             EXPECT_NEAR(yarn.y, 24 * brain->tk(), 1e-9) << c.sentence;
@@ -80,7 +84,10 @@ TEST_F(PetToyDanceTest, TheYarnRollsInFromANearZoneEndOrDropsBesideTheCat) {
         EXPECT_EQ(brain->toyTimes, std::vector<double>{0}) << c.sentence;
     }
     const auto lines = logLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "pet: toy yarn at -10 → cat 100"), lines.end());
+    ASSERT_TRUE(firstX);
+    const std::string line =
+        "pet: toy yarn at " + std::to_string(static_cast<long>(*firstX)) + " → cat 100";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 TEST_F(PetToyDanceTest, ASecondRequestKeepsTheYarnAndAForcedOneKicksItTowardsTheCat) {
@@ -94,7 +101,7 @@ TEST_F(PetToyDanceTest, ASecondRequestKeepsTheYarnAndAForcedOneKicksItTowardsThe
     EXPECT_EQ(first->vx, 0) << "not forced: no kick";
     ASSERT_TRUE(brain->startToy(true));
     EXPECT_EQ(brain->toy, first);
-    EXPECT_DOUBLE_EQ(first->vx, -1.5 * first->U) << "kicked left, towards the cat";
+    EXPECT_DOUBLE_EQ(first->vx, -1.5 * first->U()) << "kicked left, towards the cat";
     EXPECT_EQ(brain->toyTimes.size(), 1u);
 }
 
@@ -123,7 +130,8 @@ TEST_F(PetToyDanceTest, TheToyIsNotStartedWhenThePetIsNotFree) {
 
 TEST_F(PetToyDanceTest, AYarnWhoseArtCannotBeMadeIsLoggedAndNotStarted) {
     auto brain = catAt(300);
-    brain->toyScale = 0;
+    base::Bundle::main().resourcePath = home() / "no resources";
+    PetToy::resetForTesting();
     EXPECT_FALSE(brain->startToy(true));
     EXPECT_FALSE(brain->toy);
     EXPECT_TRUE(brain->toyTimes.empty());
