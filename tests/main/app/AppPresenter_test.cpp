@@ -22,8 +22,7 @@
 #include "tests/main/app/AppFixture.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/platform/desktop/XEvents.h"
 
 namespace tessaline::testing {
 namespace {
@@ -72,63 +71,13 @@ class AppPresenterTest : public AppTest {
     void clickAt(desk::Point global) {
         int x = 0, y = 0;
         presenter_->toWindow(0, global, x, y);
-        for (int type : {ButtonPress, ButtonRelease}) {
-            XEvent e{};
-            e.xbutton.type = type;
-            e.xbutton.display = display_;
-            e.xbutton.window = xwindow();
-            e.xbutton.root = DefaultRootWindow(display_);
-            e.xbutton.x = x;
-            e.xbutton.y = y;
-            e.xbutton.button = Button1;
-            e.xbutton.same_screen = True;
-            ASSERT_NE(XSendEvent(display_, xwindow(), True,
-                                 type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e),
-                      0);
-        }
-        XFlush(display_);
-    }
-
-    void typeWithHyper(const char* keysym) {
-        XEvent e{};
-        e.xkey.type = KeyPress;
-        e.xkey.display = display_;
-        e.xkey.window = xwindow();
-        e.xkey.root = DefaultRootWindow(display_);
-        e.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym(keysym));
-        e.xkey.state = ControlMask | Mod1Mask | Mod4Mask;
-        e.xkey.same_screen = True;
-        ASSERT_NE(XSendEvent(display_, xwindow(), True, KeyPressMask, &e), 0);
-        XFlush(display_);
+        ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y));
     }
 
     // The presenter shows the desktop as it is now; then what the server shows in its window.
     gfx::ImageRef shown() {
         presenter_->present(base::mediaTime());
-        XSync(display_, False);
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, xwindow(), &attributes) == 0) return nullptr;
-        XImage* shot = XGetImage(display_, xwindow(), 0, 0,
-                                 static_cast<unsigned>(attributes.width),
-                                 static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (!shot) return nullptr;
-        if (shot->bits_per_pixel != 32) {
-            XDestroyImage(shot);
-            return nullptr;
-        }
-        // A 24-bit TrueColor server hands back B, G, R, x words: the picture's own order.
-        std::vector<std::uint8_t> argb(static_cast<std::size_t>(shot->width) * 4 *
-                                       static_cast<std::size_t>(shot->height));
-        for (int y = 0; y < shot->height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint8_t*>(shot->data) +
-                              static_cast<std::ptrdiff_t>(y) * shot->bytes_per_line;
-            auto* to = argb.data() + static_cast<std::ptrdiff_t>(y) * shot->width * 4;
-            std::copy(row, row + shot->width * 4, to);
-            for (int x = 0; x < shot->width; ++x) to[x * 4 + 3] = 255;
-        }
-        auto image = gfx::Image::make(shot->width, shot->height, std::move(argb), shot->width * 4);
-        XDestroyImage(shot);
-        return image;
+        return xevents::grabWindow(display_, xwindow());
     }
 
     // A rectangle of global points as window pixels (rows from the top).
@@ -243,7 +192,7 @@ TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
     EXPECT_GT(changed(*beforeLaunch, *open, pixels(bar)), 0.5) << "the bar is drawn";
 
     // Control-Option-Command-B typed into the window switches the bar off.
-    typeWithHyper("b");
+    ASSERT_TRUE(xevents::sendKey(display_, xwindow(), "b", ControlMask | Mod1Mask | Mod4Mask));
     ASSERT_TRUE(waitFor([&] { return !model.enabled(); })) << "the hot key did not arrive";
     run(0.7);
     const auto hidden = shown();
