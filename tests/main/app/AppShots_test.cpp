@@ -47,6 +47,20 @@ class AppShotsTest : public AppTest {
         }
         return static_cast<double>(n) / (a.width() * a.height());
     }
+    // The sheet shots/app/<name>: a strip before above the same strip after.
+    static base::Status writeBeforeAfter(const gfx::Image& before, const gfx::Image& after,
+                                         const std::string& name) {
+        auto sheet = gfx::BitmapContext::makePixels(before.width(), before.height() * 2 + 8, 1,
+                                                    gfx::PixelFormat::RGBA8Premultiplied,
+                                                    gfx::Origin::TopLeft);
+        if (!sheet) return base::fail("no sheet for " + name);
+        sheet->paint(gfx::Color::grey(0.5));
+        const double w = before.width();
+        const double h = before.height();
+        sheet->drawImage(before, {0, 0, w, h});
+        sheet->drawImage(after, {0, h + 8, w, h});
+        return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / name);
+    }
     void shoot(const std::string& scenario, bool gpu, std::vector<Strip>& strips) {
         load(scenario);
         std::vector<gfx::ImageRef> before;
@@ -140,18 +154,7 @@ TEST_F(AppShotsTest, AThemeLinkOpenedWithTheRunningApplicationIsImportedAndDrawn
     const auto after = strip(0, barHeight);
     EXPECT_GT(changed(*before, *after), 0.3) << "the bar now draws the linked theme";
 
-    auto sheet = gfx::BitmapContext::makePixels(before->width(), before->height() * 2 + 8, 1,
-                                                gfx::PixelFormat::RGBA8Premultiplied,
-                                                gfx::Origin::TopLeft);
-    ASSERT_NE(sheet, nullptr);
-    sheet->paint(gfx::Color::grey(0.5));
-    const double w = before->width();
-    const double h = before->height();
-    sheet->drawImage(*before, {0, 0, w, h});
-    sheet->drawImage(*after, {0, h + 8, w, h});
-    const auto dir = testing_support::shotsDir("app");
-    std::filesystem::create_directories(dir);
-    auto written = gfx::writePNG(*sheet->makeImage(), dir / "theme-link-before-after.png");
+    const auto written = writeBeforeAfter(*before, *after, "theme-link-before-after.png");
     EXPECT_TRUE(written.ok()) << written.error();
 }
 
@@ -199,17 +202,7 @@ TEST_F(AppShotsTest, TheTitlesStayReadableWhenTheMainScreensPictureTurnsLight) {
     const auto after = strip(0, barHeight);
     EXPECT_GT(contrast(*after, false), 0.5) << "dark titles over the light veil";
 
-    auto sheet = gfx::BitmapContext::makePixels(before->width(), before->height() * 2 + 8, 1,
-                                                gfx::PixelFormat::RGBA8Premultiplied,
-                                                gfx::Origin::TopLeft);
-    ASSERT_NE(sheet, nullptr);
-    sheet->paint(gfx::Color::grey(0.5));
-    const double w = before->width();
-    const double h = before->height();
-    sheet->drawImage(*before, {0, 0, w, h});
-    sheet->drawImage(*after, {0, h + 8, w, h});
-    auto written = gfx::writePNG(*sheet->makeImage(),
-                                 testing_support::shotsDir("app") / "menu-text-follows-picture.png");
+    const auto written = writeBeforeAfter(*before, *after, "menu-text-follows-picture.png");
     EXPECT_TRUE(written.ok()) << written.error();
 }
 
