@@ -241,8 +241,10 @@ void AppDelegate::wireModelCallbacks() {
 
 void AppDelegate::wireDevControl() {
     devControl_ = std::make_unique<DevControl>(*model_);
-    devControl_->closePanel = [] {};
-    AppWindow::closePanel() = [] {};
+    devControl_->closePanel = weak_.bind([](AppDelegate& d) {
+        if (d.popover_) d.popover_->performClose();
+    });
+    AppWindow::closePanel() = devControl_->closePanel;
     devControl_->onWave = weak_.bind([](AppDelegate& d) {
         for (auto& overlay : d.overlays_) overlay->notificationWave();
     });
@@ -253,6 +255,7 @@ void AppDelegate::wireDevControl() {
     devControl_->resetPanel = weak_.bind([](AppDelegate& d) { d.resetPanel(); });
     devControl_->snapshotPanel = weak_.bind([](AppDelegate& d) {
         if (!d.popoverShown()) d.togglePanel();
+        d.later(1, [](AppDelegate& a) { a.snapshotPanel(); });
     });
     devControl_->start();
 }

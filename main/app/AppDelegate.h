@@ -98,9 +98,12 @@ class AppDelegate : public desk::ApplicationDelegate {
     void resetPanel();
     void popoverDidClose();
     void startStallProbe();
+    // Developer builds: writes the panel's picture to "panel.png" in the developer folder.
+    void snapshotPanel();
     bool popoverShown() const;
     desk::StatusItem* statusItem() const { return statusItem_.get(); }
     desk::Popover* popover() const { return popover_.get(); }
+    views::PopoverHosting* panelHosting() const { return panelHosting_.get(); }
     bool warmed() const { return warmed_; }
     bool warming() const { return warming_; }
     const std::vector<std::string>& stallMarks() const { return stallMarks_; }

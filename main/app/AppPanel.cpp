@@ -1,6 +1,6 @@
 // The status item, the control panel's popover (built once, prewarmed and shown once
 // invisibly before the first click), the status menu routing, the developer stall probe and
-// the global hot keys.
+// panel capture, and the global hot keys.
 #include <cmath>
 #include <cstdio>
 
@@ -11,14 +11,18 @@
 #include "main/app/TessalineIcon.h"
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
+#include "main/kit/UI2Look.h"
 #include "main/menubar/IconHider.h"
+#include "main/menubar/StatusItemPositions.h"
 #include "main/model/BarModel.h"
 #include "main/render/MetalBarView.h"
 #include "main/sensing/MenuTextDecision.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Files.h"
 #include "platform/desk/Popover.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
+#include "platform/gfx/ImageIO.h"
 #include "platform/views/DeskHosting.h"
 
 namespace tessaline {
@@ -45,9 +49,7 @@ double msSince(double start) {
 }  // namespace
 
 void AppDelegate::setupStatusItem() {
-    base::UserDefaults& defaults = model_->defaults();
-    const std::string positionKey = desk::preferredPositionKey(kAutosaveName);
-    if (!defaults.contains(positionKey)) defaults.set(positionKey, base::Value(0));
+    if (!StatusItemPositions::get(kAutosaveName)) StatusItemPositions::set(kAutosaveName, 0);
     statusItem_ = desk::StatusBar::system().statusItem(desk::kVariableStatusItemLength);
     statusItem_->setAutosaveName(kAutosaveName);
     desk::StatusButton* button = statusItem_->button();
@@ -112,6 +114,8 @@ void AppDelegate::showPanel() {
     const double start = base::mediaTime();
     Diag::step("panel: show");
     desk::Application::shared().activate();
+    const auto look = UI2::appearance(UI2::look());
+    if (popover_->appearance() != look) popover_->setAppearance(look);
     const desk::StatusButton& button = *statusItem_->button();
     popover_->show(button.bounds(), button, desk::RectEdge::MinY);
     Diag::step("idle (after panel show)");
@@ -125,6 +129,7 @@ void AppDelegate::makePopover() {
     const auto stored = model_->defaults().object("panelAnimates");
     const auto animates = stored ? stored->asBool() : std::nullopt;
     popover_->setAnimates(animates.value_or(true));
+    popover_->setAppearance(UI2::appearance(UI2::look()));
     popover_->setDidCloseHandler(weak_.bind([](AppDelegate& d) { d.popoverDidClose(); }));
     panelHosting_ = std::make_unique<views::PopoverHosting>(
         *popover_,
@@ -210,6 +215,25 @@ void AppDelegate::popoverDidClose() {
     Log::write(line);
     const std::string steps = Diag::endFineProbe();
     if (!steps.empty()) Log::write("panel stalls by step: " + steps);
+}
+
+void AppDelegate::snapshotPanel() {
+    const auto dir = Log::devDir();
+    if (!panelHosting_ || !dir) return;
+    views::Host& host = panelHosting_->host();
+    const gfx::ImageRef picture = host.render();
+    if (!picture) return;
+    const auto png = gfx::encodePNG(*picture);
+    if (!png || png->empty()) return;
+    const base::Status written = base::files::writeAtomically(
+        *dir / "panel.png",
+        std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+    char line[96];
+    std::snprintf(line, sizeof line, "panel snapshot: %.0fx%.0f", host.size().width,
+                  host.size().height);
+    // A failed write says so instead of naming a file that is not there.
+    Log::write(written ? std::string(line) + " -> panel.png"
+                       : std::string(line) + " not written: " + written.error());
 }
 
 void AppDelegate::startStallProbe() {

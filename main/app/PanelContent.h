@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/views/View.h"
 
@@ -15,6 +16,9 @@ class BarModel;
 namespace PanelContent {
 
 inline constexpr double kWidth = 320;
+
+// The chosen theme's name in the interface language, as the panel shows it.
+std::string themeTitle(const BarModel& model);
 
 // `onQuit` ends the application; `setSticky(true)` keeps the popover open on outside clicks.
 views::View make(BarModel& model, std::function<void()> onQuit,

@@ -3,12 +3,16 @@
 #include "platform/desk/Backend.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
+#include "platform/desk/Workspace.h"
 
 namespace desk {
 
 namespace {
 // The arrow between the button and the content.
 constexpr double kArrowHeight = 10;
+// The popover's own backdrop in the dark and the light appearance.
+constexpr Color kDarkBackdrop = Color::rgba(0.17, 0.17, 0.19);
+constexpr Color kLightBackdrop = Color::white();
 
 // A popover's window never activates the application but takes the keys while shown, so a
 // text field in it can be typed into.
@@ -26,10 +30,27 @@ Popover::Popover()
     window_->setLevel(level::kPopUpMenu);
     window_->setTitle("Popover");
     window_->setOpaque(false);
+    applyBackdrop();
 }
 
 Popover::~Popover() {
     if (isShown()) backend().popoverClosed(*this);
+}
+
+void Popover::setAppearance(std::optional<std::string> name) {
+    if (name == appearance_) return;
+    appearance_ = std::move(name);
+    applyBackdrop();
+    if (onAppearance_) onAppearance_();
+}
+
+bool Popover::drawsDark() const {
+    if (!appearance_) return effectiveAppearanceIsDark();
+    return *appearance_ == kAppearanceDarkAqua || *appearance_ == kAppearanceVibrantDark;
+}
+
+void Popover::applyBackdrop() {
+    window_->setBackgroundColor(drawsDark() ? kDarkBackdrop : kLightBackdrop);
 }
 
 void Popover::setContentSize(Size size) {
@@ -68,6 +89,11 @@ void Popover::show(Rect rect, const StatusButton& button, RectEdge edge) {
         }
     }
     window_->setFrame({x, y, contentSize_.width, contentSize_.height});
+    // Without an appearance of its own it takes the application's as it is now.
+    if (!appearance_) {
+        applyBackdrop();
+        if (onAppearance_) onAppearance_();
+    }
     window_->makeKeyAndOrderFront();
     backend().popoverShown(*this);
 }

@@ -33,9 +33,13 @@ class Popover {
     void setBehavior(PopoverBehavior behavior) { behavior_ = behavior; }
     bool animates() const { return animates_; }
     void setAnimates(bool animates) { animates_ = animates; }
-    // An appearance name (see StatusItem.h); empty means the application's.
+    // An appearance name (see StatusItem.h); empty means the application's. The popover's
+    // backdrop follows it, and the handler hears each change (a host recolours its content).
     const std::optional<std::string>& appearance() const { return appearance_; }
-    void setAppearance(std::optional<std::string> name) { appearance_ = std::move(name); }
+    void setAppearance(std::optional<std::string> name);
+    void setAppearanceHandler(std::function<void()> fn) { onAppearance_ = std::move(fn); }
+    // Whether it shows dark: its own appearance, else the application's.
+    bool drawsDark() const;
 
     // The content: a layer tree of `contentSize` points (a hosted view puts its tree here).
     Size contentSize() const { return contentSize_; }
@@ -63,6 +67,9 @@ class Popover {
     std::unique_ptr<Window> window_;
     const Window* anchor_ = nullptr;
     std::function<void()> onClose_;
+    std::function<void()> onAppearance_;
+
+    void applyBackdrop();
 };
 
 }  // namespace desk

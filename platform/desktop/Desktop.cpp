@@ -169,6 +169,7 @@ void Desktop::removeScreen(std::uint32_t number) {
 
 void Desktop::screensChanged() {
     placeStatusItems();
+    updateButtonAppearance();
     updateOcclusion();
     base::NotificationCenter::shared().post(desk::kScreenParametersDidChange);
 }

@@ -67,6 +67,8 @@ void Desktop::setWallpaper(std::size_t screenIndex, WallpaperSpec wallpaper) {
         screens_[screenIndex].wallpaper = std::move(wallpaper);
     }
     writeWallpaperStore();
+    // The menu bar's text follows the new picture, and the status items are restyled with it.
+    updateButtonAppearance();
 }
 
 void Desktop::writeWallpaperStore() const {

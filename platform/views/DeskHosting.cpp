@@ -219,10 +219,21 @@ PopoverHosting::PopoverHosting(desk::Popover& popover, View root, double width, 
     host.onIdealSizeChange = [this](Size ideal) { resize(ideal); };
     resize(host.sizeThatFits({width_, std::nullopt}));
     popover_.setContentLayer(host.contentLayer());
+    popover_.setAppearanceHandler([this] { followAppearance(); });
+    followAppearance();
     host.update();
 }
 
-PopoverHosting::~PopoverHosting() = default;
+PopoverHosting::~PopoverHosting() {
+    popover_.setAppearanceHandler(nullptr);
+}
+
+void PopoverHosting::followAppearance() {
+    Host& host = events_->host();
+    const ColorScheme scheme = popover_.drawsDark() ? ColorScheme::Dark : ColorScheme::Light;
+    if (host.environment().get(env::colorScheme) == scheme) return;
+    host.setEnvironment(host.environment().with(env::colorScheme, scheme));
+}
 
 void PopoverHosting::resize(Size ideal) {
     Size size{width_, ideal.height};

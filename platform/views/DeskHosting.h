@@ -1,9 +1,10 @@
 // The one place views meet desk: a host shown in a desk window (the window's content size is
 // proposed) or in a popover (it takes the host's ideal height for a fixed width after each
-// pass that changed it). Mouse, wheel and right-click events are turned into view space, the
-// keys the window gets while it is key reach the host, a tooltip shows in a small window of
-// its own below the pointer, the host's visibility follows the window's, and pasteboard,
-// pop-up menus and symbol images come from desk. Main thread only.
+// pass that changed it, and its colour scheme follows the popover's dark or light look).
+// Mouse, wheel and right-click events are turned into view space, the keys the window gets
+// while it is key reach the host, a tooltip shows in a small window of its own below the
+// pointer, the host's visibility follows the window's, and pasteboard, pop-up menus and symbol
+// images come from desk. Main thread only.
 #pragma once
 
 #include <memory>
@@ -59,6 +60,7 @@ class PopoverHosting {
 
   private:
     void resize(Size ideal);
+    void followAppearance();
     desk::Popover& popover_;
     double width_;
     std::unique_ptr<WindowHosting> events_;

@@ -3,6 +3,7 @@
 // the desktop's own menu bar to the bar, and the titles stay on top. The sheet
 // shots/app/bar-over-menu-bar.png shows, per screen and path, the menu bar before the
 // launch above the same strip after it.
+#include <algorithm>
 #include <cmath>
 
 #include "main/model/BarModel.h"
@@ -45,6 +46,20 @@ class AppShotsTest : public AppTest {
             }
         }
         return static_cast<double>(n) / (a.width() * a.height());
+    }
+    // The sheet shots/app/<name>: a strip before above the same strip after.
+    static base::Status writeBeforeAfter(const gfx::Image& before, const gfx::Image& after,
+                                         const std::string& name) {
+        auto sheet = gfx::BitmapContext::makePixels(before.width(), before.height() * 2 + 8, 1,
+                                                    gfx::PixelFormat::RGBA8Premultiplied,
+                                                    gfx::Origin::TopLeft);
+        if (!sheet) return base::fail("no sheet for " + name);
+        sheet->paint(gfx::Color::grey(0.5));
+        const double w = before.width();
+        const double h = before.height();
+        sheet->drawImage(before, {0, 0, w, h});
+        sheet->drawImage(after, {0, h + 8, w, h});
+        return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / name);
     }
     void shoot(const std::string& scenario, bool gpu, std::vector<Strip>& strips) {
         load(scenario);
@@ -139,18 +154,55 @@ TEST_F(AppShotsTest, AThemeLinkOpenedWithTheRunningApplicationIsImportedAndDrawn
     const auto after = strip(0, barHeight);
     EXPECT_GT(changed(*before, *after), 0.3) << "the bar now draws the linked theme";
 
-    auto sheet = gfx::BitmapContext::makePixels(before->width(), before->height() * 2 + 8, 1,
-                                                gfx::PixelFormat::RGBA8Premultiplied,
-                                                gfx::Origin::TopLeft);
-    ASSERT_NE(sheet, nullptr);
-    sheet->paint(gfx::Color::grey(0.5));
-    const double w = before->width();
-    const double h = before->height();
-    sheet->drawImage(*before, {0, 0, w, h});
-    sheet->drawImage(*after, {0, h + 8, w, h});
-    const auto dir = testing_support::shotsDir("app");
-    std::filesystem::create_directories(dir);
-    auto written = gfx::writePNG(*sheet->makeImage(), dir / "theme-link-before-after.png");
+    const auto written = writeBeforeAfter(*before, *after, "theme-link-before-after.png");
+    EXPECT_TRUE(written.ok()) << written.error();
+}
+
+// The menu titles stay readable over the bar when the main screen's picture turns light: the
+// desktop draws the titles dark and restyles our item's button with them, the menu-text
+// decision follows, and the veil behind the titles turns light. The sheet
+// shots/app/menu-text-follows-picture.png shows the strip before above the strip after.
+TEST_F(AppShotsTest, TheTitlesStayReadableWhenTheMainScreensPictureTurnsLight) {
+    load("macbook-notch.json");
+    AppDelegate& app = makeDelegate();
+    finishLaunching();
+    for (int i = 0; i < 40; ++i) {  // past the launch hold of the menu-text answer
+        drain();
+        advance(0.05);
+    }
+    const double barHeight = desktop_->screenSpecs()[0].menuBarHeight;
+    const desktop::MenuTitle title = desktop_->menuBarLayout(0).menus.at(1);
+    // How far the titles' ink stands from the median brightness around them.
+    auto contrast = [&](const gfx::Image& strip, bool lightInk) {
+        std::vector<double> lumas;
+        const desk::Rect f = title.frame;
+        for (int y = 2; y < static_cast<int>(barHeight) - 2; ++y) {
+            for (int x = static_cast<int>(f.minX()); x < static_cast<int>(f.maxX()); ++x) {
+                const gfx::Color c = strip.color(x, y);
+                lumas.push_back(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b);
+            }
+        }
+        std::nth_element(lumas.begin(), lumas.begin() + lumas.size() / 2, lumas.end());
+        return std::fabs(lumas[lumas.size() / 2] - (lightInk ? 1.0 : 0.05));
+    };
+    ASSERT_TRUE(desktop_->menuBarTextLight(0));
+    ASSERT_TRUE(app.model()->lightText());
+    const auto before = strip(0, barHeight);
+    EXPECT_GT(contrast(*before, true), 0.5) << "light titles over the dark veil";
+
+    desktop_->setWallpaper(0, {.name = "Snow", .style = "gradient",
+                               .top = desk::Color::hex(0xf2f4f8),
+                               .bottom = desk::Color::hex(0xc8d0dc)});
+    for (int i = 0; i < 8; ++i) {
+        drain();
+        advance(0.05);
+    }
+    ASSERT_FALSE(desktop_->menuBarTextLight(0));
+    EXPECT_FALSE(app.model()->lightText()) << "the decision follows the restyled button";
+    const auto after = strip(0, barHeight);
+    EXPECT_GT(contrast(*after, false), 0.5) << "dark titles over the light veil";
+
+    const auto written = writeBeforeAfter(*before, *after, "menu-text-follows-picture.png");
     EXPECT_TRUE(written.ok()) << written.error();
 }
 

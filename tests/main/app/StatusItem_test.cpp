@@ -1,15 +1,20 @@
 // The status item and what hangs off it: a left click toggles the control panel's popover, a
 // right click or a Control-click opens the status menu, the popover is prewarmed and shown once
-// invisibly, the developer stall probe counts the main thread's stalls, and the five hot keys
-// with Control-Option-Command reach the bar, the themes, the icon hider and the panel.
+// invisibly and takes the panel look, the stand-in panel speaks the interface language, the
+// developer stall probe counts the main thread's stalls and the developer capture writes the
+// panel's picture, and the five hot keys with Control-Option-Command reach the bar, the themes,
+// the icon hider and the panel.
 #include <set>
 
 #include "main/app/HotKeys.h"
+#include "main/app/PanelContent.h"
 #include "main/app/StatusMenu.h"
+#include "main/dev/DevControl.h"
 #include "main/app/TessalineIcon.h"
 #include "main/infra/Localization.h"
 #include "main/menubar/IconHider.h"
 #include "main/model/BarModel.h"
+#include "main/model/Presets.h"
 #include "main/render/MetalBarView.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"
@@ -20,6 +25,7 @@
 #include "platform/desktop/Compositor.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/views/DeskHosting.h"
 #include "tests/main/app/AppFixture.h"
 
 namespace tessaline::testing {
@@ -400,6 +406,130 @@ TEST_F(StatusItemTest, AHotKeyHeldByAnotherAppIsLoggedOnceAndStaysOff) {
     const bool enabled = app.model()->enabled();
     press(11);
     EXPECT_NE(app.model()->enabled(), enabled);
+}
+
+TEST_F(StatusItemTest, TheItemsPlaceIsSeededOnlyWhenNoNumberIsStored) {
+    struct Case {
+        const char* what;
+        std::optional<base::Value> stored;
+        double position;
+    };
+    const Case cases[] = {{"absent", std::nullopt, 0},
+                          {"a number", base::Value(42.5), 42.5},
+                          {"a whole number", base::Value(7), 7},
+                          {"not a number", base::Value("left"), 0}};
+    const std::string key = desk::preferredPositionKey("tessaline.main");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start([&] {
+            if (c.stored) {
+                base::UserDefaults::standard().set(key, *c.stored);
+            } else {
+                base::UserDefaults::standard().remove(key);
+            }
+        });
+        EXPECT_EQ(base::UserDefaults::standard().doubleValue(key), c.position);
+        desk::Application::shared().setDelegate(nullptr);
+        delegate_.reset();
+        desk::Application::shared().resetForTesting();
+    }
+}
+
+// The popover takes the panel look's appearance when it is made, and again at each opening
+// when the look changed in between; the stand-in panel's text follows.
+TEST_F(StatusItemTest, ThePopoverTakesThePanelLook) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> stored;
+        std::optional<std::string> appearance;
+    };
+    const Case cases[] = {{"absent: dark", std::nullopt, desk::kAppearanceDarkAqua},
+                          {"light", "light", desk::kAppearanceAqua},
+                          {"system", "system", std::nullopt},
+                          {"unknown: dark", "sepia", desk::kAppearanceDarkAqua},
+                          {"dark", "dark", desk::kAppearanceDarkAqua}};
+    AppDelegate& app = start();
+    app.prewarmPanel();
+    ASSERT_NE(app.popover(), nullptr);
+    EXPECT_EQ(app.popover()->appearance(), desk::kAppearanceDarkAqua) << "made with the look";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& defaults = base::UserDefaults::standard();
+        if (c.stored) {
+            defaults.set("panelLook", base::Value(*c.stored));
+        } else {
+            defaults.remove("panelLook");
+        }
+        clickItem();
+        ASSERT_TRUE(app.popoverShown());
+        EXPECT_EQ(app.popover()->appearance(), c.appearance);
+        const bool dark = c.appearance == desk::kAppearanceDarkAqua;
+        EXPECT_EQ(app.panelHosting()->host().environment().get(views::env::colorScheme),
+                  dark ? views::ColorScheme::Dark : views::ColorScheme::Light);
+        clickItem();
+        ASSERT_FALSE(app.popoverShown());
+    }
+}
+
+// The stand-in panel names the chosen theme and its quit button in the interface language, and
+// follows the theme as it changes.
+TEST_F(StatusItemTest, ThePanelSpeaksTheInterfaceLanguageAndFollowsTheTheme) {
+    AppDelegate& app = start();
+    ASSERT_EQ(L10n::language(), "en");
+    BarModel& model = *app.model();
+    model.select(Presets::byID("aiglow"));
+    clickItem();
+    ASSERT_TRUE(app.popoverShown());
+    views::Host& host = app.panelHosting()->host();
+    host.update();
+    EXPECT_NE(host.accessibility().find("AI Glow"), nullptr) << host.dump();
+    EXPECT_NE(host.accessibility().find("Quit Tessaline"), nullptr);
+    EXPECT_EQ(host.accessibility().find("Свечение ИИ"), nullptr);
+    press(124);  // the next theme
+    host.update();
+    const std::string next = PanelContent::themeTitle(model);
+    EXPECT_NE(next, "AI Glow");
+    EXPECT_NE(host.accessibility().find(next), nullptr) << host.dump();
+    EXPECT_EQ(host.accessibility().find("AI Glow"), nullptr);
+}
+
+TEST_F(StatusItemTest, TheDeveloperCaptureWritesThePanelsPictureASecondAfterOpeningIt) {
+    testing_support::TempDir dev;
+    base::Bundle::main().info.set("QVDebugLogDir", dev.path().string());
+    AppDelegate& app = start();
+    ASSERT_NE(app.devControl(), nullptr);
+    app.devControl()->snapshotPanel();
+    EXPECT_TRUE(app.popoverShown()) << "the capture opens the panel first";
+    advance(0.9);
+    EXPECT_FALSE(std::filesystem::exists(dev.path() / "panel.png"));
+    advance(0.2);
+    const auto png = gfx::readPNG(dev.path() / "panel.png");
+    ASSERT_TRUE(png.ok()) << png.error();
+    const desk::Size size = app.popover()->contentSize();
+    EXPECT_EQ((*png)->width(), static_cast<int>(size.width * 2));
+    EXPECT_EQ((*png)->height(), static_cast<int>(size.height * 2));
+    char line[80];
+    std::snprintf(line, sizeof line, "panel snapshot: %.0fx%.0f -> panel.png", size.width,
+                  size.height);
+    EXPECT_EQ(countLogged(line), 1);
+    // The developer hook closes the panel again.
+    app.devControl()->closePanel();
+    EXPECT_FALSE(app.popoverShown());
+
+    // A file that cannot be written is reported as such, not as written.
+    std::filesystem::remove(dev.path() / "panel.png");
+    std::filesystem::create_directory(dev.path() / "panel.png");
+    app.snapshotPanel();
+    EXPECT_EQ(logged("panel snapshot: ").size(), 2u);
+    EXPECT_NE(logged("panel snapshot: ").back().find(" not written: "), std::string::npos);
+}
+
+TEST_F(StatusItemTest, WithoutADeveloperFolderTheCaptureWritesNothing) {
+    AppDelegate& app = start();
+    app.devControl()->snapshotPanel();
+    advance(1.1);
+    EXPECT_TRUE(app.popoverShown());
+    EXPECT_TRUE(logged("panel snapshot").empty());
 }
 
 }  // namespace

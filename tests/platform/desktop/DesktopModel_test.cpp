@@ -1,6 +1,8 @@
 // The simulated Mac as the application sees it through desk: screens and notch, the menu bar
 // in the accessibility tree, status items and banners in the window list, clicks, hot keys and
 // the scripted timeline.
+#include <functional>
+
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
@@ -483,6 +485,43 @@ TEST_F(DesktopTest, GlobalDefaultsAndWallpaperStoreComeFromTheScenario) {
     auto picture = desktopImageURL(screens().at(0));
     ASSERT_TRUE(picture);
     EXPECT_TRUE(std::filesystem::exists(*picture));
+}
+
+// Our status item sits in the main screen's menu bar: its button is restyled whenever that
+// bar's text turns light or dark (system appearance, the main screen's picture), and only then.
+TEST_F(DesktopTest, StatusButtonsAreRestyledWithTheMainMenuBarsText) {
+    auto& d = load("two-screens.json");
+    auto item = StatusBar::system().statusItem(kVariableStatusItemLength);
+    int restyled = 0;
+    item->button()->setAppearanceHandler([&] { ++restyled; });
+    const desktop::WallpaperSpec light{.name = "Snow", .style = "gradient",
+                                       .top = Color::hex(0xf2f4f8), .bottom = Color::hex(0xc8d0dc)};
+    const desktop::WallpaperSpec dark{.name = "Night", .style = "gradient",
+                                      .top = Color::hex(0x101428), .bottom = Color::hex(0x302040)};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* appearance;
+        int restyles;
+    };
+    const Step steps[] = {
+        {"as launched: the built-in screen's blue sky", [] {}, kAppearanceVibrantDark, 0},
+        {"a light picture on the main screen", [&] { d.setWallpaper(0, light); },
+         kAppearanceVibrantLight, 1},
+        {"a dark picture on the second screen only", [&] { d.setWallpaper(1, dark); },
+         kAppearanceVibrantLight, 1},
+        {"the system turns dark", [&] { d.setDarkAppearance(true); }, kAppearanceVibrantDark, 2},
+        {"light again", [&] { d.setDarkAppearance(false); }, kAppearanceVibrantLight, 3},
+        {"the main screen goes, the dark second one leads", [&] { d.removeScreen(1); },
+         kAppearanceVibrantDark, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(item->button()->effectiveAppearance(), step.appearance);
+        EXPECT_EQ(d.menuBarTextLight(0), step.appearance == std::string(kAppearanceVibrantDark));
+        EXPECT_EQ(restyled, step.restyles);
+    }
 }
 
 TEST_F(DesktopTest, ScreenChangesAndOcclusionFollowTheDesktop) {

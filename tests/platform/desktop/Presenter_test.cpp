@@ -20,8 +20,7 @@
 #include "tests/platform/desktop/DesktopFixture.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/platform/desktop/XEvents.h"
 
 namespace {
 
@@ -63,26 +62,7 @@ class PresenterTest : public DesktopTest {
     }
     // What the server shows in a presenter window now, as an image.
     gfx::ImageRef grab(const desktop::Presenter& presenter, std::size_t index) {
-        XSync(display_, False);
-        auto window = static_cast<::Window>(presenter.windowId(index));
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, window, &attributes) == 0) return nullptr;
-        XImage* shot = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                 static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (!shot || shot->bits_per_pixel != 32) return nullptr;
-        // A 24-bit TrueColor server hands back B, G, R, x words: the picture's own order.
-        std::vector<std::uint8_t> argb(static_cast<std::size_t>(shot->width) * 4 *
-                                       static_cast<std::size_t>(shot->height));
-        for (int y = 0; y < shot->height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint8_t*>(shot->data) +
-                              static_cast<std::ptrdiff_t>(y) * shot->bytes_per_line;
-            auto* to = argb.data() + static_cast<std::ptrdiff_t>(y) * shot->width * 4;
-            std::copy(row, row + shot->width * 4, to);
-            for (int x = 0; x < shot->width; ++x) to[x * 4 + 3] = 255;
-        }
-        auto image = gfx::Image::make(shot->width, shot->height, std::move(argb), shot->width * 4);
-        XDestroyImage(shot);
-        return image;
+        return xevents::grabWindow(display_, static_cast<::Window>(presenter.windowId(index)));
     }
     // The colour the server shows at a global point, and the compositor's full render there.
     static gfx::Color at(const gfx::ImageRef& image, const desktop::Presenter& presenter,
@@ -183,20 +163,7 @@ TEST_P(PresenterTransportTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) 
     desk::Rect f = item->button()->window()->frame();
     int x = 0, y = 0;
     presenter->toWindow(0, {f.midX(), f.midY()}, x, y);
-    for (int type : {ButtonPress, ButtonRelease}) {
-        XEvent event{};
-        event.xbutton.type = type;
-        event.xbutton.display = display_;
-        event.xbutton.window = window;
-        event.xbutton.root = DefaultRootWindow(display_);
-        event.xbutton.x = x;
-        event.xbutton.y = y;
-        event.xbutton.button = Button1;
-        event.xbutton.same_screen = True;
-        long mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
-        ASSERT_NE(XSendEvent(display_, window, True, mask, &event), 0);
-    }
-    XFlush(display_);
+    ASSERT_TRUE(xevents::sendClick(display_, window, x, y));
     for (int i = 0; i < 100 && clicks == 0; ++i) {
         XSync(display_, False);
         presenter->pump();
@@ -209,16 +176,7 @@ TEST_P(PresenterTransportTest, WindowShowsTheMenuBarAndAClickReachesTheDesktop) 
     int presses = 0;
     auto hotKey = desk::registerHotKey(11, 6400, [&] { ++presses; });
     ASSERT_TRUE(hotKey.registered);
-    XEvent key{};
-    key.xkey.type = KeyPress;
-    key.xkey.display = display_;
-    key.xkey.window = window;
-    key.xkey.root = DefaultRootWindow(display_);
-    key.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym("b"));
-    key.xkey.state = ControlMask | Mod1Mask | Mod4Mask;
-    key.xkey.same_screen = True;
-    ASSERT_NE(XSendEvent(display_, window, True, KeyPressMask, &key), 0);
-    XFlush(display_);
+    ASSERT_TRUE(xevents::sendKey(display_, window, "b", ControlMask | Mod1Mask | Mod4Mask));
     for (int i = 0; i < 100 && presses == 0; ++i) {
         XSync(display_, False);
         presenter->pump();

@@ -19,8 +19,7 @@
 #include "tests/platform/desktop/DesktopFixture.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/platform/desktop/XEvents.h"
 
 namespace {
 
@@ -87,32 +86,10 @@ class DemoTest : public DesktopTest {
     void send(desk::Point global, unsigned int button) {
         int x = 0, y = 0;
         presenter_->toWindow(0, global, x, y);
-        for (int type : {ButtonPress, ButtonRelease}) {
-            XEvent e{};
-            e.xbutton.type = type;
-            e.xbutton.display = display_;
-            e.xbutton.window = xwindow();
-            e.xbutton.root = DefaultRootWindow(display_);
-            e.xbutton.x = x;
-            e.xbutton.y = y;
-            e.xbutton.button = button;
-            e.xbutton.same_screen = True;
-            XSendEvent(display_, xwindow(), True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-        }
-        XFlush(display_);
+        xevents::sendClick(display_, xwindow(), x, y, button);
     }
     void type(const std::string& text) {
-        for (char c : text) {
-            XEvent e{};
-            e.xkey.type = KeyPress;
-            e.xkey.display = display_;
-            e.xkey.window = xwindow();
-            e.xkey.root = DefaultRootWindow(display_);
-            e.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym(std::string(1, c).c_str()));
-            e.xkey.same_screen = True;
-            XSendEvent(display_, xwindow(), True, KeyPressMask, &e);
-        }
-        XFlush(display_);
+        for (char c : text) xevents::sendKey(display_, xwindow(), std::string(1, c).c_str());
         pump();
     }
     // The global point of an element of a hosted view (view space → window → screen).

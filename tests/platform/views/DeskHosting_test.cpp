@@ -2,9 +2,11 @@
 // its content; a window proposes its content size and routes mouse events in view space. On the
 // simulated desktop: keys reach only the key window's host, the wheel scrolls the scroll view
 // under the pointer, a right click opens the view's menu through desk, and the tooltip shows in
-// a window of its own below the pointer until a click or the pointer leaving.
+// a window of its own below the pointer until a click or the pointer leaving; a popover's
+// backdrop and its content's colour scheme follow the popover's appearance, else the system's.
 #include "platform/views/DeskHosting.h"
 #include "platform/desk/Popover.h"
+#include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/Compositor.h"
 #include "tests/platform/desktop/DesktopFixture.h"
@@ -237,6 +239,57 @@ TEST_F(DeskViewsTest, TheTooltipShowsBelowThePointerUntilAClickOrLeaving) {
     desktop_->moveMouse({20, 20});  // out of the window
     settle();
     EXPECT_EQ(h.tooltipWindow(), nullptr) << "leaving takes it away";
+}
+
+// Dark text on a light popover, light text on a dark one: the content reads the popover's look.
+TEST_F(DeskViewsTest, APopoversBackdropAndContentFollowItsAppearanceElseTheSystems) {
+    desk::Popover popover;
+    PopoverHosting hosting(popover, Text("Aurora").padding(10), 200);
+    struct Case {
+        const char* what;
+        std::optional<std::string> appearance;
+        bool systemDark;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"none, light system", std::nullopt, false, false},
+        {"dark aqua", desk::kAppearanceDarkAqua, false, true},
+        {"aqua on a dark system", desk::kAppearanceAqua, true, false},
+        {"vibrant dark", desk::kAppearanceVibrantDark, false, true},
+        {"none, dark system: taken when shown", std::nullopt, true, true},
+    };
+    auto item = desk::StatusBar::system().statusItem(desk::kVariableStatusItemLength);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop_->setDarkAppearance(c.systemDark);
+        popover.setAppearance(c.appearance);
+        popover.show(item->button()->bounds(), *item->button(), desk::RectEdge::MinY);
+        settle();
+        hosting.host().update();
+        EXPECT_EQ(popover.drawsDark(), c.dark);
+        const gfx::Color backdrop = popover.contentWindow()->backgroundColor();
+        EXPECT_EQ(backdrop.r < 0.5, c.dark);
+        EXPECT_EQ(hosting.host().environment().get(env::colorScheme),
+                  c.dark ? ColorScheme::Dark : ColorScheme::Light);
+        // The text's ink in the host's own picture: the brightest or darkest pixel of it.
+        const auto picture = hosting.host().render(1);
+        ASSERT_NE(picture, nullptr);
+        double lo = 1, hi = 0;
+        for (int y = 0; y < picture->height(); ++y) {
+            for (int x = 0; x < picture->width(); ++x) {
+                const gfx::Color p = picture->color(x, y);
+                if (p.a < 0.5) continue;
+                lo = std::min(lo, p.r);
+                hi = std::max(hi, p.r);
+            }
+        }
+        if (c.dark) {
+            EXPECT_GT(lo, 0.8) << "light ink";
+        } else {
+            EXPECT_LT(hi, 0.2) << "dark ink";
+        }
+        popover.close();
+    }
 }
 
 }  // namespace

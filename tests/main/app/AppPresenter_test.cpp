@@ -1,0 +1,223 @@
+// The application seen through the X11 presenter (run under xvfb-run; skipped without an X
+// display): a click sent to the presenter's window on our status item opens the control
+// panel's popover under it, and Control-Option-Command-B typed into the window switches the bar
+// off, leaving the desktop's own menu bar. What the X server shows is read back and probed;
+// the sheets shots/app/presenter-panel-open.png (our item with the open popover under it) and
+// shots/app/presenter-bar-hidden.png (the menu bar before the launch, with the bar, and after
+// the hot key) are made from those pictures.
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+#include "main/model/BarModel.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/desk/Popover.h"
+#include "platform/desk/StatusItem.h"
+#include "platform/desk/Window.h"
+#include "platform/desktop/Presenter.h"
+#include "platform/gfx/BitmapContext.h"
+#include "platform/gfx/ImageIO.h"
+#include "tests/main/app/AppFixture.h"
+
+// Xlib last: its macros (None, Bool ...) would break the headers above.
+#include "tests/platform/desktop/XEvents.h"
+
+namespace tessaline::testing {
+namespace {
+
+// However loaded the machine, the server and the presenter answer well within this.
+constexpr std::chrono::seconds kPatience{20};
+
+class AppPresenterTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) GTEST_SKIP() << "no X display can be opened (run under xvfb-run)";
+    }
+    void TearDown() override {
+        presenter_.reset();
+        if (display_) XCloseDisplay(display_);
+        AppTest::TearDown();
+    }
+
+    ::Window xwindow() const { return static_cast<::Window>(presenter_->windowId(0)); }
+
+    // Lets the server deliver what was sent and the presenter and the main queue handle it,
+    // until `done` holds; false when it still does not after kPatience.
+    bool waitFor(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (true) {
+            XSync(display_, False);
+            presenter_->pump();
+            drain();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            usleep(2000);  // a poll interval, not a wait for anything in particular
+        }
+    }
+
+    // Runs the application's timers and frames for `seconds` of media time.
+    void run(double seconds) {
+        for (double t = 0; t < seconds; t += 0.05) {
+            drain();
+            advance(0.05);
+        }
+        drain();
+    }
+
+    void clickAt(desk::Point global) {
+        int x = 0, y = 0;
+        presenter_->toWindow(0, global, x, y);
+        ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y));
+    }
+
+    // The presenter shows the desktop as it is now; then what the server shows in its window.
+    gfx::ImageRef shown() {
+        presenter_->present(base::mediaTime());
+        return xevents::grabWindow(display_, xwindow());
+    }
+
+    // A rectangle of global points as window pixels (rows from the top).
+    gfx::PixelRect pixels(const desk::Rect& r) const {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        presenter_->toWindow(0, {r.minX(), r.maxY()}, x0, y0);
+        presenter_->toWindow(0, {r.maxX(), r.minY()}, x1, y1);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    gfx::Color at(const gfx::Image& image, desk::Point global) const {
+        int x = 0, y = 0;
+        presenter_->toWindow(0, global, x, y);
+        return image.color(x, y);
+    }
+
+    // The share of pixels inside `area` that differ by more than 0.1 on a channel.
+    static double changed(const gfx::Image& a, const gfx::Image& b, const gfx::PixelRect& area) {
+        int n = 0;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const gfx::Color p = a.color(x, y);
+                const gfx::Color q = b.color(x, y);
+                if (std::fabs(p.r - q.r) > 0.1 || std::fabs(p.g - q.g) > 0.1 ||
+                    std::fabs(p.b - q.b) > 0.1)
+                    ++n;
+            }
+        }
+        return static_cast<double>(n) / (area.width * area.height);
+    }
+
+    // The share of pixels inside `area` within 0.15 of the menu bar's ink (white or near black).
+    static double inkShare(const gfx::Image& image, const gfx::PixelRect& area, bool light) {
+        const double ink = light ? 1 : 0.05;
+        int n = 0;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const gfx::Color p = image.color(x, y);
+                if (std::fabs(p.r - ink) < 0.15 && std::fabs(p.g - ink) < 0.15 &&
+                    std::fabs(p.b - ink) < 0.15)
+                    ++n;
+            }
+        }
+        return static_cast<double>(n) / (area.width * area.height);
+    }
+
+    // Pictures one above the other, 8 px of grey between them; the error text, empty when
+    // written (Xlib's own macro takes the name Status).
+    static std::string writeSheet(const std::vector<gfx::ImageRef>& parts,
+                                   const std::string& name) {
+        int width = 0, height = 0;
+        for (const auto& p : parts) {
+            width = std::max(width, p->width());
+            height += p->height() + 8;
+        }
+        auto sheet = gfx::BitmapContext::makePixels(width, height, 1,
+                                                    gfx::PixelFormat::RGBA8Premultiplied,
+                                                    gfx::Origin::TopLeft);
+        if (!sheet) return "no sheet of " + std::to_string(width) + " px";
+        sheet->paint(gfx::Color::grey(0.5));
+        double y = 0;
+        for (const auto& p : parts) {
+            sheet->drawImage(*p, {0, y, static_cast<double>(p->width()),
+                                  static_cast<double>(p->height())});
+            y += p->height() + 8;
+        }
+        return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / name).error();
+    }
+
+    Display* display_ = nullptr;
+    std::unique_ptr<desktop::Presenter> presenter_;
+};
+
+TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
+    load("macbook-notch.json");
+    base::UserDefaults::standard().set("welcomeDone", base::Value(true));
+    presenter_ = desktop::Presenter::open(*desktop_, 1600);
+    ASSERT_NE(presenter_, nullptr);
+    const auto beforeLaunch = shown();
+    ASSERT_NE(beforeLaunch, nullptr);
+
+    AppDelegate& app = makeDelegate();
+    finishLaunching();
+    run(0.4);
+    BarModel& model = *app.model();
+    ASSERT_TRUE(model.enabled());
+    const desk::Rect item = app.statusItem()->button()->window()->frame();
+    const desk::Rect bar = desktop_->menuBarLayout(0).bar;
+
+    // A click on our item, sent to the presenter's window, opens the panel.
+    clickAt({item.midX(), item.midY()});
+    ASSERT_TRUE(waitFor([&] { return app.popoverShown(); })) << "no popover after the click";
+    EXPECT_TRUE(model.panelOpen());
+    run(0.7);
+    const auto open = shown();
+    ASSERT_NE(open, nullptr);
+
+    // It hangs under our item, below the menu bar, in the panel look's dark backdrop.
+    const desk::Rect panel = app.popover()->contentWindow()->frame();
+    EXPECT_LT(panel.maxY(), bar.minY());
+    EXPECT_GT(item.midX(), panel.minX());
+    EXPECT_LT(item.midX(), panel.maxX());
+    EXPECT_TRUE(app.popover()->drawsDark());
+    const gfx::Color backdrop = at(*open, {panel.minX() + 3, panel.minY() + 3});
+    EXPECT_LT(backdrop.r + backdrop.g + backdrop.b, 0.75) << "the popover's backdrop is dark";
+    EXPECT_GT(changed(*beforeLaunch, *open, pixels(panel)), 0.9) << "the panel shows";
+    // Our mark stands in the menu bar where the item is, in the menu titles' ink, where the
+    // desktop showed no ink before the launch.
+    const bool lightInk = desktop_->menuBarTextLight(0);
+    EXPECT_LT(inkShare(*beforeLaunch, pixels(item), lightInk), 0.002);
+    EXPECT_GT(inkShare(*open, pixels(item), lightInk), 0.02) << "our item is drawn";
+    // The bar lies over the menu bar.
+    EXPECT_GT(changed(*beforeLaunch, *open, pixels(bar)), 0.5) << "the bar is drawn";
+
+    // Control-Option-Command-B typed into the window switches the bar off.
+    ASSERT_TRUE(xevents::sendKey(display_, xwindow(), "b", ControlMask | Mod1Mask | Mod4Mask));
+    ASSERT_TRUE(waitFor([&] { return !model.enabled(); })) << "the hot key did not arrive";
+    run(0.7);
+    const auto hidden = shown();
+    ASSERT_NE(hidden, nullptr);
+    // The desktop's own menu bar again, with our item in it (the item's pixels aside).
+    const gfx::PixelRect strip = pixels(bar);
+    const gfx::PixelRect mark = pixels(item);
+    const double itemShare =
+        static_cast<double>(mark.width * mark.height) / (strip.width * strip.height);
+    EXPECT_LT(changed(*beforeLaunch, *hidden, strip), itemShare + 0.01) << "the bar is hidden";
+    EXPECT_GT(changed(*open, *hidden, strip), 0.5);
+
+    // The sheets: the right part of the window with our item and the panel; the menu bar before
+    // the launch, with the bar and after the hot key.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    presenter_->toWindow(0, {panel.minX() - 120, bar.maxY()}, left, top);
+    presenter_->toWindow(0, {bar.maxX(), panel.minY() - 20}, right, bottom);
+    left = std::max(0, left);
+    const gfx::PixelRect corner{left, 0, right - left, bottom};
+    EXPECT_EQ(writeSheet({gfx::crop(*open, corner)}, "presenter-panel-open.png"), "");
+    EXPECT_EQ(writeSheet({gfx::crop(*beforeLaunch, strip), gfx::crop(*open, strip),
+                          gfx::crop(*hidden, strip)},
+                         "presenter-bar-hidden.png"),
+              "");
+}
+
+}  // namespace
+}  // namespace tessaline::testing
