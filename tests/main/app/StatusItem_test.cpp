@@ -4,6 +4,7 @@
 // developer stall probe counts the main thread's stalls and the developer capture writes the
 // panel's picture, and the five hot keys with Control-Option-Command reach the bar, the themes,
 // the icon hider and the panel.
+#include <cmath>
 #include <set>
 
 #include "main/app/HotKeys.h"
@@ -506,8 +507,9 @@ TEST_F(StatusItemTest, TheDeveloperCaptureWritesThePanelsPictureASecondAfterOpen
     const auto png = gfx::readPNG(dev.path() / "panel.png");
     ASSERT_TRUE(png.ok()) << png.error();
     const desk::Size size = app.popover()->contentSize();
-    EXPECT_EQ((*png)->width(), static_cast<int>(size.width * 2));
-    EXPECT_EQ((*png)->height(), static_cast<int>(size.height * 2));
+    // Whole pixels cover the panel at scale 2.
+    EXPECT_EQ((*png)->width(), static_cast<int>(std::ceil(size.width * 2 - 1e-9)));
+    EXPECT_EQ((*png)->height(), static_cast<int>(std::ceil(size.height * 2 - 1e-9)));
     char line[80];
     std::snprintf(line, sizeof line, "panel snapshot: %.0fx%.0f -> panel.png", size.width,
                   size.height);
