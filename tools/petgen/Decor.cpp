@@ -137,6 +137,11 @@ void drawHat(Canvas& canvas) {
     g.translate(hat.at.x, hat.at.y);
     g.rotate(hat.angle * std::numbers::pi / 180);
     g.scaleBy(hat.size, hat.size);
+    if (hat.draw) {
+        hat.draw(canvas);
+        g.restore();
+        return;
+    }
     const double line = canvas.character().line / hat.size;
     // A soft red cone that droops backwards, a white fur brim and a bobble at the tip.
     const std::vector<gfx::Point> cone{{-0.62, 0.12}, {-0.35, 0.62}, {-0.15, 0.98}, {-0.55, 1.12},
@@ -237,6 +242,42 @@ void drawFx(Canvas& canvas, const Fx& fx) {
             }
             star.close();
             canvas.flat(star, gfx::Color::hex(0xffe066));
+            break;
+        }
+        case FxKind::Fire: {
+            // A tongue of flame pointing along +x: orange outside, yellow in the middle.
+            const std::vector<gfx::Point> flame{{0, 0},         {s * 0.35, s * 0.3}, {s * 0.8, s * 0.25},
+                                                {s * 1.2, 0},   {s * 0.8, -s * 0.25}, {s * 0.35, -s * 0.3}};
+            canvas.flat(smoothLoop(flame), gfx::Color::hex(0xff7a1a));
+            canvas.flat(smoothLoop({{s * 0.15, 0}, {s * 0.4, s * 0.14}, {s * 0.8, 0}, {s * 0.4, -s * 0.14}}),
+                        gfx::Color::hex(0xffe066), false);
+            break;
+        }
+        case FxKind::Smoke:
+            for (int i = 0; i < 3; ++i) {
+                const double r = s * (0.3 + 0.1 * i);
+                canvas.flat(gfx::Path::circle({i * s * 0.5, (i % 2) * s * 0.2}, r),
+                            gfx::Color::hex(0xb9b6bf));
+            }
+            break;
+        case FxKind::Flake:
+            for (int i = 0; i < 3; ++i) {
+                const double a = i * std::numbers::pi / 3;
+                const gfx::Point d{std::cos(a) * s, std::sin(a) * s};
+                canvas.tube({{-d.x, -d.y}, {d.x, d.y}}, 0.9, gfx::Color::hex(0xdff3ff));
+            }
+            break;
+        case FxKind::Bolt: {
+            gfx::Path bolt;
+            bolt.addLines({{s * 0.1, s}, {-s * 0.45, -s * 0.05}, {0, -s * 0.05}, {-s * 0.1, -s},
+                           {s * 0.45, s * 0.1}, {0, s * 0.1}});
+            bolt.close();
+            canvas.flat(bolt, gfx::Color::hex(0xffe066));
+            break;
+        }
+        case FxKind::Note: {
+            canvas.flat(gfx::Path::ellipse({-s * 0.45, -s * 0.3, s * 0.6, s * 0.45}), ink);
+            canvas.line({{s * 0.1, -s * 0.1}, {s * 0.1, s}, {s * 0.5, s * 0.7}}, 1.0, ink);
             break;
         }
     }

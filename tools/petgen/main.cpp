@@ -1,10 +1,17 @@
 // petgen: draws the pets' sprite atlases into a Pets folder and, when asked, a contact sheet per
-// atlas for a person to look at.
+// atlas (and per skin) for a person to look at. Every clip is drawn and written on its own task
+// by a pool of workers, so the eleven atlases take about as long as the processors allow.
 //   petgen <Pets folder> [--sheets <folder>]
-//   petgen --look <atlas> <clip,clip,...> <picture.png> [zoom]   (a few clips, enlarged)
+//   petgen --look <atlas> <clip,clip,...> <picture.png> [zoom]   (a few clips, enlarged;
+//                                                                  clip@k shows only frame k)
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,13 +34,46 @@ int look(const std::string& name, const std::string& list, const std::filesystem
     std::vector<std::string> clips;
     std::stringstream in(list);
     for (std::string clip; std::getline(in, clip, ',');) clips.push_back(clip);
-    for (const petgen::Atlas& atlas : petgen::baseAtlases()) {
+    for (petgen::Atlas atlas : petgen::allAtlases()) {
         if (atlas.name != name) continue;
+        // "clip@k" entries: frame k of that clip; they are shown together, side by side.
+        std::vector<petgen::PoseFn> picked;
+        for (const std::string& entry : clips) {
+            const auto at = entry.find('@');
+            if (at == std::string::npos) continue;
+            const std::string clipName = entry.substr(0, at);
+            const int frame = std::atoi(entry.c_str() + at + 1);
+            for (const petgen::Clip& clip : atlas.clips)
+                if (clip.name == clipName)
+                    picked.push_back([pose = clip.pose, frame, n = clip.n](const petgen::FrameTime&) {
+                        return pose({.i = frame, .n = n, .phase = static_cast<double>(frame) / n,
+                                     .progress = n > 1 ? static_cast<double>(frame) / (n - 1) : 1.0});
+                    });
+        }
+        if (!picked.empty()) {
+            atlas.clips.push_back(petgen::looping(
+                "frames", static_cast<int>(picked.size()), 1,
+                [picked](const petgen::FrameTime& f) { return picked[f.i](f); }));
+            clips.push_back("frames");
+        }
         if (auto written = gfx::writePNG(*petgen::contactSheet(atlas, zoom, clips), out); !written)
             return fail(out.string() + ": " + written.error());
         return 0;
     }
     return fail("no atlas " + name);
+}
+
+// Runs job(0 … count − 1) on as many threads as there are processors (at most `count`).
+void runPool(std::size_t count, const std::function<void(std::size_t)>& job) {
+    std::atomic<std::size_t> next{0};
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(count, 1));
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < threads; ++w)
+        workers.push_back(base::startNamedThread("petgen " + std::to_string(w), [&] {
+            for (std::size_t i = next++; i < count; i = next++) job(i);
+        }));
+    for (std::thread& worker : workers) worker.join();
 }
 
 }  // namespace
@@ -59,27 +99,52 @@ int main(int argc, char** argv) {
     const std::filesystem::path sheets = args.size() == 3 ? args[2] : "";
     if (!sheets.empty())
         if (auto made = base::files::makeDirectories(sheets); !made) return fail(made.error());
-    // Each atlas draws and writes on its own thread; they share nothing but the sheet labels,
-    // whose text is drawn here first.
-    const std::vector<petgen::Atlas> atlases = petgen::baseAtlases();
+    // The sheet labels' text is drawn here first: text drawing stays on this thread.
+    const std::vector<petgen::Atlas> atlases = petgen::allAtlases();
     std::vector<std::vector<gfx::ImageRef>> labels;
     for (const petgen::Atlas& atlas : atlases)
         labels.push_back(sheets.empty() ? std::vector<gfx::ImageRef>{} : petgen::clipLabels(atlas));
-    std::vector<base::Status> results(atlases.size());
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < atlases.size(); ++i)
-        workers.push_back(base::startNamedThread("petgen " + atlases[i].name, [&, i] {
-            const petgen::Atlas& atlas = atlases[i];
-            const std::vector<petgen::Strips> strips = petgen::renderStrips(atlas);
-            results[i] = petgen::writeAtlas(atlas, strips, pets / atlas.name);
-            if (!results[i] || sheets.empty()) return;
-            const auto path = sheets / ("pet-" + atlas.name + ".png");
-            if (auto written = gfx::writePNG(*petgen::contactSheet(atlas, strips, labels[i], 1),
-                                             path);
+    struct Task {
+        std::size_t atlas, clip;
+    };
+    std::vector<Task> tasks;
+    std::vector<std::vector<petgen::Strips>> strips(atlases.size());
+    for (std::size_t a = 0; a < atlases.size(); ++a) {
+        strips[a].resize(atlases[a].clips.size());
+        for (std::size_t c = 0; c < atlases[a].clips.size(); ++c) tasks.push_back({a, c});
+    }
+    // The folders first, so the workers only write files.
+    for (const petgen::Atlas& atlas : atlases) {
+        std::vector<std::filesystem::path> roots{pets / atlas.name};
+        for (const petgen::Atlas::Skin& skin : atlas.skins) roots.push_back(pets / atlas.name / skin.name);
+        for (const auto& root : roots)
+            for (const char* kind : {"plain", "hat"})
+                if (auto made = base::files::makeDirectories(root / kind); !made)
+                    return fail(made.error());
+    }
+    std::vector<base::Status> results(tasks.size() + atlases.size());
+    runPool(tasks.size(), [&](std::size_t t) {
+        const petgen::Atlas& atlas = atlases[tasks[t].atlas];
+        const petgen::Clip& clip = atlas.clips[tasks[t].clip];
+        petgen::Strips& out = strips[tasks[t].atlas][tasks[t].clip];
+        out = petgen::renderClip(atlas, clip);
+        results[t] = petgen::writeClip(atlas, clip, out, pets / atlas.name);
+    });
+    runPool(atlases.size(), [&](std::size_t a) {
+        const petgen::Atlas& atlas = atlases[a];
+        base::Status& result = results[tasks.size() + a];
+        result = petgen::writeManifest(atlas, pets / atlas.name);
+        for (std::size_t k = 0; result && !sheets.empty() && k <= atlas.skins.size(); ++k) {
+            const bool own = k == 0;
+            const auto path = sheets / ("pet-" + atlas.name +
+                                        (own ? "" : "-" + atlas.skins[k - 1].name) + ".png");
+            const auto skin = own ? std::nullopt : std::optional<std::size_t>(k - 1);
+            if (auto written =
+                    gfx::writePNG(*petgen::contactSheet(atlas, strips[a], labels[a], 1, skin), path);
                 !written)
-                results[i] = base::fail(path.string() + ": " + written.error());
-        }));
-    for (std::thread& worker : workers) worker.join();
+                result = base::fail(path.string() + ": " + written.error());
+        }
+    });
     for (const base::Status& result : results)
         if (!result) return fail(result.error());
     return 0;
