@@ -132,8 +132,9 @@ std::vector<Clip> restingClips(const Build& b) {
             p["head"].angle = -24 + 3 * wave(f.phase);
             armTo(p, true, 40, 70);
         } else {
-            p["head"].angle = 10;
-            p["head"].dy = -1.5;
+            // The head drops onto the folded arms, the face still turned forward.
+            p["head"].angle = 70;
+            p["head"].dx = 0.5;
             p["leg_n"].bend = {0, -60 + 15 * wave(f.phase)};
         }
         p.face.eyes = Eyes::Closed;

@@ -261,11 +261,14 @@ void drawFx(Canvas& canvas, const Fx& fx) {
             }
             break;
         case FxKind::Flake:
-            for (int i = 0; i < 3; ++i) {
-                const double a = i * std::numbers::pi / 3;
-                const gfx::Point d{std::cos(a) * s, std::sin(a) * s};
-                canvas.tube({{-d.x, -d.y}, {d.x, d.y}}, 0.9, gfx::Color::hex(0xdff3ff));
-            }
+            // Six light spokes on a thin dark edge, so the flake reads on light and dark bars.
+            for (const bool edge : {true, false})
+                for (int i = 0; i < 3; ++i) {
+                    const double a = i * std::numbers::pi / 3 + std::numbers::pi / 6;
+                    const gfx::Point d{std::cos(a) * s, std::sin(a) * s};
+                    canvas.line({{-d.x, -d.y}, {d.x, d.y}}, edge ? 2.0 : 0.9,
+                                edge ? ink.withAlpha(0.7) : gfx::Color::hex(0xeaf6ff));
+                }
             break;
         case FxKind::Bolt: {
             gfx::Path bolt;

@@ -32,10 +32,10 @@ PartDef dragonLeg(const char* name, gfx::Point pivot, bool near, bool hind) {
 // A bat wing: `value` spreads it from folded along the back (0) to wide open (1).
 void drawWing(Canvas& canvas, const Joint& joint, bool near) {
     const double s = std::clamp(joint.value, 0.0, 1.0);
-    const gfx::Point tip{-9 - 5 * s, 9 + 15 * s};
-    const gfx::Point elbow{-1 + 1 * s, 6 + 8 * s};
-    const std::vector<gfx::Point> wing{{0, 0},  elbow, tip, {-12 - 6 * s, 4 + 9 * s},
-                                       {-9 - 3 * s, 2 + 5 * s}, {-6, 1 + 3 * s}, {-3, 0.5}};
+    const gfx::Point tip{-14 - 4 * s, 9 + 16 * s};
+    const gfx::Point elbow{0 + 1 * s, 7 + 9 * s};
+    const std::vector<gfx::Point> wing{{0, 0},  elbow, tip, {-15 - 5 * s, 4 + 9 * s},
+                                       {-11 - 3 * s, 2.5 + 5 * s}, {-7, 1 + 3 * s}, {-3, 0.5}};
     canvas.shaded(smoothLoop(wing), canvas.paint(near ? "wing" : "wingFar"));
     canvas.line({{0, 0}, elbow, tip}, 1.6, canvas.character().ink);
 }

@@ -18,7 +18,7 @@ const biped::Build kBuild{.hip = 12, .leg = 5.6, .shoulder = 27, .arm = 6.4, .fr
                               if (base != "stand") p["staff"].shown = false;
                               // He holds his staff out in front in his near hand.
                               if (base == "stand") {
-                                  p["arm_n"].angle = 30;
+                                  p["arm_n"].angle = 40;
                                   p["arm_n"].bend = {0, 40};
                               }
                           }};
@@ -74,15 +74,15 @@ Character santaCharacter(std::uint32_t coat, std::uint32_t shade, std::uint32_t 
         .face =
             {
                 .part = "beard",
-                .eyeNear = {5.5, 2.8},
-                .eyeFar = {0.5, 3},
-                .eyeW = 1.3,
-                .eyeH = 1.8,
-                .nose = gfx::Point{8.2, 0.4},
-                .noseSize = 1.7,
-                .mouth = gfx::Point{6, -3.6},
+                .eyeNear = {5.2, 2.2},
+                .eyeFar = {0.6, 2.4},
+                .eyeW = 1.5,
+                .eyeH = 2.0,
+                .nose = gfx::Point{8.4, 0},
+                .noseSize = 2.0,
+                .mouth = gfx::Point{6.2, -3.8},
                 .mouthW = 1.8,
-                .cheek = gfx::Point{5.5, -0.2},
+                .cheek = gfx::Point{4.5, -0.4},
                 .centerX = 2.5,
                 .nosePaint = gfx::Color::hex(0xf08a8a),
             },
@@ -114,14 +114,14 @@ Character santaCharacter(std::uint32_t coat, std::uint32_t shade, std::uint32_t 
         {.name = "beard",
          .parent = "head",
          .shape = {.kind = ShapeKind::Blob,
-                   .outline = {{-3, 0}, {1.5, -1}, {7, 0.5}, {10, -1.5}, {9.5, -6}, {6, -11},
-                               {2, -12}, {-2, -8}, {-4.5, -3}}},
+                   .outline = {{-3.5, 0.5}, {1, -1.2}, {6, -0.5}, {8.5, -1.2}, {10.5, -3},
+                               {10, -8}, {7, -13}, {3, -14.5}, {-1, -11}, {-4, -5}}},
          .paint = "fur",
          .z = 7},
         {.name = "cap", .parent = "head", .pivot = {1.5, 4.5},
          .shape = {.kind = ShapeKind::Custom, .draw = drawCap}, .paint = "coat", .z = 7},
         {.name = "staff", .parent = "arm_n", .shape = {.kind = ShapeKind::Custom, .draw = drawStaff},
-         .paint = "coat", .z = 7, .upright = true},
+         .paint = "coat", .z = 5, .upright = true},
         {.name = "cup", .parent = "arm_n", .shape = {.kind = ShapeKind::Custom, .draw = drawCup},
          .paint = "cup", .z = 9, .hidden = true},
         biped::arm("arm_n", {1, b.shoulder - b.hip}, b, true, 5.6, "coat", "mitten", 2.6),
@@ -143,7 +143,7 @@ Pose laugh(const FrameTime& f) {
     p.face.eyes = jolly > 0.2 ? Eyes::Happy : Eyes::Open;
     p.face.mouth = jolly > 0.2 ? Mouth::Wide : Mouth::Smile;
     if (jolly > 0.3 && f.i % 2 == 0)
-        p.fx = {{.kind = FxKind::Sparkle, .at = {14, 36}, .size = 2.4}};
+        p.fx = {{.kind = FxKind::Sparkle, .at = {15, 38}, .size = 3.4}};
     return p;
 }
 
@@ -158,9 +158,9 @@ Pose staffTap(const FrameTime& f) {
     p.face.eyes = i == kTapFrame ? Eyes::Squint : Eyes::Open;
     p.face.mouth = Mouth::Smile;
     if (i >= kTapFrame && i <= kTapFrame + 2)
-        p.fx = {{.kind = FxKind::Flake, .at = {20 - 2.0 * (i - kTapFrame), 8.0 + 4 * (i - kTapFrame)}, .size = 2.6},
-                {.kind = FxKind::Flake, .at = {30, 4.0 + 5 * (i - kTapFrame)}, .size = 2},
-                {.kind = FxKind::Sparkle, .at = {24, 22}, .size = 2.5}};
+        p.fx = {{.kind = FxKind::Flake, .at = {22 - 2.0 * (i - kTapFrame), 8.0 + 4 * (i - kTapFrame)}, .size = 3.4},
+                {.kind = FxKind::Flake, .at = {31, 4.0 + 5 * (i - kTapFrame)}, .size = 2.8},
+                {.kind = FxKind::Sparkle, .at = {26, 22}, .size = 3.4}};
     return p;
 }
 
@@ -201,7 +201,7 @@ Pose frostBreath(const FrameTime& f) {
     if (i >= kFrostFrame && i <= 8)
         for (int k = 0; k < 4; ++k)
             p.fx.push_back({.kind = FxKind::Flake, .at = {17.0 + 6 * k + 2 * (i - kFrostFrame), 34.0 + (k % 2) * 3 - k},
-                            .size = 2.0 + 0.3 * k, .alpha = 1 - 0.15 * k});
+                            .size = 3.0 + 0.3 * k, .alpha = 1 - 0.15 * k});
     return p;
 }
 
