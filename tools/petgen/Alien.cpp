@@ -51,6 +51,7 @@ Character alienCharacter() {
     const biped::Build& b = kBuild;
     Character c{
         .name = "alien",
+        .scale = 1.2,
         .pivot = {0, b.hip},
         .paints =
             {

@@ -29,15 +29,36 @@ PartDef dragonLeg(const char* name, gfx::Point pivot, bool near, bool hind) {
     };
 }
 
-// A bat wing: `value` spreads it from folded along the back (0) to wide open (1).
+// A bat wing: `value` spreads it from folded along the back (0) to wide open (1). Two finger
+// bones run from the elbow to the scalloped trailing edge.
 void drawWing(Canvas& canvas, const Joint& joint, bool near) {
-    const double s = std::clamp(joint.value, 0.0, 1.0);
-    const gfx::Point tip{-14 - 4 * s, 9 + 16 * s};
-    const gfx::Point elbow{0 + 1 * s, 7 + 9 * s};
-    const std::vector<gfx::Point> wing{{0, 0},  elbow, tip, {-15 - 5 * s, 4 + 9 * s},
-                                       {-11 - 3 * s, 2.5 + 5 * s}, {-7, 1 + 3 * s}, {-3, 0.5}};
-    canvas.shaded(smoothLoop(wing), canvas.paint(near ? "wing" : "wingFar"));
-    canvas.line({{0, 0}, elbow, tip}, 1.6, canvas.character().ink);
+    // Even folded, the wing stands a little off the back, so it reads as a wing.
+    const double s = 0.35 + 0.65 * std::clamp(joint.value, 0.0, 1.0);
+    auto at = [s](gfx::Point folded, gfx::Point open) {
+        return (folded + (open - folded) * s) * 1.2;
+    };
+    const gfx::Point root{0, 0};
+    const gfx::Point elbow = at({-3, 4.5}, {2, 12});
+    const gfx::Point tip = at({-15, 4}, {-9, 23});
+    const gfx::Point finger1 = at({-11, 1.5}, {-12, 12});
+    const gfx::Point finger2 = at({-6, 0.5}, {-7, 4.5});
+    auto dent = [&](gfx::Point a, gfx::Point b) {
+        // The membrane sags between two fingers, towards the elbow.
+        return (a + b) * 0.5 + (elbow - (a + b) * 0.5) * 0.3;
+    };
+    gfx::Path wing;
+    wing.moveTo(root);
+    wing.lineTo(elbow);
+    wing.lineTo(tip);
+    wing.quadTo(dent(tip, finger1), finger1);
+    wing.quadTo(dent(finger1, finger2), finger2);
+    wing.quadTo(dent(finger2, root), root);
+    wing.close();
+    canvas.shaded(wing, canvas.paint(near ? "wing" : "wingFar"));
+    const gfx::Color ink = canvas.character().ink;
+    canvas.line({elbow, finger1}, 0.9, ink);
+    canvas.line({elbow, finger2}, 0.9, ink);
+    canvas.line({root, elbow, tip}, 1.7, ink);
 }
 
 PartDef wingPart(const char* name, gfx::Point pivot, bool near) {

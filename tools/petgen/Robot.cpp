@@ -57,6 +57,7 @@ Character robotCharacter() {
     const biped::Build& b = kBuild;
     Character c{
         .name = "robot",
+        .scale = 1.15,
         .pivot = {0, b.hip},
         .paints =
             {

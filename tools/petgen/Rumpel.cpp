@@ -31,6 +31,7 @@ Character rumpelCharacter() {
     const biped::Build& b = kBuild;
     Character c{
         .name = "rumpel",
+        .scale = 1.1,
         .pivot = {0, b.hip},
         .paints =
             {
