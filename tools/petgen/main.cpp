@@ -63,6 +63,29 @@ int look(const std::string& name, const std::string& list, const std::filesystem
     return fail("no atlas " + name);
 }
 
+// The contact sheet of an atlas, or the short one of a skin (its first few clips).
+base::Status writeSheet(const petgen::Atlas& atlas, const std::vector<petgen::Strips>& strips,
+                        const std::vector<gfx::ImageRef>& labels, std::optional<std::size_t> skin,
+                        const std::filesystem::path& folder) {
+    constexpr std::size_t kSkinClips = 6;
+    petgen::Atlas shown = atlas;
+    std::vector<petgen::Strips> shownStrips = strips;
+    std::vector<gfx::ImageRef> shownLabels = labels;
+    if (skin) {
+        const std::size_t n = std::min(kSkinClips, atlas.clips.size());
+        shown.clips.resize(n);
+        shownStrips.resize(std::min(n, strips.size()));
+        shownLabels.resize(std::min(n, labels.size()));
+    }
+    const auto path = folder / ("pet-" + atlas.name + (skin ? "-" + atlas.skins[*skin].name : "") +
+                                ".png");
+    if (auto written = gfx::writePNG(
+            *petgen::contactSheet(shown, shownStrips, shownLabels, 1, skin), path);
+        !written)
+        return base::fail(path.string() + ": " + written.error());
+    return {};
+}
+
 // Runs job(0 … count − 1) on as many threads as there are processors (at most `count`).
 void runPool(std::size_t count, const std::function<void(std::size_t)>& job) {
     std::atomic<std::size_t> next{0};
@@ -130,21 +153,27 @@ int main(int argc, char** argv) {
         out = petgen::renderClip(atlas, clip);
         results[t] = petgen::writeClip(atlas, clip, out, pets / atlas.name);
     });
-    runPool(atlases.size(), [&](std::size_t a) {
-        const petgen::Atlas& atlas = atlases[a];
-        base::Status& result = results[tasks.size() + a];
-        result = petgen::writeManifest(atlas, pets / atlas.name);
-        for (std::size_t k = 0; result && !sheets.empty() && k <= atlas.skins.size(); ++k) {
-            const bool own = k == 0;
-            const auto path = sheets / ("pet-" + atlas.name +
-                                        (own ? "" : "-" + atlas.skins[k - 1].name) + ".png");
-            const auto skin = own ? std::nullopt : std::optional<std::size_t>(k - 1);
-            if (auto written =
-                    gfx::writePNG(*petgen::contactSheet(atlas, strips[a], labels[a], 1, skin), path);
-                !written)
-                result = base::fail(path.string() + ": " + written.error());
+    for (std::size_t a = 0; a < atlases.size(); ++a)
+        results[tasks.size() + a] = petgen::writeManifest(atlases[a], pets / atlases[a].name);
+    if (!sheets.empty()) {
+        // A sheet per atlas with every clip, and per skin a short one: a skin only recolours.
+        struct Sheet {
+            std::size_t atlas;
+            std::optional<std::size_t> skin;
+        };
+        std::vector<Sheet> todo;
+        for (std::size_t a = 0; a < atlases.size(); ++a) {
+            todo.push_back({a, std::nullopt});
+            for (std::size_t k = 0; k < atlases[a].skins.size(); ++k) todo.push_back({a, k});
         }
-    });
+        std::vector<base::Status> written(todo.size());
+        runPool(todo.size(), [&](std::size_t t) {
+            const Sheet& sheet = todo[t];
+            written[t] = writeSheet(atlases[sheet.atlas], strips[sheet.atlas], labels[sheet.atlas],
+                                    sheet.skin, sheets);
+        });
+        results.insert(results.end(), written.begin(), written.end());
+    }
     for (const base::Status& result : results)
         if (!result) return fail(result.error());
     return 0;
