@@ -39,7 +39,17 @@ base::Json clipJson(const Atlas& atlas, const Clip& clip) {
     if (clip.grab) json["grab"] = {tidy(clip.grab->x), tidy(clip.grab->y)};
     if (clip.hit) json["hit"] = {(*clip.hit)[0], tidy((*clip.hit)[1]), tidy((*clip.hit)[2])};
     if (clip.prop) json["prop"] = tidy(*clip.prop);
-    (void)atlas;
+    auto perFrame = [&](const std::string& key, const FrameData& data) {
+        base::Json values = base::Json::array();
+        for (int i = 0; i < clip.n; ++i) {
+            const FrameTime f = frameTime(i, clip.n);
+            values.push_back(data(atlas, clip.pose(f), f));
+        }
+        json[key] = values;
+    };
+    for (const auto& [key, data] : atlas.frameData)
+        if (!clip.frameData.contains(key)) perFrame(key, data);
+    for (const auto& [key, data] : clip.frameData) perFrame(key, data);
     return json;
 }
 
@@ -71,6 +81,22 @@ std::vector<Atlas> baseAtlases() {
     return {catAtlas(), capybaraAtlas(), duckAtlas(), ducklingAtlas()};
 }
 
+std::vector<Atlas> extraAtlases() {
+    return {santaAtlas(),   foxAtlas(),   dragonAtlas(), rumpelAtlas(),
+            krampusAtlas(), robotAtlas(), alienAtlas()};
+}
+
+std::vector<Atlas> allAtlases() {
+    std::vector<Atlas> all = baseAtlases();
+    for (Atlas& atlas : extraAtlases()) all.push_back(std::move(atlas));
+    return all;
+}
+
+Clip renamed(Clip clip, std::string name) {
+    clip.name = std::move(name);
+    return clip;
+}
+
 base::Json manifest(const Atlas& atlas) {
     base::Json json = base::Json::object();
     json["frame"] = {atlas.width, atlas.height};
@@ -78,13 +104,20 @@ base::Json manifest(const Atlas& atlas) {
     json["pxPerBar"] = atlas.pxPerBar;
     json["bodyScale"] = atlas.bodyScale;
     json["widthScale"] = atlas.widthScale;
+    if (!atlas.skins.empty()) {
+        base::Json skins = base::Json::array();
+        for (const Atlas::Skin& skin : atlas.skins) skins.push_back(skin.name);
+        json["skins"] = skins;
+    }
     base::Json clips = base::Json::object();
     for (const Clip& clip : atlas.clips) clips[clip.name] = clipJson(atlas, clip);
     json["clips"] = clips;
     return json;
 }
 
-gfx::ImageRef renderStrip(const Atlas& atlas, const Clip& clip, bool hat) {
+gfx::ImageRef renderStrip(const Atlas& atlas, const Clip& clip, bool hat,
+                          std::optional<std::size_t> skin) {
+    const Character& character = skin ? atlas.skins.at(*skin).character : atlas.character;
     auto context = gfx::BitmapContext::makePixels(atlas.width * clip.n, atlas.height, 1,
                                                   gfx::PixelFormat::RGBA8Premultiplied,
                                                   gfx::Origin::TopLeft);
@@ -93,20 +126,58 @@ gfx::ImageRef renderStrip(const Atlas& atlas, const Clip& clip, bool hat) {
         // Each frame stays inside its own cell; character space is y-up from the anchor.
         context->clip(gfx::Rect{static_cast<double>(i * atlas.width), 0,
                                 static_cast<double>(atlas.width),
-                                static_cast<double>(atlas.height)});
+                                static_cast<double>(clip.underground ? atlas.anchor.y + 0.5
+                                                                     : atlas.height)});
         context->translate(i * atlas.width + atlas.anchor.x, atlas.anchor.y);
         context->scaleBy(1, -1);
-        drawPose(*context, atlas.character, clip.pose(frameTime(i, clip.n)), hat);
+        drawPose(*context, character, clip.pose(frameTime(i, clip.n)), hat);
         context->restore();
     }
     return context->makeImage();
 }
 
+Strips renderClip(const Atlas& atlas, const Clip& clip) {
+    Strips strips{renderStrip(atlas, clip, false), renderStrip(atlas, clip, true), {}};
+    for (std::size_t k = 0; k < atlas.skins.size(); ++k)
+        strips.skins.push_back({renderStrip(atlas, clip, false, k), renderStrip(atlas, clip, true, k), {}});
+    return strips;
+}
+
 std::vector<Strips> renderStrips(const Atlas& atlas) {
     std::vector<Strips> strips;
-    for (const Clip& clip : atlas.clips)
-        strips.push_back({renderStrip(atlas, clip, false), renderStrip(atlas, clip, true)});
+    for (const Clip& clip : atlas.clips) strips.push_back(renderClip(atlas, clip));
     return strips;
+}
+
+namespace {
+
+base::Status writePair(const Strips& strips, const std::string& clip,
+                       const std::filesystem::path& dir) {
+    for (const bool hat : {false, true}) {
+        const auto folder = dir / (hat ? "hat" : "plain");
+        if (auto made = base::files::makeDirectories(folder); !made) return made;
+        const auto path = folder / (clip + ".png");
+        if (auto written = gfx::writePNG(hat ? *strips.hat : *strips.plain, path); !written)
+            return base::fail(path.string() + ": " + written.error());
+    }
+    return {};
+}
+
+}  // namespace
+
+base::Status writeClip(const Atlas& atlas, const Clip& clip, const Strips& strips,
+                       const std::filesystem::path& dir) {
+    if (auto written = writePair(strips, clip.name, dir); !written) return written;
+    for (std::size_t k = 0; k < atlas.skins.size() && k < strips.skins.size(); ++k)
+        if (auto written = writePair(strips.skins[k], clip.name, dir / atlas.skins[k].name);
+            !written)
+            return written;
+    return {};
+}
+
+base::Status writeManifest(const Atlas& atlas, const std::filesystem::path& dir) {
+    if (auto made = base::files::makeDirectories(dir); !made) return made;
+    return base::files::writeAtomically(dir / "manifest.json", manifest(atlas).dump(1) + "\n");
 }
 
 base::Status writeAtlas(const Atlas& atlas, const std::filesystem::path& dir) {
@@ -115,17 +186,10 @@ base::Status writeAtlas(const Atlas& atlas, const std::filesystem::path& dir) {
 
 base::Status writeAtlas(const Atlas& atlas, const std::vector<Strips>& strips,
                         const std::filesystem::path& dir) {
-    for (const char* kind : {"plain", "hat"})
-        if (auto made = base::files::makeDirectories(dir / kind); !made) return made;
-    for (std::size_t i = 0; i < atlas.clips.size() && i < strips.size(); ++i) {
-        for (const bool hat : {false, true}) {
-            const auto path = dir / (hat ? "hat" : "plain") / (atlas.clips[i].name + ".png");
-            const gfx::Image& image = hat ? *strips[i].hat : *strips[i].plain;
-            if (auto written = gfx::writePNG(image, path); !written)
-                return base::fail(path.string() + ": " + written.error());
-        }
-    }
-    return base::files::writeAtomically(dir / "manifest.json", manifest(atlas).dump(1) + "\n");
+    for (std::size_t i = 0; i < atlas.clips.size() && i < strips.size(); ++i)
+        if (auto written = writeClip(atlas, atlas.clips[i], strips[i], dir); !written)
+            return written;
+    return writeManifest(atlas, dir);
 }
 
 gfx::ImageRef contactSheet(const Atlas& atlas, int zoom, const std::vector<std::string>& only) {
@@ -152,7 +216,8 @@ std::vector<gfx::ImageRef> clipLabels(const Atlas& atlas) {
 }
 
 gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips,
-                           const std::vector<gfx::ImageRef>& labels, int zoom) {
+                           const std::vector<gfx::ImageRef>& labels, int zoom,
+                           std::optional<std::size_t> skin) {
     // Long clips wrap after this many frames, so the sheet stays compact.
     constexpr int kPerRow = 8;
     const int cellW = atlas.width * zoom, cellH = atlas.height * zoom;
@@ -188,7 +253,8 @@ gfx::ImageRef contactSheet(const Atlas& atlas, const std::vector<Strips>& strips
                 sheet->fillRect({left, top + atlas.anchor.y * zoom, width, 1});
                 for (int i = 1; i < count; ++i)
                     sheet->fillRect({left + i * cellW, top, 1, static_cast<double>(cellH)});
-                const gfx::Image& strip = hat ? *strips[c].hat : *strips[c].plain;
+                const Strips& pair = skin ? strips[c].skins.at(*skin) : strips[c];
+                const gfx::Image& strip = hat ? *pair.hat : *pair.plain;
                 const gfx::PixelRect source{first * atlas.width, 0, count * atlas.width,
                                             atlas.height};
                 sheet->drawImage(strip, {left, top, width, static_cast<double>(cellH)}, source);

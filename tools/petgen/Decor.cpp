@@ -98,6 +98,55 @@ void drawMouth(Canvas& canvas, const Face& face) {
     }
 }
 
+// Fire, smoke, frost, a spark of charge and a note: the extra characters' effects, in the
+// effect's own space (already placed, turned and faded).
+void drawElementFx(Canvas& canvas, FxKind kind, double s) {
+    const gfx::Color ink = canvas.character().ink;
+    switch (kind) {
+        case FxKind::Fire: {
+            // A tongue of flame pointing along +x: orange outside, yellow in the middle.
+            const std::vector<gfx::Point> flame{{0, 0},         {s * 0.35, s * 0.3}, {s * 0.8, s * 0.25},
+                                                {s * 1.2, 0},   {s * 0.8, -s * 0.25}, {s * 0.35, -s * 0.3}};
+            canvas.flat(smoothLoop(flame), gfx::Color::hex(0xff7a1a));
+            canvas.flat(smoothLoop({{s * 0.15, 0}, {s * 0.4, s * 0.14}, {s * 0.8, 0}, {s * 0.4, -s * 0.14}}),
+                        gfx::Color::hex(0xffe066), false);
+            break;
+        }
+        case FxKind::Smoke:
+            for (int i = 0; i < 3; ++i) {
+                const double r = s * (0.3 + 0.1 * i);
+                canvas.flat(gfx::Path::circle({i * s * 0.5, (i % 2) * s * 0.2}, r),
+                            gfx::Color::hex(0xb9b6bf));
+            }
+            break;
+        case FxKind::Flake:
+            // Six light spokes on a thin dark edge, so the flake reads on light and dark bars.
+            for (const bool edge : {true, false})
+                for (int i = 0; i < 3; ++i) {
+                    const double a = i * std::numbers::pi / 3 + std::numbers::pi / 6;
+                    const gfx::Point d{std::cos(a) * s, std::sin(a) * s};
+                    canvas.line({{-d.x, -d.y}, {d.x, d.y}}, edge ? 2.0 : 0.9,
+                                edge ? ink.withAlpha(0.7) : gfx::Color::hex(0xeaf6ff));
+                }
+            break;
+        case FxKind::Bolt: {
+            gfx::Path bolt;
+            bolt.addLines({{s * 0.1, s}, {-s * 0.45, -s * 0.05}, {0, -s * 0.05}, {-s * 0.1, -s},
+                           {s * 0.45, s * 0.1}, {0, s * 0.1}});
+            bolt.close();
+            canvas.flat(bolt, gfx::Color::hex(0xffe066));
+            break;
+        }
+        case FxKind::Note: {
+            canvas.flat(gfx::Path::ellipse({-s * 0.45, -s * 0.3, s * 0.6, s * 0.45}), ink);
+            canvas.line({{s * 0.1, -s * 0.1}, {s * 0.1, s}, {s * 0.5, s * 0.7}}, 1.0, ink);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void drawFace(Canvas& canvas, const Face& face) {
@@ -137,6 +186,11 @@ void drawHat(Canvas& canvas) {
     g.translate(hat.at.x, hat.at.y);
     g.rotate(hat.angle * std::numbers::pi / 180);
     g.scaleBy(hat.size, hat.size);
+    if (hat.draw) {
+        hat.draw(canvas);
+        g.restore();
+        return;
+    }
     const double line = canvas.character().line / hat.size;
     // A soft red cone that droops backwards, a white fur brim and a bobble at the tip.
     const std::vector<gfx::Point> cone{{-0.62, 0.12}, {-0.35, 0.62}, {-0.15, 0.98}, {-0.55, 1.12},
@@ -239,6 +293,13 @@ void drawFx(Canvas& canvas, const Fx& fx) {
             canvas.flat(star, gfx::Color::hex(0xffe066));
             break;
         }
+        case FxKind::Fire:
+        case FxKind::Smoke:
+        case FxKind::Flake:
+        case FxKind::Bolt:
+        case FxKind::Note:
+            drawElementFx(canvas, fx.kind, s);
+            break;
     }
     g.restore();
 }

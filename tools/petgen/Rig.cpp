@@ -84,6 +84,15 @@ class Layout {
         placed.transform = parent.translated(part.pivot.x + j.dx, part.pivot.y + j.dy)
                                .rotated(j.angle * kDeg)
                                .scaled(j.sx, j.sy);
+        if (part.upright) {
+            const gfx::Point at = parent.apply(gfx::Point{part.pivot.x + j.dx, part.pivot.y + j.dy});
+            const double turned = pose_.sx < 0 ? -1 : 1;
+            placed.transform = gfx::AffineTransform{}
+                                   .translated(at.x, at.y)
+                                   .scaled(turned * character_.scale, character_.scale)
+                                   .rotated(j.angle * kDeg)
+                                   .scaled(j.sx, j.sy);
+        }
         placed.end = placed.transform;
         if (part.shape.kind == ShapeKind::Chain) {
             const ChainPoints c = chainPoints(part.shape, j);

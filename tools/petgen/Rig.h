@@ -63,11 +63,12 @@ struct PartDef {
     std::string paint;
     int z = 0;            // drawing order, low first
     bool hidden = false;  // props: drawn only when a pose shows them
+    bool upright = false; // follows its parent's point but not its turn (a staff in a hand)
 };
 
 // The character's face, drawn on its head part right after it.
 struct FaceDef {
-    std::string part = "head";
+    std::string part = "head";  // empty: the character's face is drawn elsewhere
     gfx::Point eyeNear;
     gfx::Point eyeFar;
     double eyeW = 2.4;  // half width of the near eye; the far one is 80 % as wide
@@ -83,12 +84,14 @@ struct FaceDef {
     gfx::Color mouthInk = gfx::Color::hex(0x5a3a38);
 };
 
-// Where the festive hat sits: a point and tilt on a part, and its size.
+// Where the festive hat sits: a point and tilt on a part, and its size. A character that wears
+// a cap of its own draws its festive touch instead (in the hat's space, scaled by its size).
 struct HatDef {
     std::string part = "head";
     gfx::Point at;
     double angle = 0;
     double size = 10;
+    std::function<void(Canvas&)> draw;
 };
 
 enum class Eyes { Open, Closed, Happy, Wide, Half, Squint };
@@ -115,7 +118,7 @@ struct Joint {
     std::optional<int> z;
 };
 
-enum class FxKind { Z, Sweat, Steam, Lines, Puff, Honk, Sparkle };
+enum class FxKind { Z, Sweat, Steam, Lines, Puff, Honk, Sparkle, Fire, Smoke, Flake, Bolt, Note };
 
 // A little effect drawn over the pet (sleep z's, a sweat drop, steam).
 struct Fx {

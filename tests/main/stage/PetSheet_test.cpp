@@ -8,6 +8,7 @@
 #include "main/stage/PetAtlas.h"
 #include "main/stage/PetBody.h"
 #include "main/stage/PetEmote.h"
+#include "main/stage/PetHooks.h"
 #include "main/stage/PetKindInfo.h"
 #include "main/stage/PetSprite.h"
 #include "platform/gfx/BitmapContext.h"
@@ -32,11 +33,23 @@ class PetSheetTest : public StageTest {
         std::filesystem::create_directory_symlink(
             testing_support::sourceDir() / "Resources" / "Symbols", resources() / "Symbols");
         PetEmote::cache().clear();
+        // The interface kit reads the frame width of the extra characters' atlases from their
+        // manifests; here the atlas does it in its place.
+        savedWidth_ = PetHooks::shared().manifestFrameWidth;
+        PetHooks::shared().manifestFrameWidth = [](const std::string& atlas) -> std::optional<double> {
+            const PetAtlas::Ref loaded = PetAtlas::named(atlas);
+            if (!loaded) return std::nullopt;
+            return loaded->frameSize().width;
+        };
     }
     void TearDown() override {
+        PetHooks::shared().manifestFrameWidth = savedWidth_;
         PetEmote::cache().clear();
         StageTest::TearDown();
     }
+
+  private:
+    std::function<std::optional<double>(const std::string&)> savedWidth_;
 };
 
 bool anyVisible(const gfx::Image& image) {

@@ -210,7 +210,8 @@ TEST(PetAtlases, StrikesLandAndPropsStandWhereTheCodeLooks) {
 }
 
 TEST(PetAtlases, ThePetIsHeldByAVisiblePartOfItsScruff) {
-    for (const char* atlas : {"cat", "capy", "duck"}) {
+    for (const char* atlas :
+         {"cat", "capy", "duck", "santa", "fox", "dragon", "rumpel", "krampus", "robot", "alien"}) {
         SCOPED_TRACE(atlas);
         const Manifest m = load(atlas);
         const ClipInfo& scruff = m.clips.at("scruff");

@@ -49,7 +49,7 @@ int countColour(const gfx::Image& image, bool (*match)(gfx::PixelRGBA8)) {
 }
 
 const std::vector<petgen::Atlas>& atlases() {
-    static const std::vector<petgen::Atlas> all = petgen::baseAtlases();
+    static const std::vector<petgen::Atlas> all = petgen::allAtlases();
     return all;
 }
 
@@ -73,7 +73,10 @@ TEST(PetPoses, LeapsLeaveTheGround) {
         int frame;
     };
     for (const Case& c : {Case{"cat", "pounce", 6}, Case{"cat", "jump", 5},
-                          Case{"duckling", "hop", 2}, Case{"duck", "flap", 4}}) {
+                          Case{"duckling", "hop", 2}, Case{"duck", "flap", 4},
+                          Case{"santa", "jump", 5}, Case{"dragon", "hop_fly", 7},
+                          Case{"krampus", "goat_leap", 6}, Case{"robot", "hover_up", 7},
+                          Case{"alien", "ufo_up", 9}}) {
         const petgen::Atlas& atlas = atlasNamed(c.atlas);
         const Extent e = frameExtent(atlas, c.clip, c.frame);
         EXPECT_LT(e.bottom, atlas.anchor.y - 3) << c.atlas << "/" << c.clip << " frame " << c.frame;
@@ -90,7 +93,11 @@ TEST(PetPoses, SittingAndSleepingPetsAreLowerThanStandingOnes) {
     };
     for (const Case& c : {Case{"cat", "sleep", 10}, Case{"cat", "loaf", 6},
                           Case{"capy", "sleep", 6}, Case{"capy", "lie_down", 6},
-                          Case{"duck", "sit", 6}, Case{"duckling", "sleep", 3}}) {
+                          Case{"duck", "sit", 6}, Case{"duckling", "sleep", 3},
+                          Case{"santa", "sit", 5}, Case{"fox", "sleep", 8},
+                          Case{"dragon", "loaf", 6}, Case{"rumpel", "loaf", 6},
+                          Case{"krampus", "loaf", 6}, Case{"robot", "sit", 4},
+                          Case{"alien", "loaf", 4}}) {
         const petgen::Atlas& atlas = atlasNamed(c.atlas);
         const int stand = frameExtent(atlas, "idle", 0).top;
         const petgen::Clip& clip = clipOf(atlas, c.clip);
@@ -115,6 +122,8 @@ TEST(PetPoses, SleepersHaveFloatingZsAndTheFestiveStripsWearTheHat) {
     for (const petgen::Atlas& atlas : atlases()) {
         const gfx::ImageRef sleep = petgen::renderStrip(atlas, clipOf(atlas, "sleep"), false);
         EXPECT_GT(countColour(*sleep, zLetter), 10) << atlas.name;
+        // Santa and Rumpelstiltskin wear caps of their own and get a sprig of holly instead.
+        if (atlas.character.hat.draw) continue;
         const gfx::ImageRef idle = petgen::renderStrip(atlas, clipOf(atlas, "idle"), false);
         const gfx::ImageRef festive = petgen::renderStrip(atlas, clipOf(atlas, "idle"), true);
         EXPECT_EQ(countColour(*idle, hatRed), 0) << atlas.name;
@@ -160,7 +169,7 @@ TEST(PetPoses, TheParkedCarStandsAloneInTheFirstDriveFrame) {
 // bytes.
 TEST(PetPoses, ASecondRunWritesTheSameFilesAsTheBuild) {
     testing_support::TempDir again;
-    for (const petgen::Atlas& atlas : atlases()) {
+    for (const petgen::Atlas& atlas : petgen::baseAtlases()) {
         ASSERT_TRUE(petgen::writeAtlas(atlas, again / atlas.name).ok());
     }
     const auto built = testing_support::buildDir() / "Resources" / "Pets";
