@@ -107,7 +107,8 @@ void PetStage::devCapture(double now) {
                          .i = 0};
         }
     }
-    if (!film_ || now < film_->next) return;
+    // A microsecond of slack: a frame due on the clock's grid is not lost to rounding.
+    if (!film_ || now + 1e-6 < film_->next) return;
     Film& f = *film_;
     snapshot(f.dir / (f.name + "_" + std::to_string(f.i) + ".png"));
     Log::write("pet state " + std::to_string(f.i) + ": " + brain_->debugState() + " root " +

@@ -264,11 +264,12 @@ TEST_F(PetStageTest, ADevFilmWritesThreeStillsHalfASecondApartIntoTheDeveloperDi
     advance(0.04);
     EXPECT_TRUE(std::filesystem::exists(dir / "walk_0.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "walk_1.png"));
-    advance(0.52);
+    advance(0.5);
     EXPECT_TRUE(std::filesystem::exists(dir / "walk_1.png"));
-
-    advance(1.5);
+    EXPECT_FALSE(std::filesystem::exists(dir / "walk_2.png"));
+    advance(0.5);
     EXPECT_TRUE(std::filesystem::exists(dir / "walk_2.png"));
+    advance(1);
     EXPECT_FALSE(std::filesystem::exists(dir / "walk_3.png")) << "then it stops";
     EXPECT_EQ(countOf(logLines(), "pet shot \u2192 walk_2.png"), 1);
 }
