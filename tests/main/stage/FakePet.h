@@ -64,6 +64,11 @@ class FakePet final : public StagePet {
         }
         body_->advance(dt, step);
     }
+    // Stands still on its "idle" clip.
+    void rest() {
+        walks = false;
+        body_->play("idle");
+    }
     void toyFollowHead() override {}
     void lettersAfterSquad(DucklingSquad*) override {}
 

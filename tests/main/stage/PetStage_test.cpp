@@ -11,6 +11,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/desktop/DesktopDamage.h"
 #include "platform/layers/AnimationGroup.h"
 #include "tests/main/stage/FakePet.h"
 #include "tests/main/stage/StageFixture.h"
@@ -34,9 +35,11 @@ class PetStageTest : public StageTest {
         writeManifest("cat", manifest(R"("walk": {"n": 2, "fps": 8, "loop": true},
                                           "scruff": {"n": 1, "fps": 1, "loop": false,
                                                      "grab": [50, 20]},
-                                          "car_drive": {"n": 2, "fps": 8, "loop": true})"));
+                                          "car_drive": {"n": 2, "fps": 8, "loop": true},
+                                          "idle": {"n": 1, "fps": 1, "loop": true})"));
         for (const char* clip : {"walk", "scruff", "car_drive"})
             writeStrip("cat", "plain", clip, *strip(2, 10, 8, {{0, 5, 5}, {1, 5, 5}}));
+        writeStrip("cat", "plain", "idle", *strip(1, 10, 8, {{0, 5, 5}}));
         env_->zones = {{200, 600}};
         env_->width = 1512;
         env_->height = 37;
@@ -411,6 +414,26 @@ TEST_F(PetStageTest, WhileTheBarIsPausedASettledPetFreezesTheClockOnRequest) {
     env_->paused = false;
     advance(0.1);
     EXPECT_GT(pet().updates, updates);
+}
+
+TEST_F(PetStageTest, AStageWithNothingMovingDrawsNothingThoughItsClockRuns) {
+    PetStage& stage = make();
+    desktop::DesktopDamage damage(*desktop_);
+    advance(0.2);
+    EXPECT_FALSE(damage.collect(base::mediaTime()).empty()) << "the first look is whole";
+    advance(0.2);
+    EXPECT_FALSE(damage.collect(base::mediaTime()).empty()) << "a walking pet draws";
+    pet().rest();
+    advance(0.1);
+    (void)damage.collect(base::mediaTime());
+    const int updates = pet().updates;
+    for (int i = 0; i < 10; ++i) {
+        advance(0.1);
+        const auto rects = damage.collect(base::mediaTime());
+        EXPECT_TRUE(rects.empty()) << "frame " << i << " " << (rects.empty() ? std::string() : desk::toString(rects.front())) << " pet " << pet().body().x() << " clip " << pet().body().clip();
+    }
+    EXPECT_GT(pet().updates, updates + 20) << "while the clock kept stepping";
+    EXPECT_FALSE(stage.link()->isPaused());
 }
 
 }  // namespace
