@@ -8,7 +8,8 @@
 //
 // Scenarios: a simple style at 30 frames a second ("intelligence", a glow), the default theme,
 // and a static bar (paused by low-power mode: it draws once and then nothing while nothing
-// changes). Run from the release build: build/release/bench/bench_app.
+// changes); then the same simple and static bars with the stage on them (the cat chosen, the
+// garland decoration and the banner). Run from the release build: build/release/bench/bench_app.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -102,7 +103,7 @@ double presentedPerSecond(const fs::path& home) {
 
 // A home folder whose settings show `style` (none: the default theme) and a desktop of one
 // MacBook screen with a notch, Safari in front, nothing on the timeline.
-fs::path prepare(const std::string& name, const std::string& style, bool lowPower) {
+fs::path prepare(const std::string& name, const std::string& style, bool lowPower, bool stage) {
     const fs::path home = fs::temp_directory_path() / ("tessaline-bench-" + name);
     fs::remove_all(home);
     fs::create_directories(home);
@@ -110,7 +111,12 @@ fs::path prepare(const std::string& name, const std::string& style, bool lowPowe
     base::UserDefaults defaults(base::libraryDirectory() / "Preferences" /
                                 "dev.quorvel.tessaline.plist");
     defaults.set("welcomeDone", true);
-    defaults.set("pet", "off");
+    defaults.set("pet", stage ? "cat" : "off");
+    if (stage) {
+        defaults.set("decor", "garland");
+        defaults.set("bannerOn", true);
+        defaults.set("bannerText", "Tessaline");
+    }
     if (!style.empty()) {
         tessaline::ThemeFile file{.name = "Bench", .style = style,
                                   .colors = {"#05060F", "#4F8BFF", "#C86BFF", "#FF6F91"}};
@@ -133,13 +139,13 @@ fs::path prepare(const std::string& name, const std::string& style, bool lowPowe
 }
 
 void app(benchmark::State& state, const std::string& name, const std::string& style,
-         bool lowPower, bool gpu) {
+         bool lowPower, bool gpu, bool stage = false) {
     if (!fs::exists(executable())) {
         state.SkipWithError("tessaline is not built");
         return;
     }
     for (auto _ : state) {
-        const fs::path home = prepare(name, style, lowPower);
+        const fs::path home = prepare(name, style, lowPower, stage);
         const Run launchOnly = runApp(home, home / "desktop.json", 1, gpu);
         const Run whole = runApp(home, home / "desktop.json", 1 + kMediaSeconds, gpu);
         if (!launchOnly.ok || !whole.ok) {
@@ -170,4 +176,11 @@ BENCHMARK_CAPTURE(app, default_fallback, "defaultf", "", false, false)
 BENCHMARK_CAPTURE(app, paused_gpu, "paused", "intelligence", true, true)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(app, paused_fallback, "pausedf", "intelligence", true, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The stage on top: the cat chosen, the garland and the banner on.
+BENCHMARK_CAPTURE(app, stage_gpu, "stage", "intelligence", false, true, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, stage_fallback, "stagef", "intelligence", false, false, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, stage_paused_gpu, "stagep", "intelligence", true, true, true)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -68,6 +68,8 @@ class AppDelegate : public desk::ApplicationDelegate {
 
     void setThemeReader(ThemeReader reader) { themeReader_ = std::move(reader); }
     void setEngineSource(EngineSource source) { engineSource_ = std::move(source); }
+    // Makes the pet of each stage window; none shows no pet (the decoration and banner stay).
+    void setPetFactory(StagePet::Factory factory) { petFactory_ = std::move(factory); }
 
     // ---- desk::ApplicationDelegate
     void applicationDidFinishLaunching() override;
@@ -197,6 +199,7 @@ class AppDelegate : public desk::ApplicationDelegate {
     ThemeReader themeReader_;
     bool usageStarted_ = false;
     EngineSource engineSource_;
+    StagePet::Factory petFactory_;
     base::WeakFactory<AppDelegate> weak_{this};
 };
 

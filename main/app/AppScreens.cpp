@@ -46,7 +46,7 @@ void AppDelegate::rebuildOverlays() {
     overlays_.clear();
     BarEngine* e = engine();
     for (const desk::Screen& screen : screens) {
-        if (auto overlay = OverlayController::make(screen, *model_, e))
+        if (auto overlay = OverlayController::make(screen, *model_, e, petFactory_))
             overlays_.push_back(std::move(overlay));
     }
     if (!overlays_.empty()) {

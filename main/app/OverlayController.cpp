@@ -26,13 +26,15 @@ constexpr double kStallAfter = 4;
 }  // namespace
 
 std::unique_ptr<OverlayController> OverlayController::make(const desk::Screen& screen,
-                                                           BarModel& model, BarEngine* engine) {
+                                                           BarModel& model, BarEngine* engine,
+                                                           StagePet::Factory petFactory) {
     const auto h = MenuBarGeometry::height(screen);
     if (!h) {
         Log::write("screen " + screen.name + ": no visible menu bar, skipping");
         return nullptr;
     }
     std::unique_ptr<OverlayController> c(new OverlayController(screen, model, *h));
+    c->petFactory_ = std::move(petFactory);
     c->makeBarView(engine);
     c->panel_->setOcclusionHandler(c->weak_.bind([](OverlayController& o) { o.occlusionChanged(); }));
     c->panel_->setFrame(c->targetFrame_, false);

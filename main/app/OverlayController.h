@@ -41,8 +41,10 @@ class OverlayController {
 
     // Builds the overlay of one screen; nothing (with a log line) when the screen shows no
     // menu bar. `engine` null or unable to draw: the fallback bar.
+    // `petFactory` makes the pet of the stage window (none: no pet).
     static std::unique_ptr<OverlayController> make(const desk::Screen& screen, BarModel& model,
-                                                   BarEngine* engine);
+                                                   BarEngine* engine,
+                                                   StagePet::Factory petFactory = {});
     ~OverlayController();
     OverlayController(const OverlayController&) = delete;
     OverlayController& operator=(const OverlayController&) = delete;
@@ -125,6 +127,7 @@ class OverlayController {
     base::TrackingToken tracking_;
     std::shared_ptr<desk::VisualEffectView> backdrop_;
     std::unique_ptr<PetStage> stage_;
+    StagePet::Factory petFactory_;
     std::unique_ptr<MenuLogoWindow> logo_;
     struct RobotPalette {
         double t = -10;

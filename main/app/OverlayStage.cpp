@@ -94,7 +94,7 @@ void OverlayController::updateStage(PetKind pet, bool festive, BarDecor decor,
                 *now, *MenuBarGeometry::height(*now), [weak = weak_.weak()] {
                     OverlayController* self = weak.get();
                     return self ? self->petEnv() : std::nullopt;
-                });
+                }, petFactory_);
         }
     }
     if (stage_) {

@@ -139,8 +139,33 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
         notch.close();
         context.fill(notch);
     }
+    drawForeignMenu(context);
     drawOpenMenu(context);
     context.restore();
+}
+
+// Another application's open menu: its title highlighted and the menu hanging below it, its
+// items drawn as grey lines (the simulated applications have titles, not items).
+void Compositor::drawForeignMenu(gfx::BitmapContext& context) const {
+    const auto& menu = desktop_.foreignMenu();
+    if (!menu) return;
+    const bool dark = desktop_.darkAppearance();
+    const desk::Rect& t = menu->titleFrame;
+    context.setFillColor(gfx::Color::rgba(1, 1, 1, dark ? 0.25 : 0.35));
+    context.fill(gfx::Path::roundedRect({t.minX(), t.minY() + 3, t.width(), t.height() - 6}, 5));
+    const desk::Rect f = desktop_.foreignMenuFrame();
+    context.save();
+    context.setShadow({{0, -4}, 16, gfx::Color::rgba(0, 0, 0, 0.3)});
+    context.setFillColor(dark ? gfx::Color::rgba(0.2, 0.2, 0.22, 0.97)
+                              : gfx::Color::rgba(0.97, 0.97, 0.97, 0.97));
+    context.fill(gfx::Path::roundedRect(f, 8));
+    context.restore();
+    const gfx::Color ink = dark ? gfx::Color::white() : gfx::Color::grey(0.08);
+    for (int i = 0; i < 6; ++i) {
+        const double y = f.maxY() - 5 - 22 * (i + 1) + 8;
+        context.setFillColor(ink.withAlpha(0.28));
+        context.fill(gfx::Path::roundedRect({f.minX() + 24, y, 60.0 + 23 * ((i * 7) % 5), 6}, 3));
+    }
 }
 
 gfx::ImageRef Compositor::wallpaper(const ScreenSpec& screen, double scale) const {

@@ -51,6 +51,7 @@ class Compositor {
     // and only composited after. False when the context's placement does not allow it.
     bool drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t index,
                               const MenuBarLayout& layout, bool light) const;
+    void drawForeignMenu(gfx::BitmapContext& context) const;
     void drawWindow(gfx::BitmapContext& context, const desk::Window& window,
                     double mediaTime) const;
     void drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,

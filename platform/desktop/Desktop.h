@@ -28,6 +28,15 @@ enum class MouseButton { Left, Right };
 
 // A click that reached another application (the front application's menus or windows,
 // another application's status item, the desktop).
+// The menu of another application opened by a click on its title in the menu bar; it stays
+// open until the next click.
+struct ForeignMenu {
+    std::int32_t pid = 0;
+    std::string title;
+    desk::Rect titleFrame;  // global, y up
+    friend bool operator==(const ForeignMenu&, const ForeignMenu&) = default;
+};
+
 struct ForeignClick {
     std::int32_t pid = 0;
     std::string target;  // "menu bar", "status item <name>", "desktop", "banner"
@@ -139,6 +148,9 @@ class Desktop final : public desk::Backend {
     // Audible: sounds also go to the machine's audio device (the presenter window turns it on).
     void setAudible(bool audible) { audible_ = audible; }
     desk::Cursor cursor() const { return cursor_; }
+    // The other application's menu a click on its title opened, and where it hangs.
+    const std::optional<ForeignMenu>& foreignMenu() const { return foreignMenu_; }
+    desk::Rect foreignMenuFrame() const;
 
     // ---- What is on screen ----
     MenuBarLayout menuBarLayout(std::size_t screenIndex) const;
@@ -243,6 +255,7 @@ class Desktop final : public desk::Backend {
     MenuBarLayout layoutFor(std::size_t screenIndex, std::int32_t menuPID) const;
     desk::StatusItem* itemOfWindow(const desk::Window* window) const;
     void recordForeign(const StackEntry& target, desk::Point location);
+    void openForeignMenu(desk::Point location);
     void screensChanged();
     void placeStatusItems();
     void updateOcclusion();
@@ -301,6 +314,7 @@ class Desktop final : public desk::Backend {
     mutable std::int64_t nextWindowNumber_ = 100;
     std::shared_ptr<desk::Menu> openMenu_;
     desk::Point openMenuAt_;
+    std::optional<ForeignMenu> foreignMenu_;
 
     desk::Point pointer_;
     desk::ModifierFlags modifiers_ = 0;

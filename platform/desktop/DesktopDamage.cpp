@@ -66,6 +66,9 @@ struct OverlayLook {
     const desk::Menu* menu = nullptr;
     std::vector<MenuItemLook> items;
     desk::Rect menuFrame;
+    // Another application's open menu: its highlighted title and the menu below it.
+    std::optional<ForeignMenu> foreign;
+    desk::Rect foreignFrame;
     bool dark = false;
     friend bool operator==(const OverlayLook&, const OverlayLook&) = default;
 };
@@ -128,6 +131,8 @@ OverlayLook overlaysOf(const Desktop& desktop) {
                      .menu = desktop.openMenu().get(),
                      .items = {},
                      .menuFrame = {},
+                     .foreign = desktop.foreignMenu(),
+                     .foreignFrame = desktop.foreignMenuFrame(),
                      .dark = desktop.darkAppearance()};
     for (const auto& banner : desktop.banners()) {
         look.banners.emplace_back(banner, desktop.bannerFrame(banner));
@@ -179,6 +184,10 @@ void DesktopDamage::State::compareOverlays(const Desktop& desktop,
             damage.push_back(grown(frame, kShadowReach));
         }
         if (look->menu) damage.push_back(grown(look->menuFrame, kShadowReach));
+        if (look->foreign) {
+            damage.push_back(look->foreign->titleFrame);
+            damage.push_back(grown(look->foreignFrame, kShadowReach));
+        }
     }
     overlays = std::move(now);
 }

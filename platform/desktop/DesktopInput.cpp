@@ -62,9 +62,29 @@ void Desktop::recordForeign(const StackEntry& target, desk::Point location) {
         default:
             click.pid = frontPID_;
             click.target = "menu bar";
+            openForeignMenu(location);
             break;
     }
     foreignClicks_.push_back(std::move(click));
+}
+
+// A click on a title of the front application's menus opens that menu.
+void Desktop::openForeignMenu(desk::Point location) {
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        const MenuBarLayout layout = menuBarLayout(i);
+        for (const MenuTitle& m : layout.menus) {
+            if (!m.frame.contains(location)) continue;
+            foreignMenu_ = ForeignMenu{.pid = frontPID_, .title = m.title, .titleFrame = m.frame};
+            return;
+        }
+    }
+}
+
+desk::Rect Desktop::foreignMenuFrame() const {
+    if (!foreignMenu_) return {};
+    const desk::Rect& t = foreignMenu_->titleFrame;
+    constexpr double kHeight = 6 * 22 + 10;
+    return {t.minX(), t.minY() - kHeight, std::max(220.0, t.width() + 40), kHeight};
 }
 
 void Desktop::moveMouse(desk::Point location) {
@@ -95,6 +115,12 @@ void Desktop::mouseDown(desk::Point location, MouseButton button, desk::Modifier
         // A click outside an open menu only dismisses it.
         if (!openMenuFrame().contains(location)) dismissMenu();
         return;
+    }
+    if (foreignMenu_) {
+        // A click in another application's open menu chooses there; any click closes it.
+        const bool inside = foreignMenuFrame().contains(location);
+        foreignMenu_.reset();
+        if (inside) return;
     }
     auto target = hitTest(location);
     // Transient popovers close when the user clicks anywhere else; a click on the status item

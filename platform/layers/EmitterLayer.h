@@ -34,6 +34,8 @@ struct EmitterCell {
     gfx::Color color = gfx::Color::white();  // multiplies the (usually white) image
     double redRange = 0, greenRange = 0, blueRange = 0, alphaRange = 0;
     double redSpeed = 0, greenSpeed = 0, blueSpeed = 0, alphaSpeed = 0;
+
+    friend bool operator==(const EmitterCell&, const EmitterCell&) = default;
 };
 
 enum class EmitterShape { Point, Line, Rectangle };

@@ -12,6 +12,7 @@
 // under keys and change only what presentation() and the Renderer see.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -270,8 +271,13 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
   protected:
     void touch();
+    // Setting a property to the value it holds is no change: the version stays, so owners that
+    // set their whole look every frame (a sprite at rest) leave nothing to redraw.
     template <class T, class V>
     void assign(T& field, V&& value) {
+        if constexpr (std::equality_comparable_with<const T&, const std::remove_cvref_t<V>&>) {
+            if (field == value) return;
+        }
         field = std::forward<V>(value);
         touch();
     }

@@ -11,6 +11,8 @@
 #include "main/sensing/AXMenus.h"
 #include "main/sensing/DevSim.h"
 #include "main/sensing/MenuBarZones.h"
+#include "main/stage/PetAtlas.h"
+#include "main/stage/PetStage.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Application.h"
@@ -32,9 +34,16 @@ void resetProcessState() {
     MetalBarView::holdScale = false;
     HotKeys::shared().resetForTesting();
     base::Bundle::main().info.erase("QVDebugLogDir");
+    PetAtlas::all().clear();
+    PetStage::resetRequestsForTesting();
 }
 
 }  // namespace
+
+void AppTest::usePetAtlases() {
+    base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
+    PetAtlas::all().clear();
+}
 
 void AppTest::SetUp() {
     DesktopTest::SetUp();

@@ -26,6 +26,8 @@ class AppTest : public DesktopTest {
     // The GPU engine the next overlays draw with; `brokenShader` builds from a source that
     // does not compile, so the engine fails.
     BarEngine& useEngine(bool brokenShader = false);
+    // The bundle's resources become the build's, which hold the pet atlases it draws.
+    void usePetAtlases();
     // Runs the main queue's current work.
     void drain();
 

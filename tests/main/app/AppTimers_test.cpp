@@ -6,24 +6,29 @@
 #include "main/render/MetalBarView.h"
 #include "main/sensing/NotificationWatcher.h"
 #include "tests/main/app/AppFixture.h"
+#include "tests/main/stage/FakePet.h"
 
 namespace tessaline::testing {
 namespace {
 
-TEST_F(AppTest, ANotificationBannerWavesTheBarAndStartlesThePetWhileTheBarIsOn) {
-    AppDelegate& app = launch("macbook-notch.json");
+TEST_F(AppTest, ANotificationBannerStartlesThePetWhileTheBarIsOn) {
+    FakePetFactory pets;
+    usePetAtlases();
+    load("macbook-notch.json");
+    AppDelegate& app = makeDelegate();
+    app.setPetFactory(pets.factory());
+    finishLaunching();
+    drain();
     app.model()->setPet(PetKind::cat);
-    app.model()->mutateEffects([](EffectSet& e) { e.insert(Effect::react); });
+    drain();
+    ASSERT_NE(app.overlays().at(0)->stage(), nullptr);
+    ASSERT_NE(pets.pet(), nullptr);
+    app.bannerAppeared();
+    EXPECT_EQ(pets.pet()->startles, 1);
+    app.model()->setEnabled(false);
     drain();
     app.bannerAppeared();
-    PetStage* stage = app.overlays().at(0)->stage();
-    ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(stage->startles(), 1);
-    EXPECT_EQ(stage->notchFlashes(), 1);
-    app.model()->mutateEffects([](EffectSet& e) { e.erase(Effect::react); });
-    app.bannerAppeared();
-    EXPECT_EQ(stage->startles(), 2);
-    EXPECT_EQ(stage->notchFlashes(), 1) << "no wave without the react effect";
+    EXPECT_EQ(app.overlays().at(0)->stage(), nullptr) << "a disabled bar has no stage";
 }
 
 TEST_F(AppTest, TheNotificationWatcherRunsOnlyWhileSomethingReactsToBanners) {
@@ -42,15 +47,22 @@ TEST_F(AppTest, TheNotificationWatcherRunsOnlyWhileSomethingReactsToBanners) {
 }
 
 TEST_F(AppTest, AClickOnTheMenuBarReachesTheOverlayOnTheNextTurn) {
-    AppDelegate& app = launch("macbook-notch.json");
+    FakePetFactory pets;
+    usePetAtlases();
+    load("macbook-notch.json");
+    AppDelegate& app = makeDelegate();
+    app.setPetFactory(pets.factory());
+    finishLaunching();
+    drain();
     app.model()->setPet(PetKind::cat);
     drain();
+    ASSERT_NE(pets.pet(), nullptr);
+    pets.pet()->grabbable = false;  // the window stays click-through over the pet
     const desk::Rect bar = app.overlays().at(0)->targetFrame();
-    desktop_->click({bar.minX() + 420, bar.midY()});
+    desktop_->click({bar.minX() + pets.pet()->body().x(), bar.midY()});
+    EXPECT_EQ(pets.pet()->clicks, 0);
     drain();
-    ASSERT_NE(app.overlays().at(0)->stage(), nullptr);
-    ASSERT_TRUE(app.overlays().at(0)->stage()->lastPoke());
-    EXPECT_DOUBLE_EQ(*app.overlays().at(0)->stage()->lastPoke(), 420);
+    EXPECT_EQ(pets.pet()->clicks, 1) << "poked through the global monitor";
 }
 
 TEST_F(AppTest, PowerReadingsReachTheModelAndTheBarView) {

@@ -5,6 +5,7 @@
 #include "main/model/BarModel.h"
 #include "main/render/FallbackBar.h"
 #include "tests/main/app/AppFixture.h"
+#include "tests/main/stage/FakePet.h"
 
 namespace tessaline::testing {
 namespace {
@@ -97,10 +98,12 @@ class OverlayControllerTest : public AppTest {
         AppTest::TearDown();
     }
     OverlayController& make(std::size_t screen = 0) {
-        overlays_.push_back(OverlayController::make(desk::screens().at(screen), *model_, engine_.get()));
+        overlays_.push_back(OverlayController::make(desk::screens().at(screen), *model_,
+                                                    engine_.get(), pets_.factory()));
         return *overlays_.back();
     }
     std::unique_ptr<BarModel> model_;
+    FakePetFactory pets_;
     std::vector<std::unique_ptr<OverlayController>> overlays_;
 };
 
@@ -127,10 +130,10 @@ TEST_F(OverlayControllerTest, ADisabledBarHandsTheStageNothingAndItCloses) {
     model_->setBannerText("  hello  ");
     OverlayController& overlay = make();
     ASSERT_NE(overlay.stage(), nullptr);
-    ASSERT_TRUE(overlay.stage()->banner());
-    EXPECT_EQ(overlay.stage()->banner()->text, "hello");
-    EXPECT_TRUE(overlay.stage()->banner()->zone) << "the widest free zone";
-    EXPECT_EQ(overlay.stage()->width(), 1512);
+    ASSERT_TRUE(overlay.stage()->bannerPlace());
+    EXPECT_EQ(overlay.stage()->bannerPlace()->text, "hello");
+    EXPECT_EQ(overlay.stage()->banner()->shownText(), "hello") << "in the widest free zone";
+    EXPECT_EQ(overlay.stage()->garlandWidth(), 1512);
     EXPECT_EQ(overlay.stage()->notchRange, overlay.geometry().notch);
     model_->setEnabled(false);
     drain();
@@ -146,14 +149,18 @@ TEST_F(OverlayControllerTest, ABannerOfSpacesIsNoBanner) {
 }
 
 TEST_F(OverlayControllerTest, AClickNearTheBarPokesTheStageAndNothingHappensFartherOrWhenDisabled) {
+    usePetAtlases();
     model_->setPet(PetKind::cat);
     OverlayController& overlay = make();
     const desk::Rect f = overlay.targetFrame();
-    overlay.handleClick({f.minX() + 200, f.maxY() + 1});
-    ASSERT_TRUE(overlay.stage()->lastPoke());
-    EXPECT_DOUBLE_EQ(*overlay.stage()->lastPoke(), 200);
-    overlay.handleClick({f.minX() + 300, f.maxY() + 3});
-    EXPECT_DOUBLE_EQ(*overlay.stage()->lastPoke(), 200);
+    ASSERT_NE(pets_.pet(), nullptr) << "the cat of the build's atlases";
+    const double x = pets_.pet()->body().x();
+    overlay.handleClick({f.minX() + x, f.maxY() + 1});
+    EXPECT_EQ(pets_.pet()->clicks, 1) << "on the pet, 1 pt above the bar";
+    overlay.handleClick({f.minX() + x, f.maxY() + 3});
+    EXPECT_EQ(pets_.pet()->clicks, 1) << "3 pt above is off the bar";
+    overlay.handleClick({f.minX() + x + 200, f.midY()});
+    EXPECT_EQ(pets_.pet()->clicks, 1) << "beside the pet";
     model_->setEnabled(false);
     drain();
     overlay.handleClick({f.minX() + 400, f.midY()});

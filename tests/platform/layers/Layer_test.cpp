@@ -146,4 +146,22 @@ TEST(LayerVersion, CountsUpOnChanges) {
     EXPECT_GT(root->treeVersion(), t1);
 }
 
+TEST(LayerVersion, SettingTheValueAPropertyHoldsIsNoChange) {
+    auto layer = std::make_shared<Layer>();
+    layer->setOpacity(0.5);
+    layer->setPosition({3, 4});
+    layer->setHidden(true);
+    const auto image = gfx::Image::fromRGBA(1, 1, std::vector<std::uint8_t>(4, 255).data(), 4,
+                                            gfx::AlphaMode::Straight);
+    layer->setContents(image);
+    const auto v = layer->version();
+    layer->setOpacity(0.5);
+    layer->setPosition({3, 4});
+    layer->setHidden(true);
+    layer->setContents(image);
+    EXPECT_EQ(layer->version(), v) << "a sprite at rest leaves nothing to redraw";
+    layer->setPosition({3, 4.5});
+    EXPECT_GT(layer->version(), v);
+}
+
 }  // namespace
