@@ -226,8 +226,19 @@ float rnd(int i, int s) {
 int palCount() {
     return clamp(int(U_MISC.x), 1, 6);
 }
-// Colour i of the palette. (Indexing the block per pixel is a gather on a software device,
-// still cheaper there than a chain of selects.)
+// An OKLab colour as display RGB.
+vec3 fromOKLab(vec3 lab) {
+    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
+                    -0.0638541728, -1.2914855480) * lab;
+    lms = lms * lms * lms;
+    vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
+                  -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
+    return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
+}
+
+// Per-frame values the vertex stage works out once for the whole triangle.
+#pragma stage bar_vertex
+// Colour i of the palette.
 vec3 pc(int i) {
     return f[10 + i].rgb;
 }
@@ -251,18 +262,6 @@ vec3 tailPal(float x) {
     return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
 }
 
-// An OKLab colour as display RGB.
-vec3 fromOKLab(vec3 lab) {
-    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
-                    -0.0638541728, -1.2914855480) * lab;
-    lms = lms * lms * lms;
-    vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
-                  -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
-    return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
-}
-
-// Per-frame values the vertex stage works out once for the whole triangle.
-#pragma stage bar_vertex
 flat out vec4 vMeshX;     // x of the inner columns in rows 0 and 1 (row 0: xy, row 1: zw)
 flat out vec4 vMeshY;     // y of the four points of row 1
 flat out vec2 vMeshX2;    // x of the inner columns in row 2
@@ -277,6 +276,10 @@ flat out vec4 vGlintC;    //   cos of it (C), and their sideways sway in points 
 flat out vec4 vGlintD;
 flat out vec3 vGlintB;    // m = 4: sin, cos, sway
 flat out vec4 vTint;      // the theme's day tint and how strongly it shows now
+// The palette laid out for sampling without indexing: colour k mod n at k (vPal), and the
+// palette without its first colour the same way (vTail).
+flat out vec3 vPal[7];
+flat out vec3 vTail[6];
 // Per column, linear across a strip: the mesh gradient's top row colour and the height of its
 // middle row (w), the middle and the bottom row colours.
 out vec4 vMeshTop;
@@ -475,6 +478,8 @@ void bar_vertex() {
     vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
     int n = clamp(int(U_MISC.x), 1, 6);
     for (int k = 0; k < 4; ++k) vPick[k] = f[10 + min(k, n - 1)].rgb;
+    for (int k = 0; k < 7; ++k) vPal[k] = f[10 + k % n].rgb;
+    for (int k = 0; k < 6; ++k) vTail[k] = n < 2 ? f[10].rgb : f[11 + k % (n - 1)].rgb;
     // The veil over the scene's width: full over the menus up to a, none from a + 6 % to
     // e − 6 %, full again from e.
     float width = max(sceneFrame().z, 1.0);
@@ -555,6 +560,8 @@ flat in vec4 vGlintC;
 flat in vec4 vGlintD;
 flat in vec3 vGlintB;
 flat in vec4 vTint;
+flat in vec3 vPal[7];
+flat in vec3 vTail[6];
 in vec4 vMeshTop;
 in vec3 vMeshMid;
 in vec3 vMeshBottom;
@@ -635,12 +642,36 @@ float wave(float x) {
 vec3 pick(int i) {
     return i < 2 ? (i < 1 ? vPick[0] : vPick[1]) : (i < 3 ? vPick[2] : vPick[3]);
 }
+// Palette sampling without indexing, which costs a gather per colour on a software device:
+// every colour weighs in by its closeness to u, so only the two either side of it count.
+#define PAL_SUM(colours, count, u, weight) \
+    vec3 c = vec3(0.0); \
+    for (int k = 0; k < count; ++k) { \
+        float w = max(0.0, 1.0 - abs(u - float(k))); \
+        c += (weight) * colours[k]; \
+    } \
+    return c;
+float palN() {
+    return clamp(floor(U_MISC.x), 1.0, 6.0);
+}
 // A gradient strip of the palette, linear between stops, cyclic with period 1.
 vec3 palStrip(float x) {
-    int n = palCount();
-    float u = fract(x) * float(n);
-    int i = min(int(u), n - 1);
-    return mix(pc(i), pc(i + 1 == n ? 0 : i + 1), u - float(i));
+    float u = fract(x) * palN();
+    PAL_SUM(vPal, 7, u, w)
+}
+// Palette sample: cyclic with period 1, smooth between neighbouring colours.
+vec3 pal(float x) {
+    float u = fract(x) * palN();
+    PAL_SUM(vPal, 7, u, w * w * (3.0 - 2.0 * w))
+}
+// The same over the palette without its first colour (aurora bands, comet tail, lava blobs).
+vec3 tailPal(float x) {
+    float u = fract(x) * max(palN() - 1.0, 1.0);
+    PAL_SUM(vTail, 6, u, w * w * (3.0 - 2.0 * w))
+}
+// The palette as a straight ramp from its first colour (0) to its last (n − 1).
+vec3 palRamp(float u) {
+    PAL_SUM(vPal, 6, u, w)
 }
 // Evenly spaced stops a, b, c at 0, 0.5 and 1.
 vec3 grad3(vec3 a, vec3 b, vec3 c, float x) {
