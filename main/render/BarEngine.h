@@ -33,6 +33,7 @@ class CommandQueue;
 class Device;
 class Library;
 class RenderPipeline;
+class Texture;
 }  // namespace gpu
 
 namespace tessaline {
@@ -110,6 +111,7 @@ class BarEngine {
                           double heroX, int textMode, std::function<void(gfx::ImageRef)> done);
     // Mean GPU milliseconds of one frame of the scene's style over `frames` frames (the first
     // four warm up and are not counted); none without a pipeline or with four frames or fewer.
+    // The target is kept for the next call of the same size, as a live bar keeps its own.
     std::optional<double> gpuMilliseconds(const SceneSpec& spec, gfx::Size size, double scale,
                                           int frames = 24);
 
@@ -163,6 +165,9 @@ class BarEngine {
     base::TimerHandle timer_;
     int generation_ = 0;
     std::map<Key, double> failedAt_;
+    // gpuMilliseconds's target and blank input, reused while the size stays.
+    std::shared_ptr<gpu::Texture> benchTarget_;
+    std::shared_ptr<gpu::Texture> benchPlaceholder_;
     // Lets queued work find out whether the engine still exists.
     base::WeakFactory<BarEngine> weak_{this};
     // Last, so it is finished and joined before anything above goes.

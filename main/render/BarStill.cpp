@@ -171,10 +171,15 @@ std::optional<double> BarEngine::gpuMilliseconds(const SceneSpec& spec, gfx::Siz
     auto pipe = pipeline(spec.style.index(), barLayers(benchmarkBlock(base, spec, size, 0)));
     if (!pipe) return {};
     if (!w || !h) return {};
-    auto target = device_->makeTexture(*w, *h);
-    auto placeholder = device_->makeTexture(1, 1);
+    if (!benchTarget_ || benchTarget_->width() != *w || benchTarget_->height() != *h)
+        benchTarget_ = device_->makeTexture(*w, *h);
+    if (!benchPlaceholder_) {
+        benchPlaceholder_ = device_->makeTexture(1, 1);
+        if (benchPlaceholder_) benchPlaceholder_->clear();
+    }
+    const auto& target = benchTarget_;
+    const auto& placeholder = benchPlaceholder_;
     if (!target || !placeholder) return {};
-    placeholder->clear();
     double sum = 0;
     int counted = 0;
     for (int i = 0; i < frames; ++i) {
