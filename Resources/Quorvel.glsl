@@ -11,7 +11,11 @@
 // Everything here runs on the CPU when the device is llvmpipe, one thread, once per pixel of a
 // 3024 × 74 bar: per-frame values are worked out once in the vertex stage, hashes are integer
 // ones, noise has at most two octaves, elements live in cells so a pixel looks at one or three
-// of them, and work outside the shape or a thing's reach is skipped.
+// of them. llvmpipe shades eight pixels at once and runs every branch for all of them (both
+// sides of an if, a loop's body at least once, whatever the condition), so an early-out saves
+// nothing there: the cost of a style is all the code it contains. Indexing the uniform block or
+// an array by a per-pixel number is a gather (a chain of selects over the block measured dearer
+// still), so the palette is sampled from flat colours by weights.
 precision highp float;
 precision highp int;
 
