@@ -148,6 +148,7 @@ layout(std140) uniform BarUniforms {
 #define L_TONE 2048
 #define L_VEIL 4096
 #define L_DAYTINT 8192
+#define L_ART 16384
 
 // Scene families: which fallback scene each style is a variant of.
 #define IS_PIXEL (STYLE == PX_CITY || STYLE == PX_SUNSET || STYLE == PX_FOREST || \
@@ -582,6 +583,10 @@ flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
 out vec4 fragColor;
 uniform sampler2D prevTex;
+#if IS_PIXEL && !HAS(L_ART)
+// The pixel styles' art, one texel per art pixel, drawn by the same style's L_ART pipeline.
+uniform sampler2D sceneTex;
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Shared helpers
@@ -594,6 +599,7 @@ vec2 P;      // the pixel's centre in points from the scene's top-left corner, y
 vec2 S;      // the scene's size in points
 float T;     // animation time, seconds
 float AA;    // one device pixel in points: the width of an antialiased edge
+float AAI;   // 1 / AA
 float sceneAlpha;  // the scene's own opacity (the glow scenes are translucent)
 
 // Sine and cosine from a short polynomial (within 0.001): the library's are several times
@@ -695,7 +701,7 @@ void screen(inout vec3 col, vec3 c, float a) {
 }
 // Coverage of a shape from its signed distance (negative inside), antialiased over a pixel.
 float fill(float d) {
-    return clamp(0.5 - d / AA, 0.0, 1.0);
+    return clamp(0.5 - d * AAI, 0.0, 1.0);
 }
 // A soft glow: alpha a at the centre fading linearly to nothing at radius r.
 float glow(vec2 p, vec2 c, float r, float a) {
@@ -1105,12 +1111,38 @@ vec4 lineBar(vec2 pt, vec2 size) {
     return vec4(c, a) * max(0.8, clamp(U_RES.w, 0.0, 1.0)) * step(0.001, U_RES.w);
 }
 
+// The side of a pixel style's art pixel in points: about a fifteenth of the scene's height.
+float artPixel() {
+    return max(1.0, floor(S.y / 15.0 + 0.5));
+}
+
+// A pixel style's art is the same over each art pixel, so it is drawn once per art pixel: the
+// L_ART pass draws texel (i, j) as the scene at the centre of art pixel (i, j), counted from
+// the scene's top-left corner; the bar's pass then reads it back under every device pixel.
+// (On a software device that is a sixteenth of the scene's cost at scale 2.)
+void artPass(vec2 bar) {
+    S = bar;
+#if HAS(L_CAPSULE)
+    S = max(bar - vec2(10.0, 5.0), vec2(1.0));
+#endif
+    float px = artPixel();
+    P = (floor(gl_FragCoord.xy) + 0.5) * px;
+    AA = 0.001;
+    AAI = 1000.0;
+    fragColor = vec4(scene(), 1.0);
+}
+
 void bar_fragment() {
     vec2 bar = U_RES.xy * vFrame.x;
     vec2 pt = vec2(gl_FragCoord.x * vFrame.x, vFrame.y - gl_FragCoord.y * vFrame.x);
     T = U_TIME.x;
     AA = vFrame.x;
+    AAI = 1.0 / AA;
     sceneAlpha = 1.0;
+#if HAS(L_ART)
+    artPass(bar);
+    return;
+#endif
     vec4 outColor = vec4(0.0);
 #if HAS(L_LINE)
     outColor = lineBar(pt, bar);
@@ -1138,12 +1170,14 @@ void bar_fragment() {
     if (mask <= 0.0) discard;
 #endif
     P = pt - origin;
-    if (IS_PIXEL) {
-        float px = max(1.0, floor(S.y / 15.0 + 0.5));
-        P = (floor(P / px) + 0.5) * px;
-        AA = 0.001;
-    }
+#if IS_PIXEL && !HAS(L_ART)
+    // The art pixel under P, drawn beforehand (see artPass).
+    float px = artPixel();
+    ivec2 cell = clamp(ivec2(floor(P / px)), ivec2(0), textureSize(sceneTex, 0) - 1);
+    vec3 col = texelFetch(sceneTex, cell, 0).rgb;
+#else
     vec3 col = scene();
+#endif
     AA = vFrame.x;
     P = pt - origin;
 #if HAS(L_SPARKLES)

@@ -115,8 +115,8 @@ bool BarEngine::drawStill(const gpu::RenderPipeline& pipe, const BarUniforms& bl
     if (!target || !placeholder) return false;
     placeholder->clear();
     auto buffer = queue_->makeCommandBuffer();
-    if (!buffer->encode(
-            {target.get(), true, &pipe, &block, sizeof block, placeholder.get(), kBarVertices}))
+    if (!encodeBar(*buffer,
+                   {target.get(), true, &pipe, &block, sizeof block, placeholder.get(), kBarVertices}))
         return false;
     if (!wait) {
         buffer->addCompletedHandler([target, done](const gpu::CommandBuffer& b) {
@@ -185,8 +185,8 @@ std::optional<double> BarEngine::gpuMilliseconds(const SceneSpec& spec, gfx::Siz
     for (int i = 0; i < frames; ++i) {
         const BarUniforms u = benchmarkBlock(base, spec, size, i);
         auto buffer = queue_->makeCommandBuffer();
-        if (!buffer->encode(
-                {target.get(), false, pipe.get(), &u, sizeof u, placeholder.get(), kBarVertices}))
+        if (!encodeBar(*buffer, {target.get(), false, pipe.get(), &u, sizeof u, placeholder.get(),
+                                 kBarVertices}))
             return {};
         buffer->commit();
         if (i >= kWarmUpFrames && buffer->gpuMilliseconds() > 0) {
