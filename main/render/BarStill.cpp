@@ -139,8 +139,10 @@ bool BarEngine::renderStillAsync(const SceneSpec& spec, gfx::Size size, double s
     if (!device_ || !queue_) return false;
     const int layers = barLayers(
         stillUniforms(spec, size.width, 1, 1, scale, time, heroX, 0, textMode, std::nullopt));
+    // Ready means drawable: a pixel style's art pass must be built as well.
+    if (!pipeline(spec.style.index(), layers)) return false;
     renderStill(spec, size, scale, time, heroX, 0, textMode, std::nullopt, false, std::move(done));
-    return pipelines_.count({spec.style.index(), layers}) != 0;
+    return true;
 }
 
 // The block of frame `i` of the GPU benchmark: a full bar with the text veil, the music
