@@ -11,7 +11,11 @@
 // Everything here runs on the CPU when the device is llvmpipe, one thread, once per pixel of a
 // 3024 × 74 bar: per-frame values are worked out once in the vertex stage, hashes are integer
 // ones, noise has at most two octaves, elements live in cells so a pixel looks at one or three
-// of them, and work outside the shape or a thing's reach is skipped.
+// of them. llvmpipe shades eight pixels at once and runs every branch for all of them (both
+// sides of an if, a loop's body at least once, whatever the condition), so an early-out saves
+// nothing there: the cost of a style is all the code it contains. Indexing the uniform block or
+// an array by a per-pixel number is a gather (a chain of selects over the block measured dearer
+// still), so the palette is sampled from flat colours by weights.
 precision highp float;
 precision highp int;
 
@@ -144,6 +148,7 @@ layout(std140) uniform BarUniforms {
 #define L_TONE 2048
 #define L_VEIL 4096
 #define L_DAYTINT 8192
+#define L_ART 16384
 
 // Scene families: which fallback scene each style is a variant of.
 #define IS_PIXEL (STYLE == PX_CITY || STYLE == PX_SUNSET || STYLE == PX_FOREST || \
@@ -226,8 +231,19 @@ float rnd(int i, int s) {
 int palCount() {
     return clamp(int(U_MISC.x), 1, 6);
 }
-// Colour i of the palette. (Indexing the block per pixel is a gather on a software device,
-// still cheaper there than a chain of selects.)
+// An OKLab colour as display RGB.
+vec3 fromOKLab(vec3 lab) {
+    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
+                    -0.0638541728, -1.2914855480) * lab;
+    lms = lms * lms * lms;
+    vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
+                  -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
+    return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
+}
+
+// Per-frame values the vertex stage works out once for the whole triangle.
+#pragma stage bar_vertex
+// Colour i of the palette.
 vec3 pc(int i) {
     return f[10 + i].rgb;
 }
@@ -251,18 +267,6 @@ vec3 tailPal(float x) {
     return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
 }
 
-// An OKLab colour as display RGB.
-vec3 fromOKLab(vec3 lab) {
-    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
-                    -0.0638541728, -1.2914855480) * lab;
-    lms = lms * lms * lms;
-    vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
-                  -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
-    return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
-}
-
-// Per-frame values the vertex stage works out once for the whole triangle.
-#pragma stage bar_vertex
 flat out vec4 vMeshX;     // x of the inner columns in rows 0 and 1 (row 0: xy, row 1: zw)
 flat out vec4 vMeshY;     // y of the four points of row 1
 flat out vec2 vMeshX2;    // x of the inner columns in row 2
@@ -277,6 +281,10 @@ flat out vec4 vGlintC;    //   cos of it (C), and their sideways sway in points 
 flat out vec4 vGlintD;
 flat out vec3 vGlintB;    // m = 4: sin, cos, sway
 flat out vec4 vTint;      // the theme's day tint and how strongly it shows now
+// The palette laid out for sampling without indexing: colour k mod n at k (vPal), and the
+// palette without its first colour the same way (vTail).
+flat out vec3 vPal[7];
+flat out vec3 vTail[6];
 // Per column, linear across a strip: the mesh gradient's top row colour and the height of its
 // middle row (w), the middle and the bottom row colours.
 out vec4 vMeshTop;
@@ -475,6 +483,8 @@ void bar_vertex() {
     vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
     int n = clamp(int(U_MISC.x), 1, 6);
     for (int k = 0; k < 4; ++k) vPick[k] = f[10 + min(k, n - 1)].rgb;
+    for (int k = 0; k < 7; ++k) vPal[k] = f[10 + k % n].rgb;
+    for (int k = 0; k < 6; ++k) vTail[k] = n < 2 ? f[10].rgb : f[11 + k % (n - 1)].rgb;
     // The veil over the scene's width: full over the menus up to a, none from a + 6 % to
     // e − 6 %, full again from e.
     float width = max(sceneFrame().z, 1.0);
@@ -555,6 +565,8 @@ flat in vec4 vGlintC;
 flat in vec4 vGlintD;
 flat in vec3 vGlintB;
 flat in vec4 vTint;
+flat in vec3 vPal[7];
+flat in vec3 vTail[6];
 in vec4 vMeshTop;
 in vec3 vMeshMid;
 in vec3 vMeshBottom;
@@ -571,6 +583,10 @@ flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
 out vec4 fragColor;
 uniform sampler2D prevTex;
+#if IS_PIXEL && !HAS(L_ART)
+// The pixel styles' art, one texel per art pixel, drawn by the same style's L_ART pipeline.
+uniform sampler2D sceneTex;
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Shared helpers
@@ -583,6 +599,7 @@ vec2 P;      // the pixel's centre in points from the scene's top-left corner, y
 vec2 S;      // the scene's size in points
 float T;     // animation time, seconds
 float AA;    // one device pixel in points: the width of an antialiased edge
+float AAI;   // 1 / AA
 float sceneAlpha;  // the scene's own opacity (the glow scenes are translucent)
 
 // Sine and cosine from a short polynomial (within 0.001): the library's are several times
@@ -635,12 +652,36 @@ float wave(float x) {
 vec3 pick(int i) {
     return i < 2 ? (i < 1 ? vPick[0] : vPick[1]) : (i < 3 ? vPick[2] : vPick[3]);
 }
+// Palette sampling without indexing, which costs a gather per colour on a software device:
+// every colour weighs in by its closeness to u, so only the two either side of it count.
+#define PAL_SUM(colours, count, u, weight) \
+    vec3 c = vec3(0.0); \
+    for (int k = 0; k < count; ++k) { \
+        float w = max(0.0, 1.0 - abs(u - float(k))); \
+        c += (weight) * colours[k]; \
+    } \
+    return c;
+float palN() {
+    return clamp(floor(U_MISC.x), 1.0, 6.0);
+}
 // A gradient strip of the palette, linear between stops, cyclic with period 1.
 vec3 palStrip(float x) {
-    int n = palCount();
-    float u = fract(x) * float(n);
-    int i = min(int(u), n - 1);
-    return mix(pc(i), pc(i + 1 == n ? 0 : i + 1), u - float(i));
+    float u = fract(x) * palN();
+    PAL_SUM(vPal, 7, u, w)
+}
+// Palette sample: cyclic with period 1, smooth between neighbouring colours.
+vec3 pal(float x) {
+    float u = fract(x) * palN();
+    PAL_SUM(vPal, 7, u, w * w * (3.0 - 2.0 * w))
+}
+// The same over the palette without its first colour (aurora bands, comet tail, lava blobs).
+vec3 tailPal(float x) {
+    float u = fract(x) * max(palN() - 1.0, 1.0);
+    PAL_SUM(vTail, 6, u, w * w * (3.0 - 2.0 * w))
+}
+// The palette as a straight ramp from its first colour (0) to its last (n − 1).
+vec3 palRamp(float u) {
+    PAL_SUM(vPal, 6, u, w)
 }
 // Evenly spaced stops a, b, c at 0, 0.5 and 1.
 vec3 grad3(vec3 a, vec3 b, vec3 c, float x) {
@@ -660,7 +701,7 @@ void screen(inout vec3 col, vec3 c, float a) {
 }
 // Coverage of a shape from its signed distance (negative inside), antialiased over a pixel.
 float fill(float d) {
-    return clamp(0.5 - d / AA, 0.0, 1.0);
+    return clamp(0.5 - d * AAI, 0.0, 1.0);
 }
 // A soft glow: alpha a at the centre fading linearly to nothing at radius r.
 float glow(vec2 p, vec2 c, float r, float a) {
@@ -1070,12 +1111,38 @@ vec4 lineBar(vec2 pt, vec2 size) {
     return vec4(c, a) * max(0.8, clamp(U_RES.w, 0.0, 1.0)) * step(0.001, U_RES.w);
 }
 
+// The side of a pixel style's art pixel in points: about a fifteenth of the scene's height.
+float artPixel() {
+    return max(1.0, floor(S.y / 15.0 + 0.5));
+}
+
+// A pixel style's art is the same over each art pixel, so it is drawn once per art pixel: the
+// L_ART pass draws texel (i, j) as the scene at the centre of art pixel (i, j), counted from
+// the scene's top-left corner; the bar's pass then reads it back under every device pixel.
+// (On a software device that is a sixteenth of the scene's cost at scale 2.)
+void artPass(vec2 bar) {
+    S = bar;
+#if HAS(L_CAPSULE)
+    S = max(bar - vec2(10.0, 5.0), vec2(1.0));
+#endif
+    float px = artPixel();
+    P = (floor(gl_FragCoord.xy) + 0.5) * px;
+    AA = 0.001;
+    AAI = 1000.0;
+    fragColor = vec4(scene(), 1.0);
+}
+
 void bar_fragment() {
     vec2 bar = U_RES.xy * vFrame.x;
     vec2 pt = vec2(gl_FragCoord.x * vFrame.x, vFrame.y - gl_FragCoord.y * vFrame.x);
     T = U_TIME.x;
     AA = vFrame.x;
+    AAI = 1.0 / AA;
     sceneAlpha = 1.0;
+#if HAS(L_ART)
+    artPass(bar);
+    return;
+#endif
     vec4 outColor = vec4(0.0);
 #if HAS(L_LINE)
     outColor = lineBar(pt, bar);
@@ -1103,12 +1170,14 @@ void bar_fragment() {
     if (mask <= 0.0) discard;
 #endif
     P = pt - origin;
-    if (IS_PIXEL) {
-        float px = max(1.0, floor(S.y / 15.0 + 0.5));
-        P = (floor(P / px) + 0.5) * px;
-        AA = 0.001;
-    }
+#if IS_PIXEL && !HAS(L_ART)
+    // The art pixel under P, drawn beforehand (see artPass).
+    float px = artPixel();
+    ivec2 cell = clamp(ivec2(floor(P / px)), ivec2(0), textureSize(sceneTex, 0) - 1);
+    vec3 col = texelFetch(sceneTex, cell, 0).rgb;
+#else
     vec3 col = scene();
+#endif
     AA = vFrame.x;
     P = pt - origin;
 #if HAS(L_SPARKLES)

@@ -153,14 +153,8 @@ vec3 starfieldScene() {
 // Snow: flakes falling and drifting over a diagonal wash of the palette.
 vec3 snowScene() {
     float w = S.x, h = S.y;
-    int n = palCount();
     float q = dot(P, vec2(w, h)) / (w * w + h * h);
-    vec3 col = pc(0);
-    if (n > 1) {
-        float u = clamp(q, 0.0, 1.0) * float(n - 1);
-        int i = min(int(u), n - 2);
-        col = mix(pc(i), pc(i + 1), u - float(i));
-    }
+    vec3 col = palRamp(clamp(q, 0.0, 1.0) * (palN() - 1.0));
     float fall = h + 6.0;
     float xs = P.x - 7.0 * T;
     int i = int(floor(xs / 12.0));

@@ -1,5 +1,7 @@
 #include "main/render/BarEngine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "main/infra/Log.h"
@@ -11,6 +13,7 @@
 #include "platform/gpu/CommandQueue.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Library.h"
+#include "platform/gpu/Texture.h"
 
 namespace tessaline {
 
@@ -184,14 +187,60 @@ void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> libr
     }
 }
 
+namespace {
+
+// The layers of the art pass of a pipeline with `layers`: the art and the capsule's inset.
+int artLayers(int layers) {
+    return BarLayer::art | (layers & BarLayer::capsule);
+}
+
+}  // namespace
+
 std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
     const Key key{index, layers};
-    if (auto it = pipelines_.find(key); it != pipelines_.end()) return it->second;
-    if (auto it = failedAt_.find(key);
-        it != failedAt_.end() && base::mediaTime() - it->second < kRetryAfter)
+    auto it = pipelines_.find(key);
+    if (it == pipelines_.end()) {
+        if (auto failed = failedAt_.find(key);
+            failed == failedAt_.end() || base::mediaTime() - failed->second >= kRetryAfter)
+            compile(key);
         return nullptr;
-    compile(key);
-    return nullptr;
+    }
+    if (it->second->readsTexture1() && (layers & BarLayer::art) == 0 &&
+        !pipeline(index, artLayers(layers)))
+        return nullptr;
+    return it->second;
+}
+
+bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass) {
+    if (pass.pipeline == nullptr || !pass.pipeline->readsTexture1())
+        return buffer.encode(pass);
+    const auto art = pipelines_.find({pass.pipeline->style(), artLayers(pass.pipeline->layers())});
+    if (art == pipelines_.end() || pass.uniforms == nullptr ||
+        pass.uniformSize != sizeof(BarUniforms))
+        return false;
+    // One texel per art pixel of the scene, worked out as the shader does (artPixel), and one
+    // more each way to spare.
+    const auto& u = *static_cast<const BarUniforms*>(pass.uniforms);
+    const float scale = std::max(u.res.z, 0.0001f);
+    float w = u.res.x / scale, h = u.res.y / scale;
+    if ((pass.pipeline->layers() & BarLayer::capsule) != 0) {
+        w = std::max(w - 10.0f, 1.0f);
+        h = std::max(h - 5.0f, 1.0f);
+    }
+    const float px = std::max(1.0f, std::floor(h / 15.0f + 0.5f));
+    const int cols = static_cast<int>(std::floor(w / px)) + 2;
+    const int rows = static_cast<int>(std::floor(h / px)) + 2;
+    if (!artTex_ || artTex_->width() != cols || artTex_->height() != rows)
+        artTex_ = device_->makeTexture(cols, rows);
+    if (!artTex_) return false;
+    gpu::RenderPass artPass = pass;
+    artPass.target = artTex_.get();
+    artPass.clear = false;
+    artPass.pipeline = art->second.get();
+    artPass.texture1 = nullptr;
+    gpu::RenderPass barPass = pass;
+    barPass.texture1 = artTex_.get();
+    return buffer.encode(artPass) && buffer.encode(barPass);
 }
 
 void BarEngine::compile(Key key) {
@@ -232,6 +281,9 @@ void BarEngine::finishCompile(Key key, int generation,
     const std::string name = std::to_string(key.first) +
                              (key.second != 0 ? "+" + std::to_string(key.second) : std::string());
     if (pipeline) {
+        // A pixel style draws its art in a pass of its own: compiled right after.
+        if (pipeline->readsTexture1() && (key.second & BarLayer::art) == 0)
+            compile({key.first, artLayers(key.second)});
         pipelines_[key] = std::move(pipeline);
         char line[96];
         std::snprintf(line, sizeof line, "engine: style %s ready in %.0f ms", name.c_str(), ms);

@@ -29,10 +29,13 @@ namespace base {
 class DispatchQueue;
 }
 namespace gpu {
+class CommandBuffer;
 class CommandQueue;
+struct RenderPass;
 class Device;
 class Library;
 class RenderPipeline;
+class Texture;
 }  // namespace gpu
 
 namespace tessaline {
@@ -77,9 +80,14 @@ class BarEngine {
     // The pipeline of a scene number with the optional bar layers it draws (`barLayers` of the
     // frame's block; each set of layers is a pipeline of its own, since a software device pays
     // for switched-off code as if it ran); none while it compiles (the first lookup starts the
-    // compilation), for a minute after a failed compilation, or without a library. Never
+    // compilation), for a minute after a failed compilation, or without a library. A pixel
+    // style's pipeline is given only once its art pass (BarLayer::art) is ready too. Never
     // blocks.
     std::shared_ptr<gpu::RenderPipeline> pipeline(int index, int layers = 0);
+    // Encodes one bar into `pass.target` with a pipeline pipeline() gave: for a pixel style its
+    // art first, one texel per art pixel, into a texture the engine keeps, then the bar, which
+    // reads it as texture 1. False when a pass could not be encoded.
+    bool encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass);
     bool isPending(int index, int layers = 0) const { return pending_.count({index, layers}) != 0; }
     std::size_t pendingCount() const { return pending_.size(); }
 
@@ -110,6 +118,7 @@ class BarEngine {
                           double heroX, int textMode, std::function<void(gfx::ImageRef)> done);
     // Mean GPU milliseconds of one frame of the scene's style over `frames` frames (the first
     // four warm up and are not counted); none without a pipeline or with four frames or fewer.
+    // The target is kept for the next call of the same size, as a live bar keeps its own.
     std::optional<double> gpuMilliseconds(const SceneSpec& spec, gfx::Size size, double scale,
                                           int frames = 24);
 
@@ -163,6 +172,11 @@ class BarEngine {
     base::TimerHandle timer_;
     int generation_ = 0;
     std::map<Key, double> failedAt_;
+    // The pixel styles' art (encodeBar), kept while its size stays.
+    std::shared_ptr<gpu::Texture> artTex_;
+    // gpuMilliseconds's target and blank input, reused while the size stays.
+    std::shared_ptr<gpu::Texture> benchTarget_;
+    std::shared_ptr<gpu::Texture> benchPlaceholder_;
     // Lets queued work find out whether the engine still exists.
     base::WeakFactory<BarEngine> weak_{this};
     // Last, so it is finished and joined before anything above goes.

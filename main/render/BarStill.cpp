@@ -115,8 +115,8 @@ bool BarEngine::drawStill(const gpu::RenderPipeline& pipe, const BarUniforms& bl
     if (!target || !placeholder) return false;
     placeholder->clear();
     auto buffer = queue_->makeCommandBuffer();
-    if (!buffer->encode(
-            {target.get(), true, &pipe, &block, sizeof block, placeholder.get(), kBarVertices}))
+    if (!encodeBar(*buffer,
+                   {target.get(), true, &pipe, &block, sizeof block, placeholder.get(), kBarVertices}))
         return false;
     if (!wait) {
         buffer->addCompletedHandler([target, done](const gpu::CommandBuffer& b) {
@@ -139,8 +139,10 @@ bool BarEngine::renderStillAsync(const SceneSpec& spec, gfx::Size size, double s
     if (!device_ || !queue_) return false;
     const int layers = barLayers(
         stillUniforms(spec, size.width, 1, 1, scale, time, heroX, 0, textMode, std::nullopt));
+    // Ready means drawable: a pixel style's art pass must be built as well.
+    if (!pipeline(spec.style.index(), layers)) return false;
     renderStill(spec, size, scale, time, heroX, 0, textMode, std::nullopt, false, std::move(done));
-    return pipelines_.count({spec.style.index(), layers}) != 0;
+    return true;
 }
 
 // The block of frame `i` of the GPU benchmark: a full bar with the text veil, the music
@@ -171,17 +173,22 @@ std::optional<double> BarEngine::gpuMilliseconds(const SceneSpec& spec, gfx::Siz
     auto pipe = pipeline(spec.style.index(), barLayers(benchmarkBlock(base, spec, size, 0)));
     if (!pipe) return {};
     if (!w || !h) return {};
-    auto target = device_->makeTexture(*w, *h);
-    auto placeholder = device_->makeTexture(1, 1);
+    if (!benchTarget_ || benchTarget_->width() != *w || benchTarget_->height() != *h)
+        benchTarget_ = device_->makeTexture(*w, *h);
+    if (!benchPlaceholder_) {
+        benchPlaceholder_ = device_->makeTexture(1, 1);
+        if (benchPlaceholder_) benchPlaceholder_->clear();
+    }
+    const auto& target = benchTarget_;
+    const auto& placeholder = benchPlaceholder_;
     if (!target || !placeholder) return {};
-    placeholder->clear();
     double sum = 0;
     int counted = 0;
     for (int i = 0; i < frames; ++i) {
         const BarUniforms u = benchmarkBlock(base, spec, size, i);
         auto buffer = queue_->makeCommandBuffer();
-        if (!buffer->encode(
-                {target.get(), false, pipe.get(), &u, sizeof u, placeholder.get(), kBarVertices}))
+        if (!encodeBar(*buffer, {target.get(), false, pipe.get(), &u, sizeof u, placeholder.get(),
+                                 kBarVertices}))
             return {};
         buffer->commit();
         if (i >= kWarmUpFrames && buffer->gpuMilliseconds() > 0) {

@@ -85,6 +85,9 @@ inline constexpr int crossFade = 1024;  // the previous look is blended in
 inline constexpr int tone = 2048;       // night or increased contrast
 inline constexpr int veil = 4096;       // the text veil
 inline constexpr int dayTint = 8192;    // a theme's day tint (of some chroma)
+// Not a layer: the pass that draws a pixel style's art, one texel per art pixel, which the
+// style's pipeline then reads (see BarEngine::encodeBar).
+inline constexpr int art = 16384;
 }  // namespace BarLayer
 int barLayers(const BarUniforms& u);
 

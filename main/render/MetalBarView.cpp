@@ -322,8 +322,8 @@ const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, Ba
     auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), barLayers(old));
     auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
     if (!prev) return dummyTex_.get();
-    if (!buffer.encode({prev.get(), true, prevPipeline.get(), &old, sizeof old, dummyTex_.get(),
-                        kBarVertices})) {
+    if (!engine_.encodeBar(buffer, {prev.get(), true, prevPipeline.get(), &old, sizeof old,
+                                    dummyTex_.get(), kBarVertices})) {
         return dummyTex_.get();
     }
     u.tr.x = static_cast<float>(crossFadeFactor(*t));
@@ -348,7 +348,8 @@ std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buff
         return nullptr;
     }
     Diag::step("metal: encode");
-    if (!buffer.encode({target.get(), clear, &pipeline, &u, sizeof u, texture0, kBarVertices})) {
+    if (!engine_.encodeBar(buffer,
+                           {target.get(), clear, &pipeline, &u, sizeof u, texture0, kBarVertices})) {
         shared_->inFlight.release();
         return nullptr;
     }

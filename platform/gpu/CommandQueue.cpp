@@ -72,10 +72,15 @@ bool CommandBuffer::encode(const RenderPass& pass) {
             glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(pass.uniformSize),
                          pass.uniforms, GL_STREAM_DRAW);
             glBindBufferBase(GL_UNIFORM_BUFFER, 0, d.uniformBuffer);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, pass.texture1 != nullptr ? pass.texture1->name() : 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, pass.texture0 != nullptr ? pass.texture0->name() : 0);
             glDrawArrays(GL_TRIANGLES, 0, pass.vertexCount);
             glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
             glUseProgram(0);
             ok = glGetError() == GL_NO_ERROR;
         }

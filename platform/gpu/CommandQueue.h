@@ -27,6 +27,8 @@ struct RenderPass {
     // Bound as texture 0.
     const Texture* texture0 = nullptr;
     int vertexCount = 3;
+    // Bound as texture 1 (none: nothing bound there).
+    const Texture* texture1 = nullptr;
 };
 
 class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {

@@ -94,7 +94,6 @@ std::unique_ptr<Device::Impl> openDevice() {
         if (impl->name.find(word) != std::string::npos) impl->lowPower = true;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    impl->readBGRA = hasExtension(extensions, "GL_EXT_read_format_bgra");
     if (hasExtension(extensions, "GL_EXT_disjoint_timer_query")) {
         impl->genQueries =
             reinterpret_cast<PFNGLGENQUERIESEXTPROC>(eglGetProcAddress("glGenQueriesEXT"));

@@ -23,8 +23,6 @@ struct Device::Impl {
     bool lowPower = false;
     int maxTextureSize = 0;
     bool timerQuery = false;
-    // glReadPixels gives B, G, R, A bytes (EXT_read_format_bgra): no swizzle on the CPU.
-    bool readBGRA = false;
 
     // Timer-query entry points (EXT_disjoint_timer_query), when present.
     PFNGLGENQUERIESEXTPROC genQueries = nullptr;

@@ -142,22 +142,26 @@ base::Result<std::shared_ptr<RenderPipeline>> Library::makePipeline(
     const std::string fragment = stageSource(fragmentFunction, style, layers);
     std::string error;
     GLuint program = 0;
+    bool readsTexture1 = false;
     const bool ran = device_.withContext([&] {
         program = linkProgram(vertex, fragment, error);
         if (program == 0) return;
         const GLuint block = glGetUniformBlockIndex(program, "BarUniforms");
         if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
-        const GLint sampler = glGetUniformLocation(program, "prevTex");
-        if (sampler >= 0) {
-            glUseProgram(program);
-            glUniform1i(sampler, 0);
-            glUseProgram(0);
+        glUseProgram(program);
+        int unit = 0;
+        for (const char* name : {"prevTex", "sceneTex"}) {
+            const GLint sampler = glGetUniformLocation(program, name);
+            if (sampler >= 0) glUniform1i(sampler, unit);
+            if (unit == 1) readsTexture1 = sampler >= 0;
+            ++unit;
         }
+        glUseProgram(0);
     });
     if (!ran) return base::Error{"no GPU context"};
     if (program == 0) return base::Error{error.empty() ? "?" : error};
-    return std::shared_ptr<RenderPipeline>(
-        new RenderPipeline(device_.shared_from_this(), program, style, layers));
+    return std::shared_ptr<RenderPipeline>(new RenderPipeline(device_.shared_from_this(), program,
+                                                              style, layers, readsTexture1));
 }
 
 RenderPipeline::~RenderPipeline() {

@@ -31,8 +31,8 @@ class Library {
     bool hasFunction(std::string_view name) const;
 
     // Links the two entry points, `#define STYLE` set to `style` and `#define LAYERS` to
-    // `layers` in both stages. The program's uniform block "BarUniforms" is bound to buffer 0
-    // and its sampler "prevTex" to texture 0.
+    // `layers` in both stages. The program's uniform block "BarUniforms" is bound to buffer 0,
+    // its sampler "prevTex" to texture 0 and its sampler "sceneTex" to texture 1.
     base::Result<std::shared_ptr<RenderPipeline>> makePipeline(std::string_view vertexFunction,
                                                                std::string_view fragmentFunction,
                                                                int style, int layers = 0) const;
@@ -62,15 +62,23 @@ class RenderPipeline {
     int style() const { return style_; }
     int layers() const { return layers_; }
     unsigned program() const { return program_; }
+    // The program reads the sampler "sceneTex": it expects texture 1.
+    bool readsTexture1() const { return readsTexture1_; }
 
   private:
     friend class Library;
-    RenderPipeline(std::shared_ptr<Device> device, unsigned program, int style, int layers)
-        : device_(std::move(device)), program_(program), style_(style), layers_(layers) {}
+    RenderPipeline(std::shared_ptr<Device> device, unsigned program, int style, int layers,
+                   bool readsTexture1)
+        : device_(std::move(device)),
+          program_(program),
+          style_(style),
+          layers_(layers),
+          readsTexture1_(readsTexture1) {}
     std::shared_ptr<Device> device_;
     unsigned program_;
     int style_;
     int layers_;
+    bool readsTexture1_;
 };
 
 }  // namespace gpu

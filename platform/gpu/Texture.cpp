@@ -24,13 +24,35 @@ void Texture::clear() {
     });
 }
 
+namespace {
+
+// Copies R, G, B, A rows bottom-up into `out` top-down as B, G, R, A, with no channel above
+// its alpha: one pass the compiler vectorises.
+void copyRowsFlipped(const std::uint8_t* src, int width, int height, std::uint8_t* out) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* s = src + rowBytes * static_cast<std::size_t>(height - 1 - y);
+        std::uint8_t* d = out + rowBytes * static_cast<std::size_t>(y);
+        for (std::size_t i = 0; i < rowBytes; i += 4) {
+            const std::uint8_t a = s[i + 3];
+            d[i] = std::min(s[i + 2], a);
+            d[i + 1] = std::min(s[i + 1], a);
+            d[i + 2] = std::min(s[i], a);
+            d[i + 3] = a;
+        }
+    }
+}
+
+}  // namespace
+
 gfx::ImageRef Texture::readBack() const {
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-    // Read straight into the image's own buffer and put it right in place: one buffer of the
-    // frame's size per read-back, not two (each of those is fresh pages on a bar-sized frame).
-    std::vector<std::uint8_t> pixels(rowBytes * height_);
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(height_);
+    // The device writes into a buffer kept by the reading thread (a bar-sized frame in fresh
+    // pages each time costs more than the copy); the image gets its own pixels in one pass.
+    thread_local std::vector<std::uint8_t> scratch;
+    if (scratch.size() < bytes) scratch.resize(bytes);
     bool ok = false;
-    const bool bgra = device_->impl().readBGRA;
     device_->withContext([&] {
         GLuint fbo = 0;
         glGenFramebuffers(1, &fbo);
@@ -38,35 +60,18 @@ gfx::ImageRef Texture::readBack() const {
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
         if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, width_, height_, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE,
-                         pixels.data());
+            glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
             ok = glGetError() == GL_NO_ERROR;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
     });
     if (!ok) return nullptr;
-    // GL rows run bottom-up; images want top-down B, G, R, A (read as such where the device
-    // can, else swapped here). Shaders write premultiplied colour; a channel above its alpha
-    // would break that, so it is held to it. Rows y and height − 1 − y trade places.
-    const int blue = bgra ? 0 : 2;
-    auto fix = [blue](std::uint8_t* p) {
-        const std::uint8_t a = p[3];
-        const std::uint8_t b = std::min(p[blue], a);
-        const std::uint8_t r = std::min(p[2 - blue], a);
-        p[0] = b;
-        p[1] = std::min(p[1], a);
-        p[2] = r;
-    };
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int y = 0; y < height_ / 2; ++y) {
-        std::uint8_t* top = pixels.data() + rowBytes * y;
-        std::uint8_t* bottom = pixels.data() + rowBytes * (height_ - 1 - y);
-        std::memcpy(row.data(), top, rowBytes);
-        std::memcpy(top, bottom, rowBytes);
-        std::memcpy(bottom, row.data(), rowBytes);
-    }
-    for (std::size_t i = 0; i < pixels.size(); i += 4) fix(pixels.data() + i);
+    // GL rows run bottom-up; images want top-down B, G, R, A, swapped here (reading R, G, B, A,
+    // the order every device reads, is a plain copy on a software one). Shaders write
+    // premultiplied colour; a channel above its alpha would break that, so it is held to it.
+    std::vector<std::uint8_t> pixels(bytes);
+    copyRowsFlipped(scratch.data(), width_, height_, pixels.data());
     return gfx::Image::make(width_, height_, std::move(pixels), static_cast<int>(rowBytes));
 }
 

@@ -68,27 +68,33 @@ TEST_F(BarStillTest, SizesThatCannotBeDrawnGiveNothing) {
         EXPECT_EQ(engine->renderStill(spec, {120, 24}, scale, 0, 0), nullptr) << scale;
 }
 
+// A smooth style, and a pixel style whose still needs its art pass built as well.
 TEST_F(BarStillTest, AnAcceptedAsyncStillAlwaysAnswers) {
-    const SceneSpec spec = specFor(RenderStyle::aurora);
-    int calls = 0;
-    gfx::ImageRef got;
-    auto done = [&](gfx::ImageRef img) {
-        ++calls;
-        got = std::move(img);
-    };
-    // Not compiled yet: refused, compilation started, no answer owed.
-    EXPECT_FALSE(engine->renderStillAsync(spec, {100, 24}, 2, 1, 50, 0, done));
-    settle();
-    EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(engine->renderStillAsync(spec, {100, 24}, 2, 1, 50, 0, done));
-    EXPECT_EQ(calls, 0) << "answered on the main queue";
-    settle();
-    ASSERT_EQ(calls, 1);
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->width(), 200);
-    // Without a callback the still is drawn and discarded.
-    EXPECT_EQ(engine->renderStill(spec, {50, 20}, 2, 1, 0, 0, 0, std::nullopt, false), nullptr);
-    settle();
+    for (RenderStyle style : {RenderStyle::aurora, RenderStyle::pxCity}) {
+        const SceneSpec spec = specFor(style);
+        int calls = 0;
+        gfx::ImageRef got;
+        auto done = [&](gfx::ImageRef img) {
+            ++calls;
+            got = std::move(img);
+        };
+        // Not compiled yet: refused, compilation started, no answer owed.
+        EXPECT_FALSE(engine->renderStillAsync(spec, {100, 24}, 2, 1, 50, 0, done))
+            << style.rawValue();
+        settle();
+        EXPECT_EQ(calls, 0) << style.rawValue();
+        EXPECT_TRUE(engine->renderStillAsync(spec, {100, 24}, 2, 1, 50, 0, done))
+            << style.rawValue();
+        EXPECT_EQ(calls, 0) << style.rawValue() << ": answered on the main queue";
+        settle();
+        ASSERT_EQ(calls, 1) << style.rawValue();
+        ASSERT_TRUE(got) << style.rawValue();
+        EXPECT_EQ(got->width(), 200) << style.rawValue();
+        // Without a callback the still is drawn and discarded.
+        EXPECT_EQ(engine->renderStill(spec, {50, 20}, 2, 1, 0, 0, 0, std::nullopt, false),
+                  nullptr);
+        settle();
+    }
 }
 
 // A mend: an accepted still whose drawing then fails answers with nothing, where the caller

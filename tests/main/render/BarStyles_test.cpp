@@ -217,6 +217,64 @@ TEST_F(BarStylesTest, PixelsOutsideTheShapeAreTransparent) {
     }
 }
 
+struct ArtGrid {
+    int shape;
+    const char* what;
+    int originX, originY;  // device pixels: where the scene starts
+    int side;              // device pixels of one art pixel
+    bool everyStyle;       // else two styles stand for them (each shape is a pipeline to build)
+};
+
+// Counts the art pixels (side × side blocks from the scene's origin, every pixel of them
+// opaque) and those among them whose device pixels are not all alike.
+std::pair<int, int> artBlocks(const gfx::Image& img, const ArtGrid& g) {
+    int blocks = 0, mixed = 0;
+    for (int by = g.originY; by + g.side <= img.height(); by += g.side)
+        for (int bx = g.originX; bx + g.side <= img.width(); bx += g.side) {
+            bool opaque = true, alike = true;
+            const auto first = img.pixel(bx, by);
+            for (int y = by; y < by + g.side; ++y)
+                for (int x = bx; x < bx + g.side; ++x) {
+                    const auto p = img.pixel(x, y);
+                    opaque = opaque && p.a == 255;
+                    alike = alike && p.r == first.r && p.g == first.g && p.b == first.b;
+                }
+            if (!opaque) continue;
+            ++blocks;
+            if (!alike) ++mixed;
+        }
+    return {blocks, mixed};
+}
+
+// The pixel styles look pixelated at their art pixel (a fifteenth of the scene's height,
+// rounded: 2 pt in a 24 pt bar, 1 pt in the pill's 19 pt), on a grid from the scene's corner.
+TEST_F(BarStylesTest, PixelStylesDrawWholeArtPixelsOnTheScenesGrid) {
+    const ArtGrid grids[] = {
+        {0, "full bar", 0, 0, 4, true},
+        {1, "pill, inset 5 × 2.5 pt", 10, 5, 2, false},
+    };
+    int pixelStyles = 0;
+    for (RenderStyle style : RenderStyle::allCases()) {
+        if (!style.isPixel() || style == RenderStyle::pxWinter) continue;  // pxWinter: smooth art
+        ++pixelStyles;
+        for (const ArtGrid& g : grids) {
+            if (!g.everyStyle && style != RenderStyle::pxCity && style != RenderStyle::eqLED)
+                continue;
+            const auto img = still(specFor(style), {300, 24}, 3, g.shape);
+            ASSERT_TRUE(img) << style.rawValue();
+            const auto [blocks, mixed] = artBlocks(*img, g);
+            EXPECT_GT(blocks, 600) << style.rawValue() << ", " << g.what;
+            EXPECT_EQ(mixed, 0) << style.rawValue() << ", " << g.what << ": art pixels split";
+            // One device pixel off the grid, the blocks straddle art pixels.
+            ArtGrid off = g;
+            ++off.originX;
+            ++off.originY;
+            EXPECT_GT(artBlocks(*img, off).second, 20) << style.rawValue() << ", " << g.what;
+        }
+    }
+    EXPECT_EQ(pixelStyles, 10);
+}
+
 TEST_F(BarStylesTest, MusicStylesFollowTheBeatLanes) {
     for (RenderStyle style : RenderStyle::allCases()) {
         if (!style.isMusic()) continue;
