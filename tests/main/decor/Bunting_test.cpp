@@ -95,15 +95,15 @@ std::string describe(const layers::Layer& layer) {
     return out.str();
 }
 
-// Seconds after 100 (modulo the cycle) at which the gust's bump peaks on the layer.
+// Seconds after 100 (modulo the cycle) at which the gust's bump peaks on the layer: the time of
+// its largest key frame.
 double gustPeak(const layers::Layer& layer) {
     const auto& gust = anim(layer, "gust");
-    double best = 0, bestAt = 0;
-    for (double u = 0; u < 1; u += 0.0005) {
-        const double v = layers::asNumber(gust.sample(u)->value);
-        if (v > best) best = v, bestAt = u;
-    }
-    return std::fmod(gust.beginTime + bestAt * gust.duration - 100 + 10 * gust.duration, gust.duration);
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < gust.values.size(); ++i)
+        if (layers::asNumber(gust.values[i]) > layers::asNumber(gust.values[best])) best = i;
+    const double at = gust.beginTime + gust.keyTimes[best] * gust.duration;
+    return std::fmod(at - 100 + 10 * gust.duration, gust.duration);
 }
 
 const char* kDefaults = R"("pitch_pt": [12.8, 14.6], "pom_every_n_pennants": [3, 6],
@@ -155,7 +155,7 @@ TEST_F(BuntingTest, TheGustReachesAPennantAtXByFiveHundredTwentyKTwoSecondsAfter
         for (const auto& p : pennants) {
             const double x = p->position().x;
             const double lag = std::fmod(gustPeak(*p) - zero + 2 * cycle, cycle);
-            EXPECT_NEAR(lag, std::fmod(x / (260 * k), cycle), 0.011) << x;
+            EXPECT_NEAR(lag, std::fmod(x / (260 * k), cycle), 1e-9) << x;
         }
         // At x = 520 k that is 2 s: the pennant nearest there tips 2 s (give or take its
         // distance from 520 k) after x = 0.
@@ -163,7 +163,7 @@ TEST_F(BuntingTest, TheGustReachesAPennantAtXByFiveHundredTwentyKTwoSecondsAfter
             return std::fabs(a->position().x - 520 * k) < std::fabs(b->position().x - 520 * k);
         });
         const double lag = std::fmod(gustPeak(*near) - zero + 2 * cycle, cycle);
-        EXPECT_NEAR(lag, 2 + (near->position().x - 520 * k) / (260 * k), 0.011);
+        EXPECT_NEAR(lag, 2 + (near->position().x - 520 * k) / (260 * k), 1e-9);
     }
 }
 

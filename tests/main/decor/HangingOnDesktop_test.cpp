@@ -35,7 +35,7 @@ class HangingOnDesktopTest : public DecorTest {
         DecorTest::SetUp();
         desktop_ = std::make_shared<desktop::Desktop>();
         desktop::ScreenSpec screen;
-        screen.frame = {0, 0, 720, 200};
+        screen.frame = {0, 0, 720, 84};  // the bar, the hang and a little wallpaper
         screen.menuBarHeight = kBarH;
         desktop_->setScreens({screen});
         desktop::Desktop::install(desktop_);

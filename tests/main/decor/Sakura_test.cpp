@@ -118,7 +118,7 @@ TEST_F(SakuraTest, WithoutWeightsOnlyHeroTwigsGrowEveryOneHundredTwentyToTwoHund
 }
 
 TEST_F(SakuraTest, OnlyAnEventEntryShakesAndNeverMoreSlotsThanTwigs) {
-    const Built quiet = build(manifest(kTwigs, R"({"type": "sway", "every_s": [1, 2]})"), 1440);
+    const Built quiet = build(manifest(kTwigs, R"({"type": "sway", "every_s": [1, 2]})"), 600);
     for (const auto& twig : quiet.twigs->sublayers()) EXPECT_EQ(twig->animation("shake"), nullptr);
 
     // Only heroes on a 300 pt bar, and a wide one: two slots each.
