@@ -111,6 +111,17 @@ double LightStringsTest::sample(const layers::Layer& layer, const std::string& p
     return value ? layers::asNumber(*value) : NAN;
 }
 
+double LightStringsTest::contribution(layers::Layer& layer, const std::string& key,
+                                      const std::string& path, double t) {
+    const auto animation = layer.animation(key);
+    if (!animation) return 0;
+    const double with = sample(layer, path, t);
+    layer.removeAnimation(key);
+    const double without = sample(layer, path, t);
+    layer.add(*animation, key);
+    return with - without;
+}
+
 std::vector<layers::LayerRef> LightStringsTest::animated(const layers::LayerRef& root,
                                                          const std::string& key) {
     std::vector<layers::LayerRef> out;

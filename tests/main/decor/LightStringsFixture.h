@@ -61,6 +61,9 @@ class LightStringsTest : public DecorTest {
     static layers::LayerRef child(const layers::Layer& box, const std::string& name);
     // The value of a key path on the layer's presentation at a local time.
     static double sample(const layers::Layer& layer, const std::string& path, double t);
+    // What the animation under `key` adds to the key path's presented value at local time t.
+    static double contribution(layers::Layer& layer, const std::string& key,
+                               const std::string& path, double t);
     // Every layer of the tree carrying an animation under `key`.
     static std::vector<layers::LayerRef> animated(const layers::LayerRef& root,
                                                   const std::string& key);
