@@ -81,7 +81,9 @@ std::vector<std::string> LightStringsTest::listing(const layers::Layer& root, co
                           l->position().y, layers::decompose(l->transform()).rotationZ,
                           l->bounds().width(), l->bounds().height(), l->opacity());
             std::string line = text;
-            for (const std::string& key : l->animationKeys()) line += " " + key;
+            // Which clusters a nudge knocks is drawn with its moment, from the event clock.
+            for (const std::string& key : l->animationKeys())
+                if (key != "nudge") line += " " + key;
             lines.push_back(line);
         });
     return lines;

@@ -50,7 +50,8 @@ class LightStringsTest : public DecorTest {
                                   const DecorKit::Uniform& draw = fixedUniform(0.5));
 
     // One line per layer of the tree, depth first: its sprite, position, rotation, bounds,
-    // opacity and animation keys (rare-event timings are left out).
+    // opacity and animation keys (rare-event timings are left out, and so is "nudge", whose
+    // clusters are drawn by the event clock).
     static std::vector<std::string> listing(const layers::Layer& root, const DecorPack& pack);
     // Every layer of the tree showing a pack sprite whose name satisfies `match`, depth first.
     static std::vector<Found> sprites(const layers::Layer& root, const DecorPack& pack,
