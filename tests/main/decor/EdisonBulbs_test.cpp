@@ -81,7 +81,7 @@ TEST_F(EdisonBulbsTest, CordsStayInTheirNormalRangeUnlessDeepCordsAreAllowed) {
     for (const Case& c : {Case{"", false}, Case{R"(, "deep_share_max": 0.5)", true}}) {
         SCOPED_TRACE(c.share);
         const auto p = pack("", c.share);
-        const auto box = build(DecorBuild::edison, *p, 1200, kT, 1);
+        const auto box = build(DecorBuild::edison, *p, 700, kT, 1);
         const auto list = lamps(*box, *p, 1);
         ASSERT_GT(list.size(), 10u);
         int deep = 0, atTop = 0;
@@ -141,8 +141,8 @@ TEST_F(EdisonBulbsTest, APreviewStartsWithAGlobe) {
 }
 
 TEST_F(EdisonBulbsTest, FilamentsBreatheLampsSwingStruggleAndGetNudgedAtTheirTimes) {
-    const auto p = pack();
-    const auto box = build(DecorBuild::edison, *p, 1200, kT, 1, 7, 100, fixedUniform(0.5));
+    const auto p = pack("", R"(, "cluster_n_p": {"3": 1})");
+    const auto box = build(DecorBuild::edison, *p, 700, kT, 1, 7, 100, fixedUniform(0.5));
     const auto list = lamps(*box, *p, 1);
     ASSERT_GT(list.size(), 10u);
     for (const Lamp& l : list) {

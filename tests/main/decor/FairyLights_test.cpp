@@ -106,8 +106,8 @@ TEST_F(FairyLightsTest, EachStringDecidesAboutTheNotchWithItsOwnGap) {
     // the margins are 2 to 5 pt, so at x0 = 42 only the front string has more than 30 pt.
     const NotchHug notch{.x0 = 42, .x1 = 200, .bottom = kT, .top = kT + 20};
     auto host = std::make_shared<layers::Layer>();
-    host->setFrame({0, 0, 600, 60});
-    ASSERT_TRUE(Decor::build(BarDecor::fairy, host, 600, kT + 0.5, 15.75, 2, notch, std::nullopt));
+    host->setFrame({0, 0, 400, 60});
+    ASSERT_TRUE(Decor::build(BarDecor::fairy, host, 400, kT + 0.5, 15.75, 2, notch, std::nullopt));
     EXPECT_GT(wireTop(*child(*host, "front string")), kT + 10) << "rings the notch";
     EXPECT_LE(wireTop(*child(*host, "back string")), kT + 0.5) << "runs straight under it";
     const auto p = DecorPack::named("fairy");
@@ -127,7 +127,7 @@ TEST_F(FairyLightsTest, TheLightsSparkleRunAndEscapeUnderTheirKeysAtTheirTimes) 
     o.strands = R"("back": {"span_pt": [90, 90]}, "front": {"span_pt": [90, 90], "step_pt": [9, 9]})";
     o.items += R"(, "jar_first_pt": 20)";
     const auto p = pack(o);
-    const auto box = build(DecorBuild::fairy, *p, 700, kT, 1, 7, 100, fixedUniform(0.5));
+    const auto box = build(DecorBuild::fairy, *p, 500, kT, 1, 7, 100, fixedUniform(0.5));
     // Every bead runs the light programme, between 0.04 and 1.
     const auto beads = sprites(*box, *p, [](const std::string& s) { return s == "seed_warm"; });
     ASSERT_FALSE(beads.empty());

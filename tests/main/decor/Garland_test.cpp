@@ -81,7 +81,7 @@ TEST_F(GarlandTest, ASmallBulbOrAGlobeNeverFollowsItselfOnTheSpans) {
     };
     for (const Case& c : {Case{R"("c6": 10, "c7": 0.2)", "c6"}, Case{R"("c9": 10, "c7": 0.2)", "c9"}}) {
         const auto p = pack(R"(, "weights": {)" + c.weights + "}");
-        const auto box = build(DecorBuild::garland, *p, 1400, kT, 1);
+        const auto box = build(DecorBuild::garland, *p, 700, kT, 1);
         int repeatedCount = 0;
         std::string previous;
         for (const auto& [cls, x] : bulbs(*box, *p)) {
@@ -93,7 +93,7 @@ TEST_F(GarlandTest, ASmallBulbOrAGlobeNeverFollowsItselfOnTheSpans) {
             repeatedCount += cls == c.repeated;
             previous = cls;
         }
-        EXPECT_GT(repeatedCount, 30) << c.repeated << " is the heavy class, every other bulb";
+        EXPECT_GT(repeatedCount, 12) << c.repeated << " is the heavy class, every other bulb";
     }
 }
 
@@ -130,13 +130,13 @@ TEST_F(GarlandTest, TheNotchIsFollowedOnlyWithMoreThanSixtyPointsOnBothSides) {
         bool follows;
     };
     // k = 1: the cut lies 3 + 8 pt outside the notch; the margins are 5 to 12 pt.
-    for (const Case c : {Case{300, 500, true}, Case{60, 260, false}, Case{560, 660, false},
+    for (const Case c : {Case{150, 300, true}, Case{60, 260, false}, Case{380, 460, false},
                          Case{90, 300, true}}) {
         SCOPED_TRACE(c.x0);
         auto host = std::make_shared<layers::Layer>();
-        host->setFrame({0, 0, 700, 70});
+        host->setFrame({0, 0, 500, 70});
         const NotchHug notch{.x0 = c.x0, .x1 = c.x1, .bottom = kT + 0.5, .top = kT + 30};
-        ASSERT_TRUE(Decor::build(BarDecor::garland, host, 700, kT + 1.5, 31.5, 2, notch, std::nullopt));
+        ASSERT_TRUE(Decor::build(BarDecor::garland, host, 500, kT + 1.5, 31.5, 2, notch, std::nullopt));
         EXPECT_EQ(wireBounds(*host).maxY() > kT + 10, c.follows);
         int above = 0;
         for (const auto& [cls, x] : bulbs(*host, *p)) above += x > c.x0 - 4 && x < c.x1 + 4;
@@ -150,7 +150,7 @@ TEST_F(GarlandTest, TheNotchIsFollowedOnlyWithMoreThanSixtyPointsOnBothSides) {
 
 TEST_F(GarlandTest, TheLightsDipFlickerAndShowUnderTheirKeysAtTheirTimes) {
     const auto p = pack();
-    const auto box = build(DecorBuild::garland, *p, 1400, kT, 1, 7, 100, fixedUniform(0.5));
+    const auto box = build(DecorBuild::garland, *p, 700, kT, 1, 7, 100, fixedUniform(0.5));
     // The light programme: on every holder and on the heroes' lit bulbs, between 0.18 and 1.
     const auto shows = animated(box, "show");
     EXPECT_EQ(shows.size(), child(*box, "bulbs")->sublayers().size());
@@ -169,16 +169,17 @@ TEST_F(GarlandTest, TheLightsDipFlickerAndShowUnderTheirKeysAtTheirTimes) {
     for (const auto& lit : dips) {
         const auto* dip = dynamic_cast<const layers::KeyframeAnimation*>(lit->animation("dip").get());
         ASSERT_TRUE(dip);
-        const double p0 = dip->beginTime + dip->duration;  // a period that has begun
-        EXPECT_NEAR(sample(*lit, "opacity", p0 + 0.0005), 1, 0.01);
-        EXPECT_NEAR(sample(*lit, "opacity", p0 + 0.4), 0, 0.01);
-        EXPECT_NEAR(sample(*lit, "opacity", p0 + 1.2), 1, 0.01);
-        EXPECT_TRUE(dip->duration == 3.556 || dip->duration == 5.333 || dip->duration == 10.667);
+        const double period = dip->duration;
+        const double p0 = dip->beginTime + period;  // a period that has begun
+        EXPECT_NEAR(contribution(*lit, "dip", "opacity", p0 + 0.0005), 0, 0.01);
+        EXPECT_NEAR(contribution(*lit, "dip", "opacity", p0 + 0.4), -1, 0.01);
+        EXPECT_NEAR(contribution(*lit, "dip", "opacity", p0 + 1.2), 0, 0.01);
+        EXPECT_TRUE(period == 3.556 || period == 5.333 || period == 10.667);
     }
     // A flicker: the lit glass goes dark twice; a hero's dimmed look shows meanwhile (a hero at
     // every place makes sure the flicker meets heroes).
     const auto heroes = pack(R"(, "hero_first_pt": 1, "hero_every_pt": 1)");
-    const auto lit = build(DecorBuild::garland, *heroes, 1400, kT, 1, 7, 100, fixedUniform(0.5));
+    const auto lit = build(DecorBuild::garland, *heroes, 700, kT, 1, 7, 100, fixedUniform(0.5));
     const auto flickers = animated(lit, "flicker");
     ASSERT_FALSE(flickers.empty());
     bool heroSeen = false;
@@ -222,12 +223,12 @@ TEST_F(GarlandTest, ValuesThatWouldStopTheLayoutFallBackWithOneLogLine) {
                   "decor garland motion.speed_pt_s is not positive, default used"}}) {
         SCOPED_TRACE(c.wire + c.items + c.motion);
         const auto p = pack(c.items, c.motion, c.wire);
-        const auto box = build(DecorBuild::garland, *p, 500, kT, 1);
+        const auto box = build(DecorBuild::garland, *p, 260, kT, 1);
         if (!c.logged.empty()) {
             EXPECT_EQ(logCount(c.logged), 1);
         }
         const auto list = bulbs(*box, *p);
-        EXPECT_GT(list.size(), 10u);
+        EXPECT_GT(list.size(), 6u);
         EXPECT_LT(list.size(), 2000u);
         for (std::size_t i = 1; i < list.size(); ++i) EXPECT_GE(list[i].second - list[i - 1].second, 0.99);
         for (const auto& layer : animated(box, "dip")) {

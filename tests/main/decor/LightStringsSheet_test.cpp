@@ -68,7 +68,7 @@ class LightStringsSheetTest : public LightStringsTest {
 };
 
 TEST_F(LightStringsSheetTest, EachStringHangsLitUnderTheBarStraightRoundANotchOnAPillAndInPreview) {
-    const double W = 720;
+    const double W = 600;
     std::vector<gfx::ImageRef> rows;
     for (BarDecor kind : {BarDecor(BarDecor::garland), BarDecor(BarDecor::fairy),
                           BarDecor(BarDecor::edison)}) {

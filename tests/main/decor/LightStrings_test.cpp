@@ -70,8 +70,8 @@ TEST_F(LightStringsBuildTest, TheSameSeedWidthAndSizeGiveTheSameTreeAndOnlyRareM
         SCOPED_TRACE(c.id);
         const auto pack = shipped(c.id);
         ASSERT_TRUE(pack);
-        const auto first = build(c.builder, *pack, 900, 31, 0.9, 42, 10, fixedUniform(0.2));
-        const auto second = build(c.builder, *pack, 900, 31, 0.9, 42, 10, fixedUniform(0.7));
+        const auto first = build(c.builder, *pack, 600, 31, 0.9, 42, 10, fixedUniform(0.2));
+        const auto second = build(c.builder, *pack, 600, 31, 0.9, 42, 10, fixedUniform(0.7));
         const auto lines = listing(*first, *pack);
         EXPECT_GT(lines.size(), 60u);
         EXPECT_EQ(lines, listing(*second, *pack));
@@ -86,7 +86,7 @@ TEST_F(LightStringsBuildTest, TheSameSeedWidthAndSizeGiveTheSameTreeAndOnlyRareM
         ASSERT_EQ(showA.size(), showB.size());
         EXPECT_EQ(showA.back()->animation("show")->duration, showB.back()->animation("show")->duration);
         // Another seed lays the decoration out otherwise.
-        EXPECT_NE(lines, listing(*build(c.builder, *pack, 900, 31, 0.9, 43), *pack));
+        EXPECT_NE(lines, listing(*build(c.builder, *pack, 600, 31, 0.9, 43), *pack));
     }
 }
 
