@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "main/decor/DecorBuild.h"
 #include "main/decor/LightStrings.h"
@@ -155,7 +156,12 @@ TEST_F(EdisonBulbsTest, FilamentsBreatheLampsSwingStruggleAndGetNudgedAtTheirTim
         EXPECT_GE(lo, 0.5 - 1e-9);  // the breath stays within 0.5 … 1
         EXPECT_LE(hi, 1 + 1e-9);
         EXPECT_GT(hi - lo, 0.05);
-        EXPECT_TRUE(l.holder->animation("sway"));
+        // The swing stays within 6.5° and moves.
+        double swing = 0;
+        for (double t = 100; t < 110.4; t += 0.2)
+            swing = std::max(swing, std::fabs(contribution(*l.holder, "sway", "transform.rotation.z", t)));
+        EXPECT_GT(swing, 0.02);
+        EXPECT_LE(swing, 6.5 * std::numbers::pi / 180 + 1e-9);
         EXPECT_TRUE(l.glow->animation("show"));
     }
     // A struggle: dark 0.25 s in, back at 0.5 s, dark again from 1.05 s to 1.35 s.
