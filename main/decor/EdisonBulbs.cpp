@@ -20,6 +20,8 @@
 namespace tessaline::DecorBuild {
 namespace {
 
+using namespace lamps;
+
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kMaxCluster = 6;  // every ordering of a cluster is tried: 6! = 720 at most
 const std::vector<double> kPeriods{2.08, 2.6, 3.467, 5.2};

@@ -22,6 +22,8 @@
 namespace tessaline::DecorBuild {
 namespace {
 
+using namespace lamps;
+
 struct Strand {
     Range span{90, 140};
     Range sag{7, 10};

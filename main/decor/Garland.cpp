@@ -19,6 +19,8 @@
 namespace tessaline::DecorBuild {
 namespace {
 
+using namespace lamps;
+
 const std::vector<double> kDipPeriods{3.556, 5.333, 10.667};
 
 struct Rules {

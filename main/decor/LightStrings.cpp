@@ -10,6 +10,7 @@
 #include "main/infra/Log.h"
 
 namespace tessaline::DecorBuild {
+namespace lamps {
 namespace {
 
 void logDefault(std::string_view what) {
@@ -86,14 +87,16 @@ int spanCount(double length, double mean) {
                                        static_cast<double>(DecorKit::maxSpans)));
 }
 
+}  // namespace lamps
+
 std::vector<Stretch> fitSpans(double W, double k, Range span, Range margin, SeededRandom& rng) {
     const double left = rng.next(margin.lower, margin.upper) * k;
     const double right = rng.next(margin.lower, margin.upper) * k;
     const double L = std::max(W - left - right, 30 * k);
-    const int n = spanCount(L, (span.lower + span.upper) / 2 * k);
+    const int n = lamps::spanCount(L, (span.lower + span.upper) / 2 * k);
     std::vector<Stretch> out;
     double x = left;
-    for (double w : fillLengths(n, span, L, rng)) {
+    for (double w : lamps::fillLengths(n, span, L, rng)) {
         out.push_back({.x0 = x, .x1 = x + w});
         x += w;
     }
@@ -104,7 +107,7 @@ std::vector<Stretch> splitSpans(double lo, double hi, std::pair<double, double> 
                                 double avg) {
     std::vector<Stretch> out;
     for (const auto& [a, b] : {std::pair{lo, cut.first}, std::pair{cut.second, hi}}) {
-        const int n = spanCount(b - a, avg);
+        const int n = lamps::spanCount(b - a, avg);
         double sum = 0;
         for (int i = 0; i < n; ++i) sum += i % 2 == 0 ? 1.08 : 0.92;
         double x = a;
@@ -116,6 +119,8 @@ std::vector<Stretch> splitSpans(double lo, double hi, std::pair<double, double> 
     }
     return out;
 }
+
+namespace lamps {
 
 void addSag(gfx::Path& path, double x0, double x1, double yL, double sag, double k) {
     path.moveTo({x0, yL});
@@ -142,6 +147,8 @@ layers::LayerRef holder(gfx::Point at, double turn) {
 }
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+
+}  // namespace lamps
 
 std::vector<std::vector<int>> perms(const std::vector<int>& indices) {
     if (indices.size() < 2) return {indices};

@@ -41,6 +41,26 @@ void edison(const DecorPack& pack, layers::Layer& box, double W, double T, doubl
             double scale, SeededRandom& rng, double now,
             const DecorKit::Uniform& draw = DecorKit::systemUniform());
 
+// ---- Spans along the bar
+struct Stretch {
+    double x0 = 0;
+    double x1 = 0;
+    friend bool operator==(const Stretch&, const Stretch&) = default;
+};
+// Spans filling the bar between two drawn margins (left first), end to end; the usable length
+// is at least 30 × k. `span` and `margin` are in pt.
+std::vector<Stretch> fitSpans(double W, double k, Range span, Range margin, SeededRandom& rng);
+// Spans filling lo … cut.first and cut.second … hi, in that order, about `avg` long, alternately
+// 8 % longer and shorter (the first of each piece the longer). No draws.
+std::vector<Stretch> splitSpans(double lo, double hi, std::pair<double, double> cut, double avg);
+
+// Every ordering of the indices: each element in turn followed by every ordering of the others
+// (the Edison clusters try them all).
+std::vector<std::vector<int>> perms(const std::vector<int>& indices);
+
+// The helpers the lamp strings share, kept apart from the other builders' names.
+namespace lamps {
+
 // ---- Manifest sections
 // The dictionary under `key`, or an empty one.
 const base::Dict& section(const base::Dict& dict, std::string_view key);
@@ -59,22 +79,11 @@ const base::Dict* motionEntry(const base::Dict& manifest, std::string_view field
 // The texts of a list (anything else in it is skipped).
 std::vector<std::string> texts(const base::Value* value);
 
-// ---- Spans along the bar
-struct Stretch {
-    double x0 = 0;
-    double x1 = 0;
-    friend bool operator==(const Stretch&, const Stretch&) = default;
-};
+// ---- Spans
 // n lengths drawn over `span` (one draw each), scaled so that they sum to `total`.
 std::vector<double> fillLengths(int n, Range span, double total, SeededRandom& rng);
 // How many spans of about `mean` fill `length`: rounded half away from zero, 1 … 4096.
 int spanCount(double length, double mean);
-// Spans filling the bar between two drawn margins (left first), end to end; the usable length
-// is at least 30 × k. `span` and `margin` are in pt.
-std::vector<Stretch> fitSpans(double W, double k, Range span, Range margin, SeededRandom& rng);
-// Spans filling lo … cut.first and cut.second … hi, in that order, about `avg` long, alternately
-// 8 % longer and shorter (the first of each piece the longer). No draws.
-std::vector<Stretch> splitSpans(double lo, double hi, std::pair<double, double> cut, double avg);
 // One span of wire from (x0, yL) to (x1, yL) hanging `sag` × k low in its middle.
 void addSag(gfx::Path& path, double x0, double x1, double yL, double sag, double k);
 // Where the wire of a span hangs at x: its drop below T in pt (the rest drop included) and its
@@ -92,8 +101,5 @@ layers::LayerRef plainLayer(layers::Layer& parent, std::string name);
 layers::LayerRef holder(gfx::Point at, double radians);
 double radians(double degrees);
 
-// ---- Pieces of the Edison layout, open for the tests
-// Every ordering of the indices: each element in turn followed by every ordering of the others.
-std::vector<std::vector<int>> perms(const std::vector<int>& indices);
-
+}  // namespace lamps
 }  // namespace tessaline::DecorBuild

@@ -94,11 +94,11 @@ TEST_F(LightStringsBuildTest, ARangeOrNumberThatIsNotPositiveTakesTheDefaultWith
     const base::Dict dict{{"bad", base::Value(base::Array{0.0, 5.0})},
                           {"good", base::Value(base::Array{2.0, 1.0})},
                           {"zero", base::Value(0.0)}, {"speed", base::Value(3.0)}};
-    EXPECT_EQ(DecorBuild::positiveRange(dict, "bad", {7, 9}, "test bad"), (DecorBuild::Range{7, 9}));
-    EXPECT_EQ(DecorBuild::positiveRange(dict, "good", {7, 9}, "test good"), (DecorBuild::Range{1, 2}));
-    EXPECT_EQ(DecorBuild::positiveRange(dict, "missing", {7, 9}, "test missing"), (DecorBuild::Range{7, 9}));
-    EXPECT_EQ(DecorBuild::positiveNumber(dict, "zero", 4, "test zero"), 4);
-    EXPECT_EQ(DecorBuild::positiveNumber(dict, "speed", 4, "test speed"), 3);
+    EXPECT_EQ(DecorBuild::lamps::positiveRange(dict, "bad", {7, 9}, "test bad"), (DecorBuild::Range{7, 9}));
+    EXPECT_EQ(DecorBuild::lamps::positiveRange(dict, "good", {7, 9}, "test good"), (DecorBuild::Range{1, 2}));
+    EXPECT_EQ(DecorBuild::lamps::positiveRange(dict, "missing", {7, 9}, "test missing"), (DecorBuild::Range{7, 9}));
+    EXPECT_EQ(DecorBuild::lamps::positiveNumber(dict, "zero", 4, "test zero"), 4);
+    EXPECT_EQ(DecorBuild::lamps::positiveNumber(dict, "speed", 4, "test speed"), 3);
     EXPECT_EQ(logCount("decor test bad is not positive, default used"), 1);
     EXPECT_EQ(logCount("decor test zero is not positive, default used"), 1);
     EXPECT_EQ(logLines().size(), 2u);
