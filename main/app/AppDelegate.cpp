@@ -2,7 +2,6 @@
 
 #include "main/app/OverlayPanel.h"
 #include "main/app/TextForm.h"
-#include "main/decor/HangingDecor.h"
 #include "main/dev/DevControl.h"
 #include "main/infra/AppLanguage.h"
 #include "main/infra/Diag.h"
@@ -133,7 +132,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupStatusItem();
     updateAppearance();
     Diag::step("launch: overlays");
-    DecorBuild::registerHangingBuilders();
     rebuildOverlays();
     if (BarEngine* e = engine()) e->startHotReload();
     wireServices();
