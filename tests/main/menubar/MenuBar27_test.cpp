@@ -219,5 +219,55 @@ TEST_F(MenuBar27Test, OutsideAnApplicationsFolderTheMechanismIsUnavailable) {
     EXPECT_TRUE(manager->inApplications()) << "the user's own Applications folder counts";
 }
 
+TEST_F(MenuBar27Test, ARescanWhileHoldingLetsTheIconsBackFirstThenHoldsAgain) {
+    MenuBar27& m = start();
+    m.collapse();
+    advance(1);
+    ASSERT_EQ(active(), 1);
+    m.refresh();
+    EXPECT_EQ(active(), 0) << "the hidden icons come back for the scan";
+    EXPECT_TRUE(m.scanning());
+    advance(0.69);
+    EXPECT_TRUE(m.scanning());
+    EXPECT_EQ(activations().size(), 1u);
+    advance(0.01);
+    drain();
+    EXPECT_FALSE(m.scanning());
+    advance(0.3);
+    EXPECT_EQ(activations().size(), 2u);
+    EXPECT_EQ(active(), 1);
+    EXPECT_TRUE(m.collapsed());
+}
+
+TEST_F(MenuBar27Test, AccessIsAskedForWatchedUntilGrantedAndNotedWhenLost) {
+    loadAt(27, [](desktop::Scenario& s) { s.accessibilityTrusted = false; });
+    manager = std::make_unique<MenuBar27>();
+    MenuBar27& m = *manager;
+    m.requestAccess();
+    EXPECT_TRUE(desktop_->accessibilityPrompted());
+    EXPECT_FALSE(m.axTrusted());
+    EXPECT_FALSE(m.lostAccess()) << "never granted before";
+    EXPECT_EQ(logged("icons27: accessibility ").back(),
+              "icons27: accessibility not granted (flag false)");
+    advance(0.8);
+    EXPECT_EQ(desktop_->openedURLs().back(),
+              "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    desktop_->setAccessibilityTrusted(true);
+    advance(1.5);
+    drain();
+    EXPECT_TRUE(m.axTrusted());
+    EXPECT_EQ(m.apps().size(), 4u) << "granted: the poll rescanned";
+    EXPECT_EQ(base::UserDefaults::standard().boolValue("mb27AccessWasGranted"),
+              std::optional<bool>(true));
+    desktop_->setAccessibilityTrusted(false);
+    m.refresh();
+    EXPECT_TRUE(m.lostAccess());
+    EXPECT_EQ(logged("icons27: accessibility ").size(), 3u);
+
+    MenuBar27::openSystemMenuBarSettings();
+    EXPECT_EQ(desktop_->openedURLs().back(),
+              "x-apple.systempreferences:com.apple.MenuBar-Settings.extension");
+}
+
 }  // namespace
 }  // namespace tessaline::testing
