@@ -88,9 +88,9 @@ TEST_F(IconHiderTest, TurningOnHidesAtOnceBehindA10000PointSeparator) {
     EXPECT_TRUE(h.separator()->button()->appearsDisabled());
     EXPECT_EQ(h.chevron()->length(), desk::kSquareStatusItemLength);
     EXPECT_EQ(h.chevronSymbol(), "chevron.compact.left");
-    EXPECT_EQ(h.chevronDescription(), "Показать значки");
+    EXPECT_EQ(h.chevronDescription(), "Show Icons") << "in the scenario's English";
     EXPECT_NE(h.chevron()->button()->image(), nullptr);
-    EXPECT_EQ(h.chevron()->button()->accessibilityLabel(), "Показать или спрятать значки");
+    EXPECT_EQ(h.chevron()->button()->accessibilityLabel(), "Show or Hide Icons");
     EXPECT_EQ(iconsChanged, 1);
     const auto on = logged("icon hider: on | positions: ");
     ASSERT_EQ(on.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(IconHiderTest, ARevealShowsTheIconsAndTheyHideAgainTwelveSecondsLater) {
     EXPECT_EQ(h.separator()->length(), 9);
     EXPECT_NE(h.separator()->button()->image(), nullptr);
     EXPECT_EQ(h.chevronSymbol(), "chevron.compact.right");
-    EXPECT_EQ(h.chevronDescription(), "Спрятать значки");
+    EXPECT_EQ(h.chevronDescription(), "Hide Icons");
     EXPECT_EQ(iconsChanged, 2);
     const auto shown = shownItems();
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Dropbox"), shown.end());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "main/infra/Localization.h"
 #include "main/infra/Log.h"
 #include "main/menubar/MB27Bridge.h"
 #include "main/menubar/MenuBar27Geometry.h"
@@ -16,6 +17,7 @@ namespace {
 
 void resetProcessState() {
     Log::reloadForTesting();
+    L10n::reloadForTesting();
     MB27Bridge::resetForTesting();
     MenuBar27Geometry::resetForTesting();
     StatusIcon27::shared().resetForTesting();
