@@ -14,12 +14,7 @@ namespace {
 
 using Track = std::vector<std::pair<double, layers::AnimatedValue>>;
 
-struct Strand {
-    double x = 0;
-    int n = 1;
-    int ci = 0;
-    double yTop = 0;
-};
+using Strand = PixelStrand;
 
 struct Rest {
     gfx::Point at;
@@ -126,44 +121,59 @@ DecorKit::RareTiming eventTiming(Build& b, double period, double length) {
 
 double roundTo(double x, double u) { return std::round(x / u) * u; }
 
-void strands(Build& b) {
-    const double k = b.k, u = b.u;
-    double x = 0, limit = b.W - 4 * k;
-    if (b.pill) {
-        b.M = 12 + b.pill->r;
-        b.E = 3 + b.pill->r;
-        x = roundTo(-0.8 * b.pill->r, u);
-        limit = b.W + 0.8 * b.pill->r - u;
+}  // namespace
+
+std::vector<PixelStrand> pixelStrands(const StrandSpec& spec, SeededRandom& rng) {
+    const double k = spec.k, u = spec.u, W = spec.W;
+    double x = 0, limit = W - 4 * k;
+    if (spec.pill) {
+        x = roundTo(-0.8 * spec.pill->r, u);
+        limit = W + 0.8 * spec.pill->r - u;
     } else {
-        x = roundTo((b.compact ? 4 : b.rng.next(4, 14)) * k, u);
+        x = roundTo((spec.compact ? 4 : rng.next(4, 14)) * k, u);
     }
     static constexpr int kCompact[] = {3, 2, 4, 1, 3, 2, 4};
     static constexpr int kLengths[] = {1, 2, 2, 3, 3, 4};
+    std::vector<PixelStrand> out;
     int previous = -1;
-    while (x < limit && b.strands.size() < 100000) {
-        const bool outside = x < 0 || x > b.W;
-        const bool nearNotch = b.hug && (std::abs(x - b.hug->x0) < 3 * k + 3 * u ||
-                                         std::abs(x - b.hug->x1) < 3 * k + 3 * u);
+    while (x < limit && out.size() < 100000) {
+        const bool outside = x < 0 || x > W;
+        const auto& hug = spec.hug;
+        const bool nearNotch =
+            hug && (std::abs(x - hug->x0) < 3 * k + 3 * u || std::abs(x - hug->x1) < 3 * k + 3 * u);
         if (!nearNotch) {
-            const int m = static_cast<int>(b.strands.size());
-            Strand s{.x = x, .yTop = b.Ty};
-            if (b.compact) {
+            const int m = static_cast<int>(out.size());
+            PixelStrand s{.x = x, .yTop = spec.Ty};
+            if (spec.compact) {
                 s.n = kCompact[m % 7];
                 s.ci = pixelRainbow()[static_cast<std::size_t>(m % 5)];
             } else {
-                s.n = kLengths[static_cast<int>(b.rng.d(0, 5.999))];
-                s.ci = static_cast<int>(b.rng.d(0, 4.999));
+                s.n = kLengths[static_cast<int>(rng.d(0, 5.999))];
+                s.ci = static_cast<int>(rng.d(0, 4.999));
             }
-            if (s.ci == previous) s.ci = (previous + 1 + static_cast<int>(b.rng.d(0, 3.999))) % 5;
+            if (s.ci == previous) s.ci = (previous + 1 + static_cast<int>(rng.d(0, 3.999))) % 5;
             if (outside) s.n = std::min(s.n, 2);
-            if (b.pill && (x < 0 || x + u > b.pill->W))
-                if (const auto e = b.pill->edgeY(x + u / 2)) s.yTop = std::round((*e + 0.5) * b.scale) / b.scale;
+            if (spec.pill && (x < 0 || x + u > spec.pill->W))
+                if (const auto e = spec.pill->edgeY(x + u / 2)) s.yTop = std::round((*e + 0.5) * spec.scale) / spec.scale;
             previous = s.ci;
-            b.strands.push_back(s);
+            out.push_back(s);
         }
-        const double gap = outside ? b.rng.next(4.5, 6.5) : b.compact ? b.rng.next(8, 11) : b.rng.next(10, 26);
+        const double gap = outside ? rng.next(4.5, 6.5) : spec.compact ? rng.next(8, 11) : rng.next(10, 26);
         x = roundTo(x + gap * k, u);
     }
+    return out;
+}
+
+namespace {
+
+void strands(Build& b) {
+    if (b.pill) {
+        b.M = 12 + b.pill->r;
+        b.E = 3 + b.pill->r;
+    }
+    b.strands = pixelStrands({.W = b.W, .Ty = b.Ty, .k = b.k, .u = b.u, .scale = b.scale, .compact = b.compact,
+                              .hug = b.hug, .pill = b.pill},
+                             b.rng);
 }
 
 std::vector<int> dripList(Build& b) {

@@ -93,6 +93,23 @@ RGB scannerColor(int i);
 bool pixels(const DecorPack* pack, layers::Layer& box, double W, double T, double H,
             double scale, SeededRandom& rng, double now);
 const std::vector<RGB>& pixelColors();
+// A strand of pixels hanging from the bar: its left edge, its pixel count, its colour index
+// and the line it hangs from.
+struct PixelStrand {
+    double x = 0;
+    int n = 1;
+    int ci = 0;
+    double yTop = 0;
+};
+struct StrandSpec {
+    double W = 0, Ty = 0, k = 1, u = 3, scale = 1;
+    bool compact = false;
+    std::optional<NotchHug> hug;
+    std::optional<PillCorners> pill;
+};
+// The strands along the bar (drawn from rng): none beside the notch's edges, at most two
+// pixels round a pill's ends, neighbours never of one colour.
+std::vector<PixelStrand> pixelStrands(const StrandSpec& spec, SeededRandom& rng);
 const std::vector<int>& pixelRainbow();
 // One neon pixel filling `rect`, its glow around it (hot: brighter, wider glow).
 void drawPixel(gfx::BitmapContext& c, const RGB& color, const gfx::Rect& rect, double k,
