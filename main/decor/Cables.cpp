@@ -4,12 +4,12 @@
 // on short cords. The rare events follow in CablesEvents.cpp.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "main/decor/CablesParts.h"
 #include "main/decor/Decor.h"
 #include "main/decor/DecorBuild.h"
-#include "platform/base/JsonReader.h"
 #include "platform/layers/ShapeLayer.h"
 
 namespace tessaline::DecorFX::CablesParts {
@@ -168,6 +168,14 @@ void paintCables(Build& b) {
 
 void portsAndLeds(Build& b) {
     const double k = b.k;
+    std::map<std::uint32_t, gfx::ImageRef> glows;  // one glow per colour, shared
+    const auto glowOf = [&](const RGB& c) {
+        const auto key = static_cast<std::uint32_t>(std::lround(c.r * 255) << 16 | std::lround(c.g * 255) << 8 |
+                                                    std::lround(c.b * 255));
+        auto& image = glows[key];
+        if (!image) image = blob(c, 5 * k, 0.75 * k, b.scale);
+        return image;
+    };
     for (Port& port : b.ports) {
         b.portLayer->addSublayer(DecorKit::layer(*port.s, port.exit, 1.4 * k, b.scale));
         int n = 0;
@@ -176,7 +184,7 @@ void portsAndLeds(Build& b) {
             if (!pair) continue;
             const gfx::Point at = *spot(*port.s, &*pair, port.exit, 1.4 * k);
             if (n == 0) port.led = at;
-            auto led = spriteLayer(blob(ledColor(port.name, n), 5 * k, 0.75 * k, b.scale), 5 * k, at, b.scale);
+            auto led = spriteLayer(glowOf(ledColor(port.name, n)), 5 * k, at, b.scale);
             b.portLayer->addSublayer(led);
             std::vector<double> values;
             for (int i = 0; i < 8; ++i) values.push_back(b.rng.chance(0.6) ? 1 : 0.18);
