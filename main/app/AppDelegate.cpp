@@ -2,6 +2,7 @@
 
 #include "main/app/OverlayPanel.h"
 #include "main/app/TextForm.h"
+#include "main/decor/HangingDecor.h"
 #include "main/decor/Procedural.h"
 #include "main/dev/DevControl.h"
 #include "main/infra/AppLanguage.h"
@@ -133,6 +134,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupStatusItem();
     updateAppearance();
     Diag::step("launch: overlays");
+    DecorBuild::registerHangingBuilders();
     DecorFX::registerProcedural();
     rebuildOverlays();
     if (BarEngine* e = engine()) e->startHotReload();

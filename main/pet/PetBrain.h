@@ -167,8 +167,13 @@ class PetBrain {
     bool build(const std::string& name);
     void lettersStop(const std::string& reason);
 
+    // The user let go of the toy they held (or poked it): the pet may join in.
+    void toyReact();
+
     // ---- arrivals and doors ----
     PetDoorStyle doorStyle() const;
+    // The size in points of the pet's door of that style, from the pet's height and the bar's.
+    gfx::Size doorSize(PetDoorStyle style) const;
     std::optional<double> doorSpot(PetDoorStyle style, const Range& zone, double dir) const;
     void enterByDoor(double at, double out, bool same);
     void enterFromNotch(const Range& zone, double out, const Range& notch);
@@ -309,7 +314,6 @@ class PetBrain {
 
     // The toy games.
     bool toyHook(PetToy& current);
-    void toyReact();
     void yuzuEat();
     void yuzuEndCarry();
     void toyFarewell();
