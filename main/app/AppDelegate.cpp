@@ -2,8 +2,6 @@
 
 #include "main/app/OverlayPanel.h"
 #include "main/app/TextForm.h"
-#include "main/decor/HangingDecor.h"
-#include "main/decor/Procedural.h"
 #include "main/dev/DevControl.h"
 #include "main/infra/AppLanguage.h"
 #include "main/infra/Diag.h"
@@ -134,8 +132,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupStatusItem();
     updateAppearance();
     Diag::step("launch: overlays");
-    DecorBuild::registerHangingBuilders();
-    DecorFX::registerProcedural();
     rebuildOverlays();
     if (BarEngine* e = engine()) e->startHotReload();
     wireServices();

@@ -1,16 +1,17 @@
-// The registration of the decorations drawn in code, and the sprite info reader they share.
+// The decorations drawn in code as the builders the application ships, and the sprite info
+// reader they share.
 #include "main/decor/Procedural.h"
 
 #include "platform/base/JsonReader.h"
 
 namespace tessaline::DecorFX {
 
-void registerProcedural() {
-    registerBuilder(BarDecor::neon, neon);
-    registerBuilder(BarDecor::cables, cables);
-    registerBuilder(BarDecor::plasma, plasma);
-    registerBuilder(BarDecor::scanner, scanner);
-    registerBuilder(BarDecor::pixels, pixels);
+std::vector<std::pair<BarDecor, Builder>> shippedBuilders() {
+    return {{BarDecor::neon, neon},
+            {BarDecor::cables, cables},
+            {BarDecor::plasma, plasma},
+            {BarDecor::scanner, scanner},
+            {BarDecor::pixels, pixels}};
 }
 
 std::optional<std::vector<double>> infoPair(const DecorSprite& sprite, std::string_view key) {

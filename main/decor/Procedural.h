@@ -1,8 +1,8 @@
 // Procedural: the five decorations drawn in code: the neon tube, the cables, the plasma
 // electrodes, the scanner and the pixel rain. Each builder paints its pictures once at the
 // screen's scale and leaves a layer tree that lives on repeating key-frame animations alone;
-// the facade (Decor::build) runs it through the DecorFX builder registry, which
-// `registerProcedural` fills at launch. The pieces a builder decides by itself (the neon's
+// the facade (Decor::build) runs it through the DecorFX builder registry, which starts with
+// them (DecorFX::shippedBuilders). The pieces a builder decides by itself (the neon's
 // course and figures, the cables' ports and routes, the pixel rain's strands and stepped
 // tracks) are plain functions here so that they can be checked on their own.
 //
@@ -22,9 +22,6 @@
 #include "platform/layers/KeyframeAnimation.h"
 
 namespace tessaline::DecorFX {
-
-// Registers neon, cables, plasma, scanner and pixels with the DecorFX registry.
-void registerProcedural();
 
 // The numbers of a sprite's info key when there are at least two, else none.
 std::optional<std::vector<double>> infoPair(const DecorSprite& sprite, std::string_view key);

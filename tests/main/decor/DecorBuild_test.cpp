@@ -172,6 +172,9 @@ TEST_F(DecorBuildTest, PacksRunTheBuilderOfTheirNameOrOfTheirLayout) {
     Seen pendants;
     registerPackBuilder("garland", recorder(garland));
     registerPackBuilder("pendants", recorder(pendants));
+    // Two shipped builders left out for this test (the fixture brings them back).
+    DecorBuild::unregisterBuilder("leaves");
+    DecorBuild::unregisterBuilder("bunting");
     layers::Layer box;
     SeededRandom rng(1);
     const auto run = [&](const std::string& id, const std::string& manifest) {

@@ -13,11 +13,6 @@ namespace tessaline::testing {
 void ProceduralTest::SetUp() {
     DecorTest::SetUp();
     base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
-    registerFxBuilder(BarDecor::neon, DecorFX::neon);
-    registerFxBuilder(BarDecor::cables, DecorFX::cables);
-    registerFxBuilder(BarDecor::plasma, DecorFX::plasma);
-    registerFxBuilder(BarDecor::scanner, DecorFX::scanner);
-    registerFxBuilder(BarDecor::pixels, DecorFX::pixels);
 }
 
 layers::LayerRef ProceduralTest::build(BarDecor kind, double W, double hang, double scale,

@@ -1,6 +1,6 @@
 // The fixture of the procedural decorations' tests: the decoration fixture with the bundle's
-// resources pointed at the packs the build drew, the five builders registered for the test,
-// and helpers that build a kind into a host through the facade and picture it.
+// resources pointed at the packs the build drew (the five builders are the shipped ones), and
+// helpers that build a kind into a host through the facade and picture it.
 #pragma once
 
 #include <optional>
