@@ -9,7 +9,8 @@
 // Scenarios: a simple style at 30 frames a second ("intelligence", a glow), the default theme,
 // and a static bar (paused by low-power mode: it draws once and then nothing while nothing
 // changes); then the same simple and static bars with the stage on them (the cat chosen, the
-// garland decoration and the banner). Run from the release build: build/release/bench/bench_app.
+// garland decoration and the banner), and the simple bar with each decoration drawn in code.
+// Run from the release build: build/release/bench/bench_app.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -113,7 +114,8 @@ double presentedPerSecond(const fs::path& home) {
 
 // A home folder whose settings show `style` (none: the default theme) and a desktop of one
 // MacBook screen with a notch, Safari in front, nothing on the timeline.
-fs::path prepare(const std::string& name, const std::string& style, bool lowPower, bool stage) {
+fs::path prepare(const std::string& name, const std::string& style, bool lowPower, bool stage,
+                 const std::string& decor) {
     const fs::path home = fs::temp_directory_path() / ("tessaline-bench-" + name);
     fs::remove_all(home);
     fs::create_directories(home);
@@ -127,6 +129,7 @@ fs::path prepare(const std::string& name, const std::string& style, bool lowPowe
         defaults.set("bannerOn", true);
         defaults.set("bannerText", "Tessaline");
     }
+    if (!decor.empty()) defaults.set("decor", decor);
     if (!style.empty()) {
         tessaline::ThemeFile file{.name = "Bench", .style = style,
                                   .colors = {"#05060F", "#4F8BFF", "#C86BFF", "#FF6F91"}};
@@ -149,7 +152,7 @@ fs::path prepare(const std::string& name, const std::string& style, bool lowPowe
 }
 
 void app(benchmark::State& state, const std::string& name, const std::string& style,
-         bool lowPower, bool gpu, bool stage = false) {
+         bool lowPower, bool gpu, bool stage = false, const std::string& decor = "") {
     if (!fs::exists(executable())) {
         state.SkipWithError("tessaline is not built");
         return;
@@ -159,7 +162,7 @@ void app(benchmark::State& state, const std::string& name, const std::string& st
         return;
     }
     for (auto _ : state) {
-        const fs::path home = prepare(name, style, lowPower, stage);
+        const fs::path home = prepare(name, style, lowPower, stage, decor);
         const Run launchOnly = runApp(home, home / "desktop.json", 1, gpu);
         const Run whole = runApp(home, home / "desktop.json", 1 + kMediaSeconds, gpu);
         if (!launchOnly.ok || !whole.ok) {
@@ -197,4 +200,15 @@ BENCHMARK_CAPTURE(app, stage_gpu, "stage", "intelligence", false, true, true)
 BENCHMARK_CAPTURE(app, stage_fallback, "stagef", "intelligence", false, false, true)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(app, stage_paused_gpu, "stagep", "intelligence", true, true, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each decoration drawn in code alone under the simple bar (no pet, no banner).
+BENCHMARK_CAPTURE(app, decor_neon, "neon", "intelligence", false, true, false, "neon")
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, decor_cables, "cables", "intelligence", false, true, false, "cables")
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, decor_plasma, "plasma", "intelligence", false, true, false, "plasma")
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, decor_scanner, "scanner", "intelligence", false, true, false, "scanner")
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(app, decor_pixels, "pixels", "intelligence", false, true, false, "pixels")
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -9,12 +9,18 @@
 namespace tessaline::DecorFX {
 namespace {
 
-std::map<int, Builder>& registry() {
-    static std::map<int, Builder> builders;
-    return builders;
+int key(BarDecor kind) { return static_cast<int>(static_cast<BarDecor::Case>(kind)); }
+
+std::map<int, Builder> shipped() {
+    std::map<int, Builder> out;
+    for (auto& [kind, build] : shippedBuilders()) out[key(kind)] = std::move(build);
+    return out;
 }
 
-int key(BarDecor kind) { return static_cast<int>(static_cast<BarDecor::Case>(kind)); }
+std::map<int, Builder>& registry() {
+    static std::map<int, Builder> builders = shipped();
+    return builders;
+}
 
 // Pixels covering [lo, hi] from the pixel edge at or below lo, at least one.
 int pixelSpan(double lo, double hi, double scale) {
@@ -147,6 +153,8 @@ double num(const base::Value* value, double fallback) {
 void registerBuilder(BarDecor kind, Builder builder) { registry()[key(kind)] = std::move(builder); }
 
 void unregisterBuilder(BarDecor kind) { registry().erase(key(kind)); }
+
+void resetBuildersForTesting() { registry() = shipped(); }
 
 const Builder* builder(BarDecor kind) {
     const auto found = registry().find(key(kind));

@@ -168,6 +168,11 @@ using Builder = std::function<bool(const DecorPack* pack, layers::Layer& box, do
                                    double H, double scale, SeededRandom& rng, double now)>;
 void registerBuilder(BarDecor kind, Builder builder);
 void unregisterBuilder(BarDecor kind);
+// The builders the application ships (the decorations drawn in code); the registry starts
+// with them.
+std::vector<std::pair<BarDecor, Builder>> shippedBuilders();
+// Tests: the registry holds the shipped builders only.
+void resetBuildersForTesting();
 // The registered builder of a kind, or null.
 const Builder* builder(BarDecor kind);
 

@@ -33,6 +33,7 @@ void DecorTest::TearDown() {
     for (const std::string& name : packBuilders_) DecorBuild::unregisterBuilder(name);
     DecorBuild::resetBuildersForTesting();  // a shipped builder a test replaced comes back
     for (BarDecor kind : fxBuilders_) DecorFX::unregisterBuilder(kind);
+    DecorFX::resetBuildersForTesting();
     DecorPack::resetForTesting();
     Decor::resetForTesting();
     DevSim::resetForTesting();
