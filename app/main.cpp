@@ -21,6 +21,7 @@
 #include <string>
 
 #include "main/app/AppDelegate.h"
+#include "main/pet/PetOnStage.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     // The delegate lives until the process ends (its windows are in the screenshots); the
     // application object only borrows it.
     auto delegate = std::make_unique<tessaline::AppDelegate>();
+    delegate->setPetFactory(tessaline::PetOnStage::factory());
     auto& app = desk::Application::shared();
     app.setDelegate(delegate.get());
     app.setActivationPolicy(desk::ActivationPolicy::Accessory);

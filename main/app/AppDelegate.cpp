@@ -2,6 +2,7 @@
 
 #include "main/app/OverlayPanel.h"
 #include "main/app/TextForm.h"
+#include "main/decor/HangingDecor.h"
 #include "main/dev/DevControl.h"
 #include "main/infra/AppLanguage.h"
 #include "main/infra/Diag.h"
@@ -132,6 +133,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupStatusItem();
     updateAppearance();
     Diag::step("launch: overlays");
+    DecorBuild::registerHangingBuilders();
     rebuildOverlays();
     if (BarEngine* e = engine()) e->startHotReload();
     wireServices();

@@ -170,6 +170,9 @@ class PetBrain {
     bool build(const std::string& name);
     void lettersStop(const std::string& reason);
 
+    // The user let go of the toy they held (or poked it): the pet may join in.
+    void toyReact();
+
     // ---- events ----
     // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
     // dance first), at once when `now`; true when the builder took it.
@@ -193,6 +196,8 @@ class PetBrain {
 
     // ---- arrivals and doors ----
     PetDoorStyle doorStyle() const;
+    // The size in points of the pet's door of that style, from the pet's height and the bar's.
+    gfx::Size doorSize(PetDoorStyle style) const;
     std::optional<double> doorSpot(PetDoorStyle style, const Range& zone, double dir) const;
     void enterByDoor(double at, double out, bool same);
     void enterFromNotch(const Range& zone, double out, const Range& notch);
@@ -221,7 +226,6 @@ class PetBrain {
     bool notchVisit();
     bool portalHop(double to);
     void tunnel(double to, const Range& notch);
-    gfx::Size doorSize(PetDoorStyle style) const;
     void doorAppear(PetDoorStyle style, double x, double out);
     double underNotch(const Range& notch, double side) const;
     std::string doorOutClip(PetDoorStyle style) const;
@@ -375,7 +379,6 @@ class PetBrain {
 
     // The toy games.
     bool toyHook(PetToy& current);
-    void toyReact();
     void yuzuEat();
     void yuzuEndCarry();
     void toyFarewell();

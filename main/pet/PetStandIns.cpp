@@ -1,4 +1,4 @@
-// Plain forms of the pet's travel (doors and their sizes, the portal hop, notch visits and
+// Plain forms of the pet's travel (the door's appearance, the portal hop, notch visits and
 // tunnels), of the letters games' planning and of the extra characters' own gestures, menus
 // and word reactions. The behaviours that call them are complete; these keep the pet correct
 // and alive until their full forms join the brain: each queues a short, fitting sequence or
@@ -44,14 +44,6 @@ bool PetBrain::portalHop(double) {
 // Without the run under the notch the pet simply walks across.
 void PetBrain::tunnel(double to, const Range&) {
     add(PetStep::walk(to, gait(body->x(), to)));
-}
-
-// A door as tall as the pet allows on this bar, two thirds as wide; the saucer is a thin disc.
-gfx::Size PetBrain::doorSize(PetDoorStyle style) const {
-    const double barH = env.height > 0 ? env.height : 24;
-    const double height = std::round(std::clamp(body->height(), 8.0, barH - 1));
-    if (style == PetDoorStyle::saucer) return {std::round(2 * halfW()), 4};
-    return {std::round(height * 0.66), height};
 }
 
 void PetBrain::doorAppear(PetDoorStyle style, double x, double out) {
