@@ -41,6 +41,16 @@ fs::path executable() {
     return self.parent_path().parent_path() / "app" / "tessaline";
 }
 
+// What the runs draw from; without it the application falls back to plainer looks (or no pet)
+// and the figures would measure something else.
+std::string missingResource() {
+    const fs::path resources = executable().parent_path().parent_path() / "Resources";
+    for (const char* needed :
+         {"Quorvel.glsl", "Pets/cat/manifest.json", "Decor/garland/manifest.json"})
+        if (!fs::exists(resources / needed)) return (resources / needed).string();
+    return {};
+}
+
 struct Run {
     double cpuSeconds = 0;
     double peakMB = 0;
@@ -142,6 +152,10 @@ void app(benchmark::State& state, const std::string& name, const std::string& st
          bool lowPower, bool gpu, bool stage = false) {
     if (!fs::exists(executable())) {
         state.SkipWithError("tessaline is not built");
+        return;
+    }
+    if (const std::string missing = missingResource(); !missing.empty()) {
+        state.SkipWithError(("the build's resources are missing: " + missing).c_str());
         return;
     }
     for (auto _ : state) {

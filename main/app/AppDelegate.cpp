@@ -2,19 +2,20 @@
 
 #include "main/app/OverlayPanel.h"
 #include "main/app/TextForm.h"
-#include "main/decor/HangingDecor.h"
 #include "main/dev/DevControl.h"
 #include "main/infra/AppLanguage.h"
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
 #include "main/menubar/IconHider.h"
 #include "main/menubar/MacOS27.h"
+#include "main/menubar/MenuBar27Geometry.h"
 #include "main/model/BarModel.h"
 #include "main/model/Welcome.h"
 #include "main/notch/MusicMonitor.h"
 #include "main/notch/NotchPeek.h"
 #include "main/render/BarEngine.h"
 #include "main/render/MetalBarView.h"
+#include "main/sensing/MenuBarZones.h"
 #include "main/sensing/MenuTextDecision.h"
 #include "main/sensing/MenuWatch.h"
 #include "main/sensing/NotificationWatcher.h"
@@ -92,6 +93,8 @@ void AppDelegate::createServices() {
     music_ = std::make_unique<MusicMonitor>();
     wallpaper_ = std::make_unique<WallpaperMonitor>();
     hider_ = std::make_unique<IconHider>();
+    MenuBarZones::setIcons27({.iconsMinX = &MenuBar27Geometry::iconsMinX,
+                              .logWindowsOnce = &MenuBar27Geometry::logWindowsOnce});
     menuWatch_ = std::make_unique<MenuWatch>();
     notifications_ = std::make_unique<NotificationWatcher>();
     appearance_ = std::make_unique<MenuTextDecision>(*model_, appearanceStart_);
@@ -133,7 +136,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     setupStatusItem();
     updateAppearance();
     Diag::step("launch: overlays");
-    DecorBuild::registerHangingBuilders();
     rebuildOverlays();
     if (BarEngine* e = engine()) e->startHotReload();
     wireServices();

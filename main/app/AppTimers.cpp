@@ -9,7 +9,7 @@
 #include "main/app/OverlayPanel.h"
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
-#include "main/menubar/MacOS27.h"
+#include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
 #include "main/notch/MusicMonitor.h"
 #include "main/render/MetalBarView.h"

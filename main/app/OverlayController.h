@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "main/app/OverlayPanel.h"
-#include "main/menubar/IconHider.h"
+#include "main/menubar/MenuLogoWindow.h"
 #include "main/model/BarGeometry.h"
 #include "main/model/RGB.h"
 #include "main/stage/PetEnv.h"

@@ -16,7 +16,7 @@ bool preview = false;
 namespace {
 
 std::map<std::string, Builder>& registry() {
-    static std::map<std::string, Builder> builders;
+    static std::map<std::string, Builder> builders = shippedBuilders();
     return builders;
 }
 
@@ -70,6 +70,8 @@ void registerBuilder(const std::string& name, Builder builder) {
 }
 
 void unregisterBuilder(const std::string& name) { registry().erase(name); }
+
+void resetBuildersForTesting() { registry() = shippedBuilders(); }
 
 bool build(const DecorPack& pack, layers::Layer& box, double W, double T, double H, double scale,
            SeededRandom& rng, double now) {

@@ -4,8 +4,9 @@
 // out; `pick` and `Bag` choose sprite names with the seeded generator.
 //
 // The builders themselves (garland, bunting, sakura, leaves, fairy, edison, and those of the
-// "pendants" and "edge" layouts) live with the decorations they draw and register here by
-// name at start-up. Main thread only: the registry and `preview` are plain process state.
+// "pendants" and "edge" layouts) live with the decorations they draw; the registry starts with
+// the shipped ones (DecorBuilders.cpp). Main thread only: the registry and `preview` are plain
+// process state.
 #pragma once
 
 #include <functional>
@@ -46,6 +47,10 @@ using Builder = std::function<void(const DecorPack& pack, layers::Layer& box, do
 // "leaves", "fairy", "edison") or of that manifest "layout" ("pendants", "edge").
 void registerBuilder(const std::string& name, Builder builder);
 void unregisterBuilder(const std::string& name);
+// The builders the application ships; the registry starts with them.
+std::map<std::string, Builder> shippedBuilders();
+// Tests: the registry holds the shipped builders only.
+void resetBuildersForTesting();
 
 // Runs the pack's builder; false when the pack names none (or none is registered for it).
 bool build(const DecorPack& pack, layers::Layer& box, double W, double T, double H, double scale,

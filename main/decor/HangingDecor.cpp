@@ -1,4 +1,4 @@
-// The registration of the hanging decorations and the small readers they share.
+// The small readers the hanging decorations share.
 #include "main/decor/HangingDecor.h"
 
 #include <algorithm>
@@ -10,12 +10,6 @@
 #include "main/infra/Log.h"
 
 namespace tessaline::DecorBuild {
-
-void registerHangingBuilders() {
-    registerBuilder("bunting", bunting);
-    registerBuilder("sakura", sakura);
-    registerBuilder("leaves", leaves);
-}
 
 double widthFactor(double W, double k) { return std::max(W / k, 300.0) / 1440; }
 

@@ -1,8 +1,8 @@
 // HangingDecor: the decorations that hang from a string or a branch under the menu bar and the
 // things that fall from them. The bunting, the sakura branch and the autumn leaves are sprite-pack
-// builders that `DecorBuild::build` runs by pack id once `registerHangingBuilders` has put them
-// in its registry; `faller` is the one way a petal or a leaf falls; the pendant and icicle pieces
-// are the small, separately testable parts those two builders stand on.
+// builders among the shipped ones that `DecorBuild::build` runs by pack id; `faller` is the one
+// way a petal or a leaf falls; the pendant and icicle pieces are the small, separately testable
+// parts those two builders stand on.
 //
 // Everything is decided at build time: a builder adds layers and repeating key-frame animations
 // to the box and returns, and nothing runs per frame. Layout and steady motion come from the
@@ -62,9 +62,6 @@ void sakura(const DecorPack& pack, layers::Layer& box, double W, double T, doubl
             double scale, SeededRandom& rng, double now);
 void leaves(const DecorPack& pack, layers::Layer& box, double W, double T, double k,
             double scale, SeededRandom& rng, double now);
-
-// Puts the bunting, sakura and leaves builders in the registry.
-void registerHangingBuilders();
 
 // ---- Shared by the builders
 // The width factor: max(W / k, 300) / 1440.

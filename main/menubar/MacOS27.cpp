@@ -1,7 +1,6 @@
 #include "main/menubar/MacOS27.h"
 
 #include "main/sensing/MenuBarZones.h"
-#include "platform/desk/Accessibility.h"
 
 namespace tessaline {
 
@@ -13,10 +12,6 @@ desk::CollectionBehavior MacOS27::overlayBehavior() {
     const desk::CollectionBehavior common =
         desk::kCanJoinAllSpaces | desk::kIgnoresCycle | desk::kFullScreenNone;
     return common | (on() ? desk::kTransient : desk::kStationary);
-}
-
-bool MenuBar27::accessOK() {
-    return desk::ax::isProcessTrusted(false);
 }
 
 }  // namespace tessaline

@@ -13,10 +13,3 @@ bool on();
 desk::CollectionBehavior overlayBehavior();
 
 }  // namespace tessaline::MacOS27
-
-namespace tessaline::MenuBar27 {
-
-// Whether the process may read the menu bar through accessibility (no prompt).
-bool accessOK();
-
-}  // namespace tessaline::MenuBar27

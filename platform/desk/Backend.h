@@ -16,6 +16,7 @@
 #include "platform/desk/Accessibility.h"
 #include "platform/desk/Event.h"
 #include "platform/desk/Menu.h"
+#include "platform/desk/MenuBarClient.h"
 #include "platform/desk/NowPlaying.h"
 #include "platform/desk/Power.h"
 #include "platform/desk/Screen.h"
@@ -107,6 +108,14 @@ class Backend {
     virtual std::vector<std::filesystem::path> openPanel(const OpenPanelOptions& options) = 0;
     virtual std::optional<std::filesystem::path> savePanel(const SavePanelOptions& options) = 0;
     virtual int alert(const AlertOptions& options) = 0;
+
+    // The macOS 27 menu-bar client framework at `path` (none by default), and where the
+    // system sees the main bundle (nowhere by default).
+    virtual std::shared_ptr<mbclient::Framework> openPrivateFramework(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
+    virtual std::optional<std::filesystem::path> mainBundlePath() const { return std::nullopt; }
 };
 
 // Installs the desktop (or, with nullptr, the null desktop). Main thread, before any window

@@ -231,6 +231,15 @@ std::optional<std::filesystem::path> desktopImageURL(const Screen& screen) {
 std::filesystem::path homeDirectory() {
     return backend().homeDirectory();
 }
+std::optional<std::filesystem::path> mainBundlePath() {
+    return backend().mainBundlePath();
+}
+std::vector<std::filesystem::path> applicationDirectories() {
+    return {"/Applications", backend().homeDirectory() / "Applications"};
+}
+std::shared_ptr<mbclient::Framework> mbclient::openFramework(const std::string& path) {
+    return backend().openPrivateFramework(path);
+}
 bool openURL(const std::string& url) {
     return backend().openURL(url);
 }

@@ -40,6 +40,11 @@ class StatusButton {
 
     void setAccessibilityLabel(std::string label) { label_ = std::move(label); }
     const std::string& accessibilityLabel() const { return label_; }
+    void setToolTip(std::string tip) { toolTip_ = std::move(tip); }
+    const std::string& toolTip() const { return toolTip_; }
+    // Drawn dimmed, as a control that does nothing.
+    void setAppearsDisabled(bool disabled) { appearsDisabled_ = disabled; }
+    bool appearsDisabled() const { return appearsDisabled_; }
 
     // The action, run on mouse up of the buttons in `sendActionOn` (default: left mouse up);
     // desk::currentEvent() tells which click it was.
@@ -71,6 +76,8 @@ class StatusButton {
     Size imageSize_;
     bool template_ = false;
     std::string label_;
+    std::string toolTip_;
+    bool appearsDisabled_ = false;
     std::function<void()> action_;
     EventMask sendOn_ = maskFor(EventType::LeftMouseUp);
     std::string appearance_ = kAppearanceVibrantLight;

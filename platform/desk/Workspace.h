@@ -20,6 +20,10 @@ inline constexpr const char* kDidActivateApplication =
     "NSWorkspaceDidActivateApplicationNotification";
 inline constexpr const char* kAccessibilityDisplayOptionsDidChange =
     "NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification";
+// An application launched or quit; user info "pid".
+inline constexpr const char* kDidLaunchApplication = "NSWorkspaceDidLaunchApplicationNotification";
+inline constexpr const char* kDidTerminateApplication =
+    "NSWorkspaceDidTerminateApplicationNotification";
 inline constexpr const char* kScreensDidSleep = "NSWorkspaceScreensDidSleepNotification";
 inline constexpr const char* kScreensDidWake = "NSWorkspaceScreensDidWakeNotification";
 inline constexpr const char* kSessionDidResignActive =

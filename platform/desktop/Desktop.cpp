@@ -25,7 +25,6 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 namespace {
 
-constexpr const char* kOwnBundle = "dev.quorvel.tessaline";
 constexpr const char* kOwnName = "Tessaline";
 
 double luminance(const desk::Color& c) {
@@ -56,7 +55,9 @@ Desktop::Desktop() : ownPID_(static_cast<std::int32_t>(getpid())) {
     addApplication(finder());
     addApplication(systemApp(
         kControlCenterBundle, "Control Center",
-        {{"Control Center", "control", 30}, {"Battery", "battery", 36}, {"Wi-Fi", "wifi", 30}}));
+        {{.name = "Control Center", .glyph = "control", .width = 30, .fixed = true},
+         {.name = "Battery", .glyph = "battery", .width = 36},
+         {.name = "Wi-Fi", .glyph = "wifi", .width = 30}}));
     addApplication(systemApp(kNotificationCenterBundle, kNotificationCenterName, {}));
     frontPID_ = apps_.front().pid;
     lastInputAny_ = lastKeyDown_ = lastMouseDown_ = base::mediaTime();
@@ -86,7 +87,9 @@ std::shared_ptr<Desktop> Desktop::fromScenario(const Scenario& scenario,
     d->power_ = scenario.power;
     d->options_ = scenario.options;
     d->dark_ = scenario.dark;
-    d->osVersion_ = scenario.os;
+    d->menuBarSpec_ = scenario.menuBarService;
+    d->appPath_ = scenario.appPath;
+    d->setOSVersion(scenario.os);
     d->hardwareModel_ = scenario.hardwareModel;
     d->globalDefaults_ = scenario.globalDefaults;
     // The system's "automatically hide the menu bar" setting hides it on every screen.
@@ -185,12 +188,35 @@ desk::Rect Desktop::toWindowListSpace(const desk::Rect& r) const {
 // ---- Applications ----
 
 std::int32_t Desktop::addApplication(AppSpec app) {
-    Lock lock(mutex_);
-    if (app.pid == 0) app.pid = nextPID_++;
-    nextPID_ = std::max(nextPID_, app.pid + 1);
-    writeApplicationBundle(app);
-    apps_.push_back(std::move(app));
-    return apps_.back().pid;
+    std::int32_t pid = 0;
+    bool hasItems = false;
+    {
+        Lock lock(mutex_);
+        if (app.pid == 0) app.pid = nextPID_++;
+        nextPID_ = std::max(nextPID_, app.pid + 1);
+        writeApplicationBundle(app);
+        apps_.push_back(std::move(app));
+        pid = apps_.back().pid;
+        hasItems = !apps_.back().statusItems.empty();
+    }
+    if (hasItems) placeStatusItems();
+    desk::workspaceCenter().post(desk::kDidLaunchApplication,
+                                 base::Dict{{"pid", static_cast<std::int64_t>(pid)}});
+    return pid;
+}
+
+void Desktop::quitApplication(const std::string& bundleIdentifier) {
+    std::int32_t pid = 0;
+    {
+        Lock lock(mutex_);
+        const AppSpec* app = application(bundleIdentifier);
+        if (!app || app->pid == frontPID_) return;
+        pid = app->pid;
+        std::erase_if(apps_, [&](const AppSpec& a) { return a.pid == pid; });
+    }
+    placeStatusItems();
+    desk::workspaceCenter().post(desk::kDidTerminateApplication,
+                                 base::Dict{{"pid", static_cast<std::int64_t>(pid)}});
 }
 
 const AppSpec* Desktop::application(const std::string& bundleIdentifier) const {
@@ -368,10 +394,6 @@ void Desktop::setDarkAppearance(bool dark) {
     dark_ = dark;
     updateButtonAppearance();
     base::NotificationCenter::shared().post(desk::kEffectiveAppearanceDidChange);
-}
-
-void Desktop::setOSVersion(desk::OperatingSystemVersion version) {
-    osVersion_ = version;
 }
 
 void Desktop::setAccessibilityTrusted(bool trusted) {

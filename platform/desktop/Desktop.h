@@ -18,6 +18,7 @@
 
 #include "platform/desk/Backend.h"
 #include "platform/desktop/MenuBarLayout.h"
+#include "platform/desktop/MenuBarService.h"
 #include "platform/desktop/Model.h"
 
 namespace desktop {
@@ -62,7 +63,10 @@ class Desktop final : public desk::Backend {
     void removeScreen(std::uint32_t number);
     const std::vector<ScreenSpec>& screenSpecs() const { return screens_; }
 
-    std::int32_t addApplication(AppSpec app);  // returns its pid (given one or assigned)
+    // Launches an application (returns its pid, given one or assigned) or quits one (not the
+    // front one); the workspace announces both.
+    std::int32_t addApplication(AppSpec app);
+    void quitApplication(const std::string& bundleIdentifier);
     void setFrontApplication(const std::string& bundleIdentifier);
     const AppSpec* application(const std::string& bundleIdentifier) const;
     const AppSpec* applicationByPID(std::int32_t pid) const;
@@ -80,7 +84,13 @@ class Desktop final : public desk::Backend {
     void setOptions(Options options);
     const Options& options() const { return options_; }
     void setDarkAppearance(bool dark);
+    // From macOS 27 on, the menu-bar agent runs and the menu-bar client framework is offered.
     void setOSVersion(desk::OperatingSystemVersion version);
+    // The macOS 27 menu-bar client framework as `spec` describes it (kept across version
+    // changes); null before macOS 27.
+    void setMenuBarService(MenuBarServiceSpec spec);
+    const std::shared_ptr<MenuBarService>& menuBarService() const { return menuBar27_; }
+    void setAppPath(std::filesystem::path path) { appPath_ = std::move(path); }
     void setAccessibilityTrusted(bool trusted);
     bool accessibilityPrompted() const { return prompted_; }
     void setHotKeyTaken(std::uint32_t keyCode, std::uint32_t modifiers);
@@ -217,6 +227,9 @@ class Desktop final : public desk::Backend {
     std::vector<std::filesystem::path> openPanel(const desk::OpenPanelOptions& options) override;
     std::optional<std::filesystem::path> savePanel(const desk::SavePanelOptions& options) override;
     int alert(const desk::AlertOptions& options) override;
+    std::shared_ptr<desk::mbclient::Framework> openPrivateFramework(
+        const std::string& path) override;
+    std::optional<std::filesystem::path> mainBundlePath() const override { return appPath_; }
 
     // Writes the wallpaper pictures and the wallpaper store under the home folder.
     void writeWallpaperStore() const;
@@ -258,6 +271,8 @@ class Desktop final : public desk::Backend {
     void openForeignMenu(desk::Point location);
     void screensChanged();
     void placeStatusItems();
+    void addStatusSlots(MenuBarLayout& layout, std::size_t screenIndex, double menusEnd) const;
+    void updateMenuBarAgent();
     void updateOcclusion();
     void updateButtonAppearance();
     std::int64_t foreignWindowNumber(const std::string& key) const;
@@ -280,6 +295,9 @@ class Desktop final : public desk::Backend {
     Options options_;
     bool dark_ = false;
     desk::OperatingSystemVersion osVersion_{14, 5, 0};
+    MenuBarServiceSpec menuBarSpec_;
+    std::shared_ptr<MenuBarService> menuBar27_;
+    std::filesystem::path appPath_ = "/Applications/Tessaline.app";
     std::string hardwareModel_ = "Mac15,3";
     bool trusted_ = true;
     bool prompted_ = false;

@@ -22,6 +22,11 @@ constexpr std::uint64_t kExtraBase = 500;
 constexpr std::uint64_t kBannerWindowBase = 1000;
 constexpr std::uint64_t kBannerBase = 2000000;
 constexpr std::uint64_t kMainWindowId = 3000;
+// The menu-bar agent's groups, nested under its application element, and the overflow chevron
+// at the bottom of them, four levels down.
+constexpr std::uint64_t kAgentGroupBase = 4000;
+constexpr std::uint64_t kAgentGroups = 3;
+constexpr std::uint64_t kOverflowId = kAgentGroupBase + kAgentGroups;
 
 ax::Reply value(ax::Value v) {
     return {ax::Error::Success, std::move(v)};
@@ -131,6 +136,30 @@ ax::Reply extrasAttribute(const Query& q, std::uint64_t id) {
     return error(ax::Error::AttributeUnsupported);
 }
 
+// The menu-bar agent (macOS 27): groups in groups down to the overflow chevron, which has a
+// frame only while the menu bar shows it.
+ax::Reply agentAttribute(const Query& q, std::uint64_t id) {
+    if (id == 0 && !q.is(ax::kChildren)) return applicationAttribute(q);
+    if (id == kOverflowId) {
+        if (q.is(ax::kRole)) return value(std::string("AXMenuBarItem"));
+        if (q.is(ax::kIdentifier)) return value(std::string("menu-bar-overflow-indicator"));
+        if (q.is(ax::kChildren)) return value(std::vector<ax::Element>{});
+        if (!q.asksGeometry()) return error(ax::Error::AttributeUnsupported);
+        for (const auto& slot : q.layout.statusItems) {
+            if (slot.ownerPID == q.app.pid && slot.glyph == "overflow") return q.frame(slot.frame);
+        }
+        return error(ax::Error::NoValue);
+    }
+    if (id != 0 && (id < kAgentGroupBase || id > kOverflowId)) {
+        return error(ax::Error::InvalidUIElement);
+    }
+    if (q.is(ax::kChildren)) {
+        return value(std::vector<ax::Element>{q.element(id == 0 ? kAgentGroupBase : id + 1)});
+    }
+    if (q.is(ax::kRole)) return value(std::string("AXGroup"));
+    return error(ax::Error::AttributeUnsupported);
+}
+
 // Notification Center's banner windows and the banner group inside each.
 ax::Reply bannerAttribute(const Query& q, std::uint64_t id) {
     const bool isWindow = id < kBannerBase;
@@ -186,6 +215,7 @@ ax::Reply Desktop::copyAttribute(const ax::Element& element, std::string_view at
     const Query q{*this, *app, attribute, layout,
                   [this](const desk::Rect& r) { return toWindowListSpace(r); }};
     const std::uint64_t id = element.id;
+    if (app->bundleIdentifier == kMenuBarAgentBundle) return agentAttribute(q, id);
     if (id == 0) return applicationAttribute(q);
     if (id == kMenuBarId) return menuBarAttribute(q);
     if (id >= kMenuItemBase && id <= kMenuItemBase + layout.menus.size()) {

@@ -2,6 +2,7 @@
 // them, stacking them with the system's own windows and reporting them in the window list.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
@@ -21,6 +22,8 @@ constexpr int kBannerLevel = 23;
 constexpr double kMenuRowHeight = 22;
 constexpr double kMenuSeparatorHeight = 10;
 constexpr double kStatusMargin = 8;
+constexpr double kOverflowWidth = 26;
+constexpr const char* kOverflowName = "Overflow";
 }  // namespace
 
 std::int64_t Desktop::windowAdded(desk::Window& window) {
@@ -138,6 +141,8 @@ void Desktop::placeStatusItems() {
         auto slot = std::find_if(layout.statusItems.begin(), layout.statusItems.end(),
                                  [&](const StatusSlot& s) { return s.item == item; });
         if (slot == layout.statusItems.end()) {
+            // macOS 27 parks the window of an item it does not show just below the screen.
+            if (osVersion_.major >= 27) w->setFrame({0, -30, w->frame().width(), w->frame().height()});
             w->orderOut();
             continue;
         }
@@ -197,47 +202,91 @@ MenuBarLayout Desktop::layoutFor(std::size_t screenIndex, std::int32_t menuPID) 
     double clockWidth = clockText + 2 * kMenuTitlePadding;
     layout.clock = {s.frame.maxX() - kStatusMargin - clockWidth, y, clockWidth, h};
 
+    addStatusSlots(layout, screenIndex, menusEnd);
+    return layout;
+}
+
+// The status items right to left from the clock, as the system lays them out: fixed items
+// first, then by saved position (points from the right end of the bar; an item without one goes
+// left of the rest). An item that does not fit hides itself and every item left of it. From
+// macOS 27 on, items that a restriction leaves out are hidden too, and the menu-bar agent's
+// overflow chevron stands left of those that remain.
+void Desktop::addStatusSlots(MenuBarLayout& layout, std::size_t screenIndex,
+                             double menusEnd) const {
+    struct Candidate {
+        StatusSlot slot;
+        double width = 0;
+        double position = 0;
+        bool fixed = false;
+        std::string bundle;
+    };
+    std::vector<Candidate> candidates;
+    const double y = layout.bar.minY(), h = layout.bar.height();
+    const std::string screenKey = std::to_string(screens_[screenIndex].number) + "/";
+    double offset = layout.bar.maxX() - layout.clock.minX();
+    for (const auto& app : apps_) {
+        for (const auto& icon : app.statusItems) {
+            if (icon.glyph == "battery" && !power_.hasBattery) continue;  // a desktop Mac
+            Candidate c{.width = icon.width,
+                        .position = icon.position.value_or(offset),
+                        .fixed = icon.fixed,
+                        .bundle = app.bundleIdentifier};
+            offset += icon.width;
+            c.slot = {.ownerPID = app.pid, .ownerName = app.name, .name = icon.name,
+                      .glyph = icon.glyph,
+                      .windowNumber = foreignWindowNumber(screenKey + app.bundleIdentifier + "/" +
+                                                          icon.name)};
+            candidates.push_back(std::move(c));
+        }
+    }
+    // This application's items sit on the first screen.
+    if (screenIndex == 0) {
+        for (auto* item : statusItems_) {
+            if (!item->isVisible()) continue;
+            std::optional<double> saved;
+            if (!item->autosaveName().empty()) {
+                saved = base::UserDefaults::standard().doubleValue(
+                    desk::preferredPositionKey(item->autosaveName()));
+            }
+            Candidate c{.width = item->placedWidth(),
+                        .position = saved.value_or(std::numeric_limits<double>::infinity()),
+                        .bundle = kOwnBundle};
+            c.slot = {.ownerPID = ownPID_, .ownerName = "Tessaline", .name = item->autosaveName(),
+                      .windowNumber = item->window() ? item->window()->windowNumber() : 0,
+                      .item = item};
+            candidates.push_back(std::move(c));
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        if (a.fixed != b.fixed) return a.fixed;
+        return a.position < b.position;
+    });
+
     double right = layout.clock.minX();
     auto fits = [&](double minX) {
         return minX > menusEnd && (!layout.notch || minX >= layout.notch->maxX());
     };
-    bool full = false;
-    auto place = [&](StatusSlot slot, double width) {
-        if (full || !fits(right - width)) {
-            full = true;  // no room left: this and every later item stays hidden
-            return;
+    bool full = false, overflow = false;
+    for (auto& c : candidates) {
+        if (menuBar27_ && !menuBar27_->allows(c.bundle)) {
+            overflow = true;
+            continue;
         }
-        slot.frame = {right - width, y, width, h};
-        right -= width;
-        layout.statusItems.push_back(std::move(slot));
-    };
-    for (const auto& app : apps_) {
-        for (const auto& icon : app.statusItems) {
-            if (icon.glyph == "battery" && !power_.hasBattery) continue;  // a desktop Mac
-            StatusSlot slot;
-            slot.ownerPID = app.pid;
-            slot.ownerName = app.name;
-            slot.name = icon.name;
-            slot.glyph = icon.glyph;
-            slot.windowNumber = foreignWindowNumber(std::to_string(s.number) + "/" +
-                                                    app.bundleIdentifier + "/" + icon.name);
-            place(std::move(slot), icon.width);
+        if (full || !fits(right - c.width)) {
+            full = overflow = true;  // no room left: this and every later item stays hidden
+            continue;
         }
+        c.slot.frame = {right - c.width, y, c.width, h};
+        right -= c.width;
+        layout.statusItems.push_back(std::move(c.slot));
     }
-    // This application's items sit on the first screen, left of the others.
-    if (screenIndex == 0) {
-        for (auto* item : statusItems_) {
-            if (!item->isVisible()) continue;
-            StatusSlot slot;
-            slot.ownerPID = ownPID_;
-            slot.ownerName = "Tessaline";
-            slot.name = item->autosaveName();
-            slot.item = item;
-            slot.windowNumber = item->window() ? item->window()->windowNumber() : 0;
-            place(std::move(slot), item->placedWidth());
-        }
+    const AppSpec* agent = application(kMenuBarAgentBundle);
+    if (menuBar27_ && overflow && agent && fits(right - kOverflowWidth)) {
+        layout.statusItems.push_back(
+            {.ownerPID = agent->pid, .ownerName = agent->name, .name = kOverflowName,
+             .glyph = "overflow", .frame = {right - kOverflowWidth, y, kOverflowWidth, h},
+             .windowNumber = foreignWindowNumber(screenKey + "overflow")});
     }
-    return layout;
 }
 
 std::int64_t Desktop::foreignWindowNumber(const std::string& key) const {

@@ -53,8 +53,12 @@ struct ScreenSpec {
 // A status item of another application, drawn as a small glyph.
 struct StatusIconSpec {
     std::string name;           // "Wi-Fi", "Battery", "Control Center" ...
-    std::string glyph = "dot";  // "wifi", "battery", "search", "control", "dot"
+    std::string glyph = "dot";  // "wifi", "battery", "search", "control", "overflow", "dot"
     double width = 30;
+    // Its saved place, in points from the right end of the menu bar (larger: further left);
+    // none places it after the items before it. A fixed item (Control Center) stays rightmost.
+    std::optional<double> position;
+    bool fixed = false;
 };
 
 struct AppSpec {
@@ -113,6 +117,10 @@ struct Options {
 
 inline constexpr const char* kNotificationCenterBundle = "com.apple.notificationcenterui";
 inline constexpr const char* kNotificationCenterName = "Notification Center";
+// The application under test, as the simulated Mac knows it.
+inline constexpr const char* kOwnBundle = "dev.quorvel.tessaline";
 inline constexpr const char* kControlCenterBundle = "com.apple.controlcenter";
+// The system's menu-bar agent (macOS 27), owner of the overflow chevron of hidden items.
+inline constexpr const char* kMenuBarAgentBundle = "com.apple.MenuBarAgent";
 
 }  // namespace desktop

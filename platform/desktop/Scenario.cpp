@@ -116,10 +116,30 @@ AppSpec readApp(JsonReader& r) {
         item.read("name", icon.name);
         item.read("glyph", icon.glyph);
         item.read("width", icon.width);
+        double position = 0;
+        if (item.read("position", position)) icon.position = position;
+        item.read("fixed", icon.fixed);
         a.statusItems.push_back(icon);
     }
     if (a.name.empty()) a.name = a.bundleIdentifier;
     return a;
+}
+
+// {"framework": true, "missing": [...], "configNil": false,
+//  "answers": [{"delay": 0.5, "error": "text", "silent": false}, ...]}
+void readMenuBarService(JsonReader& r, MenuBarServiceSpec& m) {
+    r.read("framework", m.framework);
+    r.read("missing", m.missing);
+    r.read("configNil", m.configurationNil);
+    for (JsonReader& a : r.objects("answers")) {
+        MenuBarAnswer answer;
+        a.read("delay", answer.delay);
+        std::string error;
+        if (a.read("error", error)) answer.error = error;
+        a.read("silent", answer.silent);
+        if (answer.delay < 0) a.fail("delay", "expected seconds, 0 or more");
+        m.answers.push_back(answer);
+    }
 }
 
 // The desktop as a whole: appearance, system, defaults, Now Playing, hot keys.
@@ -132,6 +152,8 @@ void readSystem(JsonReader& r, Scenario& s) {
         os->read("patch", s.os.patch);
     }
     r.read("hardwareModel", s.hardwareModel);
+    if (auto service = r.object("menuBarService")) readMenuBarService(*service, s.menuBarService);
+    r.read("appPath", s.appPath);
     r.read("front", s.front);
     if (auto power = r.object("power")) readPower(*power, s.power);
     if (auto options = r.object("options")) readOptions(*options, s.options);

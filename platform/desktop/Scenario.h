@@ -13,6 +13,7 @@
 
 #include "platform/base/Result.h"
 #include "platform/base/Value.h"
+#include "platform/desktop/MenuBarService.h"
 #include "platform/desktop/Model.h"
 
 namespace desktop {
@@ -39,6 +40,10 @@ struct Scenario {
     bool userActive = true;
     std::optional<desk::NowPlayingInfo> nowPlaying;
     std::set<std::pair<std::uint32_t, std::uint32_t>> takenHotKeys;
+    // macOS 27 and later: the menu-bar client framework ("menuBarService").
+    MenuBarServiceSpec menuBarService;
+    // Where the system sees the application's bundle ("appPath").
+    std::string appPath = "/Applications/Tessaline.app";
     std::vector<TimelineEvent> timeline;
 };
 

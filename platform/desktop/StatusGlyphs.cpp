@@ -42,6 +42,15 @@ void drawStatusGlyph(gfx::BitmapContext& context, const std::string& glyph, cons
             double knob = i == 0 ? pill.maxX() - 4 : pill.minX() + 1;
             context.fillEllipse({knob, pill.minY() + 1, 3, 3});
         }
+    } else if (glyph == "overflow") {
+        // The system's chevron of hidden items: two strokes pointing left («).
+        for (double dx : {-3.5, 2.5}) {
+            gfx::Path chevron;
+            chevron.moveTo({cx + dx + 2.5, cy + 4.5});
+            chevron.lineTo({cx + dx - 2, cy});
+            chevron.lineTo({cx + dx + 2.5, cy - 4.5});
+            context.stroke(chevron);
+        }
     } else if (glyph == "search") {
         context.stroke(gfx::Path::ellipse({cx - 6, cy - 2, 9, 9}));
         gfx::Path handle;

@@ -153,6 +153,10 @@ class AppPresenterTest : public AppTest {
 TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
     load("macbook-notch.json");
     base::UserDefaults::standard().set("welcomeDone", base::Value(true));
+    // Our item keeps a place the user gave it, left of the other icons, where the menu bar is
+    // empty before the launch.
+    base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
+                                       base::Value(1000.0));
     presenter_ = desktop::Presenter::open(*desktop_, 1600);
     ASSERT_NE(presenter_, nullptr);
     const auto beforeLaunch = shown();

@@ -381,10 +381,12 @@ TEST_F(StatusItemTest, HotKeysSwitchTheBarStepThemesRevealIconsAndTogglePanel) {
 
     model.setHideIcons(false);
     press(4);
-    EXPECT_EQ(app.hider()->toggleCount(), 0) << "H does nothing while hiding is off";
+    EXPECT_FALSE(app.hider()->enabled()) << "H does nothing while hiding is off";
+    EXPECT_FALSE(app.hider()->collapsed());
     model.setHideIcons(true);
+    EXPECT_TRUE(app.hider()->collapsed()) << "turning hiding on hides at once";
     press(4);
-    EXPECT_EQ(app.hider()->toggleCount(), 1);
+    EXPECT_FALSE(app.hider()->collapsed()) << "H shows the hidden icons";
 
     press(35);
     EXPECT_TRUE(app.popoverShown());

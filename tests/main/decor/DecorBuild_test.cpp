@@ -172,6 +172,9 @@ TEST_F(DecorBuildTest, PacksRunTheBuilderOfTheirNameOrOfTheirLayout) {
     Seen pendants;
     registerPackBuilder("garland", recorder(garland));
     registerPackBuilder("pendants", recorder(pendants));
+    // Packs named after a builder that is not there (the fixture restores the shipped ones).
+    DecorBuild::unregisterBuilder("leaves");
+    DecorBuild::unregisterBuilder("bunting");
     layers::Layer box;
     SeededRandom rng(1);
     const auto run = [&](const std::string& id, const std::string& manifest) {

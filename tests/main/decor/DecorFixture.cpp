@@ -31,6 +31,7 @@ void DecorTest::SetUp() {
 
 void DecorTest::TearDown() {
     for (const std::string& name : packBuilders_) DecorBuild::unregisterBuilder(name);
+    DecorBuild::resetBuildersForTesting();  // a shipped builder a test replaced comes back
     for (BarDecor kind : fxBuilders_) DecorFX::unregisterBuilder(kind);
     DecorPack::resetForTesting();
     Decor::resetForTesting();
