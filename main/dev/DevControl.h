@@ -23,6 +23,14 @@ class DevControl {
     std::function<void()> snapshotPanel;
     std::function<void()> resetPanel;
 
+    // The system's uptime in seconds (wall) and the process's user plus system processor
+    // seconds (cpu), for the developer's cost figures.
+    struct CPUSample {
+        double wall = 0;
+        double cpu = 0;
+    };
+    static CPUSample cpuNow();
+
     // Begins polling the control file once a second in developer builds.
     void start() { started_ = true; }
     bool started() const { return started_; }

@@ -258,6 +258,8 @@ class BarModel {
     std::string timerRemainingText() const;
     // Whether the 1-second check timer exists (it does exactly while a timer runs).
     bool timerTicking() const { return tick_ != nullptr; }
+    // Runs `fn(model)` later on the main queue unless the model is gone by then.
+    void later(double delay, std::function<void(BarModel&)> fn);
 
   private:
     void restore();
@@ -275,8 +277,6 @@ class BarModel {
     void write(const char* key, base::Value value);
     void writeEffects(const EffectSet& effects);
     void writePetPrefs(const PetPrefs& prefs);
-    // Runs `fn(model)` later on the main queue unless the model is gone by then.
-    void later(double delay, std::function<void(BarModel&)> fn);
 
     base::UserDefaults& defaults_;
     // Held weakly by timers and delayed tasks, so a released model stops them.

@@ -96,6 +96,21 @@ bool PetBrain::isTransition(const std::string& clip) {
     return clips.contains(clip);
 }
 
+bool PetBrain::extraKind(PetKind kind) {
+    switch (kind) {
+        case PetKind::santa:
+        case PetKind::fox:
+        case PetKind::dragon:
+        case PetKind::rumpel:
+        case PetKind::krampus:
+        case PetKind::robot:
+        case PetKind::alien:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string PetBrain::modeName(Mode value) {
     switch (value) {
         case Mode::ambient: return "ambient";

@@ -9,7 +9,8 @@
 // emotes and, when idle, schedules events and ambient life.
 //
 // Owned by the stage; main thread only. Time is the brain's own clock (the sum of the frame
-// durations it was given); randomness comes from the `random` source given at construction.
+// durations it was given); randomness comes from the `random` source given at construction,
+// the local date from `calendar`.
 // Closures the brain stores (queued acts, the pending reaction, frame cues) live inside the
 // brain and may capture it; a closure handed elsewhere must hold the brain weakly.
 #pragma once
@@ -25,10 +26,12 @@
 #include <vector>
 
 #include "main/model/PetKind.h"
+#include "main/pet/PetCalendar.h"
 #include "main/pet/PetExtrasStandIn.h"
 #include "main/pet/PetLetters.h"
 #include "main/pet/PetStep.h"
 #include "main/pet/PetToy.h"
+#include "main/pet/PetWords.h"
 #include "main/stage/DucklingSquad.h"
 #include "main/stage/PetBody.h"
 #include "main/stage/PetEnv.h"
@@ -145,6 +148,8 @@ class PetBrain {
     std::uint64_t stepSerial() const { return curSerial_; }
     static std::string modeName(Mode mode);
     static bool isTransition(const std::string& clip);
+    // Santa, the fox, the dragon, Rumpelstiltskin, Krampus, the robot and the alien.
+    static bool extraKind(PetKind kind);
 
     // ---- what the stage and the other behaviours call ----
     // Puts the pet's own toy on the bar and starts the play; false when not now.
@@ -161,14 +166,33 @@ class PetBrain {
     void startle();
     // The stage reports the banner's text and its inked x range after every layout.
     void bannerChanged(const std::string& text, std::optional<Range> ink);
-    // Starts the named event, or one of the kind's menu, at once when `now`.
-    bool startEvent(const std::optional<std::string>& name, bool now);
     // Turns an event name into steps; false for a name it does not know or cannot do now.
     bool build(const std::string& name);
     void lettersStop(const std::string& reason);
 
     // The user let go of the toy they held (or poked it): the pet may join in.
     void toyReact();
+
+    // ---- events ----
+    // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
+    // dance first), at once when `now`; true when the builder took it.
+    bool startEvent(const std::optional<std::string>& name, bool now = false);
+    // The kind's event menu now, in draw order, letters games included, without the lively
+    // events under Reduce Motion.
+    using Menu = std::vector<std::pair<std::string, double>>;
+    Menu eventMenu() const;
+    // The letters games of the kind that may be played now.
+    Menu lettersMenu() const;
+    // Whether a letters game may be offered at all now (banner, pet, user and cursor).
+    bool lettersOffered() const;
+
+    // ---- ambient life and reactions ----
+    // Queues at most one activity of the pet's ordinary life.
+    void ambient();
+    void hoverReaction(bool right);
+    void cursorReaction(double x);
+    void cpuReaction();
+    void reactToAlert();
 
     // ---- arrivals and doors ----
     PetDoorStyle doorStyle() const;
@@ -180,7 +204,53 @@ class PetBrain {
     void appearInPlace(double x);
     void doorVanish();
     void doorDone();
+    bool isNotchEdge(const Range& zone, double dir) const;
+    void wakeUp();
+    bool lettersStepAside();
     void requestPuff(double x, double width);
+
+    // ---- reading the banner ----
+    // Walks up to the letters of `ink`, looks at them and reacts to the text.
+    void readBanner(const std::string& text, Range ink);
+    // Queues the reaction to what a text is about.
+    void wordReaction(const std::string& text);
+
+    // ---- travel, letters games and the extra characters (their full forms live with them) ----
+    bool toyAllowed() const;
+    struct NotchSide {
+        Range zone;
+        double out = 0;
+        Range notch;
+    };
+    std::optional<NotchSide> notchSide() const;
+    bool notchVisit();
+    bool portalHop(double to);
+    void tunnel(double to, const Range& notch);
+    void doorAppear(PetDoorStyle style, double x, double out);
+    double underNotch(const Range& notch, double side) const;
+    std::string doorOutClip(PetDoorStyle style) const;
+    struct LettersPlan {
+        double x = 0;
+        double side = 0;
+    };
+    std::optional<LettersPlan> lettersPlan(const std::string& game) const;
+    bool lettersLeanAfterRead();
+    Menu trioMenu(double zoneW) const;
+    void trioFidget();
+    void trioCursor(double x);
+    void duoHover(bool right);
+    void robotHover(bool right);
+    void alienHover(bool right);
+    void duoWake();
+    void robotWake();
+    void alienWake();
+    void duoWord(const std::string& category);
+    void robotWord(const std::string& category);
+    void alienWord(const std::string& category);
+    void duoWordAll(const std::string& topic);
+    void robotWordAll();
+    void alienWordAll();
+    void santaSwapCoat();
 
     // ---- state (the other behaviours read and write it directly) ----
     std::shared_ptr<PetBody> body;
@@ -208,7 +278,7 @@ class PetBrain {
     double fallV = 0;
     bool wasIdle = false;
     double lastPeriodic = 0;
-    int lunchDay = -1;
+    long long lunchDay = -1;
     int fridayWeek = -1;
     bool musicWas = false;
     std::function<void()> squadHop;
@@ -240,6 +310,8 @@ class PetBrain {
     double lastToyReact = -10;
     int yuzuFall = 0;
     bool forceZen = false;
+    // The local date now: hour, minute, day, week and weekday.
+    std::function<PetDate()> calendar = petDateNow;
     std::string lastHeadClip;
     PetLetters letters;
     std::unique_ptr<RobotFace> robotFace;
@@ -301,13 +373,6 @@ class PetBrain {
 
     // The behaviours' entry points used by the frame (their full forms live with the
     // behaviours).
-    void ambient();
-    void wakeUp();
-    void hoverReaction(bool right);
-    void cursorReaction(double x);
-    void readBanner(const std::string& text, Range ink);
-    void reactToAlert();
-    bool lettersStepAside();
     void makeRoom(const std::string& clip);
     bool carEvent();
     bool lettersAvoid(double x) const;
@@ -329,6 +394,18 @@ class PetBrain {
     void emoteAtHead(const std::string& name);
     void effect(const std::string& name);
     void pickNextEvent();
+    std::optional<std::string> calendarEvent();
+    std::optional<std::string> drawEvent(const Menu& menu);
+    void rememberEvent(const std::string& name);
+    bool nap();
+    bool systemReaction();
+    bool ambientPortalHop();
+    bool ambientWalk();
+    std::vector<Range> usableStretches() const;
+    const Range& pickOne(const std::vector<Range>& stretches);
+    void fidget();
+    void wordSteps(PetTopic topic);
+    void kindWordSteps(PetTopic topic);
 
     Random random_;
     // Grows whenever the current step is set or cleared.

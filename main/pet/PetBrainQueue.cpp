@@ -135,7 +135,7 @@ void PetBrain::begin(PetStep step) {
                              info->loop && body->atlas->info(loop->clip) == info;
         if (!already && !body->play(loop->clip)) setCurrent(std::nullopt);
     } else if (const auto* walk = step.as<PetStep::Walk>()) {
-        beginWalk(*walk, std::move(step));
+        beginWalk(*walk, step);  // a copy: `walk` points into `step`
     } else if (const auto* slide = step.as<PetStep::Slide>()) {
         if (std::fabs(body->x() - slide->x) < 0.5) {
             setCurrent(std::nullopt);
@@ -166,7 +166,7 @@ void PetBrain::begin(PetStep step) {
         fadeTarget = fade->to;
         fadeDur = fade->seconds;
     } else if (const auto* chase = step.as<PetStep::Chase>()) {
-        beginChase(*chase, std::move(step));
+        beginChase(*chase, step);  // a copy: `chase` points into `step`
     }
 }
 

@@ -77,17 +77,6 @@ bool PetBrain::cursorTrigger() {
     return true;
 }
 
-void PetBrain::bannerChanged(const std::string& text, std::optional<Range> ink) {
-    bannerInk = ink;
-    if (text == bannerText) return;
-    bannerText = text;
-    if (text.empty()) {
-        readPending.reset();
-    } else {
-        readPending = ReadPending{.text = text, .since = clock};
-    }
-}
-
 // ---- the banner's letters ----
 
 void PetBrain::lettersTick(double) {

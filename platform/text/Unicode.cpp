@@ -2,7 +2,10 @@
 
 #include <hb.h>
 
+#include <locale.h>
+
 #include <algorithm>
+#include <cwctype>
 
 namespace text {
 
@@ -182,6 +185,40 @@ bool isWhitespace(char32_t c) {
 
 bool isAlphanumeric(char32_t c) {
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER:
+        case HB_UNICODE_GENERAL_CATEGORY_LETTER_NUMBER:
+        case HB_UNICODE_GENERAL_CATEGORY_OTHER_NUMBER:
+            return true;
+        default:
+            return isLetter(c);
+    }
+}
+
+
+namespace {
+
+hb_unicode_general_category_t category(char32_t c) {
+    return hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+}
+
+// The C library's Unicode case tables, read through the built-in C.UTF-8 locale so the
+// process's own locale does not matter; none when the library lacks it.
+locale_t unicodeCType() {
+    static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return locale;
+}
+
+char32_t lowerOf(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    const locale_t locale = unicodeCType();
+    if (locale == locale_t{}) return c;
+    return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), locale));
+}
+
+}  // namespace
+
+bool isLetter(char32_t c) {
+    switch (category(c)) {
         case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
         case HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER:
         case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER:
@@ -190,13 +227,43 @@ bool isAlphanumeric(char32_t c) {
         case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
         case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
         case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-        case HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER:
-        case HB_UNICODE_GENERAL_CATEGORY_LETTER_NUMBER:
-        case HB_UNICODE_GENERAL_CATEGORY_OTHER_NUMBER:
             return true;
         default:
             return false;
     }
+}
+
+bool isDecimalDigit(char32_t c) {
+    return category(c) == HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER;
+}
+
+std::u32string codePoints(std::string_view utf8) {
+    const std::u16string units = toUTF16(utf8);
+    std::u32string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size();) out.push_back(nextCodePoint(units, i));
+    return out;
+}
+
+std::string fromCodePoints(std::u32string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (char32_t c : text) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return toUTF8(units);
+}
+
+std::string lowercased(std::string_view utf8) {
+    std::u32string points = codePoints(utf8);
+    for (char32_t& c : points) c = lowerOf(c);
+    return fromCodePoints(points);
 }
 
 }  // namespace text

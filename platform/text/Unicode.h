@@ -32,5 +32,15 @@ bool isWhitespace(char32_t c);
 // Whether the character is a letter, a mark or a number of any kind (the general categories
 // L*, M* and N*), as the platform's alphanumeric character set counts them.
 bool isAlphanumeric(char32_t c);
+// Whether the character is a letter or a mark (L*, M*), as the platform's letter set counts them.
+bool isLetter(char32_t c);
+// Whether the character is a decimal digit of any script (Nd).
+bool isDecimalDigit(char32_t c);
+// The text in lower case, character by character by the Unicode case mapping (no
+// language-specific rules); invalid sequences become U+FFFD.
+std::string lowercased(std::string_view utf8);
+// The code points of a UTF-8 text; invalid sequences become U+FFFD.
+std::u32string codePoints(std::string_view utf8);
+std::string fromCodePoints(std::u32string_view text);
 
 }  // namespace text

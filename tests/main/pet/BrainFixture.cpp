@@ -87,6 +87,14 @@ std::vector<std::string> BrainTest::queued(const PetBrain& brain) {
     return out;
 }
 
+std::vector<std::string> BrainTest::plan(const PetBrain& brain) {
+    std::vector<std::string> out;
+    for (const auto& step : queued(brain))
+        if (!step.starts_with("play(sit_down") && !step.starts_with("play(lie_down"))
+            out.push_back(step);
+    return out;
+}
+
 std::vector<std::string> BrainTest::steps(const PetBrain& brain) {
     std::vector<std::string> out{brain.cur ? brain.cur->description() : "-"};
     for (const auto& step : queued(brain)) out.push_back(step);

@@ -35,6 +35,9 @@ class BrainTest : public DesktopTest {
     // The current step (or "-") followed by the queued steps, as the developer log prints them.
     static std::vector<std::string> steps(const PetBrain& brain);
     static std::vector<std::string> queued(const PetBrain& brain);
+    // The queued steps without the posture changes (sitting or lying down, standing up) that
+    // the clips bring with them.
+    static std::vector<std::string> plan(const PetBrain& brain);
     std::vector<std::string> logLines() const;
 
   protected:

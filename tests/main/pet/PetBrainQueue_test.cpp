@@ -170,6 +170,25 @@ TEST_F(PetBrainQueueTest, StepsThatHaveNothingToDoFinishAsTheyBegin) {
     }
 }
 
+// The fault this guards against: a walk or chase began from a step it had already moved away,
+// so the walk played no clip (the pet slid along in its idle pose at the slowest speed) and the
+// chase had no target and ended at once.
+TEST_F(PetBrainQueueTest, AWalkPlaysItsClipAtItsSpeedAndAChaseFollowsItsTarget) {
+    auto b = make(PetKind::cat, atlas(catClips()), bar({{0, 600}}));
+    b->mode = PetBrain::Mode::car;
+    b->add(PetStep::walk(400, "walk"));
+    b->update(0.1, b->env);
+    EXPECT_EQ(b->body->clip(), "walk");
+    EXPECT_NEAR(b->body->x(), 300 + 40 * b->body->s * 0.1, 1e-9) << "40 sprite px a second";
+    b->queue.clear();
+    b->cur.reset();
+    b->add(PetStep::chase([] { return std::optional<double>(500); }, 10, 5));
+    b->update(0.1, b->env);
+    ASSERT_TRUE(b->cur) << "the chase runs";
+    EXPECT_NE(b->cur->as<PetStep::Chase>(), nullptr);
+    EXPECT_EQ(b->body->clip(), "run") << "the target is far";
+}
+
 TEST_F(PetBrainQueueTest, ACueOnFrameThreeOfALoopingClipFiresOnceAndIsRemoved) {
     int fired = 0;
     std::vector<int> frameAtFire;

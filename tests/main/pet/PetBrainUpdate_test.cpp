@@ -32,10 +32,9 @@ class PetBrainUpdateTest : public BrainTest {
         }
         return done();
     }
-    // Nothing left to do but idle.
+    // Back to its ordinary life: no chain of its own runs, and it is out of any door.
     static bool settled(const PetBrain& brain) {
-        const auto* loop = brain.cur ? brain.cur->as<PetStep::Loop>() : nullptr;
-        return brain.queue.empty() && (!brain.cur || (loop && loop->clip == "idle"));
+        return brain.mode == Mode::ambient && !brain.inDoor && !brain.hidden;
     }
     int linesStarting(const std::string& prefix) const {
         const auto lines = logLines();
@@ -173,26 +172,36 @@ TEST_F(PetBrainUpdateTest, APetInvisibleForFifteenSecondsIsBroughtBack) {
 TEST_F(PetBrainUpdateTest, APetOutsideEveryPlaceItMayStandReappearsInTheNearestStretch) {
     struct Case {
         const char* sentence;
+        BarGeometry::Range zone;
         std::optional<BarGeometry::Range> notch;
-        double x;
+        std::function<double(const PetBrain&)> x;
     };
     const double h = 30 * 0.4884;
+    // The stretch of the zone 400…800 is 400 + h + 4 … 800 − h − 4; the pet comes in at its
+    // near (left) end.
     const Case cases[] = {
-        {"in a puff in the middle of the stretch's usable part", std::nullopt, 600},
-        {"from under a notch that the stretch's near end touches",
-         BarGeometry::Range{385, 400}, 400 + h + 4 + 1.6 * h + 6},
+        {"through its door, a margin inside the stretch's near end", {400, 800}, std::nullopt,
+         [h](const PetBrain& b) {
+             const double m = std::max(h, b.doorSize(PetDoorStyle::portal).width / 2) + 4;
+             return 400 + h + 4 + m + 1.5 * h + 4;
+         }},
+        {"in a puff in the middle of a stretch too narrow for a door", {400, 470}, std::nullopt,
+         [](const PetBrain&) { return 435.0; }},
+        {"from under a notch that the stretch's near end touches", {400, 800},
+         BarGeometry::Range{385, 400},
+         [h](const PetBrain&) { return 400 + h + 4 + 1.6 * h + 6; }},
     };
     for (const auto& c : cases) {
         auto brain = cat({{0, 600}});
         frames(*brain, 2);
         ASSERT_DOUBLE_EQ(brain->body->x(), 300);
         ASSERT_TRUE(settled(*brain));
-        brain->env.zones = {{400, 800}};
+        brain->env.zones = {c.zone};
         brain->env.notch = c.notch;
         frames(*brain, 1);
         EXPECT_EQ(brain->mode, Mode::busy) << c.sentence;
-        ASSERT_TRUE(until(*brain, [&] { return settled(*brain); }, 3)) << c.sentence;
-        EXPECT_NEAR(brain->body->x(), c.x, 1e-6) << c.sentence;
+        ASSERT_TRUE(until(*brain, [&] { return settled(*brain); }, 6)) << c.sentence;
+        EXPECT_NEAR(brain->body->x(), c.x(*brain), 0.5) << c.sentence << " (a walk ends within 0.5 pt)";
         EXPECT_FALSE(brain->hidden) << c.sentence;
         EXPECT_DOUBLE_EQ(brain->body->fade, 1) << c.sentence;
     }
@@ -221,7 +230,8 @@ TEST_F(PetBrainUpdateTest, APetJustOutsideItsStretchWalksBackInFromThreePointsNo
 }
 
 TEST_F(PetBrainUpdateTest, MusicStartsOneDanceUntilItStopsAndComesBack) {
-    auto brain = cat();
+    // Draws of 0.7 keep the ambient life from dancing to the music as well.
+    auto brain = make(PetKind::cat, atlas(catClips()), bar({{0, 600}}), 0.4884, script({0.7}));
     brain->env.music = true;
     ASSERT_TRUE(until(*brain, [&] { return brain->body->clip() == "dance"; }, 1))
         << "the cat sits down to dance";
@@ -320,6 +330,7 @@ TEST_F(PetBrainUpdateTest, NewBannerTextIsReadAfterASecondAtMostEveryTwentySecon
         const int readsBefore = linesStarting("pet: reads the banner");
         auto brain = cat();
         frames(*brain, 1);
+        brain->clock = 11;  // the text standing in the first 10 s counts as read
         brain->lastRead = brain->clock - c.lastReadAgo;
         const double lastRead = brain->lastRead;
         const double shown = brain->clock;

@@ -245,7 +245,11 @@ TEST_F(PetSoakTest, AnHourOfChurnOnTwoScreensNeverFreezesTheCatAndKeepsMemoryFla
                 pet.sameSince = now;
             }
             pet.longestStill = std::max(pet.longestStill, now - pet.sameSince);
-            ASSERT_LE(now - pet.sameSince, 30) << "stalled at " << now << ": " << b.debugState();
+            // A step may last long on purpose (an absent user's pet sleeps 40 s at a time).
+            const auto* loop = b.cur ? b.cur->as<PetStep::Loop>() : nullptr;
+            const double allowed = std::max(30.0, loop ? loop->seconds + 1 : 0.0);
+            ASSERT_LE(now - pet.sameSince, allowed)
+                << "stalled at " << now << ": " << b.debugState();
         }
         if (f % 30 == 0) advance(1);  // the desktop's clock and timeline move on by the second
         if (f == static_cast<int>(600 / kFrame)) earlyKB = heapKB();

@@ -138,3 +138,27 @@ TEST(Unicode, AlphanumericsAreLettersMarksAndNumbers) {
     for (const Case& c : cases)
         EXPECT_EQ(isAlphanumeric(c.c), c.alphanumeric) << "U+" << std::hex << int(c.c);
 }
+
+// Letters are letters and marks of every script; decimal digits are digits of any script but
+// not other numbers; lower case follows the Unicode mapping whatever the process's locale.
+TEST(Unicode, LettersDigitsAndLowerCase) {
+    struct Case {
+        char32_t c;
+        bool letter;
+        bool digit;
+    };
+    const Case cases[] = {
+        {U'a', true, false},       {U'Ё', true, false},        {U'の', true, false},
+        {U'猫', true, false},      {U'\u0301', true, false},   {U'7', false, true},
+        {U'\u0663', false, true},  {U'\u2167', false, false},  {U'\u00BD', false, false},
+        {U'*', false, false},      {U'\U0001F389', false, false}, {U' ', false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isLetter(c.c), c.letter) << "U+" << std::hex << int(c.c);
+        EXPECT_EQ(isDecimalDigit(c.c), c.digit) << "U+" << std::hex << int(c.c);
+    }
+    EXPECT_EQ(lowercased("Привет, МИР! ЁЛКА Ärger ΣΟΦΙΑ Hello 🎉"),
+              "привет, мир! ёлка ärger σοφια hello 🎉");
+    EXPECT_EQ(lowercased("a\xFF"), "a\uFFFD");
+    EXPECT_EQ(fromCodePoints(codePoints("кот 😀 猫")), "кот 😀 猫");
+}

@@ -1,0 +1,186 @@
+// Plain forms of the pet's travel (the door's appearance, the portal hop, notch visits and
+// tunnels), of the letters games' planning and of the extra characters' own gestures, menus
+// and word reactions. The behaviours that call them are complete; these keep the pet correct
+// and alive until their full forms join the brain: each queues a short, fitting sequence or
+// reports "not now".
+#include <algorithm>
+#include <cmath>
+
+#include "main/banner/BannerLayer.h"
+#include "main/pet/PetBrain.h"
+
+namespace tessaline {
+
+// ---- toys ----
+
+bool PetBrain::toyAllowed() const {
+    if (sp.kind == PetKind::off) return false;
+    if (env.idle || env.music || sensors.batteryLow || sensors.typing || env.cursorX) return false;
+    if (toy && !toy->gone) {
+        return !toy->held && !toy->tossing() && !toy->eaten() && yuzuFall == 0 &&
+               clock - lastToyEnd > 90;
+    }
+    const auto recent =
+        std::count_if(toyTimes.begin(), toyTimes.end(), [&](double t) { return clock - t < 3600; });
+    const auto zone = currentZone();
+    return clock > 180 && clock - lastToyEnd > toyGap && recent <= 2 && zone &&
+           zone->upper - zone->lower >= 8 * halfW();
+}
+
+// ---- travel ----
+
+std::optional<PetBrain::NotchSide> PetBrain::notchSide() const {
+    return std::nullopt;
+}
+
+bool PetBrain::notchVisit() {
+    return false;
+}
+
+bool PetBrain::portalHop(double) {
+    return false;
+}
+
+// Without the run under the notch the pet simply walks across.
+void PetBrain::tunnel(double to, const Range&) {
+    add(PetStep::walk(to, gait(body->x(), to)));
+}
+
+void PetBrain::doorAppear(PetDoorStyle style, double x, double out) {
+    const bool visible = door.shownTo > 0 && door.style == style;
+    door.style = style;
+    door.x = x;
+    door.size = doorSize(style).width;
+    door.hingeRight = out > 0;
+    door.shownTo = 1;
+    if (!visible) {
+        door.open = door.openTo = 0;
+        if (style != PetDoorStyle::portal && style != PetDoorStyle::saucer)
+            requestPuff(x, door.size);
+    }
+    inDoor = true;
+}
+
+double PetBrain::underNotch(const Range& notch, double side) const {
+    return side >= 0 ? notch.lower + 1.05 * halfW() : notch.upper - 1.05 * halfW();
+}
+
+std::string PetBrain::doorOutClip(PetDoorStyle style) const {
+    std::string clip = "walk";
+    switch (style) {
+        case PetDoorStyle::burrow:
+            clip = "burrow_out";
+            break;
+        case PetDoorStyle::crack:
+        case PetDoorStyle::chimney:
+            clip = "jump";
+            break;
+        case PetDoorStyle::hatch:
+            clip = "teleport_in";
+            break;
+        case PetDoorStyle::saucer:
+            clip = "edge_in";
+            break;
+        default:
+            break;
+    }
+    return body->atlas->has(clip) ? clip : "walk";
+}
+
+// ---- letters games ----
+
+// A game can be planned where the pet's zone holds the whole ink: from its left end.
+std::optional<PetBrain::LettersPlan> PetBrain::lettersPlan(const std::string&) const {
+    const auto banner = letters.banner.lock();
+    const auto zone = currentZone();
+    if (!banner || !banner->inkRange() || !zone) return std::nullopt;
+    const Range ink = *banner->inkRange();
+    if (zone->lower > ink.lower || zone->upper < ink.upper) return std::nullopt;
+    return LettersPlan{.x = ink.lower, .side = -1};
+}
+
+bool PetBrain::lettersLeanAfterRead() {
+    return false;
+}
+
+// ---- the extra characters ----
+
+PetBrain::Menu PetBrain::trioMenu(double) const {
+    switch (sp.kind) {
+        case PetKind::santa:
+            return {{"snow", 3}, {"laugh", 2}, {"frost", 2}, {"beard", 2},
+                    {"wave", 1}, {"tea", 1},   {"jump", 1},  {"hide", 5}};
+        case PetKind::fox:
+            return {{"mousing", 3}, {"tail_chase", 3}, {"groom", 2}, {"sniffs", 2},
+                    {"bow", 1},     {"stretch", 1},    {"jump", 1},  {"hide", 6}};
+        case PetKind::dragon:
+            return {{"fire", 3},  {"smoke", 2}, {"flap", 2}, {"hop_fly", 2},
+                    {"preen", 2}, {"roar", 1},  {"hide", 5}};
+        default:
+            return {{"hide", 5}, {"jump", 1}};
+    }
+}
+
+void PetBrain::trioFidget() {
+    add(PetStep::play("blink"));
+}
+
+void PetBrain::trioCursor(double x) {
+    add(PetStep::face(x > body->x()));
+    add(PetStep::loop("look_up", 1.2));
+}
+
+void PetBrain::duoHover(bool right) {
+    add(PetStep::face(right));
+    add(PetStep::emote("heart"));
+}
+
+void PetBrain::robotHover(bool right) {
+    duoHover(right);
+}
+
+void PetBrain::alienHover(bool right) {
+    duoHover(right);
+}
+
+void PetBrain::duoWake() {
+    add(PetStep::play("stretch_yawn"));
+}
+
+void PetBrain::robotWake() {
+    duoWake();
+}
+
+void PetBrain::alienWake() {
+    duoWake();
+}
+
+// A word the character has no answer for yet: it looks up and wonders.
+void PetBrain::duoWord(const std::string&) {
+    if (body->atlas->has("look_up")) add(PetStep::loop("look_up", 1));
+    add(PetStep::emote("question"));
+}
+
+void PetBrain::robotWord(const std::string& category) {
+    duoWord(category);
+}
+
+void PetBrain::alienWord(const std::string& category) {
+    duoWord(category);
+}
+
+void PetBrain::duoWordAll(const std::string&) {
+    add(PetStep::emote("sparkle"));
+}
+
+void PetBrain::robotWordAll() {
+    duoWordAll("robot");
+}
+
+void PetBrain::alienWordAll() {
+    duoWordAll("alien");
+}
+
+void PetBrain::santaSwapCoat() {}
+
+}  // namespace tessaline
