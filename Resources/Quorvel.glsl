@@ -15,7 +15,9 @@
 // sides of an if, a loop's body at least once, whatever the condition), so an early-out saves
 // nothing there: the cost of a style is all the code it contains. Indexing the uniform block or
 // an array by a per-pixel number is a gather (a chain of selects over the block measured dearer
-// still), so the palette is sampled from flat colours by weights.
+// still), so the palette is sampled from flat colours by weights; a palette sample costs about
+// 0.5 ms a frame, a texel fetch about 1 ms, pow a logarithm and an exponential, and a loop
+// whose turns may be skipped far more than its body: write such a loop out by hand.
 precision highp float;
 precision highp int;
 
