@@ -317,6 +317,10 @@ flat out vec3 vWaveC;
 flat out vec3 vWaveD;
 flat out float vWaveLen;
 flat out vec3 vWaveColor[3];
+#if STYLE == EQ_SPARKS
+// Per column: the colour of the sparks over the bar there.
+out vec3 vSparkColor;
+#endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
 
@@ -548,6 +552,13 @@ void bar_vertex() {
 #if STYLE == COMETS
     comets();
 #endif
+#if STYLE == EQ_SPARKS
+    // Bar i's sparks are pal(i / 36) at its centre: worked out per column, a palette sample
+    // per pixel fewer.
+    vec4 frame = sceneFrame();
+    float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
+    vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
+#endif
 #if MESH_PER_PIXEL
     float s = 0.55 * t;
     vMeshX = vec4(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0),
@@ -620,6 +631,9 @@ flat in vec3 vWaveC;
 flat in vec3 vWaveD;
 flat in float vWaveLen;
 flat in vec3 vWaveColor[3];
+#if STYLE == EQ_SPARKS
+in vec3 vSparkColor;
+#endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
 out vec4 fragColor;
@@ -893,9 +907,9 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
     float pitch = 5.0;
     int c = int(floor(q.x / pitch));
     float lx = q.x - (float(c) + 0.5) * pitch;
-    float phase = rnd(c, 41);
-    float y = fract(q.y / (S.y + len) - T * speed / (S.y + len) + phase) * (S.y + len);
-    float on = step(rnd(c, 42), density);
+    vec2 r = rnd4(c, 41).xy;
+    float y = fract(q.y / (S.y + len) - T * speed / (S.y + len) + r.x) * (S.y + len);
+    float on = step(r.y, density);
     float body = smoothstep(len, 0.0, y) * step(0.0, y);
     return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
 }

@@ -581,12 +581,15 @@ vec3 equalizerScene() {
         return col;
     }
     over(col, vec3(1.0), 0.8 * fill(d));
-    if (STYLE == EQ_SPARKS) {
+#if STYLE == EQ_SPARKS
+    {
         float top = h - 2.0 - bh;
-        float age = fract(T * 1.3 + rnd(i, 92));
-        vec2 spark = vec2(c.x + (rnd(i, 93) - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
-        screen(col, mix(pal(fi / 36.0), vec3(1.0), 0.5), glow(P, spark, 2.5, (1.0 - age) * e * 1.2));
+        vec2 r = rnd4(i, 92).xy;
+        float age = fract(T * 1.3 + r.x);
+        vec2 spark = vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
+        screen(col, vSparkColor, glow(P, spark, 2.5, (1.0 - age) * e * 1.2));
         screen(col, vec3(1.0, 0.8, 0.5), glow(P, vec2(c.x, top), 3.0 * a, 0.35 * e));
     }
+#endif
     return col;
 }
