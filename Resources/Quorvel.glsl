@@ -15,7 +15,9 @@
 // sides of an if, a loop's body at least once, whatever the condition), so an early-out saves
 // nothing there: the cost of a style is all the code it contains. Indexing the uniform block or
 // an array by a per-pixel number is a gather (a chain of selects over the block measured dearer
-// still), so the palette is sampled from flat colours by weights.
+// still), so the palette is sampled from flat colours by weights; a palette sample costs about
+// 0.5 ms a frame, a texel fetch about 1 ms, pow a logarithm and an exponential, and a loop
+// whose turns may be skipped far more than its body: write such a loop out by hand.
 precision highp float;
 precision highp int;
 
@@ -228,6 +230,12 @@ uint mixBits(uint x) {
 float rnd(int i, int s) {
     return float(mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u) >> 8) * (1.0 / 16777216.0);
 }
+// Four numbers in [0, 1) from one hash, a byte each (a 256th apart: plenty for where an
+// element stands in its cell, how tall it is or when it twinkles), for a quarter of the price.
+vec4 rnd4(int i, int s) {
+    uint h = mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u);
+    return vec4(uvec4(h, h >> 8, h >> 16, h >> 24) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
+}
 int palCount() {
     return clamp(int(U_MISC.x), 1, 6);
 }
@@ -300,10 +308,19 @@ flat out vec4 vComet[3];
 flat out vec3 vCometLength;
 flat out vec3 vCometTail[3];
 flat out vec3 vCometHead[3];
-// Per column: the three wave lines' heights (points) and slopes; flat: their colours.
-out vec3 vWaveY;
-out vec3 vWaveSlope;
+// Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip),
+// and the strip's width in points; flat: the lines' colours.
+out float vWaveS;
+flat out vec3 vWaveA;
+flat out vec3 vWaveB;
+flat out vec3 vWaveC;
+flat out vec3 vWaveD;
+flat out float vWaveLen;
 flat out vec3 vWaveColor[3];
+#if STYLE == EQ_SPARKS
+// Per column: the colour of the sparks over the bar there.
+out vec3 vSparkColor;
+#endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
 
@@ -348,11 +365,15 @@ vec3 meshRow(float u, vec4 xs, vec3 c0, vec3 c1, vec3 c2, vec3 c3) {
 // column alone is worked out here, at the strips' edges, and interpolated across them. The
 // strips' edges fall between 4 × 4 pixel blocks, and each strip's diagonal runs so steeply,
 // far beyond the top and bottom of the target, that it is a block edge too: no block is shaded
-// twice. Vertices past the last strip collapse to a point and draw nothing.
-const int kStrips = 128;
+// twice. Vertices past the last strip collapse to a point and draw nothing. A software device
+// pays for every strip a tile of the target is cut into (about 0.3 ms a frame for 128 strips
+// across a full bar, against 0.1 ms for 32), and the curves worked out per column are smooth
+// enough to be drawn straight across 48 pt.
+const int kStrips = 32;
 const float kReach = 64.0;  // how far the strips run beyond the target, in target heights
 
-void stripVertex(out float xPixels) {
+void stripVertex(out float xPixels, out vec2 span) {
+    span = vec2(0.0, 1.0);
 #if !COLUMNS
     // Nothing to work out per column: one triangle covers the target, (-1,-1), (3,-1), (-1,3).
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -369,6 +390,7 @@ void stripVertex(out float xPixels) {
     float stripWidth = max(24.0, 4.0 * ceil(U_RES.x / (4.0 * float(kStrips))));
     float x0 = float(strip) * stripWidth;
     xPixels = x0 + (right ? stripWidth : 0.0);
+    span = vec2(x0, x0 + stripWidth);
     float y = bottom ? -kReach : 1.0 + kReach;
     gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
     if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
@@ -448,10 +470,9 @@ float beatPulseNow() {
     return u * u * u;
 }
 
-// The waves scene's three lines at the column: height base + amp · sin(phase) and its slope.
-void waveColumn(float xPixels) {
-    vec4 frame = sceneFrame();
-    float x = xPixels * vFrame.x - frame.x, h = frame.w, t = U_TIME.x;
+// The waves scene's three lines at x (points): heights base + amp · sin(phase) and slopes.
+void waveLines(float x, out vec3 y, out vec3 slope) {
+    float h = sceneFrame().w, t = U_TIME.x;
     float lift = 1.0;
     if (STYLE == EQ_WAVE) lift = 0.3 + 0.9 * energyNow() + 0.35 * beatPulseNow() * energyNow();
     for (int i = 0; i < 3; ++i) {
@@ -460,9 +481,27 @@ void waveColumn(float xPixels) {
         float amp = (0.13 - 0.025 * fi) * h * lift;
         float lambda = 150.0 + 70.0 * fi;
         float ph = 6.28318531 * x / lambda + v * t + fi;
-        vWaveY[i] = (0.35 + 0.2 * fi) * h + amp * sin(ph);
-        vWaveSlope[i] = amp * 6.28318531 / lambda * cos(ph);
+        y[i] = (0.35 + 0.2 * fi) * h + amp * sin(ph);
+        slope[i] = amp * 6.28318531 / lambda * cos(ph);
     }
+}
+
+// The three lines across the strip as cubics in its own coordinate s (0 at its left edge, 1 at
+// its right): y = a + s (b + s (c + s d)), meeting the true lines in height and slope at both
+// edges, so they bend smoothly from strip to strip (a straight line per strip shows corners).
+void waveStrip(vec2 span) {
+    float x0 = span.x * vFrame.x - vFrame.z, x1 = span.y * vFrame.x - vFrame.z;
+    float len = x1 - x0;
+    vec3 y0, s0, y1, s1;
+    waveLines(x0, y0, s0);
+    waveLines(x1, y1, s1);
+    s0 *= len;
+    s1 *= len;
+    vWaveA = y0;
+    vWaveB = s0;
+    vWaveC = 3.0 * (y1 - y0) - 2.0 * s0 - s1;
+    vWaveD = 2.0 * (y0 - y1) + s0 + s1;
+    vWaveLen = len;
 }
 
 // The waves scene's colours: the wash's lower colour, each line's and each crest's.
@@ -477,7 +516,8 @@ void waveColors() {
 
 void bar_vertex() {
     float xPixels;
-    stripVertex(xPixels);
+    vec2 span;
+    stripVertex(xPixels, span);
 
     float scale = max(U_RES.z, 0.0001);
     vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
@@ -500,7 +540,8 @@ void bar_vertex() {
     meshColumn(xPixels, t);
 #endif
 #if WAVE_COLUMNS
-    waveColumn(xPixels);
+    waveStrip(span);
+    vWaveS = (xPixels - span.x) / (span.y - span.x);
 #endif
 #if FAM_WAVES
     waveColors();
@@ -510,6 +551,13 @@ void bar_vertex() {
 #endif
 #if STYLE == COMETS
     comets();
+#endif
+#if STYLE == EQ_SPARKS
+    // Bar i's sparks are pal(i / 36) at its centre: worked out per column, a palette sample
+    // per pixel fewer.
+    vec4 frame = sceneFrame();
+    float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
+    vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
 #endif
 #if MESH_PER_PIXEL
     float s = 0.55 * t;
@@ -576,9 +624,16 @@ flat in vec4 vComet[3];
 flat in vec3 vCometLength;
 flat in vec3 vCometTail[3];
 flat in vec3 vCometHead[3];
-in vec3 vWaveY;
-in vec3 vWaveSlope;
+in float vWaveS;
+flat in vec3 vWaveA;
+flat in vec3 vWaveB;
+flat in vec3 vWaveC;
+flat in vec3 vWaveD;
+flat in float vWaveLen;
 flat in vec3 vWaveColor[3];
+#if STYLE == EQ_SPARKS
+in vec3 vSparkColor;
+#endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
 out vec4 fragColor;
@@ -640,6 +695,19 @@ float noise1(float x) {
 }
 float fbm(vec2 p) {
     return 0.65 * noise(p) + 0.35 * noise(p * 2.03 + 17.0);
+}
+// Whole powers by multiplying (pow is a logarithm and an exponential on a software device).
+float pow6(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x2;
+}
+float pow8(float x) {
+    float x2 = x * x, x4 = x2 * x2;
+    return x4 * x4;
+}
+// e^(−x²).
+float gauss(float x) {
+    return exp(-x * x);
 }
 // A smooth wave without a sine: period 1, range -1…1.
 float wave(float x) {
@@ -717,18 +785,17 @@ float sdCapsule(vec2 p, vec2 a, vec2 b, float r) {
     float h = clamp(dot(pa, ba) / max(dot(ba, ba), 1e-6), 0.0, 1.0);
     return length(pa - ba * h) - r;
 }
-// Inside the triangle a, b, c (either winding): 1, else 0, with an antialiased edge.
-float triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
-    vec2 e0 = b - a, e1 = c - b, e2 = a - c;
-    vec2 v0 = p - a, v1 = p - b, v2 = p - c;
-    vec2 q0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
-    vec2 q1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
-    vec2 q2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
-    float s = sign(e0.x * e2.y - e0.y * e2.x);
-    vec2 d = min(min(vec2(dot(q0, q0), s * (v0.x * e0.y - v0.y * e0.x)),
-                     vec2(dot(q1, q1), s * (v1.x * e1.y - v1.y * e1.x))),
-                 vec2(dot(q2, q2), s * (v2.x * e2.y - v2.y * e2.x)));
-    return fill(-sqrt(d.x) * sign(d.y));
+// The bar's triangles stand on a level base; their coverage at P from the half-planes of
+// their sides (square at the corners, which no one sees at these sizes, and a fifth of the
+// price of a true distance). A sail: the vertical side at x from `top` down to `bottom`,
+// the base from x to x + width. A roof or a fir: apex at (x, top), the base 2 · halfWidth wide.
+float sail(float x, float top, float bottom, float width) {
+    vec2 n = normalize(vec2(bottom - top, -width));
+    return fill(max(max(x - P.x, P.y - bottom), dot(P - vec2(x, top), n)));
+}
+float gable(float x, float top, float bottom, float halfWidth) {
+    vec2 n = normalize(vec2(bottom - top, -halfWidth));
+    return fill(max(P.y - bottom, dot(vec2(abs(P.x - x), P.y - top), n)));
 }
 
 // The angle of q in turns (0…1, counter-clockwise from +x), to within a few thousandths: far
@@ -827,9 +894,10 @@ vec3 flowStrip(float x, float t) {
 // brightness 0…1 at P.
 float starCells(float pitch, float y0, float y1, float sizeMin, float sizeMax, int seed) {
     int i = int(floor(P.x / pitch));
-    vec2 at = vec2((float(i) + 0.2 + 0.6 * rnd(i, seed)) * pitch, mix(y0, y1, rnd(i, seed + 1)));
-    float r = mix(sizeMin, sizeMax, rnd(i, seed + 2));
-    float tw = 0.5 + 0.5 * wave(rnd(i, seed + 3) + (0.13 + 0.35 * rnd(i, seed + 4)) * T);
+    vec4 h = rnd4(i, seed);
+    vec2 at = vec2((float(i) + 0.2 + 0.6 * h.x) * pitch, mix(y0, y1, h.y));
+    float r = mix(sizeMin, sizeMax, h.z);
+    float tw = 0.5 + 0.5 * wave(h.w + (0.13 + 0.35 * fract(h.w * 16.0)) * T);
     return fill(length(P - at) - r) * (0.2 + 0.8 * tw);
 }
 
@@ -839,9 +907,9 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
     float pitch = 5.0;
     int c = int(floor(q.x / pitch));
     float lx = q.x - (float(c) + 0.5) * pitch;
-    float phase = rnd(c, 41);
-    float y = fract(q.y / (S.y + len) - T * speed / (S.y + len) + phase) * (S.y + len);
-    float on = step(rnd(c, 42), density);
+    vec2 r = rnd4(c, 41).xy;
+    float y = fract(q.y / (S.y + len) - T * speed / (S.y + len) + r.x) * (S.y + len);
+    float on = step(r.y, density);
     float body = smoothstep(len, 0.0, y) * step(0.0, y);
     return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
 }
@@ -855,7 +923,8 @@ float pine(float x, float ground, float th, float bw) {
     float j = clamp(ceil((rel - 0.5 * th) / (0.28 * th)), 0.0, 2.0);
     float v = (rel - 0.28 * j * th) / (0.5 * th);
     float inside = step(0.0, v) * step(v, 1.0) * fill(dx - bw * (0.45 + 0.2 * j) * v);
-    float trunk = fill(sdBox(P, vec2(x, ground - 0.1 * th), vec2(1.0, 0.1 * th)));
+    // The trunk: a box, its corners square (no distance to a corner to work out).
+    float trunk = fill(max(dx - 1.0, abs(P.y - ground + 0.1 * th) - 0.1 * th));
     return max(inside, trunk);
 }
 
@@ -868,10 +937,11 @@ float forestRow(float pitch, float ground, float hMin, float hMax, float keep, i
     float cover = 0.0;
     for (int k = 0; k < 2; ++k) {
         int i = k == 0 ? c : other;
-        float x = (float(i) + 0.2 + 0.6 * rnd(i, seed)) * pitch;
-        float th = mix(hMin, hMax, rnd(i, seed + 1));
-        float bw = min(pitch * 0.55, 0.5 * th) * (0.8 + 0.4 * rnd(i, seed + 2));
-        cover = max(cover, pine(x, ground, th, bw) * step(rnd(i, seed + 3), keep));
+        vec4 h = rnd4(i, seed);
+        float x = (float(i) + 0.2 + 0.6 * h.x) * pitch;
+        float th = mix(hMin, hMax, h.y);
+        float bw = min(pitch * 0.55, 0.5 * th) * (0.8 + 0.4 * h.z);
+        cover = max(cover, pine(x, ground, th, bw) * step(h.w, keep));
     }
     return cover;
 }
@@ -956,7 +1026,7 @@ void progress(inout vec4 acc) {
         float s = (P.x - x) / 80.0;
         if (s >= 0.0 && s <= 1.0) addLight(acc, vec3(1.0), 0.55 * (1.0 - abs(s * 2.0 - 1.0)));
     }
-    layer(acc, vec3(1.0), 0.9 * exp(-pow((P.x - F) / 1.6, 2.0)));
+    layer(acc, vec3(1.0), 0.9 * gauss((P.x - F) / 1.6));
 }
 
 // The sheen: a diagonal streak crossing the bar in 3.15 s of every 7 s.
@@ -980,7 +1050,7 @@ void glowLine(inout vec4 acc) {
     layer(acc, c, band);
     layer(acc, c, step(h - 2.0, P.y));
     float fade = U_MOUSE.y;
-    if (fade > 0.0) addLight(acc, vec3(1.0), 0.22 * fade * exp(-pow((P.x - U_MOUSE.x) / 60.0, 2.0)));
+    if (fade > 0.0) addLight(acc, vec3(1.0), 0.22 * fade * gauss((P.x - U_MOUSE.x) / 60.0));
 }
 
 // The top rim of the full bar: a light top edge, a light and a dark hairline at the bottom.
@@ -1020,7 +1090,7 @@ void ripples(inout vec4 acc) {
         float age = k == 0 ? U_EV.x : U_MOUSE.z;
         if (age < 0.0) continue;
         float x = U_EV.y - age * 0.5 * S.x;
-        float band = exp(-pow((P.x - x) / 40.0, 2.0)) * (1.0 - age / 2.0);
+        float band = gauss((P.x - x) / 40.0) * (1.0 - age / 2.0);
         addLight(acc, pal(0.3 * age), 0.5 * band);
     }
 }

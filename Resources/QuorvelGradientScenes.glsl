@@ -58,7 +58,7 @@ vec3 liquidScene() {
     } else if (STYLE == SILK || STYLE == EQ_SILK) {
         float fold = wave(P.x * 0.006 + 0.25 * wave(P.y * 0.03 + T * 0.07) + T * 0.05);
         col *= 0.82 + 0.22 * fold;
-        col += 0.25 * pow(max(fold, 0.0), 8.0);
+        col += 0.25 * pow8(max(fold, 0.0));
     } else if (STYLE == COSMOS) {
         col = col * 0.35 * (0.4 + fbm(P * 0.02 + T * 0.01));
         screen(col, vec3(1.0), starCells(8.0, 0.0, h, 0.3, 0.9, 11));
@@ -142,7 +142,8 @@ vec3 liquidScene() {
     } else if (STYLE == CAUSTICS) {
         float a = abs(noise(P * 0.07 + vec2(T * 0.3, 0.0)) - 0.5);
         float b = abs(noise(P * 0.09 - vec2(0.0, T * 0.25) + 5.0) - 0.5);
-        float net = pow(1.0 - min(a, b) * 2.0, 10.0);
+        float m = 1.0 - min(a, b) * 2.0;
+        float net = pow8(m) * m * m;
         col = col * 0.7 + mix(col, vec3(1.0), 0.6) * net * 0.8;
     } else if (STYLE == HALFTONE) {
         vec2 q = mat2(0.7071, -0.7071, 0.7071, 0.7071) * P / 4.0;
@@ -157,14 +158,14 @@ vec3 liquidScene() {
         int hc = int(floor(P.x / 30.0));
         float hx = (float(hc) + 0.5) * 30.0;
         float house = fill(sdBox(P, vec2(hx, ground - 3.0), vec2(6.0, 3.0)));
-        float roof = triangle(P, vec2(hx - 8.0, ground - 6.0), vec2(hx + 8.0, ground - 6.0), vec2(hx, ground - 11.0));
+        float roof = gable(hx, ground - 11.0, ground - 6.0, 8.0);
         float lit = fill(sdBox(P, vec2(hx + 2.0, ground - 3.0), vec2(1.0, 1.0))) * step(0.3, rnd(hc, 9));
         over(col, vec3(0.12, 0.08, 0.1), house);
         over(col, vec3(0.93, 0.95, 1.0), roof);
         over(col, vec3(1.0, 0.8, 0.4), lit);
         if (rnd(hc, 10) > 0.55) {
             float fx = hx + 13.0;
-            float tree = triangle(P, vec2(fx - 4.0, ground), vec2(fx + 4.0, ground), vec2(fx, ground - 13.0));
+            float tree = gable(fx, ground - 13.0, ground, 4.0);
             over(col, vec3(0.05, 0.3, 0.15), tree);
             float bulb = fill(length(fract(P / 2.0) * 2.0 - 1.0) - 0.5) * tree * step(0.7, rnd2(ivec2(P / 2.0)));
             over(col, pal(rnd2(ivec2(P / 2.0) + 3) + T * 0.2) + 0.4, bulb);
@@ -228,7 +229,7 @@ vec3 flowScene() {
         float e = energy();
         float fold = wave(P.x * 0.005 + (0.2 + 0.5 * e) * wave(P.y * 0.04 + T * 0.15) + T * 0.05);
         col *= 0.75 + (0.2 + 0.2 * e) * fold;
-        col += (0.15 + 0.3 * e * beatPulse()) * pow(max(fold, 0.0), 6.0);
+        col += (0.15 + 0.3 * e * beatPulse()) * pow6(max(fold, 0.0));
     }
     return col;
 }
@@ -286,6 +287,12 @@ vec3 wavesScene() {
     }
     if (STYLE == ABOVE_CLOUDS || STYLE == HILLS || STYLE == DUNES)
         over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
+#if WAVE_COLUMNS
+    // The lines across this pixel's strip (see waveStrip): heights, and slopes per point.
+    float s = vWaveS;
+    vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
+    vec3 lineSlope = (vWaveB + s * (2.0 * vWaveC + 3.0 * s * vWaveD)) / vWaveLen;
+#endif
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         float v = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
@@ -293,7 +300,7 @@ vec3 wavesScene() {
         float amp = (0.13 - 0.025 * fi) * h * energyLift;
         float lambda = 150.0 + 70.0 * fi;
 #if WAVE_COLUMNS
-        float y = vWaveY[i], slope = vWaveSlope[i];
+        float y = lineY[i], slope = lineSlope[i];
 #else
         float ph = TAU * P.x / lambda + v * T + fi;
         float y = base + amp * sin(ph);
@@ -352,7 +359,7 @@ vec3 wavesScene() {
                 float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
                 over(col, mix(vec3(1.0), pal(0.5), 0.2), cloud * smoothstep(hz, hz + 4.0, P.y));
             } else {
-                float crest = pow(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12), 6.0);
+                float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
                 screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
             }
         }
@@ -370,7 +377,8 @@ vec3 wavesScene() {
         over(col, vec3(0.95, 0.98, 1.0), foam * 0.6);
         screen(col, vec3(1.0), step(0.985, rnd2(ivec2(P * 1.5) + ivec2(int(T * 6.0), 0))) * 0.7);
     } else if (STYLE == UNDERWATER) {
-        float ray = pow(noise(vec2((P.x + P.y * 0.4) * 0.05, T * 0.2)), 3.0);
+        float ray = noise(vec2((P.x + P.y * 0.4) * 0.05, T * 0.2));
+        ray *= ray * ray;
         screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - P.y / h));
         col *= 0.75 + 0.25 * (1.0 - P.y / h);
         int bc = int(floor(P.x / 11.0));

@@ -166,6 +166,18 @@ vec3 snowScene() {
     return col;
 }
 
+// Circle k of the comet's tail (0 at the head, 45 the last): its glow at P. (Written out for
+// the four circles a pixel can see rather than looped over: a software device pays dearly for
+// a loop that skips some of its turns.)
+float tailCircle(vec2 head, float k) {
+    float fk = k / 46.0;
+    float q = 1.0 - fk;
+    float a = 0.9 * q * sqrt(max(q, 0.0)) * (0.94 + 0.06 * q);  // 0.9 (1 − fk)^1.6, to 0.005
+    float r = 1.0 + 7.0 * q;
+    vec2 c = vec2(head.x - 7.0 * k, head.y + 4.0 * sin(1.7 * T - 0.09 * k));
+    return glow(P, c, r, a) * step(0.0, k) * step(k, 45.0);
+}
+
 // Comet: a long, wobbling, many-coloured tail crossing a faint starry sky every 6 s.
 vec3 cometScene() {
     float w = S.x, h = S.y;
@@ -176,16 +188,15 @@ vec3 cometScene() {
     float ft = T / 6.0;
     vec2 head = vec2(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * T)));
     if (P.x > head.x - 7.0 * 46.0 - 8.0 && P.x < head.x + 20.0) {
-        int k0 = int(floor((head.x - P.x) / 7.0));
-        for (int j = 2; j >= -1; --j) {
-            int k = k0 + j;
-            if (k < 0 || k > 45) continue;
-            float fk = float(k) / 46.0;
-            float a = 0.9 * pow(1.0 - fk, 1.6);
-            float r = 1.0 + 7.0 * (1.0 - fk);
-            vec2 c = vec2(head.x - 7.0 * float(k), head.y + 4.0 * sin(1.7 * T - 0.09 * float(k)));
-            screen(col, tailPal(0.8 * fk + 0.05 * T), glow(P, c, r, a));
-        }
+        // The circles over a pixel are neighbours, a fiftieth of the tail's colours apart: the
+        // colour at the pixel stands for theirs (one palette sample, not four).
+        float along = (head.x - P.x) / (7.0 * 46.0);
+        vec3 tint = tailPal(0.8 * clamp(along, 0.0, 1.0) + 0.05 * T);
+        float k0 = floor((head.x - P.x) / 7.0);
+        screen(col, tint, tailCircle(head, k0 + 2.0));
+        screen(col, tint, tailCircle(head, k0 + 1.0));
+        screen(col, tint, tailCircle(head, k0));
+        screen(col, tint, tailCircle(head, k0 - 1.0));
         screen(col, vec3(1.0), glow(P, head, 18.0, 0.7));
         screen(col, vec3(1.0), fill(length(P - head) - 2.2));
     }
@@ -243,14 +254,15 @@ vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) 
     float cellW = pitch * px;
     int c = int(floor(x / cellW));
     float left = float(c) * cellW;
-    float split = floor(mix(0.35, 0.65, rnd(c, seed)) * pitch) * px;
+    vec2 h = rnd4(c, seed).xy;
+    float split = floor(mix(0.35, 0.65, h.x) * pitch) * px;
     int id = c * 2;
     float width = split;
-    if (x - left >= split && rnd(c, seed + 5) > 0.3) {
+    if (x - left >= split && h.y > 0.3) {
         left += split;
         width = cellW - split;
         id += 1;
-    } else if (rnd(c, seed + 5) <= 0.3) {
+    } else if (h.y <= 0.3) {
         width = cellW;
     }
     float height = floor(mix(hMin, hMax, rnd(id, seed + 1)) / px + 0.5) * px;
@@ -269,9 +281,10 @@ vec3 cityScene() {
 
     // Stars on the pixel grid in the upper 45 %.
     int sc = int(floor(P.x / 14.0));
-    vec2 star = vec2(floor(rnd(sc, 31) * 14.0 / px + 0.5) * px + float(sc) * 14.0,
-                     floor(rnd(sc, 32) * 0.45 * h / px + 0.5) * px);
-    float tw = 0.5 + 0.5 * wave(rnd(sc, 34) + (0.3 * rnd(sc, 33) + 0.13) * T);
+    vec4 sh = rnd4(sc, 31);
+    vec2 star = vec2(floor(sh.x * 14.0 / px + 0.5) * px + float(sc) * 14.0,
+                     floor(sh.y * 0.45 * h / px + 0.5) * px);
+    float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * T);
     float starA = step(star.x, P.x) * step(P.x, star.x + 0.5 * px) * step(star.y, P.y) *
                   step(P.y, star.y + 0.5 * px);
     float starBoost = STYLE == PX_SPACE ? 2.0 : 1.0;
@@ -387,8 +400,8 @@ vec3 cityScene() {
         int bc = int(floor((P.x - T * 6.0) / 90.0));
         float bx = (float(bc) + 0.5) * 90.0 + T * 6.0;
         float hull = fill(sdBox(P, vec2(bx, ground + 2.0 * px), vec2(5.0 * px, 1.0 * px)));
-        float sail = triangle(P, vec2(bx, ground - 6.0 * px), vec2(bx, ground + px), vec2(bx + 4.0 * px, ground + px));
-        over(col, vec3(0.05), max(hull, sail) * step(0.4, rnd(bc, 3)));
+        float canvas = sail(bx, ground - 6.0 * px, ground + px, 4.0 * px);
+        over(col, vec3(0.05), max(hull, canvas) * step(0.4, rnd(bc, 3)));
     } else if (STYLE == PX_TRAIN && P.y > ground - 4.0 * px) {
         float deck = fill(sdBox(P, vec2(0.5 * w, ground + 0.5 * px), vec2(w, 0.5 * px)));
         float pillar = step(fract(P.x / (24.0 * px)), 0.08) * step(ground, P.y);
@@ -503,8 +516,8 @@ vec3 sunsetScene() {
         float bx = mod(9.0 * T, w + 60.0) - 30.0;
         float b = hy + 1.0;
         float hull = step(b - 2.0, P.y) * step(P.y, b + 1.0) * step(abs(P.x - bx), 7.0 - (P.y - b + 2.0));
-        float sail = triangle(P, vec2(bx, b - 12.0), vec2(bx, b - 3.0), vec2(bx + 6.0, b - 3.0));
-        over(col, mix(c3, vec3(0.0), 0.75), max(hull, sail));
+        float canvas = sail(bx, b - 12.0, b - 3.0, 6.0);
+        over(col, mix(c3, vec3(0.0), 0.75), max(hull, canvas));
     }
     return col;
 }
@@ -568,12 +581,15 @@ vec3 equalizerScene() {
         return col;
     }
     over(col, vec3(1.0), 0.8 * fill(d));
-    if (STYLE == EQ_SPARKS) {
+#if STYLE == EQ_SPARKS
+    {
         float top = h - 2.0 - bh;
-        float age = fract(T * 1.3 + rnd(i, 92));
-        vec2 spark = vec2(c.x + (rnd(i, 93) - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
-        screen(col, mix(pal(fi / 36.0), vec3(1.0), 0.5), glow(P, spark, 2.5, (1.0 - age) * e * 1.2));
+        vec2 r = rnd4(i, 92).xy;
+        float age = fract(T * 1.3 + r.x);
+        vec2 spark = vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
+        screen(col, vSparkColor, glow(P, spark, 2.5, (1.0 - age) * e * 1.2));
         screen(col, vec3(1.0, 0.8, 0.5), glow(P, vec2(c.x, top), 3.0 * a, 0.35 * e));
     }
+#endif
     return col;
 }

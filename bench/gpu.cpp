@@ -98,8 +98,10 @@ void BM_Style(benchmark::State& state, RenderStyle style) {
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
-// One pass of a shader that writes a single colour: what a frame costs besides shading
-// (clearing, rasterising, the uniform upload, the finish and its timing).
+// One pass of a shader that does next to nothing per pixel: what a frame costs besides shading
+// (clearing, rasterising, writing the pixels, the uniform upload, the finish and its timing).
+// The colour changes along the row: a software device fills a pass of one constant colour
+// by a quicker road no bar takes.
 void BM_EmptyPass(benchmark::State& state) {
     BarEngine& e = engine();
     if (!e.device() || !e.queue()) {
@@ -116,7 +118,7 @@ void bar_vertex() {
 #pragma stage bar_fragment
 out vec4 fragColor;
 uniform sampler2D prevTex;
-void bar_fragment() { fragColor = f[10]; }
+void bar_fragment() { fragColor = f[10] * fract(gl_FragCoord.x * 0.01); }
 )");
     if (!library) {
         state.SkipWithError(library.error().c_str());

@@ -65,9 +65,9 @@ struct BarUniforms {
     friend bool operator==(const BarUniforms&, const BarUniforms&) = default;
 };
 
-// The vertices of one draw of the bar: the shader lays out 128 column strips of two triangles
+// The vertices of one draw of the bar: the shader lays out 32 column strips of two triangles
 // each and works out what depends on the column alone at the strips' edges.
-inline constexpr int kBarVertices = 128 * 6;
+inline constexpr int kBarVertices = 32 * 6;
 
 // The bitwise or of the effects' bits, as the style lane carries it.
 int effectBits(const EffectSet& effects);

@@ -358,8 +358,12 @@ std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buff
         std::weak_ptr<Shared> weak = shared_;
         buffer.addCompletedHandler([weak](const gpu::CommandBuffer& done) {
             auto s = weak.lock();
+            // A software device is judged by the processor time it took: its wall time swings
+            // with whatever else the machine is doing.
             const double assumed = assumedGpuMilliseconds.load();
-            const double ms = assumed >= 0 ? assumed : done.gpuMilliseconds();
+            const double ms = assumed >= 0                       ? assumed
+                              : done.processorMilliseconds() >= 0 ? done.processorMilliseconds()
+                                                                 : done.gpuMilliseconds();
             if (s && s->view && ms > 0) s->gpu.add(ms);
         });
     }

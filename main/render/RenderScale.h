@@ -1,6 +1,8 @@
-// How many pixels per point the bar is drawn at. The bar view times its frames on the GPU and,
-// every 1.5 s, moves a per-style dynamic scale by quarter steps between the owner's base scale
-// and the screen's native scale; the drawable size follows from whichever scale caps it.
+// How many pixels per point the bar is drawn at. The bar view times its frames on the GPU (by
+// the processor time they took where the GPU is a software one, so a busy machine does not
+// make the bar look dearer than it is) and, every 1.5 s, moves a per-style dynamic scale by
+// quarter steps between the owner's base scale and the screen's native scale; the drawable
+// size follows from whichever scale caps it.
 // Owned by the bar view; everything but GpuTimeTotals runs on the main thread.
 #pragma once
 
@@ -11,8 +13,9 @@
 
 namespace tessaline {
 
-// GPU milliseconds reported by command-buffer completion handlers (any thread), taken and
-// emptied by the scale decision on the main thread.
+// Milliseconds per frame reported by command-buffer completion handlers (any thread): GPU
+// time, or processor time on a software device; taken and emptied by the scale decision on
+// the main thread.
 class GpuTimeTotals {
   public:
     struct Totals {

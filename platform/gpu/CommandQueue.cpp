@@ -1,5 +1,6 @@
 #include "platform/gpu/CommandQueue.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/base/DispatchQueue.h"
@@ -44,6 +45,7 @@ bool CommandBuffer::encode(const RenderPass& pass) {
         return false;
     Device::Impl& d = device_->impl();
     bool ok = false;
+    if (passes_ == 0 && d.software) processorStart_ = device_->processorSeconds();
     device_->withContext([&] {
         if (passes_ == 0) encodeStart_ = steadySeconds();
         if (passes_ == 0 && d.timerQuery && !d.queryActive) {
@@ -128,6 +130,8 @@ void CommandBuffer::commit() {
         query_ = 0;
         d.queryActive = false;
     }
+    if (passes_ > 0 && d.software)
+        processorMs_ = std::max(0.0, (device_->processorSeconds() - processorStart_) * 1000);
     status_ = failed_ ? Status::Error : Status::Completed;
     if (handlers_.empty()) return;
     base::onMain([self = shared_from_this()] {

@@ -48,8 +48,13 @@ class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {
     void commit();
 
     Status status() const { return status_; }
-    // GPU time of the encoded work in milliseconds; negative when it was not measured.
+    // GPU time of the encoded work in milliseconds; negative when it was not measured. On a
+    // software device this is wall time, which grows while other programs hold the processors.
     double gpuMilliseconds() const { return gpuMs_; }
+    // On a software device, the processor time the work took in milliseconds: what the
+    // committing thread and the device's drawing threads spent from the first encode to the
+    // end of the commit (Device::processorSeconds). Negative on other devices.
+    double processorMilliseconds() const { return processorMs_; }
     int passCount() const { return passes_; }
 
   private:
@@ -66,6 +71,8 @@ class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {
     // Steady-clock seconds when the first pass was encoded.
     double encodeStart_ = 0;
     double gpuMs_ = -1;
+    double processorStart_ = 0;
+    double processorMs_ = -1;
 };
 
 class CommandQueue {

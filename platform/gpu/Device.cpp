@@ -1,8 +1,15 @@
 #include "platform/gpu/Device.h"
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/base/RunLoop.h"
 #include "platform/gpu/CommandQueue.h"
@@ -92,6 +99,8 @@ std::unique_ptr<Device::Impl> openDevice() {
     for (const char* word : {"llvmpipe", "softpipe", "SwiftShader", "Intel", "AMD Radeon Graphics",
                              "Mali", "Adreno", "Apple"})
         if (impl->name.find(word) != std::string::npos) impl->lowPower = true;
+    for (const char* word : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (impl->name.find(word) != std::string::npos) impl->software = true;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (hasExtension(extensions, "GL_EXT_disjoint_timer_query")) {
@@ -175,6 +184,59 @@ int Device::maxTextureSize() const {
 }
 bool Device::hasTimerQuery() const {
     return impl_->timerQuery;
+}
+bool Device::isSoftware() const {
+    return impl_->software;
+}
+
+namespace {
+
+std::mutex processorClockLock;
+std::function<double()> processorClockForTesting;
+
+double seconds(clockid_t clock) {
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0) return 0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The kernel's processor clock of another thread of this process (as pthread_getcpuclockid
+// makes it from the thread's id).
+clockid_t threadClock(pid_t tid) {
+    return static_cast<clockid_t>((~static_cast<unsigned>(tid) << 3) | 6u);
+}
+
+// The threads Mesa's software rasteriser draws on ("llvmpipe-0", …): made with the device's
+// first context and kept for the life of the process, so once found they are not looked for
+// again. Called with processorClockLock held.
+const std::vector<pid_t>& rasteriserThreads() {
+    static std::vector<pid_t> found;
+    if (!found.empty()) return found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe-", 0) == 0 || name.rfind("softpipe", 0) == 0)
+            found.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    }
+    return found;
+}
+
+}  // namespace
+
+double Device::processorSeconds() const {
+    std::lock_guard guard(processorClockLock);
+    if (processorClockForTesting) return processorClockForTesting();
+    double total = seconds(CLOCK_THREAD_CPUTIME_ID);
+    if (impl_->software)
+        for (pid_t tid : rasteriserThreads()) total += seconds(threadClock(tid));
+    return total;
+}
+
+void Device::setProcessorClockForTesting(std::function<double()> clock) {
+    std::lock_guard guard(processorClockLock);
+    processorClockForTesting = std::move(clock);
 }
 
 std::unique_ptr<CommandQueue> Device::makeCommandQueue() {

@@ -36,6 +36,14 @@ class Device : public std::enable_shared_from_this<Device> {
     int maxTextureSize() const;
     // Whether command buffers are timed by GPU timer queries (else around the finish).
     bool hasTimerQuery() const;
+    // The device draws on the CPU (llvmpipe and the like): its drawing costs processor time.
+    bool isSoftware() const;
+    // Processor seconds spent so far by the calling thread and the device's own drawing
+    // threads (a software device's rasteriser threads): a clock that stands still while other
+    // programs have the processors. Tests may set the clock (none: the real one back); it is
+    // process-wide.
+    double processorSeconds() const;
+    static void setProcessorClockForTesting(std::function<double()> clock);
 
     std::unique_ptr<CommandQueue> makeCommandQueue();
     // An RGBA8 texture usable as render target and shader input; nothing for a size outside

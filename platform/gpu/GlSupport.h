@@ -23,6 +23,7 @@ struct Device::Impl {
     bool lowPower = false;
     int maxTextureSize = 0;
     bool timerQuery = false;
+    bool software = false;
 
     // Timer-query entry points (EXT_disjoint_timer_query), when present.
     PFNGLGENQUERIESEXTPROC genQueries = nullptr;

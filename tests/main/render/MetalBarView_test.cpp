@@ -12,6 +12,7 @@
 #include "platform/desktop/Compositor.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/gpu/Device.h"
 #include "platform/layers/DisplayLink.h"
 #include "platform/layers/Layer.h"
 #include "tests/main/render/EngineFixture.h"
@@ -38,6 +39,7 @@ class MetalBarViewTest : public EngineTest {
         MetalBarView::holdScale = false;
         MetalBarView::onBattery = false;
         MetalBarView::assumedGpuMilliseconds = -1;
+        gpu::Device::setProcessorClockForTesting({});
         view.reset();
         window.reset();
         desk::installBackend(nullptr);
@@ -182,6 +184,28 @@ TEST_F(MetalBarViewTest, RenderScaleRisesFromTheBaseWhileTheGpuHasRoom) {
     MetalBarView::holdScale = true;
     advance(2);
     EXPECT_DOUBLE_EQ(v.dynScale(), 1) << "held at the base while the panel is open";
+}
+
+// On a software device a frame costs what the processors spent on it, however long a busy
+// machine made it wait: the processor clock alone moves the scale here, up while frames are
+// cheap, back to the base once they are dear (the bar's real wall time stays tiny throughout).
+TEST_F(MetalBarViewTest, RenderScaleOnASoftwareDeviceFollowsProcessorTime) {
+    ASSERT_TRUE(engine->device()->isSoftware());
+    double processor = 0, step = 0.0001;
+    // Read at a buffer's first encode and at the end of its commit: each frame costs one step.
+    gpu::Device::setProcessorClockForTesting([&] { return processor += step; });
+    MetalBarView& v = makeView(160, 24, 10);
+    v.setParams([] { return visibleFrame(RenderStyle::liquid, 160, 24); });
+    v.setRenderScale(1);
+    advance(0.3);
+    advance(5);
+    const double raised = v.dynScale();
+    step = 0.005;
+    advance(10);
+    gpu::Device::setProcessorClockForTesting({});
+    EXPECT_GT(raised, 1) << "frames of 0.1 ms leave room to draw finer";
+    EXPECT_DOUBLE_EQ(v.dynScale(), 1) << "frames of 5 ms fall back to the base scale";
+    EXPECT_GE(logCount("render scale style 0: 1.25 -> 1.00 (gpu 5.00 ms/frame)"), 1);
 }
 
 TEST_F(MetalBarViewTest, APausedViewDrawsOneFrameOnRefresh) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
@@ -54,6 +55,10 @@ class GpuTest : public testing_support::ManualTimeTest {
         ManualTimeTest::SetUp();
         device = Device::systemDefault();
         ASSERT_TRUE(device) << "no EGL / GLES 3 device";
+    }
+    void TearDown() override {
+        Device::setProcessorClockForTesting({});
+        ManualTimeTest::TearDown();
     }
     std::shared_ptr<Device> device;
 };
@@ -184,6 +189,47 @@ TEST_F(GpuTest, ReadBackIsTopRowFirstInPremultipliedBgra) {
         {target.get(), true, plain->get(), b.lanes.data(), sizeof b.lanes, other.get(), 3}));
     cb2->commit();
     EXPECT_EQ(target->readBack()->pixel(0, 0).b, 255);
+}
+
+// A software device's buffer is timed by the processor time spent on it, read from the first
+// encode to the end of the commit, whatever the wall clock did meanwhile.
+TEST_F(GpuTest, SoftwareDeviceTimesBuffersByProcessorTime) {
+    ASSERT_TRUE(device->isSoftware());
+    auto lib = Library::fromSource(*device, kProbeSource);
+    ASSERT_TRUE(lib) << lib.error();
+    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    ASSERT_TRUE(pipeline);
+    auto queue = device->makeCommandQueue();
+    auto target = device->makeTexture(1024, 512);
+    auto dummy = device->makeTexture(1, 1);
+    ASSERT_TRUE(target && dummy);
+    Block b;
+    b.set(1, 1024, 512, 1, 1);
+    b.set(10, 1, 0, 0, 1);
+    const RenderPass pass{target.get(), true, pipeline->get(), b.lanes.data(), sizeof b.lanes,
+                          dummy.get(), 3};
+
+    double processor = 40;
+    Device::setProcessorClockForTesting([&] { return processor; });
+    auto injected = queue->makeCommandBuffer();
+    EXPECT_LT(injected->processorMilliseconds(), 0) << "nothing measured before the commit";
+    ASSERT_TRUE(injected->encode(pass));
+    processor += 0.0025;
+    injected->commit();
+    EXPECT_NEAR(injected->processorMilliseconds(), 2.5, 1e-6);
+
+    // The real clock counts the rasteriser's threads: the committing thread mostly waits while
+    // they draw half a million pixels, so its own time is not all of it.
+    Device::setProcessorClockForTesting({});
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    auto real = queue->makeCommandBuffer();
+    ASSERT_TRUE(real->encode(pass));
+    real->commit();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double ownMs = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) * 1e-6;
+    EXPECT_GT(real->processorMilliseconds(), ownMs);
+    EXPECT_LT(real->processorMilliseconds(), 10000);
 }
 
 TEST_F(GpuTest, WorkOnASerialQueueIsUsableOnTheMainThread) {
