@@ -130,12 +130,15 @@ void MusicMonitor::Core::stopWatcher() {
     ++watcherGeneration;
     if (proc) proc->terminate();
     retire();
+    if (!scriptPath.empty()) (void)base::files::remove(scriptPath);
+    scriptPath.clear();
 }
 
 void MusicMonitor::Core::helperExited(std::uint64_t generation, int code) {
     if (generation != watcherGeneration || !proc) return;
     retire();
     if (!scriptPath.empty()) (void)base::files::remove(scriptPath);
+    scriptPath.clear();
     Log::write("music: helper exited with code " + std::to_string(code));
     if (!active) return;
     if (base::mediaTime() - helperStarted > 60) failures = 0;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -519,8 +520,10 @@ Result<std::string> runAndCaptureWithin(const ProcessOptions& options, double ti
     }
     if (exit) *exit = decodeStatus(raw);
     if (timedOut) {
-        return fail(options.executable + " gave no answer within " +
-                    std::to_string(static_cast<int>(timeout)) + " s and was stopped");
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeout);
+        return fail(options.executable + " gave no answer within " + seconds +
+                    " s and was stopped");
     }
     return output;
 }

@@ -61,8 +61,11 @@ struct Watcher {
 TEST(MprisSession, TheRunnerReportsTheTestPlayerAndCarriesACommandToIt) {
     if (!std::getenv(kInSession)) return runInsideSession(
         "TheRunnerReportsTheTestPlayerAndCarriesACommandToIt");
-    testing_support::TempDir dir;
-    auto player = mpris::TestPlayer::start("tessalinetest", track());
+    testing_support::TempDir dir, music;
+    ASSERT_TRUE(base::files::writeAtomically(music / "cover art.png", "picture bytes"));
+    auto playing = track();
+    playing.artUrl = "file://" + (music.path() / "cover%20art.png").string();
+    auto player = mpris::TestPlayer::start("tessalinetest", playing);
     ASSERT_TRUE(player.ok()) << player.error();
 
     const auto watcherScript = dir / "watcher.js";
@@ -95,6 +98,12 @@ TEST(MprisSession, TheRunnerReportsTheTestPlayerAndCarriesACommandToIt) {
     EXPECT_EQ(*o.find("bundle")->string(), "org.tessaline.TestPlayer");
     EXPECT_EQ(o.find("dur")->asNumber(), 200.0);
     EXPECT_TRUE(o.find("t0"));
+    // The player's artwork file is copied into the artwork folder under a fresh name.
+    const std::filesystem::path art = *o.find("art")->string();
+    EXPECT_EQ(art.parent_path(), dir.path());
+    EXPECT_TRUE(art.filename().string().starts_with("tessaline-art-")) << art;
+    EXPECT_EQ(base::files::readText(art).valueOr(""), "picture bytes");
+    EXPECT_EQ(*o.find("artURL")->string(), "");
 
     auto answer = base::runAndCaptureWithin(
         base::ProcessOptions{.executable = TESSALINE_RUNNER,
