@@ -13,6 +13,7 @@
 #include "main/notch/PeekNowPlaying.h"
 #include "platform/base/Files.h"
 #include "platform/base/RunLoop.h"
+#include "platform/desk/Workspace.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/gfx/ImageIO.h"
 #include "platform/desktop/Scenario.h"
@@ -148,6 +149,23 @@ TEST_F(NowPlayingDesktopTest, ACommandWhoseCheckGetsNoAnswerIsLoggedAsUnknown) {
         return logCount("music: command togglePlayPause (panel) unknown (no answer)") == 1;
     }));
     EXPECT_EQ(logCountStarting("music: command togglePlayPause (panel) worked"), 0);
+}
+
+TEST_F(NowPlayingDesktopTest, ANextThatChangesNothingBringsTheLastPlayerForward) {
+    desktop->addApplication({.bundleIdentifier = "com.apple.Music", .name = "Music"});
+    desktop->setNowPlaying(nightDrive());
+    MusicMonitor monitor;
+    monitor.receive(R"({"title":"Night Drive","bundle":"com.apple.Music"})" "\n");
+    base::RunLoop::main().drain();
+    monitor.send(MusicCommand::next);
+    ASSERT_TRUE(waitFor([&] { return logCountStarting("music: command next (panel)") == 1; }));
+    EXPECT_EQ(desktop->nowPlayingCommands(), std::vector<int>{4});
+    EXPECT_EQ(logCount("music: command next (panel) had no effect — opening the player "
+                       "com.apple.Music"),
+              1);
+    base::RunLoop::main().drain();
+    ASSERT_TRUE(desk::frontmostApplication());
+    EXPECT_EQ(desk::frontmostApplication()->bundleIdentifier, "com.apple.Music");
 }
 
 TEST_F(NowPlayingDesktopTest, ScriptsGetFreshPrivateFilesAndThePrivateFolderIsClosed) {
