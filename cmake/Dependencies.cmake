@@ -26,3 +26,5 @@ pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
 pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
 pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale)
 pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
+# MPRIS now playing on a Linux session (sd-bus), in platform/mpris only.
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)

@@ -30,6 +30,7 @@ declare -A layer_uses=(
   [desk]="desk layers text gfx base"
   [views]="views desk layers text gfx base"
   [desktop]="desktop views desk gpu layers text gfx base"
+  [mpris]="mpris base"
 )
 
 # The system libraries and the one layer that may include each (extended regexes on the name
@@ -52,6 +53,7 @@ declare -A library_layer=(
   ['curl/.*']=base
   ['openssl/.*']=base
   ['nlohmann/.*']=base
+  ['systemd/.*']=mpris
 )
 
 cxx_headers='algorithm|any|array|atomic|barrier|bit|bitset|cassert|cctype|cerrno|cfenv|cfloat|charconv|chrono|cinttypes|climits|clocale|cmath|codecvt|compare|complex|concepts|condition_variable|coroutine|csetjmp|csignal|cstdarg|cstddef|cstdint|cstdio|cstdlib|cstring|ctime|cuchar|cwchar|cwctype|deque|exception|execution|expected|filesystem|format|forward_list|fstream|functional|future|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|latch|limits|list|locale|map|memory|memory_resource|mutex|new|numbers|numeric|optional|ostream|queue|random|ranges|ratio|regex|scoped_allocator|semaphore|set|shared_mutex|source_location|span|sstream|stack|stdexcept|stop_token|streambuf|string|string_view|syncstream|system_error|thread|tuple|type_traits|typeindex|typeinfo|unordered_map|unordered_set|utility|valarray|variant|vector|version'

@@ -11,6 +11,7 @@
 #include "main/infra/Log.h"
 #include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
+#include "main/notch/AudioOut.h"
 #include "main/notch/MusicMonitor.h"
 #include "main/render/MetalBarView.h"
 #include "main/sensing/MenuWatch.h"

@@ -2,12 +2,19 @@
 // The application delegate owns one, switches it on while the bar follows the music and stores
 // every change it reports in the settings model.
 //
-// This is the monitor's interface: it keeps whether it is active and reports nothing yet (no
-// watcher runs, no command is sent, no log line). Main thread only.
+// It keeps the watcher script running under the script runner and reads the JSON objects the
+// watcher prints, one a line; each becomes a MusicInfo delivered through onUpdate on the main
+// queue, then the track's artwork and palette are looked for (the watcher's artwork file, the
+// player's artwork link, the public music catalog) and delivered again when found.
+// setActive, restart and the watcher's life run on the main thread; the track state lives on
+// the serial queue "tessaline.music".
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "main/model/MusicCommand.h"
 #include "main/model/MusicInfo.h"
@@ -16,25 +23,41 @@ namespace tessaline {
 
 class MusicMonitor {
   public:
+    // Fetches `url` and calls back (on any thread) with the body of a 200 answer, or none.
+    // `image`: the answer must also be a picture.
+    using Fetch = std::function<void(const std::string& url, bool image,
+                                     std::function<void(std::optional<std::string>)> done)>;
+
+    MusicMonitor();
+    // `fetch` replaces the network (tests).
+    explicit MusicMonitor(Fetch fetch);
+    ~MusicMonitor();
+    MusicMonitor(const MusicMonitor&) = delete;
+    MusicMonitor& operator=(const MusicMonitor&) = delete;
+
     // Called on the main queue with each now-playing change.
     std::function<void(std::optional<MusicInfo>)> onUpdate;
 
     // Starts or stops the watcher; the same value twice changes nothing.
-    void setActive(bool on) { active_ = on; }
-    bool active() const { return active_; }
-    void send(MusicCommand command) { (void)command; }
-    void restart() {}
+    void setActive(bool on);
+    bool active() const;
+    // Active only: a new watcher in place of the running one.
+    void restart();
+    // Sends the command and checks a second later that it took effect; any thread.
+    void send(MusicCommand command);
+
+    // The watcher's standard output as it arrives, in pieces of any size.
+    void receive(std::string_view bytes);
+
+    // The catalog search service's address (scheme and host).
+    void setCatalogBase(std::string base);
+    // Tracks whose palette is kept (at most kCacheSize).
+    std::size_t cachedPalettes() const;
+    static constexpr std::size_t kCacheSize = 40;
 
   private:
-    bool active_ = false;
+    struct Core;
+    std::shared_ptr<Core> core_;
 };
-
-// Whether the system's sound output can be heard: none when there is no default device or it
-// cannot be read. Nothing is known yet, which the callers count as audible.
-namespace AudioOut {
-inline std::optional<bool> audible() {
-    return std::nullopt;
-}
-}  // namespace AudioOut
 
 }  // namespace tessaline

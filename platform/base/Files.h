@@ -61,4 +61,20 @@ std::optional<fs::path> realPath(const fs::path& path);
 // "..", without "/" or NUL. Names that come from outside pass this before they become files.
 bool isPlainName(std::string_view name);
 
+// A folder only this user may enter (mode 0700) named `name` under $XDG_RUNTIME_DIR, else under
+// the user's cache folder (~/.cache): created when missing; an existing one must be a real
+// folder (not a link) owned by this user, and is narrowed to 0700. Files that pass between this
+// process and its children live here, never at guessable paths in a shared temporary folder.
+Result<fs::path> privateDirectory(std::string_view name);
+
+// Creates `folder`/`prefix` + a number + `suffix` that did not exist before (exclusive create,
+// mode 0600, links not followed) holding `bytes`, and returns its path. The number starts at
+// `first` and counts up past names already taken.
+Result<fs::path> createUnique(const fs::path& folder, std::string_view prefix,
+                              std::string_view suffix, std::string_view bytes,
+                              std::uint64_t first);
+
+// Whether `path` names a regular file (a link does not count) that lies directly in `folder`.
+bool isRegularFileIn(const fs::path& path, const fs::path& folder);
+
 }  // namespace base::files

@@ -1,6 +1,9 @@
 #include "platform/base/Http.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +68,8 @@ struct Job {
     curl_slist* headerList = nullptr;
     HttpResponse response;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
+    bool refusedAddress = false;
 
     ~Job() {
         if (easy) curl_easy_cleanup(easy);
@@ -74,8 +79,62 @@ struct Job {
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<Job*>(user);
+    const std::size_t cap = job->request.maxBytes;
+    if (cap > 0 && job->response.body.size() + size * count > cap) {
+        job->tooLarge = true;
+        return 0;  // stops the transfer
+    }
     job->response.body.append(data, size * count);
     return size * count;
+}
+
+bool publicV4(std::uint32_t a) {
+    const auto in = [a](std::uint32_t net, int bits) {
+        return bits == 0 || (a >> (32 - bits)) == (net >> (32 - bits));
+    };
+    return !(in(0x00000000, 8) || in(0x0A000000, 8) || in(0x64400000, 10) ||
+             in(0x7F000000, 8) || in(0xA9FE0000, 16) || in(0xAC100000, 12) ||
+             in(0xC0000000, 24) || in(0xC0000200, 24) || in(0xC0A80000, 16) ||
+             in(0xC6120000, 15) || in(0xC6336400, 24) || in(0xCB007100, 24) ||
+             in(0xE0000000, 4) || in(0xF0000000, 4));
+}
+
+bool publicV6(const in6_addr& a) {
+    const unsigned char* b = a.s6_addr;
+    if (IN6_IS_ADDR_V4MAPPED(&a) || IN6_IS_ADDR_V4COMPAT(&a)) {
+        return publicV4(static_cast<std::uint32_t>(b[12]) << 24 |
+                        static_cast<std::uint32_t>(b[13]) << 16 |
+                        static_cast<std::uint32_t>(b[14]) << 8 | b[15]);
+    }
+    if (IN6_IS_ADDR_UNSPECIFIED(&a) || IN6_IS_ADDR_LOOPBACK(&a) || IN6_IS_ADDR_LINKLOCAL(&a) ||
+        IN6_IS_ADDR_SITELOCAL(&a) || IN6_IS_ADDR_MULTICAST(&a)) {
+        return false;
+    }
+    if ((b[0] & 0xFE) == 0xFC) return false;               // unique local fc00::/7
+    if (b[0] == 0x20 && b[1] == 0x01 && b[2] == 0x0D && b[3] == 0xB8) return false;  // docs
+    if (b[0] == 0x00 && b[1] == 0x64 && b[2] == 0xFF && b[3] == 0x9B) return false;  // NAT64
+    return true;
+}
+
+bool publicSockaddr(const sockaddr* address) {
+    if (address->sa_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+        return publicV4(ntohl(v4->sin_addr.s_addr));
+    }
+    if (address->sa_family == AF_INET6) {
+        return publicV6(reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+    }
+    return false;
+}
+
+// Refuses a connection to an address that is not public, before it is made.
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* job = static_cast<Job*>(user);
+    if (!publicSockaddr(&address->addr)) {
+        job->refusedAddress = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -199,6 +258,14 @@ class HttpWorker {
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, job.get());
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, job.get());
+        if (req.publicHostsOnly) {
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+            curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, job.get());
+        }
+        if (req.maxBytes > 0) {
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(req.maxBytes));
+        }
 
         if (req.method == "GET") {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -241,6 +308,10 @@ class HttpWorker {
             job->response.body.clear();
             job->response.error =
                 job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result);
+            if (job->refusedAddress) job->response.error = "refused: not a public address";
+            if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                job->response.error = "answer too large";
+            }
         }
         deliver(std::move(job));
     }
@@ -288,6 +359,20 @@ HttpTask httpPostJson(std::string url, std::string json,
     request.headers.emplace_back("Content-Type", "application/json");
     request.timeout = timeout;
     return httpSend(std::move(request), std::move(completion));
+}
+
+bool isPublicAddress(const std::string& numericAddress) {
+    sockaddr_in v4{};
+    if (::inet_pton(AF_INET, numericAddress.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        return publicSockaddr(reinterpret_cast<const sockaddr*>(&v4));
+    }
+    sockaddr_in6 v6{};
+    if (::inet_pton(AF_INET6, numericAddress.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        return publicSockaddr(reinterpret_cast<const sockaddr*>(&v6));
+    }
+    return false;
 }
 
 std::string urlEncode(const std::string& text) {

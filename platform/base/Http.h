@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,7 +19,16 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     double timeout = 15;  // seconds for the whole request
+    // Answers longer than this many bytes fail ("answer too large"); 0: no limit.
+    std::size_t maxBytes = 0;
+    // Connect only to public addresses: loopback, private, link-local, multicast and other
+    // reserved addresses are refused at every connection, redirects included. For links that
+    // come from outside, so they cannot reach this machine or its network.
+    bool publicHostsOnly = false;
 };
+
+// Whether a numeric IPv4 or IPv6 address is a public one (see HttpRequest::publicHostsOnly).
+bool isPublicAddress(const std::string& numericAddress);
 
 struct HttpResponse {
     int status = 0;        // 0 on transport errors

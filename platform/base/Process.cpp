@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -479,6 +480,51 @@ Result<std::string> runAndCapture(const ProcessOptions& options, ProcessExit* ex
     while (::waitpid(child->pid, &raw, 0) < 0 && errno == EINTR) {
     }
     if (exit) *exit = decodeStatus(raw);
+    return output;
+}
+
+Result<std::string> runAndCaptureWithin(const ProcessOptions& options, double timeout,
+                                        ProcessExit* exit) {
+    auto child = spawnChild(options, true);
+    if (!child) return fail(child.error());
+    closeFd(child->stdinFd);
+    // A watchdog on a child that may hang: it counts real time, which a manual clock never
+    // moves, so a hung child is ended whatever clock the process runs on.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long long>(timeout * 1000));
+    std::string output;
+    bool timedOut = false;
+    char chunk[8192];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd fd{.fd = child->stdoutFd, .events = POLLIN, .revents = 0};
+        const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(child->stdoutFd, chunk, sizeof chunk);
+        if (n > 0) {
+            output.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    closeFd(child->stdoutFd);
+    if (timedOut) ::kill(child->pid, SIGKILL);
+    int raw = 0;
+    while (::waitpid(child->pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    if (exit) *exit = decodeStatus(raw);
+    if (timedOut) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeout);
+        return fail(options.executable + " gave no answer within " + seconds +
+                    " s and was stopped");
+    }
     return output;
 }
 

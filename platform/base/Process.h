@@ -66,6 +66,11 @@ class Process {
 // when captureStderr is set (blocking; for tools and tests).
 Result<std::string> runAndCapture(const ProcessOptions& options, ProcessExit* exit = nullptr);
 
+// As runAndCapture, but a child still running after `timeout` seconds (real time) is killed
+// and the call fails: a caller that waits on a child never hangs with it.
+Result<std::string> runAndCaptureWithin(const ProcessOptions& options, double timeout,
+                                        ProcessExit* exit = nullptr);
+
 // Starts a child that outlives this process: its own session, default signal handling, stdin
 // reading /dev/null, output where this process's goes (pipeStdin and captureStderr do not
 // apply). It is not waited for; meant for a relaunch just before this process quits.

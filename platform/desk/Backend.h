@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/desk/Accessibility.h"
+#include "platform/desk/AudioOutput.h"
 #include "platform/desk/Event.h"
 #include "platform/desk/Menu.h"
 #include "platform/desk/MenuBarClient.h"
@@ -97,6 +99,17 @@ class Backend {
     virtual bool displayAsleep(std::uint32_t displayNumber) const = 0;
     virtual bool sessionLocked() const = 0;
     virtual std::optional<NowPlayingInfo> nowPlaying() const = 0;
+    // Variables a child process needs in its environment to reach the system's Now Playing
+    // service; none where the service is reached otherwise. Any thread.
+    virtual std::map<std::string, std::string> nowPlayingEnvironment() const { return {}; }
+    // The audio property interface (see AudioOutput.h); nothing answers by default. Any thread.
+    virtual bool audioHasProperty(std::uint32_t, const AudioPropertyAddress&) const {
+        return false;
+    }
+    virtual std::optional<double> audioPropertyData(std::uint32_t,
+                                                    const AudioPropertyAddress&) const {
+        return std::nullopt;
+    }
 
     // Services.
     virtual void setPasteboard(std::optional<std::string> text) = 0;

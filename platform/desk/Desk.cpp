@@ -372,6 +372,19 @@ bool displayAsleep(std::uint32_t displayNumber) {
 bool sessionLocked() {
     return backend().sessionLocked();
 }
+std::map<std::string, std::string> nowPlayingEnvironment() {
+    return backend().nowPlayingEnvironment();
+}
+
+bool audioObjectHasProperty(std::uint32_t object, const AudioPropertyAddress& address) {
+    return backend().audioHasProperty(object, address);
+}
+
+std::optional<double> audioObjectGetPropertyData(std::uint32_t object,
+                                                 const AudioPropertyAddress& address) {
+    return backend().audioPropertyData(object, address);
+}
+
 std::optional<NowPlayingInfo> nowPlaying() {
     return backend().nowPlaying();
 }

@@ -1,6 +1,7 @@
 // The system's Now Playing service: what a media player plays right now.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,8 @@ struct NowPlayingInfo {
 };
 
 std::optional<NowPlayingInfo> nowPlaying();
+// What a child process adds to its environment to reach the Now Playing service (a script
+// runner asking what plays); empty where the service is reached otherwise. Any thread.
+std::map<std::string, std::string> nowPlayingEnvironment();
 
 }  // namespace desk

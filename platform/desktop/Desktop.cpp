@@ -17,6 +17,7 @@
 #include "platform/desk/Popover.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
+#include "platform/desktop/NowPlayingService.h"
 #include "platform/desktop/Scenario.h"
 
 namespace desktop {
@@ -421,6 +422,7 @@ int Desktop::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
 void Desktop::setNowPlaying(std::optional<desk::NowPlayingInfo> info) {
     if (info) info->timestamp = base::mediaTime();
     nowPlaying_ = std::move(info);
+    feedNowPlayingService();
     base::NotificationCenter::shared().post(desk::kNowPlayingDidChange);
 }
 

@@ -24,6 +24,7 @@
 namespace desktop {
 
 struct Scenario;
+class NowPlayingService;
 
 enum class MouseButton { Left, Right };
 
@@ -36,6 +37,14 @@ struct ForeignMenu {
     std::string title;
     desk::Rect titleFrame;  // global, y up
     friend bool operator==(const ForeignMenu&, const ForeignMenu&) = default;
+};
+
+// The default sound output device, as its properties read; an absent property cannot be read.
+struct AudioOutputSpec {
+    std::optional<bool> runningSomewhere = true;
+    std::optional<bool> muted = false;
+    std::optional<double> volume = 0.75;         // element 0
+    std::optional<double> channelVolume;         // element 1
 };
 
 struct ForeignClick {
@@ -95,6 +104,12 @@ class Desktop final : public desk::Backend {
     bool accessibilityPrompted() const { return prompted_; }
     void setHotKeyTaken(std::uint32_t keyCode, std::uint32_t modifiers);
     void setNowPlaying(std::optional<desk::NowPlayingInfo> info);
+    // A remote command (2 play/pause, 4 next, 5 previous) reaching the playing player:
+    // play/pause toggles the track; every command is noted.
+    void nowPlayingCommand(int number);
+    const std::vector<int>& nowPlayingCommands() const { return remoteCommands_; }
+    // The default output device; none: the Mac has no output device.
+    void setAudioOutput(std::optional<AudioOutputSpec> output);
     void setDisplayAsleep(std::uint32_t number, bool asleep);
     void setSessionLocked(bool locked);
     void setGlobalDefaults(base::Dict defaults);
@@ -219,6 +234,12 @@ class Desktop final : public desk::Backend {
     bool displayAsleep(std::uint32_t displayNumber) const override;
     bool sessionLocked() const override { return locked_; }
     std::optional<desk::NowPlayingInfo> nowPlaying() const override;
+    // Starts the Now Playing service for other processes on first use.
+    std::map<std::string, std::string> nowPlayingEnvironment() const override;
+    bool audioHasProperty(std::uint32_t object,
+                          const desk::AudioPropertyAddress& address) const override;
+    std::optional<double> audioPropertyData(std::uint32_t object,
+                                            const desk::AudioPropertyAddress& address) const override;
     void setPasteboard(std::optional<std::string> text) override { pasteboard_ = std::move(text); }
     std::optional<std::string> pasteboard() const override { return pasteboard_; }
     bool playSound(const std::string& name) override;
@@ -304,6 +325,10 @@ class Desktop final : public desk::Backend {
     std::set<std::pair<std::uint32_t, std::uint32_t>> takenHotKeys_;
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint64_t> hotKeys_;
     std::optional<desk::NowPlayingInfo> nowPlaying_;
+    void feedNowPlayingService() const;
+    mutable std::unique_ptr<NowPlayingService> nowPlayingService_;
+    std::vector<int> remoteCommands_;
+    std::optional<AudioOutputSpec> audioOutput_ = AudioOutputSpec{};
     std::set<std::uint32_t> asleep_;
     bool locked_ = false;
     base::Dict globalDefaults_;

@@ -215,3 +215,23 @@ TEST(ExecutablePath, NamesThisTestProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunAndCaptureWithin, AChildThatAnswersInTimeGivesItsOutput) {
+    auto out = base::runAndCaptureWithin({.executable = "/bin/echo", .arguments = {"ok true"}}, 5);
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_EQ(*out, "ok true\n");
+}
+
+TEST(RunAndCaptureWithin, AChildThatHangsIsKilledAndTheCallFails) {
+    base::ProcessExit exit;
+    auto out = base::runAndCaptureWithin(
+        {.executable = "/bin/sh", .arguments = {"-c", "echo partial; exec sleep 30"}}, 0.3, &exit);
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), "/bin/sh gave no answer within 0.3 s and was stopped");
+    EXPECT_FALSE(exit.exited);
+    EXPECT_EQ(exit.status, SIGKILL);
+}
+
+}  // namespace
