@@ -65,6 +65,7 @@ struct Job {
     curl_slist* headerList = nullptr;
     HttpResponse response;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;
 
     ~Job() {
         if (easy) curl_easy_cleanup(easy);
@@ -74,6 +75,11 @@ struct Job {
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<Job*>(user);
+    const std::size_t limit = job->request.maxBytes;
+    if (limit > 0 && job->response.body.size() + size * count > limit) {
+        job->tooLarge = true;
+        return 0;  // stops the transfer
+    }
     job->response.body.append(data, size * count);
     return size * count;
 }
@@ -181,8 +187,16 @@ class HttpWorker {
         job->easy = easy;
         curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const char* protocols = req.httpsOnly ? "https" : "http,https";
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        if (!req.caFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CAINFO, req.caFile.c_str());
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        }
+        if (req.maxBytes > 0)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(req.maxBytes));
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -240,7 +254,10 @@ class HttpWorker {
             job->response.status = 0;
             job->response.body.clear();
             job->response.error =
-                job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result);
+                job->tooLarge || result == CURLE_FILESIZE_EXCEEDED
+                    ? "the response is larger than " + std::to_string(job->request.maxBytes) +
+                          " bytes"
+                    : job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result);
         }
         deliver(std::move(job));
     }

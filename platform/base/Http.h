@@ -3,6 +3,7 @@
 // (refused, time-out, bad host) give status 0 with the error text.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,12 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     double timeout = 15;  // seconds for the whole request
+    // Trusted roots in one PEM file instead of the system's (tests pass their own authority).
+    std::string caFile;
+    // https only, redirects included (plain http is refused, not followed).
+    bool httpsOnly = false;
+    // The largest body taken; a longer one fails with status 0. 0: no limit.
+    std::size_t maxBytes = 0;
 };
 
 struct HttpResponse {

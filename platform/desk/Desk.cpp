@@ -234,6 +234,9 @@ std::filesystem::path homeDirectory() {
 bool openURL(const std::string& url) {
     return backend().openURL(url);
 }
+std::optional<std::string> applicationToOpenURL(const std::string& url) {
+    return backend().applicationToOpenURL(url);
+}
 bool openApplication(const std::string& bundleIdentifier) {
     return backend().openApplication(bundleIdentifier);
 }

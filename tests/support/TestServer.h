@@ -27,6 +27,25 @@ struct ReceivedRequest {
     std::string body;
 };
 
+// Reads one request from the bytes received so far; false while it is not complete.
+inline bool parseRequest(const std::string& data, ReceivedRequest& out) {
+    const std::size_t headEnd = data.find("\r\n\r\n");
+    if (headEnd == std::string::npos) return false;
+    out.head = data.substr(0, headEnd);
+    std::string lowered = out.head;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t wanted = 0;
+    if (const auto at = lowered.find("content-length:"); at != std::string::npos)
+        wanted = std::stoul(out.head.substr(at + 15));
+    if (data.size() < headEnd + 4 + wanted) return false;
+    out.body = data.substr(headEnd + 4, wanted);
+    const auto firstSpace = out.head.find(' ');
+    out.method = out.head.substr(0, firstSpace);
+    out.path =
+        out.head.substr(firstSpace + 1, out.head.find(' ', firstSpace + 1) - firstSpace - 1);
+    return true;
+}
+
 // A one-thread HTTP/1.1 server on 127.0.0.1 and a free port. The handler returns the whole
 // raw response, or nothing to leave the client waiting until the server stops.
 class TestServer {
@@ -106,18 +125,7 @@ class TestServer {
 
     bool readRequest(int client, ReceivedRequest& out) {
         std::string data;
-        std::size_t headEnd = std::string::npos;
-        std::size_t wanted = 0;
-        for (;;) {
-            if (headEnd == std::string::npos) {
-                headEnd = data.find("\r\n\r\n");
-                if (headEnd != std::string::npos) {
-                    out.head = data.substr(0, headEnd);
-                    const auto at = lowered(out.head).find("content-length:");
-                    if (at != std::string::npos) wanted = std::stoul(out.head.substr(at + 15));
-                }
-            }
-            if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted) break;
+        while (!parseRequest(data, out)) {
             pollfd pfd{client, POLLIN, 0};
             if (::poll(&pfd, 1, 5000) <= 0) return false;
             char chunk[4096];
@@ -125,17 +133,7 @@ class TestServer {
             if (n <= 0) return false;
             data.append(chunk, static_cast<std::size_t>(n));
         }
-        out.body = data.substr(headEnd + 4, wanted);
-        const auto firstSpace = out.head.find(' ');
-        out.method = out.head.substr(0, firstSpace);
-        out.path =
-            out.head.substr(firstSpace + 1, out.head.find(' ', firstSpace + 1) - firstSpace - 1);
         return true;
-    }
-
-    static std::string lowered(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
     }
 
     Handler handler_;
