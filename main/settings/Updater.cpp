@@ -40,8 +40,11 @@ std::optional<base::Value> Updater::info(const char* key) const {
     return base::Bundle::main().infoValue(key);
 }
 
+// The running version: the information dictionary's short version, else the bundle's.
 std::string Updater::currentVersion() const {
-    return env_.currentVersion.empty() ? base::Bundle::main().version : env_.currentVersion;
+    if (!env_.currentVersion.empty()) return env_.currentVersion;
+    const auto text = base::Bundle::main().infoValue("CFBundleShortVersionString");
+    return text && text->asString() ? *text->asString() : base::Bundle::main().version;
 }
 
 double Updater::now() const {

@@ -46,13 +46,10 @@ inline bool parseRequest(const std::string& data, ReceivedRequest& out) {
     return true;
 }
 
-// A one-thread HTTP/1.1 server on 127.0.0.1 and a free port. The handler returns the whole
-// raw response, or nothing to leave the client waiting until the server stops.
-class TestServer {
+// A listening socket on 127.0.0.1 and a free port, and a pipe that ends the wait for clients.
+class LoopbackListener {
   public:
-    using Handler = std::function<std::optional<std::string>(const ReceivedRequest&)>;
-
-    explicit TestServer(Handler handler) : handler_(std::move(handler)) {
+    LoopbackListener() {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -63,21 +60,56 @@ class TestServer {
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         EXPECT_EQ(::pipe(stop_), 0);
-        thread_ = std::thread([this] { serve(); });
     }
-
-    ~TestServer() {
-        const char byte = 1;
-        [[maybe_unused]] auto n = ::write(stop_[1], &byte, 1);
-        thread_.join();
-        for (int fd : held_) ::close(fd);
+    ~LoopbackListener() {
         ::close(listen_);
         ::close(stop_[0]);
         ::close(stop_[1]);
     }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int port() const { return port_; }
+    // The next client's socket; -1 once stop() has been called.
+    int accept() {
+        for (;;) {
+            pollfd fds[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents) return -1;
+            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) return client;
+        }
+    }
+    // From any thread.
+    void stop() {
+        const char byte = 1;
+        [[maybe_unused]] auto n = ::write(stop_[1], &byte, 1);
+    }
+
+  private:
+    int listen_ = -1;
+    int stop_[2] = {-1, -1};
+    int port_ = 0;
+};
+
+// A one-thread HTTP/1.1 server on 127.0.0.1 and a free port. The handler returns the whole
+// raw response, or nothing to leave the client waiting until the server stops.
+class TestServer {
+  public:
+    using Handler = std::function<std::optional<std::string>(const ReceivedRequest&)>;
+
+    explicit TestServer(Handler handler) : handler_(std::move(handler)) {
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~TestServer() {
+        listener_.stop();
+        thread_.join();
+        for (int fd : held_) ::close(fd);
+    }
 
     std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(listener_.port()) + path;
     }
 
     std::vector<ReceivedRequest> requests() {
@@ -94,12 +126,7 @@ class TestServer {
 
   private:
     void serve() {
-        for (;;) {
-            pollfd fds[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) continue;
-            if (fds[1].revents) return;
-            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
+        for (int client; (client = listener_.accept()) >= 0;) {
             ReceivedRequest request;
             if (!readRequest(client, request)) {
                 ::close(client);
@@ -137,9 +164,7 @@ class TestServer {
     }
 
     Handler handler_;
-    int listen_ = -1;
-    int stop_[2] = {-1, -1};
-    int port_ = 0;
+    LoopbackListener listener_;
     std::thread thread_;
     std::mutex mutex_;
     std::vector<ReceivedRequest> requests_;

@@ -91,30 +91,16 @@ TlsTestServer::TlsTestServer(const TestAuthority& authority, Handler handler)
     SSL_CTX* ctx = context_->ctx.get();
     EXPECT_EQ(SSL_CTX_use_certificate(ctx, authority.keys().serverCert.get()), 1);
     EXPECT_EQ(SSL_CTX_use_PrivateKey(ctx, authority.keys().serverKey.get()), 1);
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    EXPECT_EQ(::listen(listen_, 16), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    EXPECT_EQ(::pipe(stop_), 0);
     thread_ = std::thread([this] { serve(); });
 }
 
 TlsTestServer::~TlsTestServer() {
-    const char byte = 1;
-    [[maybe_unused]] auto n = ::write(stop_[1], &byte, 1);
+    listener_.stop();
     thread_.join();
-    ::close(listen_);
-    ::close(stop_[0]);
-    ::close(stop_[1]);
 }
 
 std::string TlsTestServer::base() const {
-    return "https://127.0.0.1:" + std::to_string(port_);
+    return "https://127.0.0.1:" + std::to_string(listener_.port());
 }
 
 std::string TlsTestServer::url(const std::string& path) const {
@@ -127,12 +113,7 @@ std::vector<ReceivedRequest> TlsTestServer::requests() {
 }
 
 void TlsTestServer::serve() {
-    for (;;) {
-        pollfd fds[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents) return;
-        const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
+    for (int client; (client = listener_.accept()) >= 0;) {
         timeval limit{.tv_sec = 5, .tv_usec = 0};
         ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);

@@ -58,9 +58,7 @@ class TlsTestServer {
     struct Context;
     std::unique_ptr<Context> context_;
     Handler handler_;
-    int listen_ = -1;
-    int stop_[2] = {-1, -1};
-    int port_ = 0;
+    LoopbackListener listener_;
     std::thread thread_;
     std::mutex mutex_;
     std::vector<ReceivedRequest> requests_;
