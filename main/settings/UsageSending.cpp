@@ -58,6 +58,11 @@ base::Status checkAuthority(std::string_view authority, std::string_view& host) 
 }  // namespace
 
 base::Result<std::string> endpoint(std::string_view base, bool loopbackHttp) {
+    return serviceURL(base, reportPath, loopbackHttp);
+}
+
+base::Result<std::string> serviceURL(std::string_view base, std::string_view path,
+                                     bool loopbackHttp) {
     if (base.empty()) return base::fail("no service address is set");
     std::string_view rest = base;
     bool https = true;
@@ -79,7 +84,7 @@ base::Result<std::string> endpoint(std::string_view base, bool loopbackHttp) {
         return base::fail("the service address: " + status.error());
     if (!https && !(loopbackHttp && isLoopback(host)))
         return base::fail("the service address must use https");
-    return std::string(https ? "https://" : "http://") + std::string(rest) + reportPath;
+    return std::string(https ? "https://" : "http://") + std::string(rest) + std::string(path);
 }
 
 std::vector<std::string> Statistics::pastDays(double t) const {

@@ -55,6 +55,9 @@ using Sender = std::function<void(base::HttpRequest, std::function<void(int stat
 // "http://" is refused unless `loopbackHttp` is set (tests) and the host is 127.0.0.1,
 // ::1 or localhost.
 base::Result<std::string> endpoint(std::string_view base, bool loopbackHttp = false);
+// The same check, with any path (and query) of the service appended.
+base::Result<std::string> serviceURL(std::string_view base, std::string_view path,
+                                     bool loopbackHttp = false);
 
 // What the statistics read from the world around them. Empty functions take the process's own.
 struct Environment {

@@ -3,8 +3,8 @@
 // (refused, time-out, bad host) give status 0 with the error text.
 #pragma once
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +25,10 @@ struct HttpRequest {
     // reserved addresses are refused at every connection, redirects included. For links that
     // come from outside, so they cannot reach this machine or its network.
     bool publicHostsOnly = false;
+    // Trusted roots in one PEM file instead of the system's (tests pass their own authority).
+    std::string caFile;
+    // https only, redirects included (plain http is refused, not followed).
+    bool httpsOnly = false;
 };
 
 // Whether a numeric IPv4 or IPv6 address is a public one (see HttpRequest::publicHostsOnly).

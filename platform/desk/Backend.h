@@ -77,6 +77,7 @@ class Backend {
     virtual std::optional<std::filesystem::path> desktopImageURL(const Screen& screen) const = 0;
     virtual std::filesystem::path homeDirectory() const = 0;
     virtual bool openURL(const std::string& url) = 0;
+    virtual std::optional<std::string> applicationToOpenURL(const std::string& url) const = 0;
     virtual bool openApplication(const std::string& bundleIdentifier) = 0;
 
     // Accessibility. May be called from any thread.

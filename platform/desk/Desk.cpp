@@ -243,6 +243,9 @@ std::shared_ptr<mbclient::Framework> mbclient::openFramework(const std::string& 
 bool openURL(const std::string& url) {
     return backend().openURL(url);
 }
+std::optional<std::string> applicationToOpenURL(const std::string& url) {
+    return backend().applicationToOpenURL(url);
+}
 bool openApplication(const std::string& bundleIdentifier) {
     return backend().openApplication(bundleIdentifier);
 }

@@ -39,6 +39,9 @@ class NullBackend : public Backend {
     }
     std::filesystem::path homeDirectory() const override;
     bool openURL(const std::string&) override { return false; }
+    std::optional<std::string> applicationToOpenURL(const std::string&) const override {
+        return std::nullopt;
+    }
     bool openApplication(const std::string&) override { return false; }
     bool accessibilityTrusted(bool) override { return false; }
     ax::Reply copyAttribute(const ax::Element&, std::string_view, double) override {

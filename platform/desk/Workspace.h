@@ -68,6 +68,9 @@ std::filesystem::path homeDirectory();
 
 // Opens a URL (web, mail, System Settings pane, file); returns whether it was handled.
 bool openURL(const std::string& url);
+// The bundle identifier of the application that would open the URL; none when no application
+// takes its scheme (no mail application set up, for "mailto").
+std::optional<std::string> applicationToOpenURL(const std::string& url);
 // Launches the application with that bundle identifier, or brings it to the front when it
 // runs; returns whether the desktop could. The identifier is handed over as a value, never
 // through a shell.

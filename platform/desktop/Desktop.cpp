@@ -538,8 +538,24 @@ bool Desktop::openApplication(const std::string& bundleIdentifier) {
     return true;
 }
 
+void Desktop::setURLHandler(const std::string& scheme,
+                            std::optional<std::string> bundleIdentifier) {
+    urlHandlers_[scheme] = std::move(bundleIdentifier);
+}
+
+std::optional<std::string> Desktop::applicationToOpenURL(const std::string& url) const {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const auto it = urlHandlers_.find(url.substr(0, colon));
+    return it == urlHandlers_.end() ? std::nullopt : it->second;
+}
+
 bool Desktop::openURL(const std::string& url) {
     if (url.empty()) return false;
+    if (const auto colon = url.find(':'); colon != std::string::npos) {
+        const auto it = urlHandlers_.find(url.substr(0, colon));
+        if (it != urlHandlers_.end() && !it->second) return false;  // no application takes it
+    }
     openedURLs_.push_back(url);
     return true;
 }
@@ -587,6 +603,7 @@ std::optional<std::filesystem::path> Desktop::savePanel(const desk::SavePanelOpt
 }
 
 int Desktop::alert(const desk::AlertOptions& options) {
+    alerts_.push_back(options);
     if (options.buttons.empty()) return 0;
     return std::clamp(alertReply_, 0, static_cast<int>(options.buttons.size()) - 1);
 }

@@ -142,6 +142,10 @@ class Desktop final : public desk::Backend {
         saveReply_ = std::move(file);
     }
     void setAlertReply(int button) { alertReply_ = button; }
+    // The application that opens URLs of a scheme ("mailto" → "com.apple.mail"); none: no
+    // application takes the scheme, so opening such a URL fails. Mail, Safari (http, https)
+    // and System Settings are set up at start; other schemes open without a named handler.
+    void setURLHandler(const std::string& scheme, std::optional<std::string> bundleIdentifier);
 
     // ---- Input, as if on the Mac (global coordinates, y up) ----
     void moveMouse(desk::Point location);
@@ -167,6 +171,7 @@ class Desktop final : public desk::Backend {
     // ---- What happened ----
     const std::vector<ForeignClick>& foreignClicks() const { return foreignClicks_; }
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    const std::vector<desk::AlertOptions>& alertsShown() const { return alerts_; }
     const std::vector<std::string>& soundsPlayed() const { return sounds_; }
     // Every sound started, with its length; system sounds without a file have length 0.
     const std::vector<PlayedSound>& soundLog() const { return soundLog_; }
@@ -217,6 +222,7 @@ class Desktop final : public desk::Backend {
     std::optional<std::filesystem::path> desktopImageURL(const desk::Screen& screen) const override;
     std::filesystem::path homeDirectory() const override { return home_; }
     bool openURL(const std::string& url) override;
+    std::optional<std::string> applicationToOpenURL(const std::string& url) const override;
     // Brings a running application to the front; the simulated Mac launches no others.
     bool openApplication(const std::string& bundleIdentifier) override;
     bool accessibilityTrusted(bool prompt) override;
@@ -365,6 +371,12 @@ class Desktop final : public desk::Backend {
     desk::Cursor cursor_ = desk::Cursor::Arrow;
     std::vector<ForeignClick> foreignClicks_;
     std::vector<std::string> openedURLs_;
+    std::vector<desk::AlertOptions> alerts_;
+    std::map<std::string, std::optional<std::string>> urlHandlers_ = {
+        {"mailto", "com.apple.mail"},
+        {"http", "com.apple.Safari"},
+        {"https", "com.apple.Safari"},
+        {"x-apple.systempreferences", "com.apple.systempreferences"}};
     std::vector<std::string> sounds_;
     std::vector<PlayedSound> soundLog_;
     bool audible_ = false;

@@ -27,13 +27,29 @@ struct ReceivedRequest {
     std::string body;
 };
 
-// A one-thread HTTP/1.1 server on 127.0.0.1 and a free port. The handler returns the whole
-// raw response, or nothing to leave the client waiting until the server stops.
-class TestServer {
-  public:
-    using Handler = std::function<std::optional<std::string>(const ReceivedRequest&)>;
+// Reads one request from the bytes received so far; false while it is not complete.
+inline bool parseRequest(const std::string& data, ReceivedRequest& out) {
+    const std::size_t headEnd = data.find("\r\n\r\n");
+    if (headEnd == std::string::npos) return false;
+    out.head = data.substr(0, headEnd);
+    std::string lowered = out.head;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t wanted = 0;
+    if (const auto at = lowered.find("content-length:"); at != std::string::npos)
+        wanted = std::stoul(out.head.substr(at + 15));
+    if (data.size() < headEnd + 4 + wanted) return false;
+    out.body = data.substr(headEnd + 4, wanted);
+    const auto firstSpace = out.head.find(' ');
+    out.method = out.head.substr(0, firstSpace);
+    out.path =
+        out.head.substr(firstSpace + 1, out.head.find(' ', firstSpace + 1) - firstSpace - 1);
+    return true;
+}
 
-    explicit TestServer(Handler handler) : handler_(std::move(handler)) {
+// A listening socket on 127.0.0.1 and a free port, and a pipe that ends the wait for clients.
+class LoopbackListener {
+  public:
+    LoopbackListener() {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -44,21 +60,56 @@ class TestServer {
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
         port_ = ntohs(addr.sin_port);
         EXPECT_EQ(::pipe(stop_), 0);
-        thread_ = std::thread([this] { serve(); });
     }
-
-    ~TestServer() {
-        const char byte = 1;
-        [[maybe_unused]] auto n = ::write(stop_[1], &byte, 1);
-        thread_.join();
-        for (int fd : held_) ::close(fd);
+    ~LoopbackListener() {
         ::close(listen_);
         ::close(stop_[0]);
         ::close(stop_[1]);
     }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int port() const { return port_; }
+    // The next client's socket; -1 once stop() has been called.
+    int accept() {
+        for (;;) {
+            pollfd fds[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents) return -1;
+            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) return client;
+        }
+    }
+    // From any thread.
+    void stop() {
+        const char byte = 1;
+        [[maybe_unused]] auto n = ::write(stop_[1], &byte, 1);
+    }
+
+  private:
+    int listen_ = -1;
+    int stop_[2] = {-1, -1};
+    int port_ = 0;
+};
+
+// A one-thread HTTP/1.1 server on 127.0.0.1 and a free port. The handler returns the whole
+// raw response, or nothing to leave the client waiting until the server stops.
+class TestServer {
+  public:
+    using Handler = std::function<std::optional<std::string>(const ReceivedRequest&)>;
+
+    explicit TestServer(Handler handler) : handler_(std::move(handler)) {
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~TestServer() {
+        listener_.stop();
+        thread_.join();
+        for (int fd : held_) ::close(fd);
+    }
 
     std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(listener_.port()) + path;
     }
 
     std::vector<ReceivedRequest> requests() {
@@ -75,12 +126,7 @@ class TestServer {
 
   private:
     void serve() {
-        for (;;) {
-            pollfd fds[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) continue;
-            if (fds[1].revents) return;
-            const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
+        for (int client; (client = listener_.accept()) >= 0;) {
             ReceivedRequest request;
             if (!readRequest(client, request)) {
                 ::close(client);
@@ -106,18 +152,7 @@ class TestServer {
 
     bool readRequest(int client, ReceivedRequest& out) {
         std::string data;
-        std::size_t headEnd = std::string::npos;
-        std::size_t wanted = 0;
-        for (;;) {
-            if (headEnd == std::string::npos) {
-                headEnd = data.find("\r\n\r\n");
-                if (headEnd != std::string::npos) {
-                    out.head = data.substr(0, headEnd);
-                    const auto at = lowered(out.head).find("content-length:");
-                    if (at != std::string::npos) wanted = std::stoul(out.head.substr(at + 15));
-                }
-            }
-            if (headEnd != std::string::npos && data.size() >= headEnd + 4 + wanted) break;
+        while (!parseRequest(data, out)) {
             pollfd pfd{client, POLLIN, 0};
             if (::poll(&pfd, 1, 5000) <= 0) return false;
             char chunk[4096];
@@ -125,23 +160,11 @@ class TestServer {
             if (n <= 0) return false;
             data.append(chunk, static_cast<std::size_t>(n));
         }
-        out.body = data.substr(headEnd + 4, wanted);
-        const auto firstSpace = out.head.find(' ');
-        out.method = out.head.substr(0, firstSpace);
-        out.path =
-            out.head.substr(firstSpace + 1, out.head.find(' ', firstSpace + 1) - firstSpace - 1);
         return true;
     }
 
-    static std::string lowered(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    }
-
     Handler handler_;
-    int listen_ = -1;
-    int stop_[2] = {-1, -1};
-    int port_ = 0;
+    LoopbackListener listener_;
     std::thread thread_;
     std::mutex mutex_;
     std::vector<ReceivedRequest> requests_;

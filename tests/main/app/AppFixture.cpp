@@ -11,6 +11,7 @@
 #include "main/sensing/AXMenus.h"
 #include "main/sensing/DevSim.h"
 #include "main/sensing/MenuBarZones.h"
+#include "main/settings/Updates.h"
 #include "main/stage/PetAtlas.h"
 #include "main/stage/PetStage.h"
 #include "platform/base/Bundle.h"
@@ -23,6 +24,7 @@ namespace tessaline::testing {
 namespace {
 
 void resetProcessState() {
+    Updates::setShared(nullptr);
     Log::reloadForTesting();
     L10n::reloadForTesting();
     AXMenus::resetForTesting();

@@ -205,6 +205,14 @@ TEST_F(StatusItemTest, TheMenuListsItsEntriesAndEachDoesWhatItSays) {
     drain();
     EXPECT_FALSE(app.popoverShown()) << "the first entry closes an open panel too";
 
+    // The mail to the developer opens in the mail application; the update check runs (this
+    // build has no signing key, so it only says so).
+    StatusMenu::shared().run(3);
+    ASSERT_FALSE(desktop_->openedURLs().empty());
+    EXPECT_TRUE(desktop_->openedURLs().back().starts_with("mailto:"));
+    StatusMenu::shared().run(4);
+    EXPECT_EQ(logged("updates: no TLPublicEDKey").size(), 2u) << "at launch and on the check";
+
     // A tag outside the stored actions does nothing; the quit entry ends the application.
     for (int tag : {7, -1, 6}) StatusMenu::shared().run(tag);
     EXPECT_TRUE(model.enabled());
