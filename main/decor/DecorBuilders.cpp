@@ -25,6 +25,7 @@ std::map<std::string, Builder> shippedBuilders() {
     builders["garland"] = timedBySystem(garland);
     builders["fairy"] = timedBySystem(fairy);
     builders["edison"] = timedBySystem(edison);
+    builders["pendants"] = timedBySystem(pendants);
     builders["bunting"] = bunting;
     builders["sakura"] = sakura;
     builders["leaves"] = leaves;
