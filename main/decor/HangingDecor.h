@@ -69,6 +69,12 @@ void leaves(const DecorPack& pack, layers::Layer& box, double W, double T, doubl
 void pendants(const DecorPack& pack, layers::Layer& box, double W, double T, double k,
               double scale, SeededRandom& rng, double now, const DecorKit::Uniform& draw);
 
+// ---- The edge layout: clusters of icicles under a band of snow tiles, a light running over
+// them in a fixed 24-second cycle. Ignores the notch; on a pill bar the row stops short of the
+// box's right end and the snow is clipped to the straight part.
+void edge(const DecorPack& pack, layers::Layer& box, double W, double T, double k, double scale,
+          SeededRandom& rng, double now);
+
 // A twirl added to a turning strip: due after `every` seconds, `length` seconds long, `steps`
 // frames in direction `dir` (+1 or −1).
 struct Twirl {

@@ -1,7 +1,7 @@
-// The baubles and the stars from the packs the build draws, hung under the menu bar of a
+// The baubles, the stars and the icicles from the packs the build draws, hung under the menu bar of a
 // simulated screen the way the stage window hosts a decoration, and one turning ornament filmed
 // with its swing stopped.
-// Sheets: build/<preset>/shots/decor/baubles-screen.png and stars-screen.png, the whole screen
+// Sheets: build/<preset>/shots/decor/baubles-screen.png, stars-screen.png and icicles-screen.png, the whole screen
 // 2 s after the build; baubles-turn-film.png, a turning ornament drawn at 3 times the scale at 8 moments
 // a quarter of a second apart, left to right.
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ class PendantsOnDesktopTest : public DecorTest {
         desktop_->setScreens({screen});
         desktop::Desktop::install(desktop_);
         const auto shipped = testing_support::buildDir() / "Resources" / "Decor";
-        for (const char* id : {"baubles", "stars"})
+        for (const char* id : {"baubles", "stars", "icicles"})
             std::filesystem::create_directory_symlink(shipped / id, resources / "Decor" / id);
         width_ = desk::screens().front().frame.width();
         const double height = kBarH + kHang;
@@ -94,9 +94,9 @@ class PendantsOnDesktopTest : public DecorTest {
     double width_ = 0;
 };
 
-// Ornaments hang along the whole width, under the bar, in every stretch of it.
-TEST_F(PendantsOnDesktopTest, BaublesAndStarsHangAlongTheWholeBar) {
-    for (const BarDecor kind : {BarDecor::baubles, BarDecor::stars}) {
+// Ornaments and icicles hang along the whole width, under the bar, in every stretch of it.
+TEST_F(PendantsOnDesktopTest, BaublesStarsAndIciclesHangAlongTheWholeBar) {
+    for (const BarDecor kind : {BarDecor::baubles, BarDecor::stars, BarDecor::icicles}) {
         host_->removeAllSublayers();
         const gfx::ImageRef before = shot();
         hang(kind);
