@@ -25,6 +25,8 @@ std::map<std::string, Builder> shippedBuilders() {
     builders["garland"] = timedBySystem(garland);
     builders["fairy"] = timedBySystem(fairy);
     builders["edison"] = timedBySystem(edison);
+    builders["pendants"] = timedBySystem(pendants);
+    builders["edge"] = edge;
     builders["bunting"] = bunting;
     builders["sakura"] = sakura;
     builders["leaves"] = leaves;

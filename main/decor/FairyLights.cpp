@@ -278,8 +278,7 @@ std::string Build::beadName(Lay& lay, const std::string& temp, double d) {
 }
 
 void Build::edgeBeads(Lay& lay) {
-    const double stepScale = lay.front ? 1 : 1.5;
-    const auto step = [&] { return rng_.next(lay.s.step.lower, lay.s.step.upper) * k_ * stepScale; };
+    const auto step = [&] { return pillBeadStep(lay.s.step, k_, lay.front, rng_); };
     const auto place = [&](gfx::Point p, double angle, const std::string& name, double x) {
         const double turn = angle + radians(rng_.d(-3, 3));
         const double sc = rng_.next(0.94, 1.06) * lay.s.scale;
@@ -412,26 +411,6 @@ void Build::sparkRun() {
     }
 }
 
-// The flight of an escaping firefly: it wobbles sideways, rises from its jar (never nearer
-// than 1.5 pt to the top line), glows in and fades out.
-std::shared_ptr<layers::Animation> flight(double dir, double h, double k, double start,
-                                          double period) {
-    std::vector<std::pair<double, double>> x, y, glow;
-    for (int i = 0; i <= 36; ++i) {
-        const double t = i / 10.0;
-        x.emplace_back(t, (2.2 * std::sin(2.1 * t) + 7.5 * t) * dir * k);
-        const double g = std::clamp(h - 1.6 * t + 1.4 * std::sin(3.3 * t), 1.5, 22.0);
-        y.emplace_back(t, (h - g) * k);
-        const double e = t < 0.5 ? 2 * t : t <= 2.4 ? 1 : std::max(0.0, 1 - (t - 2.4) / 1.2);
-        glow.emplace_back(t, (0.25 * std::sin(5 * t) + 0.75) * e);
-    }
-    auto group = std::make_shared<layers::AnimationGroup>();
-    group->add(DecorKit::keyed("position.x", 0, x, start, period, true));
-    group->add(DecorKit::keyed("position.y", 0, y, start, period, true));
-    group->add(DecorKit::keyed("opacity", 0, glow, start, period, false));
-    return group;
-}
-
 void Build::fireflies() {
     const base::Dict* entry =
         motionEntry(m_, "type", [](std::string_view t) { return t == "firefly escapes"; });
@@ -453,7 +432,7 @@ void Build::fireflies() {
         DecorKit::rare(
             *layer, "fly", interval, 3.6,
             [dir, h, k](double period, double start, double) {
-                return flight(dir, h, k, start, period);
+                return fireflyFlight(dir, h, k, start, period);
             },
             now_, draw_);
     }
@@ -465,5 +444,31 @@ void fairy(const DecorPack& pack, layers::Layer& box, double W, double T, double
            SeededRandom& rng, double now, const DecorKit::Uniform& draw) {
     Build(pack, box, W, T, k, scale, rng, now, draw).run();
 }
+
+namespace lamps {
+
+double pillBeadStep(Range step, double k, bool front, SeededRandom& rng) {
+    return rng.next(step.lower, step.upper) * k * (front ? 1 : 1.5);
+}
+
+std::shared_ptr<layers::Animation> fireflyFlight(double dir, double h, double k, double start,
+                                          double period) {
+    std::vector<std::pair<double, double>> x, y, glow;
+    for (int i = 0; i <= 36; ++i) {
+        const double t = i / 10.0;
+        x.emplace_back(t, (2.2 * std::sin(2.1 * t) + 7.5 * t) * dir * k);
+        const double g = std::clamp(h - 1.6 * t + 1.4 * std::sin(3.3 * t), 1.5, 22.0);
+        y.emplace_back(t, (h - g) * k);
+        const double e = t < 0.5 ? 2 * t : t <= 2.4 ? 1 : std::max(0.0, 1 - (t - 2.4) / 1.2);
+        glow.emplace_back(t, (0.25 * std::sin(5 * t) + 0.75) * e);
+    }
+    auto group = std::make_shared<layers::AnimationGroup>();
+    group->add(DecorKit::keyed("position.x", 0, x, start, period, true));
+    group->add(DecorKit::keyed("position.y", 0, y, start, period, true));
+    group->add(DecorKit::keyed("opacity", 0, glow, start, period, false));
+    return group;
+}
+
+}  // namespace lamps
 
 }  // namespace tessaline::DecorBuild

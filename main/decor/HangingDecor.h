@@ -63,6 +63,32 @@ void sakura(const DecorPack& pack, layers::Layer& box, double W, double T, doubl
 void leaves(const DecorPack& pack, layers::Layer& box, double W, double T, double k,
             double scale, SeededRandom& rng, double now);
 
+// ---- The pendants layout: ornaments on threads under the bar, in clusters with a hero now and
+// then, swinging, turning, glinting and shedding sequins. Rare-event timings and the swing's
+// wobble phase come from `draw`; everything else from `rng`.
+void pendants(const DecorPack& pack, layers::Layer& box, double W, double T, double k,
+              double scale, SeededRandom& rng, double now, const DecorKit::Uniform& draw);
+
+// ---- The edge layout: clusters of icicles under a band of snow tiles, a light running over
+// them in a fixed 24-second cycle. Ignores the notch; on a pill bar the row stops short of the
+// box's right end and the snow is clipped to the straight part.
+void edge(const DecorPack& pack, layers::Layer& box, double W, double T, double k, double scale,
+          SeededRandom& rng, double now);
+
+// A twirl added to a turning strip: due after `every` seconds, `length` seconds long, `steps`
+// frames in direction `dir` (+1 or −1).
+struct Twirl {
+    double every = 0;
+    double length = 0;
+    int steps = 0;
+    int dir = 1;
+};
+// Steps the layer's contents through the cycle of strip frames (values wrapped into the strip)
+// at `fps` for ever under "spin", passes repeated until the twirl is due, then the twirl with
+// slow ends and a quick middle. Nothing for fewer than two frames or an empty cycle.
+void stripMotion(layers::Layer& layer, int frames, const std::vector<int>& cycle, double fps,
+                 const std::optional<Twirl>& twirl, double now, SeededRandom& rng);
+
 // ---- Shared by the builders
 // The width factor: max(W / k, 300) / 1440.
 double widthFactor(double W, double k);

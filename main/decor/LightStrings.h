@@ -101,5 +101,15 @@ layers::LayerRef plainLayer(layers::Layer& parent, std::string name);
 layers::LayerRef holder(gfx::Point at, double radians);
 double radians(double degrees);
 
+// ---- Fairy-light pieces
+// The step to the next bead round a pill end: one draw over the strand's bead step range, × k,
+// and × 1.5 on the back strand, whose beads are sparser round the ends.
+double pillBeadStep(Range step, double k, bool front, SeededRandom& rng);
+// One escape of a firefly starting f × k below the top line, drifting towards `dir` (±1): 3.6 s
+// of sideways drift, a rise held between 1.5 and 22 k below the line, and a flickering glow,
+// as key frames placed at `start` within a cycle of `period` seconds.
+std::shared_ptr<layers::Animation> fireflyFlight(double dir, double f, double k, double start,
+                                                 double period);
+
 }  // namespace lamps
 }  // namespace tessaline::DecorBuild

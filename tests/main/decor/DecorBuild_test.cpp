@@ -175,6 +175,7 @@ TEST_F(DecorBuildTest, PacksRunTheBuilderOfTheirNameOrOfTheirLayout) {
     // Packs named after a builder that is not there (the fixture restores the shipped ones).
     DecorBuild::unregisterBuilder("leaves");
     DecorBuild::unregisterBuilder("bunting");
+    DecorBuild::unregisterBuilder("edge");
     layers::Layer box;
     SeededRandom rng(1);
     const auto run = [&](const std::string& id, const std::string& manifest) {

@@ -9,6 +9,7 @@
 
 #include "main/decor/Decor.h"
 #include "main/decor/LightStrings.h"
+#include "platform/layers/AnimationGroup.h"
 #include "platform/layers/KeyframeAnimation.h"
 #include "platform/layers/ShapeLayer.h"
 #include "tests/main/decor/LightStringsFixture.h"
@@ -198,6 +199,65 @@ TEST_F(FairyLightsTest, StepsAndSpansThatAreNotPositiveFallBackWithOneLogLine) {
         EXPECT_LT(beads.size(), 80u) << "the default step of 8 to 11 pt";
         EXPECT_EQ(logCount(c.logged), 1);
     }
+}
+
+// ---- The pieces: the pill-end bead step and the firefly's flight
+TEST(FairyPieces, PillEndStepsAreSparserOnTheBackStrand) {
+    struct Case {
+        bool front;
+        double k;
+        double lo, hi;  // points
+    };
+    for (const Case c : {Case{true, 1, 8, 11}, Case{false, 1, 12, 16.5}, Case{false, 0.5, 6, 8.25}}) {
+        SeededRandom rng(11);
+        double least = 1e9, most = 0;
+        for (int i = 0; i < 400; ++i) {
+            const double step = DecorBuild::lamps::pillBeadStep({8, 11}, c.k, c.front, rng);
+            least = std::min(least, step);
+            most = std::max(most, step);
+        }
+        EXPECT_GE(least, c.lo - 1e-9) << c.front << " k " << c.k;
+        EXPECT_LE(most, c.hi + 1e-9) << c.front << " k " << c.k;
+        EXPECT_GT(most - least, 0.8 * (c.hi - c.lo)) << "the whole range is used";
+    }
+}
+
+// The flight's three members as (key time, value) lists, in points at k.
+std::vector<std::vector<double>> flightValues(double dir, double f, double k) {
+    const auto group = std::dynamic_pointer_cast<layers::AnimationGroup>(
+        DecorBuild::lamps::fireflyFlight(dir, f, k, 0.1, 36));
+    std::vector<std::vector<double>> out;
+    for (const auto& member : group->animations) {
+        const auto& a = dynamic_cast<const layers::KeyframeAnimation&>(*member);
+        std::vector<double> values;
+        for (const auto& v : a.values) values.push_back(layers::asNumber(v));
+        out.push_back(values);
+    }
+    return out;
+}
+
+TEST(FairyPieces, AFireflyIsHeldBetweenItsDepthLimitsAndMirrorsWithItsDirection) {
+    // Values: the base, 37 samples a tenth of a second apart, the base again.
+    const auto deep = flightValues(1, 30, 0.5);
+    ASSERT_EQ(deep.size(), 3u);
+    ASSERT_EQ(deep[1].size(), 39u);
+    // At f = 30 the depth is held at 22 from the first sample: 8 k up at once.
+    EXPECT_NEAR(deep[1][1], (30 - 22) * 0.5, 1e-9);
+    for (std::size_t i = 1; i < 38; ++i) EXPECT_LE(30 - deep[1][i] / 0.5, 22 + 1e-9);
+    // From f = 3 it reaches 1.5 below the line after about a second and stays there.
+    const auto shallow = flightValues(1, 3, 1);
+    EXPECT_GT(3 - shallow[1][1 + 5], 1.5 + 1e-9);
+    for (std::size_t i = 1 + 14; i < 38; ++i) EXPECT_NEAR(3 - shallow[1][i], 1.5, 0.6);
+    for (std::size_t i = 1; i < 38; ++i) EXPECT_GE(3 - shallow[1][i], 1.5 - 1e-9);
+    // dir −1 mirrors the drift; the rise and the glow stay.
+    const auto back = flightValues(-1, 30, 0.5);
+    for (std::size_t i = 0; i < 39; ++i) {
+        EXPECT_DOUBLE_EQ(back[0][i], -deep[0][i]);
+        EXPECT_DOUBLE_EQ(back[1][i], deep[1][i]);
+        EXPECT_DOUBLE_EQ(back[2][i], deep[2][i]);
+    }
+    EXPECT_NEAR(deep[0][37], (2.2 * std::sin(2.1 * 3.6) + 7.5 * 3.6) * 0.5, 1e-9);
+    EXPECT_EQ(deep[2][37], 0) << "faded out by 3.6 s";
 }
 
 }  // namespace
