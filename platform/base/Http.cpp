@@ -270,10 +270,6 @@ class HttpWorker {
             curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
             curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, job.get());
         }
-        if (req.maxBytes > 0) {
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                             static_cast<curl_off_t>(req.maxBytes));
-        }
 
         if (req.method == "GET") {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

@@ -19,16 +19,16 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     double timeout = 15;  // seconds for the whole request
+    // Trusted roots in one PEM file instead of the system's (tests pass their own authority).
+    std::string caFile;
+    // https only, redirects included (plain http is refused, not followed).
+    bool httpsOnly = false;
     // Answers longer than this many bytes fail ("answer too large"); 0: no limit.
     std::size_t maxBytes = 0;
     // Connect only to public addresses: loopback, private, link-local, multicast and other
     // reserved addresses are refused at every connection, redirects included. For links that
     // come from outside, so they cannot reach this machine or its network.
     bool publicHostsOnly = false;
-    // Trusted roots in one PEM file instead of the system's (tests pass their own authority).
-    std::string caFile;
-    // https only, redirects included (plain http is refused, not followed).
-    bool httpsOnly = false;
 };
 
 // Whether a numeric IPv4 or IPv6 address is a public one (see HttpRequest::publicHostsOnly).
