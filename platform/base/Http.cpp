@@ -314,7 +314,8 @@ class HttpWorker {
                 job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result);
             if (job->refusedAddress) job->response.error = "refused: not a public address";
             if (job->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-                job->response.error = "answer too large";
+                job->response.error = "answer too large: larger than " +
+                                      std::to_string(job->request.maxBytes) + " bytes";
             }
         }
         deliver(std::move(job));

@@ -23,7 +23,8 @@ struct HttpRequest {
     std::string caFile;
     // https only, redirects included (plain http is refused, not followed).
     bool httpsOnly = false;
-    // Answers longer than this many bytes fail ("answer too large"); 0: no limit.
+    // Answers longer than this many bytes fail ("answer too large: larger than N bytes"); 0: no
+    // limit.
     std::size_t maxBytes = 0;
     // Connect only to public addresses: loopback, private, link-local, multicast and other
     // reserved addresses are refused at every connection, redirects included. For links that

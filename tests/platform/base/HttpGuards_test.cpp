@@ -48,7 +48,7 @@ TEST_F(HttpGuardTest, AnAnswerLargerThanTheCapFails) {
     const auto big = send({.url = server.url("/big"), .timeout = 5, .maxBytes = 4096});
     ASSERT_TRUE(big);
     EXPECT_EQ(big->status, 0);
-    EXPECT_EQ(big->error, "answer too large");
+    EXPECT_EQ(big->error, "answer too large: larger than 4096 bytes");
     EXPECT_TRUE(big->body.empty());
     const auto fits = send({.url = server.url("/big"), .timeout = 5, .maxBytes = 5000});
     ASSERT_TRUE(fits);
