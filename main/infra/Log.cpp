@@ -107,9 +107,8 @@ bool isQuitMark(std::string_view line) {
 }
 
 void rotate(const fs::path& url) {
-    const fs::path previous = previousFile(url);
-    (void)files::remove(previous);
-    (void)files::move(url, previous);
+    // One rename over the previous file: a stop at any moment leaves both files whole.
+    (void)files::replace(url, previousFile(url));
     Diag::reopenDescriptor(url);
 }
 
@@ -170,8 +169,11 @@ void Log::reset() {
     const auto file = url();
     if (!file) return;
     const fs::path previous = previousFile(*file);
-    (void)files::remove(previous);
-    (void)files::move(*file, previous);
+    if (files::exists(*file)) {
+        (void)files::replace(*file, previous);
+    } else {
+        (void)files::remove(previous);  // no run since: nothing of an older one to judge
+    }
     (void)files::writeAtomically(*file, "");
     auto text = files::readText(previous);
     if (!text) return;

@@ -262,7 +262,10 @@ void drawGem(gfx::BitmapContext& g, int frame, std::uint32_t gem) {
 std::optional<PetToyArt::Art> PetToyArt::gift(int variant) {
     static constexpr std::array<std::array<std::uint32_t, 2>, 3> kColours{
         {{0xD7263D, 0xF5C542}, {0x2F6FD6, 0xEEF4FF}, {0x2E9B57, 0xE8323C}}};
-    const auto [box, ribbon] = kColours[static_cast<std::size_t>(((variant % 3) + 3) % 3)];
+    // Named copies, not a structured binding: clang 14 cannot capture those.
+    const auto& colours = kColours[static_cast<std::size_t>(((variant % 3) + 3) % 3)];
+    const std::uint32_t box = colours[0];
+    const std::uint32_t ribbon = colours[1];
     return strip(40, 46, 40, 12.1, 4.2, color(box),
                  [box, ribbon](gfx::BitmapContext& g, int i) { drawGift(g, i, box, ribbon); });
 }

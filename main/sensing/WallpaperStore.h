@@ -58,6 +58,19 @@ struct Choice {
 };
 std::optional<Choice> choiceStyle();
 
+// The latest desktop choice of a parsed store: its provider ("?" without one), the references
+// it names (its files' "relative" texts, then every text of its encoded configuration) and the
+// style identifier of its encoded options. None when the store holds no choice.
+struct StoreChoice {
+    std::string provider;
+    std::vector<std::string> references;
+    std::optional<std::string> style;
+};
+std::optional<StoreChoice> storeChoice(const base::Value& store);
+// A reference as a file path: a "file://" URL (percent escapes decoded) or an absolute path;
+// none for anything else.
+std::optional<std::filesystem::path> filePath(const std::string& reference);
+
 // The content of the setting made last anywhere in a parsed store (screen-saver settings under
 // "Idle" never count; of equal dates the first met wins).
 std::optional<base::Dict> latestContent(const base::Value& store);

@@ -123,6 +123,10 @@ std::vector<std::string> references(const base::Dict& choice) {
     return refs;
 }
 
+bool isHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
 std::string lastChars(const std::string& text, std::size_t n) {
     return text.size() <= n ? text : text.substr(text.size() - n);
 }
@@ -134,28 +138,6 @@ void logReferences(const std::string& provider, const std::vector<std::string>& 
     }
     Log::write("wallpaper: provider " + provider + ", " + std::to_string(refs.size()) +
                " refs: [" + list + "]");
-}
-
-// A "file://" URL or an absolute path as a file path; none for anything else.
-std::optional<std::filesystem::path> filePath(const std::string& ref) {
-    constexpr std::string_view kScheme = "file://";
-    if (ref.starts_with(kScheme)) {
-        std::string path = ref.substr(kScheme.size());
-        if (!path.starts_with("/")) return std::nullopt;  // a host, or no path
-        std::string decoded;
-        for (std::size_t i = 0; i < path.size(); ++i) {
-            if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(path[i + 1]) &&
-                std::isxdigit(path[i + 2])) {
-                decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                decoded += path[i];
-            }
-        }
-        return std::filesystem::path(decoded);
-    }
-    if (ref.starts_with("/")) return std::filesystem::path(ref);
-    return std::nullopt;
 }
 
 std::optional<Found> fromFolder(const std::filesystem::path& folder, bool dark,
@@ -197,6 +179,31 @@ Locations locations() {
 void setLocationsForTesting(std::optional<Locations> l) {
     std::lock_guard guard(locationsLock());
     testLocations() = std::move(l);
+}
+
+std::optional<std::filesystem::path> filePath(const std::string& ref) {
+    constexpr std::string_view kScheme = "file://";
+    if (ref.starts_with(kScheme)) {
+        std::string path = ref.substr(kScheme.size());
+        if (!path.starts_with("/")) return std::nullopt;  // a host, or no path
+        std::string decoded;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            if (path[i] == '%' && i + 2 < path.size() && isHexDigit(path[i + 1]) &&
+                isHexDigit(path[i + 2])) {
+                decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                decoded += path[i];
+            }
+        }
+        if (decoded.find('\0') != std::string::npos) return std::nullopt;
+        return std::filesystem::path(decoded);
+    }
+    // A NUL would end the path early at every system call: "/a%00.png" would open "/a".
+    if (ref.starts_with("/") && ref.find('\0') == std::string::npos) {
+        return std::filesystem::path(ref);
+    }
+    return std::nullopt;
 }
 
 std::optional<base::Dict> latestContent(const base::Value& store) {
@@ -250,14 +257,13 @@ std::optional<Found> current(bool dark, bool quiet) {
         if (!quiet) Log::write("wallpaper: store not readable");
         return std::nullopt;
     }
-    auto content = latestContent(*store);
-    const base::Dict* choice = content && !content->empty() ? firstChoice(*content) : nullptr;
-    if (!choice) {
+    auto chosen = storeChoice(*store);
+    if (!chosen) {
         if (!quiet) Log::write("wallpaper: no desktop choice in store; shape: " + shape(*store));
         return std::nullopt;
     }
-    const std::string provider = stringOr(*choice, "Provider", "?");
-    const std::vector<std::string> refs = references(*choice);
+    const std::string& provider = chosen->provider;
+    const std::vector<std::string>& refs = chosen->references;
     if (!quiet) logReferences(provider, refs);
     bool exact = true;
     if (provider == "default") {
@@ -293,13 +299,12 @@ std::optional<Found> current(bool dark, bool quiet) {
     return std::nullopt;
 }
 
-std::optional<Choice> choiceStyle() {
-    auto store = readStore();
-    if (!store) return std::nullopt;
-    auto content = latestContent(*store);
-    const base::Dict* choice = content ? firstChoice(*content) : nullptr;
+std::optional<StoreChoice> storeChoice(const base::Value& store) {
+    auto content = latestContent(store);
+    const base::Dict* choice = content && !content->empty() ? firstChoice(*content) : nullptr;
     if (!choice) return std::nullopt;
-    Choice result{.provider = stringOr(*choice, "Provider", "?")};
+    StoreChoice result{.provider = stringOr(*choice, "Provider", "?"),
+                       .references = references(*choice)};
     auto options = parseData(content->find("EncodedOptionValues"));
     const base::Dict* d = options ? options->dict() : nullptr;
     for (const char* key : {"values", "style", "picker"}) {
@@ -314,6 +319,14 @@ std::optional<Choice> choiceStyle() {
         }
     }
     return result;
+}
+
+std::optional<Choice> choiceStyle() {
+    auto store = readStore();
+    if (!store) return std::nullopt;
+    auto chosen = storeChoice(*store);
+    if (!chosen) return std::nullopt;
+    return Choice{.provider = std::move(chosen->provider), .style = std::move(chosen->style)};
 }
 
 }  // namespace tessaline::WallpaperStore

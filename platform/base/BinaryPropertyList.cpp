@@ -211,7 +211,10 @@ Result<Value> Reader::text(std::uint8_t kind, std::size_t pos, std::uint64_t n) 
     if (Status s = spend(size); !s) return fail(s.error());
     const auto* begin = bytes_.data() + pos;
     if (kind == kData) return Value(Bytes(begin, begin + size));
-    if (kind != kUtf16) return Value(std::string(reinterpret_cast<const char*>(begin), size));
+    if (kind != kUtf16) {
+        const auto* chars = reinterpret_cast<const char*>(begin);
+        return Value(validUtf8({chars, static_cast<std::size_t>(size)}));
+    }
     std::string out;
     out.reserve(static_cast<std::size_t>(size));
     for (std::size_t i = 0; i < n; ++i) {
@@ -264,6 +267,39 @@ Result<Value> Reader::dict(std::size_t pos, std::uint64_t n, int depth) {
 }
 
 }  // namespace
+
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+        const std::uint8_t lead = byte(i);
+        // The length a lead byte announces, and the smallest code point of that length.
+        const std::size_t n = lead < 0x80   ? 1
+                              : lead >= 0xF0 ? 4
+                              : lead >= 0xE0 ? 3
+                              : lead >= 0xC0 ? 2
+                                             : 0;
+        constexpr std::uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        std::uint32_t c = lead & kLeadBits[n];
+        bool ok = n > 0 && lead < 0xF5 && i + n <= text.size();
+        for (std::size_t k = 1; ok && k < n; ++k) {
+            ok = (byte(i + k) & 0xC0) == 0x80;
+            c = (c << 6) | (byte(i + k) & 0x3Fu);
+        }
+        constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kLeast[n] && c <= 0x10FFFF && (c < 0xD800 || c >= 0xE000);
+        if (ok) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            appendUtf8(out, 0xFFFD);  // one replacement per byte that starts no character
+            ++i;
+        }
+    }
+    return out;
+}
 
 bool looksBinary(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= kSignatureSize &&

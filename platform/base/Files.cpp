@@ -54,6 +54,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Makes the renames in a folder durable: after a crash of the machine the folder lists the
+// renamed file, not the one it replaced.
+void syncFolder(const fs::path& folder) {
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+}
+
 template <class Container>
 Result<Container> readAll(const fs::path& path,
                           std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
@@ -170,10 +177,13 @@ Status writeAtomically(const fs::path& path, std::string_view bytes) {
     if (::fsync(fd.get()) != 0) return discard("cannot sync");
     if (fd.close() != 0) return discard("cannot close");
     if (::rename(tempName.c_str(), path.c_str()) != 0) return discard("cannot replace");
+    syncFolder(folder);
+    return {};
+}
 
-    // Make the rename itself durable.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
+Status replace(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return errnoError("cannot move", from);
+    syncFolder(to.has_parent_path() ? to.parent_path() : fs::path("."));
     return {};
 }
 

@@ -31,8 +31,13 @@ Result<std::string> readText(const fs::path& path);
 // As readBytes, failing as soon as the file holds more than `maxBytes` (files from outside:
 // a huge file or an endless device is never read whole).
 Result<Bytes> readBytes(const fs::path& path, std::size_t maxBytes);
-// Writes through a temporary file in the same folder and renames it over `path`.
+// The one way every file the application keeps is written: a temporary file in the same
+// folder, flushed to the disk, renamed over `path`, and the folder flushed too. Whenever the
+// process or the machine stops, `path` holds the old bytes or the new ones, whole.
 Status writeAtomically(const fs::path& path, std::string_view bytes);
+// Renames `from` over `to` in one step (whatever `to` held is gone at the same moment, never
+// before) and flushes the folder; both must be in one file system. The run log's rotation.
+Status replace(const fs::path& from, const fs::path& to);
 // Appends, creating the file when missing.
 Status append(const fs::path& path, std::string_view bytes);
 

@@ -112,7 +112,7 @@ Result<Value> fromNode(plist_t node, int depth) {
         case PLIST_KEY: {
             std::uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
-            return Value(std::string(text ? text : "", text ? length : 0));
+            return Value(validUtf8(std::string_view(text ? text : "", text ? length : 0)));
         }
         case PLIST_DATA: {
             std::uint64_t length = 0;
@@ -155,7 +155,7 @@ Result<Value> fromNode(plist_t node, int depth) {
                 if (!child) continue;
                 auto item = fromNode(child, depth + 1);
                 if (!item) return item;
-                out.set(key.get(), std::move(item).value());
+                out.set(validUtf8(key.get()), std::move(item).value());
             }
             return Value(std::move(out));
         }

@@ -1,5 +1,6 @@
 #include "platform/desktop/Scenario.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/base/Clock.h"
@@ -295,8 +296,26 @@ void changeApplication(Desktop& desktop, JsonReader& change) {
     if (change.has("reopen")) desktop.reopenApplication();
 }
 
-// A screen plugged in (described as in "screens"; its number defaults to one past the last)
-// or unplugged (by number).
+// A screen given another resolution: {"number", "frame": [x, y, width, height], "scale"}. The
+// screen keeps its number, name and wallpaper.
+void resizeScreen(Desktop& desktop, JsonReader& resize) {
+    std::uint32_t number = 0;
+    std::array<double, 4> frame{};
+    resize.require("number", number);
+    resize.require("frame", frame);
+    if (!resize.ok()) return;
+    if (!(frame[2] > 0 && frame[3] > 0)) return resize.fail("frame", "has no size");
+    std::vector<ScreenSpec> screens = desktop.screenSpecs();
+    auto screen = std::find_if(screens.begin(), screens.end(),
+                               [&](const ScreenSpec& s) { return s.number == number; });
+    if (screen == screens.end()) return resize.fail("number", "names no screen");
+    screen->frame = {frame[0], frame[1], frame[2], frame[3]};
+    resize.read("scale", screen->scale);
+    desktop.setScreens(std::move(screens));
+}
+
+// A screen plugged in (described as in "screens"; its number defaults to one past the last),
+// unplugged (by number) or resized.
 void changeScreens(Desktop& desktop, JsonReader& change) {
     if (auto screen = change.object("addScreen")) {
         ScreenSpec spec = readScreen(*screen, desktop.screenSpecs().size());
@@ -304,6 +323,7 @@ void changeScreens(Desktop& desktop, JsonReader& change) {
     }
     std::uint32_t number = 0;
     if (change.read("removeScreen", number)) desktop.removeScreen(number);
+    if (auto resize = change.object("resizeScreen")) resizeScreen(desktop, *resize);
 }
 
 // In the order a change applies its keys.

@@ -60,7 +60,8 @@ base::Result<Scenario> loadScenario(const std::filesystem::path& file);
 // "locked" bool, "click" [x, y], "key" key code, "windowEvent" {app,name}, "space" true,
 // "open" [urls] (handed to the application), "reopen" true, "wallpaper" {screen (index),
 // name, style, top, bottom} (the user picks another picture), "addScreen" {a screen as in
-// "screens"} (plugged in), "removeScreen" number (unplugged).
+// "screens"} (plugged in), "removeScreen" number (unplugged), "resizeScreen" {number,
+// frame [x, y, width, height], scale} (another resolution).
 base::Status applyChange(Desktop& desktop, const base::Value& change);
 
 // Runs a scenario's timeline on the main run loop (under the manual clock in tests): each

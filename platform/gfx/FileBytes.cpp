@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <string_view>
+
+#include "platform/base/Files.h"
 
 namespace gfx::detail {
 
@@ -16,22 +19,8 @@ base::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pat
 
 base::Status writeFileAtomically(const std::filesystem::path& path,
                                  std::span<const std::uint8_t> bytes) {
-    std::filesystem::path temp = path;
-    temp += ".partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return base::fail("cannot write " + path.string());
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) return base::fail("cannot write " + path.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return base::fail("cannot write " + path.string());
-    }
-    return base::Status::success();
+    return base::files::writeAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace gfx::detail

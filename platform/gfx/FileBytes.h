@@ -11,7 +11,8 @@
 namespace gfx::detail {
 
 base::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path);
-// Writes beside the target and renames, so a reader never sees half a file.
+// Through the one atomic replace of base::files: a reader, or the file after a crash, holds
+// the old bytes or the new ones, never part of them.
 base::Status writeFileAtomically(const std::filesystem::path& path,
                                  std::span<const std::uint8_t> bytes);
 

@@ -1,9 +1,13 @@
 // JPEG through libjpeg-turbo. The library reports errors by calling a handler that must not
-// return; ours jumps back to the call, so a corrupt or truncated file is an error result.
+// return; ours jumps back to the call, so a corrupt file is an error result, as is a file whose
+// data ends before its last row.
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/gfx/FileBytes.h"
 #include "platform/gfx/ImageIO.h"
@@ -12,12 +16,15 @@ namespace gfx {
 
 namespace {
 
-constexpr int kMaxSide = 1 << 15;  // larger pictures are refused rather than allocated
+// Larger pictures are refused rather than allocated, as by the other readers.
+constexpr unsigned kMaxSide = 1U << 15;
+constexpr unsigned long long kMaxPixels = 1ULL << 26;
 
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool dataEnded = false;  // the file ended before the picture did
 };
 
 void onError(j_common_ptr info) {
@@ -26,16 +33,30 @@ void onError(j_common_ptr info) {
     std::longjmp(errors->jump, 1);
 }
 
-void quiet(j_common_ptr, int) {}
+// Warnings are not shown; those that say the data ran out (the file, or the picture's data
+// before its end marker) stop the reading: every row after them would be made up.
+void onWarning(j_common_ptr info, int level) {
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
+        reinterpret_cast<ErrorManager*>(info->err)->dataEnded = true;
+    }
+}
 
-// Decodes into RGBA rows; false with `error` set when libjpeg gives up.
-bool decodeInto(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& rgba, int& width,
-                int& height, std::string& error) {
+bool tooLarge(unsigned width, unsigned height) {
+    return width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+           static_cast<unsigned long long>(width) * height > kMaxPixels;
+}
+
+// Decodes into RGBA rows; false with `error` set when libjpeg gives up, or with `rowsRead` set
+// when the data ends before the last row. The rows are not cleared first: a picture either fills them all or is refused,
+// so a small file that declares a large picture costs no pass over memory it never fills.
+bool decodeInto(std::span<const std::uint8_t> bytes, std::unique_ptr<std::uint8_t[]>& rgba,
+                int& width, int& height, std::string& error, int& rowsRead) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
-    errors.base.emit_message = quiet;
+    errors.base.emit_message = onWarning;
     if (setjmp(errors.jump)) {
         error = errors.message;
         jpeg_destroy_decompress(&info);
@@ -45,20 +66,26 @@ bool decodeInto(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& 
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 ||
-        info.output_width > static_cast<unsigned>(kMaxSide) ||
-        info.output_height > static_cast<unsigned>(kMaxSide)) {
+    // Checked before the decoder allocates anything for the picture (a progressive file keeps
+    // all its coefficients).
+    jpeg_calc_output_dimensions(&info);
+    if (tooLarge(info.output_width, info.output_height)) {
         error = "picture too large";
         jpeg_destroy_decompress(&info);
         return false;
     }
+    jpeg_start_decompress(&info);
     width = static_cast<int>(info.output_width);
     height = static_cast<int>(info.output_height);
-    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    while (info.output_scanline < info.output_height) {
+    rgba.reset(new std::uint8_t[static_cast<std::size_t>(width) * height * 4]);
+    while (info.output_scanline < info.output_height && !errors.dataEnded) {
         JSAMPROW row = &rgba[static_cast<std::size_t>(info.output_scanline) * width * 4];
         jpeg_read_scanlines(&info, &row, 1);
+    }
+    if (errors.dataEnded) {
+        rowsRead = static_cast<int>(info.output_scanline);
+        jpeg_destroy_decompress(&info);
+        return false;
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -73,11 +100,18 @@ bool looksLikeJPEG(std::span<const std::uint8_t> bytes) {
 
 base::Result<ImageRef> decodeJPEG(std::span<const std::uint8_t> bytes) {
     if (!looksLikeJPEG(bytes)) return base::fail("not a JPEG file");
-    std::vector<std::uint8_t> rgba;
+    std::unique_ptr<std::uint8_t[]> rgba;
     int width = 0, height = 0;
     std::string error;
-    if (!decodeInto(bytes, rgba, width, height, error)) return base::fail("JPEG: " + error);
-    auto image = Image::fromRGBA(width, height, rgba.data(), width * 4, AlphaMode::Ignored);
+    int rowsRead = -1;
+    if (!decodeInto(bytes, rgba, width, height, error, rowsRead)) {
+        if (rowsRead >= 0) {
+            error = "the data ends at row " + std::to_string(rowsRead) + " of " +
+                    std::to_string(height);
+        }
+        return base::fail("JPEG: " + error);
+    }
+    auto image = Image::fromRGBA(width, height, rgba.get(), width * 4, AlphaMode::Ignored);
     if (!image) return base::fail("JPEG: cannot make the image");
     return image;
 }
@@ -134,10 +168,7 @@ base::Result<std::vector<std::uint8_t>> encodeJPEG(const Image& image, int quali
 base::Status writeJPEG(const Image& image, const std::filesystem::path& path, int quality) {
     auto bytes = encodeJPEG(image, quality);
     if (!bytes) return base::fail(bytes.error());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return base::fail("cannot write " + path.string());
-    const bool ok = std::fwrite(bytes->data(), 1, bytes->size(), f) == bytes->size();
-    return std::fclose(f) == 0 && ok ? base::Status() : base::fail("cannot write " + path.string());
+    return detail::writeFileAtomically(path, *bytes);
 }
 
 }  // namespace gfx

@@ -281,6 +281,7 @@ class PreferenceElement final : public ModifierElement {
     using Contribute = std::function<void(std::any& acc, const Node& node)>;
     PreferenceElement(View content, const void* key, Contribute contribute)
         : ModifierElement(std::move(content)), key_(key), contribute_(std::move(contribute)) {}
+    using ModifierElement::key;  // the key press handler stays visible beside the key
     const void* key() const { return key_; }
     void contribute(std::any& acc, const Node& node) const { contribute_(acc, node); }
 
@@ -298,6 +299,7 @@ class PreferenceOverlayElement final : public ModifierElement {
     bool lateChildren() const override { return true; }
     Size measure(Node& node, const Proposal& p) const override;
     void place(Node& node, const Rect& frame) const override;
+    using ModifierElement::key;
     const void* key() const { return key_; }
 
   private:

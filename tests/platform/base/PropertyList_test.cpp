@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/BinaryPropertyList.h"
 #include "tests/support/DeepInputs.h"
 
 namespace {
@@ -223,6 +224,47 @@ TEST(PropertyList, BinaryDictionaryKeysMustBeTextWithoutU0000) {
         }
         ASSERT_FALSE(parsed);
         EXPECT_NE(parsed.error().find(c.error), std::string::npos) << parsed.error();
+    }
+}
+
+TEST(PropertyList, TextsThatAreNotUtf8ReadAsReplacementCharactersAndWriteBackTheSame) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reads;
+    } cases[] = {
+        {"plain text stays", "Набор 1 ✓ 🐈", "Набор 1 ✓ 🐈"},
+        {"a stray continuation byte", "a\x80" "b", "a\uFFFD" "b"},
+        {"a cut sequence at the end", "ok\xE2\x9C", "ok\uFFFD\uFFFD"},
+        {"an overlong slash", "\xC0\xAF", "\uFFFD\uFFFD"},
+        {"a surrogate written as UTF-8", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"Latin-1 in an ASCII-marked text", "caf\xE9", "caf\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(base::plist::validUtf8(c.bytes), c.reads);
+        // In a binary list: as an ASCII-marked text (one byte per character, as written by
+        // older writers) and as a key.
+        const auto size = static_cast<std::uint8_t>(c.bytes.size());
+        std::vector<std::uint8_t> text = size < 15 ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(0x50 | size)}
+                                                   : std::vector<std::uint8_t>{0x5F, 0x10, size};
+        text.insert(text.end(), c.bytes.begin(), c.bytes.end());
+        auto binary = base::plist::parse(hostile::binaryPlist(
+            {{.head = {0xD1}, .refs = {1, 1}}, {.head = text, .refs = {}}}));
+        ASSERT_TRUE(binary) << binary.error();
+        ASSERT_EQ(binary->dict()->size(), 1u);
+        EXPECT_EQ(binary->dict()->begin()->first, c.reads);
+        EXPECT_EQ(binary->dict()->begin()->second, Value(c.reads));
+        // In an XML list, whose reader takes any bytes.
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                                "<string>" + c.bytes + "</string></plist>";
+        auto parsed = base::plist::parse(xml);
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_EQ(*parsed, Value(c.reads));
+        // What reads writes back and reads again the same.
+        const Bytes written = base::plist::toBinary(*binary);
+        EXPECT_EQ(base::plist::parse(written).valueOr({}), *binary);
     }
 }
 

@@ -544,6 +544,44 @@ TEST_F(DesktopTest, ScreenChangesAndOcclusionFollowTheDesktop) {
     EXPECT_EQ(occlusion, 4);
 }
 
+TEST_F(DesktopTest, ATimelineResizesAScreenKeepingItsNumberNameAndPicture) {
+    auto& d = load("two-screens.json");
+    int changes = 0;
+    auto token = base::NotificationCenter::shared().addObserver(
+        kScreenParametersDidChange, [&](const base::Notification&) { ++changes; });
+    const auto before = d.screenSpecs()[1];
+    ASSERT_TRUE(desktop::applyChange(
+                    d, base::Dict{{"resizeScreen", base::Dict{{"number", 2},
+                                                               {"frame", base::Array{1512, 0, 2560, 1440}},
+                                                               {"scale", 2}}}})
+                    .ok());
+    EXPECT_EQ(changes, 1);
+    const auto& after = d.screenSpecs()[1];
+    EXPECT_EQ(after.frame, (desk::Rect{1512, 0, 2560, 1440}));
+    EXPECT_EQ(after.scale, 2);
+    EXPECT_EQ(after.number, before.number);
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.wallpaper, before.wallpaper);
+
+    struct Case {
+        base::Value resize;
+        const char* error;
+    };
+    const Case refused[] = {
+        {base::Dict{{"number", 9}, {"frame", base::Array{0, 0, 800, 600}}},
+         "resizeScreen.number: names no screen"},
+        {base::Dict{{"number", 2}, {"frame", base::Array{0, 0, 0, 600}}},
+         "resizeScreen.frame: has no size"},
+        {base::Dict{{"number", 2}}, "resizeScreen.frame: missing"},
+    };
+    for (const Case& c : refused) {
+        auto status = desktop::applyChange(d, base::Dict{{"resizeScreen", c.resize}});
+        ASSERT_FALSE(status.ok()) << c.error;
+        EXPECT_NE(status.error().find(c.error), std::string::npos) << status.error();
+    }
+    EXPECT_EQ(changes, 1) << "a refused resize changes nothing";
+}
+
 }  // namespace
 
 namespace {

@@ -60,4 +60,55 @@ TEST(JpegTest, BrokenFilesAreErrors) {
     EXPECT_FALSE(readJPEG(dir / "missing.jpg"));
 }
 
+// The bytes with the frame header's size set to width × height.
+std::vector<std::uint8_t> declaring(std::vector<std::uint8_t> bytes, unsigned width,
+                                    unsigned height) {
+    for (std::size_t i = 2; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            bytes[i + 6] = static_cast<std::uint8_t>(height);
+            bytes[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            bytes[i + 8] = static_cast<std::uint8_t>(width);
+            return bytes;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
+}
+
+TEST(JpegTest, PicturesDeclaredAboveTheCapsAreRefusedBeforeDecoding) {
+    auto bytes = encodeJPEG(*twoHalves(64, 40));
+    ASSERT_TRUE(bytes);
+    const struct {
+        const char* name;
+        unsigned width, height;
+        bool refused;
+    } cases[] = {
+        {"the picture as written", 64, 40, false},
+        {"9000 × 9000: more than 2^26 pixels", 9000, 9000, true},
+        {"40000 × 8: a side above 32768", 40000, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = decodeJPEG(declaring(*bytes, c.width, c.height));
+        if (c.refused) {
+            ASSERT_FALSE(decoded);
+            EXPECT_NE(decoded.error().find("too large"), std::string::npos) << decoded.error();
+        } else {
+            EXPECT_TRUE(decoded) << decoded.error();
+        }
+    }
+}
+
+TEST(JpegTest, AFileWhoseDataEndsBeforeItsLastRowIsRefusedNamingTheRow) {
+    auto bytes = encodeJPEG(*twoHalves(64, 400), 92);
+    ASSERT_TRUE(bytes);
+    const std::vector<std::uint8_t> cut(bytes->begin(), bytes->begin() + bytes->size() / 2);
+    auto read = decodeJPEG(cut);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().find("the data ends at row "), std::string::npos) << read.error();
+    EXPECT_NE(read.error().find(" of 400"), std::string::npos) << read.error();
+    EXPECT_TRUE(decodeJPEG(*bytes)) << "the whole file reads";
+}
+
 }  // namespace
