@@ -82,7 +82,9 @@ endfunction()
 
 #   tessaline_xvfb_test(NAME views.demo.xvfb TARGET test_views FILTER DemoTest.* LABEL ...)
 # runs the cases of a test executable that FILTER selects once more inside a virtual X server.
-# xvfb-run -a races when two start at once, so these tests take turns.
+# xvfb-run -a races when two start at once, so these tests take turns. The server keeps running
+# when a test's last connection closes (-noreset): otherwise it resets between two tests and the
+# next one's connection can be refused.
 function(tessaline_xvfb_test)
   cmake_parse_arguments(ARG "" "NAME;TARGET;FILTER;LABEL" "" ${ARGN})
   if(NOT TESSALINE_TESTS OR NOT TARGET ${ARG_TARGET})
@@ -93,7 +95,7 @@ function(tessaline_xvfb_test)
     return()
   endif()
   add_test(NAME ${ARG_NAME}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 2400x1200x24"
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 2400x1200x24 -noreset"
                    $<TARGET_FILE:${ARG_TARGET}> --gtest_filter=${ARG_FILTER})
   set_tests_properties(${ARG_NAME} PROPERTIES
     LABELS ${ARG_LABEL} WORKING_DIRECTORY ${PROJECT_BINARY_DIR} RESOURCE_LOCK xvfb)
