@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/runner/RunnerDecode.h"
 #include "app/runner/RunnerSources.h"
 #include "platform/base/Files.h"
 #include "platform/mpris/Mpris.h"
@@ -18,33 +19,9 @@ double nowSeconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The path of a local file link ("file:///…", percent-decoded); none for anything else.
-std::optional<std::string> filePath(const std::string& url) {
-    if (!url.starts_with("file:///")) return std::nullopt;
-    std::string path;
-    for (std::size_t i = 7; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexDigit(url[i + 1]) >= 0 &&
-            hexDigit(url[i + 2]) >= 0) {
-            path.push_back(static_cast<char>(hexDigit(url[i + 1]) * 16 + hexDigit(url[i + 2])));
-            i += 2;
-        } else {
-            path.push_back(url[i]);
-        }
-    }
-    if (path.find('\0') != std::string::npos) return std::nullopt;
-    return path;
-}
-
 // A picture a player names by a file link: a regular file only, and not a large one.
 base::Bytes localArtwork(const std::string& url) {
-    const auto path = filePath(url);
+    const auto path = fileLinkPath(url);
     if (!path) return {};
     const std::filesystem::path file(*path);
     if (!file.is_absolute() || !base::files::isRegularFileIn(file, file.parent_path())) return {};

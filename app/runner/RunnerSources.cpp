@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/base/Base64.h"
-#include "platform/base/JsonReader.h"
+#include "app/runner/RunnerDecode.h"
 #include "platform/desktop/NowPlayingService.h"
 
 namespace runner {
@@ -20,30 +19,7 @@ class DesktopSource final : public Source {
             error = answer.error();
             return std::nullopt;
         }
-        auto value = base::readJson(*answer);
-        if (!value || !value->dict()) {
-            error = "the Now Playing service answered no object";
-            return std::nullopt;
-        }
-        base::JsonReader r(*value, base::JsonRules::lenient());
-        if (!r.has("title")) return std::nullopt;
-        Track t;
-        r.read("title", t.title);
-        r.read("artist", t.artist);
-        r.read("album", t.album);
-        r.read("app", t.app);
-        r.read("bundle", t.bundle);
-        readOptional(r, "rate", t.rate);
-        readOptional(r, "elapsed", t.elapsed);
-        readOptional(r, "timestamp", t.timestamp);
-        readOptional(r, "duration", t.duration);
-        bool playing = false;
-        if (r.read("playing", playing)) t.playing = playing;
-        std::string art;
-        if (r.read("artwork", art)) {
-            if (auto bytes = base::base64Decode(art)) t.artwork = std::move(*bytes);
-        }
-        return t;
+        return trackFromAnswer(*answer, error);
     }
 
     bool command(int number) override {
@@ -52,10 +28,6 @@ class DesktopSource final : public Source {
     }
 
   private:
-    static void readOptional(base::JsonReader& r, const char* key, std::optional<double>& out) {
-        double v = 0;
-        if (r.read(key, v)) out = v;
-    }
     std::string socket_;
 };
 

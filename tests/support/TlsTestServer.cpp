@@ -6,17 +6,13 @@
 #include <openssl/x509v3.h>
 
 #include "platform/base/Base64.h"
+#include "tests/support/OwnedSsl.h"
 
 namespace testing_support {
 
 namespace {
 
-template <class T, void (*Free)(T*)>
-struct Deleter {
-    void operator()(T* p) const { Free(p); }
-};
-using OwnedKey = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using Cert = std::unique_ptr<X509, Deleter<X509, X509_free>>;
+using Cert = std::unique_ptr<X509, SslDeleter<X509, X509_free>>;
 
 bool addExtension(X509* cert, X509* issuer, int nid, const char* value) {
     X509V3_CTX ctx;
@@ -83,7 +79,7 @@ TestAuthority::TestAuthority(const std::filesystem::path& folder)
 TestAuthority::~TestAuthority() = default;
 
 struct TlsTestServer::Context {
-    std::unique_ptr<SSL_CTX, Deleter<SSL_CTX, SSL_CTX_free>> ctx{SSL_CTX_new(TLS_server_method())};
+    std::unique_ptr<SSL_CTX, SslDeleter<SSL_CTX, SSL_CTX_free>> ctx{SSL_CTX_new(TLS_server_method())};
 };
 
 TlsTestServer::TlsTestServer(const TestAuthority& authority, Handler handler)
@@ -124,7 +120,7 @@ void TlsTestServer::serve() {
 
 // One request on one connection; a client that refuses the certificate ends the handshake.
 void TlsTestServer::answer(int client) {
-    std::unique_ptr<SSL, Deleter<SSL, SSL_free>> ssl(SSL_new(context_->ctx.get()));
+    std::unique_ptr<SSL, SslDeleter<SSL, SSL_free>> ssl(SSL_new(context_->ctx.get()));
     SSL_set_fd(ssl.get(), client);
     if (SSL_accept(ssl.get()) != 1) return;
     std::string data;
@@ -148,31 +144,6 @@ void TlsTestServer::answer(int client) {
         sent += static_cast<std::size_t>(n);
     }
     SSL_shutdown(ssl.get());
-}
-
-struct TestSigningKey::Key {
-    OwnedKey pkey{EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")};
-};
-
-TestSigningKey::TestSigningKey() : key_(std::make_unique<Key>()) {}
-TestSigningKey::~TestSigningKey() = default;
-
-std::string TestSigningKey::publicKeyBase64() const {
-    unsigned char raw[32];
-    std::size_t length = sizeof raw;
-    if (EVP_PKEY_get_raw_public_key(key_->pkey.get(), raw, &length) != 1) return {};
-    return base::base64Encode(std::string_view(reinterpret_cast<const char*>(raw), length));
-}
-
-std::string TestSigningKey::sign(std::string_view message) const {
-    std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>> ctx(EVP_MD_CTX_new());
-    unsigned char signature[64];
-    std::size_t length = sizeof signature;
-    if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_->pkey.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), signature, &length,
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1)
-        return {};
-    return base::base64Encode(std::string_view(reinterpret_cast<const char*>(signature), length));
 }
 
 }  // namespace testing_support

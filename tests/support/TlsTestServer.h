@@ -1,6 +1,6 @@
 // TLS for tests, made at run time with OpenSSL: a certificate authority that vouches for
-// 127.0.0.1, a one-thread HTTPS/1.1 server on 127.0.0.1 and a free port, and Ed25519 signing
-// keys. Nothing is read from or written to the network beyond the loopback address.
+// 127.0.0.1 and a one-thread HTTPS/1.1 server on 127.0.0.1 and a free port (signing keys are in
+// SigningKey.h). Nothing is read from or written to the network beyond the loopback address.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/SigningKey.h"
 #include "tests/support/TestServer.h"
 
 namespace testing_support {
@@ -64,21 +65,5 @@ class TlsTestServer {
     std::vector<ReceivedRequest> requests_;
 };
 
-// An Ed25519 key pair made at run time.
-class TestSigningKey {
-  public:
-    TestSigningKey();
-    ~TestSigningKey();
-    TestSigningKey(const TestSigningKey&) = delete;
-    TestSigningKey& operator=(const TestSigningKey&) = delete;
-    // The public key's 32 bytes in Base64 (44 characters).
-    std::string publicKeyBase64() const;
-    // The signature of exactly `message`, in Base64.
-    std::string sign(std::string_view message) const;
-
-  private:
-    struct Key;
-    std::unique_ptr<Key> key_;
-};
 
 }  // namespace testing_support
