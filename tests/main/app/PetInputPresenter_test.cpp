@@ -22,14 +22,6 @@ namespace {
 
 class PetInputPresenterTest : public PresenterTest<MenuBarShotsTest> {
   protected:
-    // Runs the application in 50 ms turns until `done` holds, at most `limit` seconds.
-    bool runUntil(const std::function<bool()>& done, double limit) {
-        for (double t = 0; t < limit; t += 0.05) {
-            if (done()) return true;
-            run(0.05);
-        }
-        return done();
-    }
     // A global point as a window pixel.
     std::pair<int, int> pixel(desk::Point global) const {
         int x = 0, y = 0;
