@@ -34,16 +34,22 @@ PetBrain::PetBrain(std::shared_ptr<PetBody> bodyRef, PetKind kind, PetEnv firstE
       env(std::move(firstEnv)),
       random_(random ? std::move(random) : systemRandom()),
       airLift_(airLiftOf(kind)) {
-    nextEvent = uniform(25, 60);
     toyGap = uniform(720, 1500);
     letters.gap = uniform(240, 480);
+    if (kind == PetKind::santa || kind == PetKind::krampus) body->head = {.fx = 1.25, .fy = 0.5};
+    if (kind == PetKind::rumpel) body->head = {.fx = 1.1, .fy = 0.55};
     if (kind == PetKind::robot) robotFace = std::make_unique<RobotFace>(*body);
     if (kind == PetKind::alien) alienBeam = std::make_unique<AlienBeam>(*body);
+    nextEvent = uniform(25, 60);
     const Range* widest = nullptr;
     for (const auto& zone : env.zones)
         if (widest == nullptr || zone.width() > widest->width()) widest = &zone;
     body->place(widest ? (widest->lower + widest->upper) / 2 : env.width / 2);
     body->play("idle");
+}
+
+PetBrain::~PetBrain() {
+    weak_.invalidate();
 }
 
 double PetBrain::u() {

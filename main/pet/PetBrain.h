@@ -37,6 +37,7 @@
 #include "main/stage/PetEnv.h"
 #include "main/stage/PetPostures.h"
 #include "main/stage/PetSensors.h"
+#include "platform/base/WeakFactory.h"
 #include "platform/gfx/Geometry.h"
 
 namespace tessaline {
@@ -103,6 +104,7 @@ class PetBrain {
     // "idle" and draws the first event time. Without `random` a generator seeded from the
     // system is used.
     PetBrain(std::shared_ptr<PetBody> body, PetKind kind, PetEnv env, Random random = {});
+    ~PetBrain();
     PetBrain(const PetBrain&) = delete;
     PetBrain& operator=(const PetBrain&) = delete;
 
@@ -162,6 +164,9 @@ class PetBrain {
     void dragTo(gfx::Point point, double baseY, double minLift);
     void drop();
     void click();
+    // The notch card's pet view: "play" sends the pet after a point beside itself, a stroke
+    // gets the click's answer; a sleeping pet wakes first.
+    void peekPet(bool play);
     // A notification banner appeared.
     void startle();
     // The stage reports the banner's text and its inked x range after every layout.
@@ -251,6 +256,23 @@ class PetBrain {
     void robotWordAll();
     void alienWordAll();
     void santaSwapCoat();
+    // The extra characters' events, lunches and dashes; each builder hands a name it does not
+    // know to the next (trio, duo, robot, alien), the alien's answer being final.
+    bool trioBuild(const std::string& name);
+    bool duoBuild(const std::string& name);
+    bool robotBuild(const std::string& name);
+    bool alienBuild(const std::string& name);
+    bool robotZoomies();
+    bool alienZoomies();
+    void duoLunch();
+    void robotLunch();
+    void alienLunch();
+    // Travel used by the named events: out through the door at `at` (out: from the pet toward
+    // the door), leaving the pet in its door; the short hide under the notch.
+    void exitByDoor(double at, double out);
+    void notchHide(const Range& zone, double out, const Range& notch);
+    // Queues the named letters game; false when it has no plan here and now.
+    bool lettersBuild(const std::string& game);
 
     // ---- state (the other behaviours read and write it directly) ----
     std::shared_ptr<PetBody> body;
@@ -371,6 +393,16 @@ class PetBrain {
     void doorAndOpacity(double dt);
     void endOfChain();
 
+    // The named events' own scenes.
+    bool buildOwn(const std::string& name);
+    bool buildKindEvent(const std::string& name);
+    bool hideEvent();
+    bool zoomiesEvent();
+    void lunchEvent();
+    void birdNotes();
+    // The click's answer: the kind's click clip, a heart and the ducklings' hop.
+    void clickReaction();
+
     // The behaviours' entry points used by the frame (their full forms live with the
     // behaviours).
     void makeRoom(const std::string& clip);
@@ -390,6 +422,9 @@ class PetBrain {
     void yarnRekindle(bool right);
     bool startYarn(bool forced, const Range& zone);
     void placeNewYarn(PetToy& yarn, const Range& zone);
+    void toyRound();
+    void yuzuRound();
+    void trioToyRound();
 
     void emoteAtHead(const std::string& name);
     void effect(const std::string& name);
@@ -411,6 +446,8 @@ class PetBrain {
     // Grows whenever the current step is set or cleared.
     std::uint64_t curSerial_ = 0;
     std::optional<AirLift> airLift_;
+    // For the work the brain hands to the main queue: it does nothing once the brain is gone.
+    base::WeakFactory<PetBrain> weak_{this};
 };
 
 }  // namespace tessaline

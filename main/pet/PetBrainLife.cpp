@@ -1,7 +1,7 @@
-// The pet's dealings with the user: being picked up and dropped, clicks and notification
-// banners; and the plain forms of the named events' steps and of the toy games of every kind,
-// which keep the pet alive and correct until their full forms join the brain: each queues a
-// short, fitting sequence or reports "not now".
+// The plain forms of the travel the named events use (out through the door, the hide under
+// the notch, the car, making room for a wide clip) and of the toy games of every kind, which
+// keep the pet alive and correct until their full forms join the brain: each queues a short,
+// fitting sequence or reports "not now".
 #include <algorithm>
 #include <cmath>
 
@@ -10,59 +10,7 @@
 
 namespace tessaline {
 
-// ---- the user's hand ----
-
-void PetBrain::beginDrag() {
-    if (!canGrab()) return;
-    endToyPlay();
-    clearChain();
-    mode = Mode::drag;
-    body->play("scruff");
-}
-
-void PetBrain::dragTo(gfx::Point point, double baseY, double minLift) {
-    if (mode != Mode::drag) return;
-    const gfx::Point hold = body->grab().value_or(gfx::Point{0, body->height() * 0.8});
-    body->place(point.x - hold.x);
-    body->lift = std::max(minLift, point.y - baseY - hold.y);
-}
-
-void PetBrain::drop() {
-    if (mode != Mode::drag) return;
-    mode = Mode::fall;
-    fallV = 0;
-}
-
-void PetBrain::click() {
-    if (mode == Mode::car || hidden || inDoor) return;
-    reactCooldown = std::max(reactCooldown, 3.0);
-    interrupt([this] { add(PetStep::play(sp.click)); });
-}
-
-void PetBrain::startle() {
-    if (!env.prefs.notifications) return;
-    alertCount = clock - lastAlert <= 6 ? alertCount + 1 : 1;
-    lastAlert = clock;
-    const bool free = mode != Mode::drag && mode != Mode::fall && mode != Mode::car && !hidden &&
-                      !inDoor && posture != PetPosture::air;
-    if (free) {
-        reactToAlert();
-    } else {
-        alertPending = true;
-    }
-}
-
-// ---- named events ----
-
-bool PetBrain::build(const std::string& name) {
-    if (name == "dance") {
-        if (!body->atlas->has("dance")) return false;
-        danceSteps(8);
-        return true;
-    }
-    if (name == "toy") return startToy(false);
-    return false;
-}
+// ---- travel ----
 
 void PetBrain::makeRoom(const std::string&) {}
 
@@ -70,14 +18,41 @@ bool PetBrain::carEvent() {
     return false;
 }
 
+// The pet comes up to its door, which appears and opens, walks in and fades away inside; the
+// door stays shown and closed.
+void PetBrain::exitByDoor(double at, double out) {
+    const PetDoorStyle style = doorStyle();
+    const double x = body->x();
+    const double d = 2 * halfW();
+    if (std::fabs(at - x) > d + 2) {
+        const double runUp = at > x ? at - d : at + d;
+        add(PetStep::walk(runUp, std::fabs(runUp - x) > 130 ? "run" : "walk"));
+    }
+    add(PetStep::act([this, style, at, out] {
+        doorAppear(style, at, out);
+        door.openTo = 1;
+    }));
+    add(PetStep::walk(at, "walk"));
+    add(PetStep::fade(0, 0.55, "walk"));
+    add(PetStep::act([this] {
+        hidden = true;
+        door.openTo = 0;
+    }));
+}
+
+// The pet goes under the notch and comes back out from under it into its zone.
+void PetBrain::notchHide(const Range& zone, double out, const Range& notch) {
+    const double under = underNotch(notch, out);
+    add(PetStep::walk(under, std::fabs(under - body->x()) > 90 ? "run" : "walk"));
+    add(PetStep::act([this] { inDoor = hidden = true; }));
+    add(PetStep::wait(uniform(1.5, 3)));
+    enterFromNotch(zone, out, notch);
+}
+
 // ---- the toy games ----
 
 bool PetBrain::toyHook(PetToy&) {
     return false;
-}
-
-void PetBrain::toyReact() {
-    lastToyReact = clock;
 }
 
 void PetBrain::yuzuEat() {
@@ -123,6 +98,25 @@ void PetBrain::yarnGreet(bool right) {
 void PetBrain::yarnRekindle(bool right) {
     toyPlay = ToyPlay{.start = clock, .round = 0};
     add(PetStep::face(right));
+}
+
+// One round: the pet goes after its toy and, for the yarn, swats it.
+void PetBrain::toyRound() {
+    if (!toy || !toyPlay) return;
+    toyPlay->round = std::max(0, toyPlay->round - 1);
+    add(PetStep::chase([this]() -> std::optional<double> {
+        if (!toy || toy->gone) return std::nullopt;
+        return toy->x;
+    }, halfW(), 4));
+    if (sp.kind == PetKind::cat) add(PetStep::play("swat"));
+}
+
+void PetBrain::yuzuRound() {
+    toyRound();
+}
+
+void PetBrain::trioToyRound() {
+    toyRound();
 }
 
 }  // namespace tessaline

@@ -159,9 +159,12 @@ bool PetOnStage::startEvent(const std::optional<std::string>& name, bool now) {
     return brain_.startEvent(name, now);
 }
 
-// The notch card's pet view, the developer commands and pokes at the toy are answered by the
-// brain's entry points and toy games as they come; until then the pet ignores them.
-void PetOnStage::peekPet(bool) {}
+void PetOnStage::peekPet(bool play) {
+    brain_.peekPet(play);
+}
+
+// The developer commands and pokes at the toy are answered by the brain's developer commands
+// and toy games as they come; until then the pet ignores them.
 
 void PetOnStage::dev(const std::string&) {}
 

@@ -1,8 +1,8 @@
 // Plain forms of the pet's travel (the door's appearance, the portal hop, notch visits and
-// tunnels), of the letters games' planning and of the extra characters' own gestures, menus
-// and word reactions. The behaviours that call them are complete; these keep the pet correct
-// and alive until their full forms join the brain: each queues a short, fitting sequence or
-// reports "not now".
+// tunnels), of the letters games' planning and building and of the extra characters' own
+// gestures, menus, events, lunches and word reactions. The behaviours that call them are
+// complete; these keep the pet correct and alive until their full forms join the brain: each
+// queues a short, fitting sequence or reports "not now".
 #include <algorithm>
 #include <cmath>
 
@@ -10,22 +10,6 @@
 #include "main/pet/PetBrain.h"
 
 namespace tessaline {
-
-// ---- toys ----
-
-bool PetBrain::toyAllowed() const {
-    if (sp.kind == PetKind::off) return false;
-    if (env.idle || env.music || sensors.batteryLow || sensors.typing || env.cursorX) return false;
-    if (toy && !toy->gone) {
-        return !toy->held && !toy->tossing() && !toy->eaten() && yuzuFall == 0 &&
-               clock - lastToyEnd > 90;
-    }
-    const auto recent =
-        std::count_if(toyTimes.begin(), toyTimes.end(), [&](double t) { return clock - t < 3600; });
-    const auto zone = currentZone();
-    return clock > 180 && clock - lastToyEnd > toyGap && recent <= 2 && zone &&
-           zone->upper - zone->lower >= 8 * halfW();
-}
 
 // ---- travel ----
 
@@ -100,6 +84,10 @@ std::optional<PetBrain::LettersPlan> PetBrain::lettersPlan(const std::string&) c
 }
 
 bool PetBrain::lettersLeanAfterRead() {
+    return false;
+}
+
+bool PetBrain::lettersBuild(const std::string&) {
     return false;
 }
 
@@ -182,5 +170,57 @@ void PetBrain::alienWordAll() {
 }
 
 void PetBrain::santaSwapCoat() {}
+
+// An event of an extra character is its own clip played once, where the atlas has it; each
+// builder hands other names on, the alien's answer being final.
+namespace {
+
+bool ownClip(PetBrain& brain, bool mine, const std::string& name) {
+    if (!mine || !brain.body->atlas->has(name)) return false;
+    brain.add(PetStep::play(name));
+    return true;
+}
+
+}  // namespace
+
+bool PetBrain::trioBuild(const std::string& name) {
+    const bool mine =
+        sp.kind == PetKind::santa || sp.kind == PetKind::fox || sp.kind == PetKind::dragon;
+    return ownClip(*this, mine, name) || duoBuild(name);
+}
+
+bool PetBrain::duoBuild(const std::string& name) {
+    const bool mine = sp.kind == PetKind::rumpel || sp.kind == PetKind::krampus;
+    return ownClip(*this, mine, name) || robotBuild(name);
+}
+
+bool PetBrain::robotBuild(const std::string& name) {
+    return ownClip(*this, sp.kind == PetKind::robot, name) || alienBuild(name);
+}
+
+bool PetBrain::alienBuild(const std::string& name) {
+    return ownClip(*this, sp.kind == PetKind::alien, name);
+}
+
+bool PetBrain::robotZoomies() {
+    return false;
+}
+
+bool PetBrain::alienZoomies() {
+    return false;
+}
+
+void PetBrain::duoLunch() {
+    add(PetStep::emote("food"));
+    add(PetStep::loop("idle", 3));
+}
+
+void PetBrain::robotLunch() {
+    duoLunch();
+}
+
+void PetBrain::alienLunch() {
+    duoLunch();
+}
 
 }  // namespace tessaline

@@ -5,9 +5,6 @@
 // the sheets shots/app/presenter-panel-open.png (our item with the open popover under it) and
 // shots/app/presenter-bar-hidden.png (the menu bar before the launch, with the bar, and after
 // the hot key) are made from those pictures.
-#include <unistd.h>
-
-#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -22,43 +19,13 @@
 #include "tests/main/app/AppFixture.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
-#include "tests/platform/desktop/XEvents.h"
+#include "tests/main/app/PresenterFixture.h"
 
 namespace tessaline::testing {
 namespace {
 
-// However loaded the machine, the server and the presenter answer well within this.
-constexpr std::chrono::seconds kPatience{20};
-
-class AppPresenterTest : public AppTest {
+class AppPresenterTest : public PresenterTest<AppTest> {
   protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) GTEST_SKIP() << "no X display can be opened (run under xvfb-run)";
-    }
-    void TearDown() override {
-        presenter_.reset();
-        if (display_) XCloseDisplay(display_);
-        AppTest::TearDown();
-    }
-
-    ::Window xwindow() const { return static_cast<::Window>(presenter_->windowId(0)); }
-
-    // Lets the server deliver what was sent and the presenter and the main queue handle it,
-    // until `done` holds; false when it still does not after kPatience.
-    bool waitFor(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (true) {
-            XSync(display_, False);
-            presenter_->pump();
-            drain();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            usleep(2000);  // a poll interval, not a wait for anything in particular
-        }
-    }
-
     // Runs the application's timers and frames for `seconds` of media time.
     void run(double seconds) {
         for (double t = 0; t < seconds; t += 0.05) {
@@ -72,12 +39,6 @@ class AppPresenterTest : public AppTest {
         int x = 0, y = 0;
         presenter_->toWindow(0, global, x, y);
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y));
-    }
-
-    // The presenter shows the desktop as it is now; then what the server shows in its window.
-    gfx::ImageRef shown() {
-        presenter_->present(base::mediaTime());
-        return xevents::grabWindow(display_, xwindow());
     }
 
     // A rectangle of global points as window pixels (rows from the top).
@@ -146,8 +107,6 @@ class AppPresenterTest : public AppTest {
         return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / name).error();
     }
 
-    Display* display_ = nullptr;
-    std::unique_ptr<desktop::Presenter> presenter_;
 };
 
 TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {

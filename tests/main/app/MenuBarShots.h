@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ class MenuBarShotsTest : public AppTest {
             drain();
             advance(0.05);
         }
+    }
+    // Runs in 50 ms turns until `done` holds, at most `limit` seconds; false when it never did.
+    bool runUntil(const std::function<bool()>& done, double limit) {
+        for (double t = 0; t < limit; t += 0.05) {
+            if (done()) return true;
+            run(0.05);
+        }
+        return done();
     }
     // shots/app/<name>: the strips top to bottom, 6 px apart.
     base::Status writeSheet(const std::vector<gfx::ImageRef>& shots, const std::string& name) {

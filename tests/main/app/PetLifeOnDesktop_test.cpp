@@ -15,17 +15,7 @@
 namespace tessaline::testing {
 namespace {
 
-class PetLifeOnDesktopTest : public MenuBarShotsTest {
-  protected:
-    // Runs in 50 ms turns until `done` holds, at most `limit` seconds; false when it never did.
-    bool runUntil(const std::function<bool()>& done, double limit) {
-        for (double t = 0; t < limit; t += 0.05) {
-            if (done()) return true;
-            run(0.05);
-        }
-        return done();
-    }
-};
+class PetLifeOnDesktopTest : public MenuBarShotsTest {};
 
 TEST_F(PetLifeOnDesktopTest, TheCatArrivesThroughItsPortalStartlesAtABannerAndReadsTheText) {
     usePetAtlases();

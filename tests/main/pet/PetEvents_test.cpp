@@ -201,10 +201,15 @@ TEST_F(PetEventsTest, ATrickRequestWhileThePetIsInItsDoorOrHiddenLeavesTheQueueA
     }
     brain->inDoor = brain->hidden = false;
     brain->mode = PetBrain::Mode::busy;
-    EXPECT_FALSE(brain->startEvent(std::nullopt, true)) << "the builder does not know the event";
+    // Without the last three events a draw of 0.5 gives the hide, for which the stretch is
+    // too short.
+    brain->env.zones = {{0, 120}};
+    brain->body->place(60);
+    brain->lastEvents = {"chase_tail", "groom", "knead"};
+    EXPECT_FALSE(brain->startEvent(std::nullopt, true)) << "the builder cannot play the event";
+    EXPECT_EQ(brain->lastEvents.back(), "hide");
     EXPECT_EQ(brain->mode, PetBrain::Mode::ambient) << "a refused trick hands the pet back";
     EXPECT_TRUE(brain->queue.empty());
-    EXPECT_EQ(brain->lastEvents.size(), 1u);
 }
 
 class PetLettersOfferTest : public PetEventsTest {

@@ -128,6 +128,16 @@ TEST_F(PetOnStageTest, TheStagesCallbacksHearTheBrainAndItsFieldsReachTheBrainEa
     EXPECT_GT(pet->now(), 0) << "the brain's clock ran";
 }
 
+TEST_F(PetOnStageTest, TheNotchCardsRequestsReachTheBrain) {
+    auto stroked = cat();
+    stroked->peekPet(false);
+    EXPECT_EQ(plan(stroked->brain()), (std::vector<std::string>{"play(meow)", "emote(heart)"}));
+    auto played = cat();
+    played->peekPet(true);
+    ASSERT_FALSE(played->brain().queue.empty());
+    EXPECT_TRUE(plan(played->brain()).front().starts_with("walk(")) << "after a point beside it";
+}
+
 TEST_F(PetOnStageTest, TheToyIsHandedOverAndTheOldOneStaysUntilTheStageTookItOff) {
     auto pet = cat();
     PetBrain& brain = pet->brain();

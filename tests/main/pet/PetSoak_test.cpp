@@ -237,8 +237,11 @@ TEST_F(PetSoakTest, AnHourOfChurnOnTwoScreensNeverFreezesTheCatAndKeepsMemoryFla
             ASSERT_TRUE(std::isfinite(b.body->x())) << "at " << now;
             ASSERT_TRUE(b.body->fade >= 0 && b.body->fade <= 1) << "at " << now;
             ASSERT_LT(b.queue.size(), 60u) << "at " << now;
-            const std::string signature =
-                std::to_string(b.stepSerial()) + "|" + PetBrain::modeName(b.mode);
+            // A pet that moves is not frozen: a run across a wide stretch may take longer than
+            // the limit below.
+            const std::string signature = std::to_string(b.stepSerial()) + "|" +
+                                          PetBrain::modeName(b.mode) + "|" +
+                                          std::to_string(std::lround(b.body->x()));
             const bool exempt = !b.hasRoom() || b.mode == PetBrain::Mode::drag;
             if (signature != pet.signature || exempt) {
                 pet.signature = signature;

@@ -141,6 +141,7 @@ TEST_F(PetToyDanceTest, AYarnWhoseArtCannotBeMadeIsLoggedAndNotStarted) {
 
 TEST_F(PetToyDanceTest, AnUntouchedYarnIsSentOffAfterTenMinutes) {
     auto brain = catAt(300, {0, 600});
+    brain->env.prefs.events = 0;  // the cat stays by its toy, taking no trip of its own
     ASSERT_TRUE(brain->startToy(false));
     ASSERT_TRUE(brain->toyPlay) << "the greeting records a toy game";
     frames(*brain, 30 * 70);

@@ -14,24 +14,46 @@
 
 namespace xevents {
 
+// A press (or a release) of X button `button` at a window pixel, alone: with sendMotion between
+// a press and a release the pointer drags.
+inline bool sendButton(Display* display, ::Window window, int x, int y, bool press,
+                       unsigned int button = Button1) {
+    XEvent e{};
+    e.xbutton.type = press ? ButtonPress : ButtonRelease;
+    e.xbutton.display = display;
+    e.xbutton.window = window;
+    e.xbutton.root = DefaultRootWindow(display);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = button;
+    e.xbutton.same_screen = True;
+    const bool sent =
+        XSendEvent(display, window, True, press ? ButtonPressMask : ButtonReleaseMask, &e) != 0;
+    XFlush(display);
+    return sent;
+}
+
 // A press and a release of X button `button` (1 left, 3 right, 4 and 5 the wheel) at a window
 // pixel; false when the server refused either.
 inline bool sendClick(Display* display, ::Window window, int x, int y,
                       unsigned int button = Button1) {
-    bool sent = true;
-    for (int type : {ButtonPress, ButtonRelease}) {
-        XEvent e{};
-        e.xbutton.type = type;
-        e.xbutton.display = display;
-        e.xbutton.window = window;
-        e.xbutton.root = DefaultRootWindow(display);
-        e.xbutton.x = x;
-        e.xbutton.y = y;
-        e.xbutton.button = button;
-        e.xbutton.same_screen = True;
-        const long mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
-        sent = XSendEvent(display, window, True, mask, &e) != 0 && sent;
-    }
+    const bool pressed = sendButton(display, window, x, y, true, button);
+    const bool released = sendButton(display, window, x, y, false, button);
+    return pressed && released;
+}
+
+// The pointer moved to a window pixel (with the left button held when `held`).
+inline bool sendMotion(Display* display, ::Window window, int x, int y, bool held = true) {
+    XEvent e{};
+    e.xmotion.type = MotionNotify;
+    e.xmotion.display = display;
+    e.xmotion.window = window;
+    e.xmotion.root = DefaultRootWindow(display);
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    e.xmotion.state = held ? Button1Mask : 0;
+    e.xmotion.same_screen = True;
+    const bool sent = XSendEvent(display, window, True, PointerMotionMask, &e) != 0;
     XFlush(display);
     return sent;
 }
