@@ -61,6 +61,7 @@ bool PetBrain::build(const std::string& name) {
         return true;
     }
     if (name == "toy") return startToy(false);
+    if (LettersPlan::kindOf(name)) return lettersBuild(name);
     return false;
 }
 
