@@ -175,6 +175,44 @@ class PetBrain {
     bool build(const std::string& name);
     void lettersStop(const std::string& reason);
 
+    // ---- the letters games (PetLetterGames, PetLetterControl, PetLetterMoves, PetLetterDev) ----
+    // Queues the named game where its plan puts it; false, with a log line, when there is none.
+    bool lettersBuild(const std::string& name);
+    // The last step of every game: ends it and stamps `letters.lastAt`.
+    void lettersEnd();
+    // Holds the banner in front of the pet (the peek) or puts it back.
+    void lettersTextZ(bool on);
+    // Each letter the tiptoeing pet's leading point passes hops.
+    void lettersTiptoeStep(BannerLayer& banner);
+    // After the ducklings moved: the ones following the duck along the text bonk letters.
+    void lettersAfterSquad(DucklingSquad* squad);
+    // The capybara lies down at x beside the end `side` of the text and the letters lean on it.
+    void lettersLean(double x, double side);
+    // Developer builds: a "glyph…" command (see PetLetterDev.cpp).
+    void lettersDev(const std::string& command);
+    double swatReach() const;
+    double whipReach() const;
+    int swatFrame() const;
+    // The games' sequences (each queued where its plan puts it) and the actions they share.
+    void lettersApproach(double start);
+    void lettersSwat(double x, double dir, int glyph);
+    void lettersPeek(double from, double mid, double to, double dir);
+    void lettersBonk(double from, double to, double dir);
+    void lettersTap(double x, double dir);
+    void lettersSneeze(double x, double dir, int glyph);
+    void lettersTiptoe(double from, double to, double dir);
+    void lettersWhip(double x, double dir, int glyph);
+    void lettersTapStrike(const std::string& clip, double dir, double k, bool sparkle);
+    void lettersTiptoeStart(double to, double dir);
+    void lettersReturn(int glyph, double k);
+    void lettersSparkle(int glyph);
+    void lettersGameCommand(const std::string& command, const std::string& game,
+                            std::optional<int> variant);
+    void lettersNear();
+    void lettersLog();
+    void lettersWave();
+
+
     // The user let go of the toy they held (or poked it): the pet may join in.
     void toyReact();
 
@@ -234,10 +272,7 @@ class PetBrain {
     void doorAppear(PetDoorStyle style, double x, double out);
     double underNotch(const Range& notch, double side) const;
     std::string doorOutClip(PetDoorStyle style) const;
-    struct LettersPlan {
-        double x = 0;
-        double side = 0;
-    };
+    using LettersPlan = tessaline::LettersPlan;
     std::optional<LettersPlan> lettersPlan(const std::string& game) const;
     bool lettersLeanAfterRead();
     Menu trioMenu(double zoneW) const;
@@ -271,8 +306,6 @@ class PetBrain {
     // the door), leaving the pet in its door; the short hide under the notch.
     void exitByDoor(double at, double out);
     void notchHide(const Range& zone, double out, const Range& notch);
-    // Queues the named letters game; false when it has no plan here and now.
-    bool lettersBuild(const std::string& game);
 
     // ---- state (the other behaviours read and write it directly) ----
     std::shared_ptr<PetBody> body;

@@ -3,11 +3,9 @@
 #include <cmath>
 
 #include "main/banner/BannerLayer.h"
-#include "main/decor/Decor.h"
 #include "main/infra/Log.h"
 #include "main/pet/PetBrain.h"
 #include "main/pet/PetNumbers.h"
-#include "main/sensing/PowerMonitor.h"
 
 namespace tessaline {
 
@@ -77,41 +75,7 @@ bool PetBrain::cursorTrigger() {
     return true;
 }
 
-// ---- the banner's letters ----
-
-void PetBrain::lettersTick(double) {
-    const auto banner = letters.banner.lock();
-    if (!banner) return;
-    const auto generation = static_cast<std::int64_t>(banner->generation());
-    if (generation != letters.gen) {
-        letters.gen = generation;
-        if (banner->shownText() != letters.text) {
-            letters.text = banner->shownText();
-            letters.textAt = clock;
-        }
-        if (letters.game) {
-            lettersStop("надпись пересобрана");
-            interrupt([] {});
-        }
-    }
-    if (banner->speed() == 0 && banner->timeOffset() != 0 && !Power::low())
-        Decor::setPaused(banner, false);
-    if (!letters.spawnChecked) {
-        letters.spawnChecked = true;
-        if (clock <= 1) lettersSpawnCheck(*banner);
-    }
-    if (!letters.game) return;
-    if (sensors.typing && !letters.devForced) {
-        lettersStop("печатают");
-        interrupt([] {});
-    } else if (mode == Mode::drag || mode == Mode::fall || mode == Mode::car || hidden ||
-               inDoor || (mode == Mode::ambient && idleChain())) {
-        lettersStop("цепочка шагов оборвалась");
-    } else if (letters.lean && body->clip() != "lie_down" && body->clip() != "loaf" &&
-               body->clip() != "sleep") {
-        letters.lean = false;
-    }
-}
+// ---- the banner's letters (the frame's watch is in PetLetterControl.cpp) ----
 
 // A pet that starts on top of the inked letters moves beside them.
 void PetBrain::lettersSpawnCheck(const BannerLayer& banner) {
@@ -138,16 +102,6 @@ bool PetBrain::lettersAvoid(double x) const {
     if (!banner || banner->glyphs().empty() || !banner->inkRange()) return false;
     const Range ink = *banner->inkRange();
     return x > ink.lower - 0.6 * halfW() && x < ink.upper + 0.6 * halfW();
-}
-
-void PetBrain::lettersStop(const std::string& reason) {
-    if (!letters.game) return;
-    Log::write("letters: " + *letters.game + " stopped — " + reason);
-    letters.game.reset();
-    letters.devForced = false;
-    letters.tiptoe = false;
-    letters.lean = false;
-    if (const auto banner = letters.banner.lock()) banner->settleAll(true);
 }
 
 }  // namespace tessaline

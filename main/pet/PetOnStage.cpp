@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "main/infra/Log.h"
+
 namespace tessaline {
 
 namespace {
@@ -106,11 +108,11 @@ void PetOnStage::update(double dt, const PetEnv& env) {
     brain_.update(dt, env);
 }
 
-// The yuzu riding on the capybara's head and the ducklings' letter knocks come with those games;
-// until then a carried toy is placed by the toy's own step.
+// The yuzu riding on the capybara's head comes with that game; until then a carried toy is
+// placed by the toy's own step.
 void PetOnStage::toyFollowHead() {}
 
-void PetOnStage::lettersAfterSquad(DucklingSquad*) {}
+void PetOnStage::lettersAfterSquad(DucklingSquad* squad) { brain_.lettersAfterSquad(squad); }
 
 StagePet::Mode PetOnStage::mode() const { return stageMode(brain_.mode); }
 
@@ -163,10 +165,11 @@ void PetOnStage::peekPet(bool play) {
     brain_.peekPet(play);
 }
 
-// The developer commands and pokes at the toy are answered by the brain's developer commands
-// and toy games as they come; until then the pet ignores them.
-
-void PetOnStage::dev(const std::string&) {}
+// Developer builds: the letters games' commands. The pet's other developer commands and pokes
+// at the toy are answered by the brain's own as they come; until then the pet ignores them.
+void PetOnStage::dev(const std::string& command) {
+    if (Log::devDir() && command.starts_with("glyph")) brain_.lettersDev(command);
+}
 
 void PetOnStage::toyPoked(double) {}
 

@@ -1,12 +1,11 @@
 // Plain forms of the pet's travel (the door's appearance, the portal hop, notch visits and
-// tunnels), of the letters games' planning and building and of the extra characters' own
-// gestures, menus, events, lunches and word reactions. The behaviours that call them are
-// complete; these keep the pet correct and alive until their full forms join the brain: each
-// queues a short, fitting sequence or reports "not now".
+// tunnels) and of the extra characters' own gestures, menus, events, lunches and word
+// reactions. The behaviours that call them are complete; these keep the pet correct and alive
+// until their full forms join the brain: each queues a short, fitting sequence or reports
+// "not now".
 #include <algorithm>
 #include <cmath>
 
-#include "main/banner/BannerLayer.h"
 #include "main/pet/PetBrain.h"
 
 namespace tessaline {
@@ -69,26 +68,6 @@ std::string PetBrain::doorOutClip(PetDoorStyle style) const {
             break;
     }
     return body->atlas->has(clip) ? clip : "walk";
-}
-
-// ---- letters games ----
-
-// A game can be planned where the pet's zone holds the whole ink: from its left end.
-std::optional<PetBrain::LettersPlan> PetBrain::lettersPlan(const std::string&) const {
-    const auto banner = letters.banner.lock();
-    const auto zone = currentZone();
-    if (!banner || !banner->inkRange() || !zone) return std::nullopt;
-    const Range ink = *banner->inkRange();
-    if (zone->lower > ink.lower || zone->upper < ink.upper) return std::nullopt;
-    return LettersPlan{.x = ink.lower, .side = -1};
-}
-
-bool PetBrain::lettersLeanAfterRead() {
-    return false;
-}
-
-bool PetBrain::lettersBuild(const std::string&) {
-    return false;
 }
 
 // ---- the extra characters ----

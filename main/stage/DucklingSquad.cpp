@@ -298,6 +298,16 @@ void DucklingSquad::perform(int i, const std::string& clip, std::optional<Cue> c
     }
 }
 
+bool DucklingSquad::letterHop(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= bodies_.size()) return false;
+    const auto at = static_cast<std::size_t>(i);
+    if (clock_ < busyUntil_[at] || !atlas_->has("hop")) return false;
+    PetBody& b = *bodies_[at];
+    if (!b.play("hop")) return false;
+    busyUntil_[at] = clock_ + b.duration();
+    return true;
+}
+
 bool DucklingSquad::busy(int i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= bodies_.size()) return false;
     return busyUntil_[static_cast<std::size_t>(i)] > clock_;

@@ -77,6 +77,9 @@ class DucklingSquad : public std::enable_shared_from_this<DucklingSquad> {
     void tumbleOne();
     // Duckling i plays a clip; the cue's action runs once its frame reaches the cue frame.
     void perform(int i, const std::string& clip, std::optional<Cue> cue = std::nullopt);
+    // Duckling i hops towards a banner letter; false (nothing changed) outside the squad,
+    // while its previous hop or trick still runs, or without a "hop" clip.
+    bool letterHop(int i);
     // Whether duckling i is performing; false outside the squad.
     bool busy(int i) const;
 

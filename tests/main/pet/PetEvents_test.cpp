@@ -306,9 +306,13 @@ TEST_F(PetLettersOfferTest, EachKindHasItsGamesAndTheLastGameWaitsTwiceTheGap) {
     cat->clock = 350;
     EXPECT_EQ(names(cat->lettersMenu()), (Names{"textSwat", "textPeek"}));
     const auto ink = *banner_->inkRange();
-    cat->body->place(700);
-    cat->env.zones = {{0, ink.lower + 5}, {ink.lower + 10, 800}};
-    EXPECT_TRUE(cat->lettersMenu().empty()) << "no plan where the pet's zone cuts the ink";
+    cat->body->place(ink.upper + 60);
+    cat->env.zones = {{0, ink.upper + 1}, {ink.upper + 5, 1000}};
+    EXPECT_TRUE(cat->lettersMenu().empty())
+        << "no plan where the pet's zone does not reach the ink, even right beside it";
+    cat->env.zones = {{0, ink.lower + 5}, {ink.lower + 10, 1000}};
+    EXPECT_EQ(names(cat->lettersMenu()), (Names{"textSwat", "textPeek"}))
+        << "a zone that holds part of the ink will do";
 }
 
 TEST(PetCalendar, TheLocalDateGivesWeekdayWeekAndAGrowingDayNumber) {
