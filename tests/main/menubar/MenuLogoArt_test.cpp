@@ -184,6 +184,24 @@ TEST(MenuLogoArtTest, EachStillShowsItsLogoWhereAPersonLooksFirst) {
     }
 }
 
+TEST(MenuLogoArtTest, TheShineBandLeansRightAsItRises) {
+    // Turned 25° clockwise on screen (the drawing space runs y downwards): its top lies to the
+    // right of its bottom.
+    const auto band = Art::image(2, Art::earlyShine);
+    ASSERT_NE(band, nullptr);
+    auto brightestX = [&](double y) {
+        int best = 0;
+        for (int x = 0; x < 44; ++x) {
+            if (band->pixel(x, static_cast<int>((y + 11) * 2)).a >
+                band->pixel(best, static_cast<int>((y + 11) * 2)).a)
+                best = x;
+        }
+        return best / 2.0 - 11;
+    };
+    EXPECT_NEAR(brightestX(-8), 8 * std::tan(0.4363323129985824), 0.6) << "the top, right";
+    EXPECT_NEAR(brightestX(8), -8 * std::tan(0.4363323129985824), 0.6) << "the bottom, left";
+}
+
 TEST(MenuLogoArtTest, EveryLogoOfTheCatalogHasItsOwnStill) {
     std::vector<gfx::ImageRef> stills;
     for (const auto& item : MenuLogos::all()) {
