@@ -20,7 +20,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xfixes xi)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 # Line breaking, in platform/views only.
-pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 # One still frame of a video wallpaper, in platform/media only.
 pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
 pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)

@@ -9,6 +9,7 @@
 #include "main/menubar/IconHider.h"
 #include "main/menubar/MacOS27.h"
 #include "main/menubar/MenuBar27Geometry.h"
+#include "main/menubar/MenuLogos.h"
 #include "main/model/BarModel.h"
 #include "main/model/Welcome.h"
 #include "main/notch/MusicMonitor.h"
@@ -88,6 +89,7 @@ base::TimerHandle AppDelegate::repeat(double interval, std::function<void(AppDel
 // The run log and the crash handlers come first, before anything that may log (the settings
 // model's restore among them); the services are made right after.
 void AppDelegate::createServices() {
+    MenuLogos::installInModel();
     model_ = std::make_unique<BarModel>();
     power_ = std::make_unique<PowerMonitor>();
     music_ = std::make_unique<MusicMonitor>();

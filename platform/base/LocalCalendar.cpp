@@ -51,6 +51,8 @@ std::optional<LocalDate> LocalCalendar::date(double secondsSince1970) {
     if (!parts) return std::nullopt;
     LocalDate local;
     local.year = parts->tm_year + 1900;
+    local.month = parts->tm_mon + 1;
+    local.day = parts->tm_mday;
     local.dayOfYear = parts->tm_yday + 1;
     local.hour = parts->tm_hour;
     local.minute = parts->tm_min;
@@ -58,6 +60,22 @@ std::optional<LocalDate> LocalCalendar::date(double secondsSince1970) {
     local.utcOffset = parts->tm_gmtoff;
     local.daylightSaving = parts->tm_isdst > 0;
     return local;
+}
+
+std::optional<double> LocalCalendar::startOfDay(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    if (year < -100000 || year > 100000) return std::nullopt;
+    ::tzset();
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_isdst = -1;  // the zone decides whether saving is in force that day
+    const std::time_t t = ::mktime(&parts);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    // mktime rolls 31 April over into May: such a day does not exist.
+    if (parts.tm_mon != month - 1 || parts.tm_mday != day) return std::nullopt;
+    return static_cast<double>(t);
 }
 
 double LocalCalendar::daylightSavingOffset(double secondsSince1970) {

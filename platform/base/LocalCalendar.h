@@ -10,6 +10,10 @@ namespace base {
 
 struct LocalDate {
     int year = 0;
+    // 1 for January.
+    int month = 0;
+    // 1 for the first of the month.
+    int day = 0;
     // 1 for 1 January.
     int dayOfYear = 0;
     int hour = 0;
@@ -26,6 +30,9 @@ class LocalCalendar {
 
     // The date in the current time zone; none when the C library cannot express it.
     static std::optional<LocalDate> date(double secondsSince1970);
+    // Local midnight at the start of a day (month 1 to 12, day 1 to 31) in the current time
+    // zone; none when the C library cannot build it or the day does not exist (30 February).
+    static std::optional<double> startOfDay(int year, int month, int day);
     // The daylight-saving part of the zone's offset at that moment, in seconds (0 outside it).
     static double daylightSavingOffset(double secondsSince1970);
     // "Europe/Berlin", or "UTC" when nothing names a zone.

@@ -1,0 +1,40 @@
+#include "platform/views/DateText.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <memory>
+
+namespace views {
+
+std::string dayAndMonth(int month, int day, const std::string& language) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return {};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu::Locale::forLanguageTag(language, status);
+    if (U_FAILURE(status)) return {};
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status) || !generator) return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(u"dMMMM", status);
+    if (U_FAILURE(status)) return {};
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status)) return {};
+    // A leap year, so that 29 February can be written; noon in UTC, read in UTC.
+    icu::GregorianCalendar calendar(icu::TimeZone::getGMT()->clone(), locale, status);
+    if (U_FAILURE(status)) return {};
+    calendar.setLenient(false);
+    calendar.clear();
+    calendar.set(2000, month - 1, day, 12, 0, 0);
+    const UDate when = calendar.getTime(status);
+    if (U_FAILURE(status)) return {};
+    format.adoptTimeZone(icu::TimeZone::getGMT()->clone());
+    icu::UnicodeString out;
+    format.format(when, out);
+    std::string utf8;
+    out.toUTF8String(utf8);
+    return utf8;
+}
+
+}  // namespace views

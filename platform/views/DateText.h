@@ -1,0 +1,14 @@
+// Dates written for people in a given language, the way the platform's date formatter does it
+// from a localised template. ICU stays inside views; the menu logos ask for their day texts
+// here. Pure functions, any thread.
+#pragma once
+
+#include <string>
+
+namespace views {
+
+// The day and month (template "dMMMM") in `language` (a tag such as "ru" or "en"): "31 января",
+// "January 31". A day that does not exist (31 April), or ICU refusing: "" .
+std::string dayAndMonth(int month, int day, const std::string& language);
+
+}  // namespace views

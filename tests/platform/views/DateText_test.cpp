@@ -1,0 +1,33 @@
+// Day-and-month texts as people of each language write them, and days that do not exist.
+#include <gtest/gtest.h>
+
+#include "platform/views/DateText.h"
+
+namespace views {
+namespace {
+
+TEST(DateText, TheDayAndMonthInTheLanguagesOwnOrderAndGrammar) {
+    const struct {
+        const char* language;
+        int month, day;
+        const char* expected;
+    } cases[] = {
+        {"ru", 1, 31, "31 января"},   {"ru", 12, 1, "1 декабря"}, {"en", 1, 15, "January 15"},
+        {"de", 12, 1, "1. Dezember"}, {"fr", 1, 15, "15 janvier"}, {"uk", 1, 15, "15 січня"},
+        {"en", 2, 29, "February 29"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(dayAndMonth(c.month, c.day, c.language), c.expected);
+    }
+}
+
+TEST(DateText, ADayThatDoesNotExistIsNoText) {
+    EXPECT_EQ(dayAndMonth(4, 31, "en"), "");
+    EXPECT_EQ(dayAndMonth(2, 30, "ru"), "");
+    EXPECT_EQ(dayAndMonth(13, 1, "en"), "");
+    EXPECT_EQ(dayAndMonth(0, 1, "en"), "");
+}
+
+}  // namespace
+}  // namespace views
