@@ -15,11 +15,6 @@ namespace {
 
 constexpr double kT = 31;
 
-void edgeBuilder(const DecorPack& pack, layers::Layer& box, double W, double T, double k,
-                 double scale, SeededRandom& rng, double now, const DecorKit::Uniform&) {
-    DecorBuild::edge(pack, box, W, T, k, scale, rng, now);
-}
-
 // `placement` is spliced into "placement", `tip` is the long icicles' tip depth.
 std::string manifest(const std::string& placement, double tip = 10, const std::string& top = "") {
     return R"({"px_per_pt": 3, "layout": "edge",
@@ -52,7 +47,7 @@ class IcicleEdgeTest : public LightStringsTest {
                         {"snow.png", blob(60, 4, 0xffffff)}});
     }
     layers::LayerRef edge(const DecorPack& p, double W, double k = 1) {
-        return build(edgeBuilder, p, W, kT, k);
+        return build(DecorBuild::edge, p, W, kT, k);
     }
     // The icicles (layers carrying "wave", or showing an icicle sprite), left to right.
     static std::vector<Found> icicles(const layers::Layer& box, const DecorPack& p) {
