@@ -122,8 +122,9 @@ struct Edge : Run {
         return out;
     }
 
-    // The light cycle of one icicle; gives its shine layer (none without a silhouette).
-    layers::LayerRef light(const std::string& name, const DecorSprite& art,
+    // The light cycle of one icicle; fills in the record's shine and glint (each none without
+    // its picture).
+    void light(Record& record, const std::string& name, const DecorSprite& art,
                            const layers::LayerRef& icicle, double x, double s, double wPt,
                            bool hero, const base::Array* tips) {
         const std::vector<double> ts = moments(x);
@@ -141,13 +142,12 @@ struct Edge : Run {
         cycle(*icicle, "wave", "contentsRect", strip, 0, true, n);
         const auto outline = DecorKit::silhouette(art, "icicles." + name,
                                                   gfx::Color::rgba(0.9, 0.97, 1.0, 1));
-        layers::LayerRef shineLayer;
         if (outline) {
-            shineLayer = DecorKit::layer(*outline, {x, T}, k * s, scale);
-            shineLayer->setTransform(icicle->transform());
-            shineLayer->setOpacity(0);
-            container->addSublayer(shineLayer);
-            cycle(*shineLayer, "shine", "opacity", shine, 0, false, 0);
+            record.shine = DecorKit::layer(*outline, {x, T}, k * s, scale);
+            record.shine->setTransform(icicle->transform());
+            record.shine->setOpacity(0);
+            container->addSublayer(record.shine);
+            cycle(*record.shine, "shine", "opacity", shine, 0, false, 0);
         }
         double deepest = 0;
         const base::Value* first = nullptr;  // the first tip of the greatest depth
@@ -158,7 +158,7 @@ struct Edge : Run {
             }
         const auto star = deepest >= 12 ? DecorKit::glintStar() : std::nullopt;
         const base::Array* xy = first ? first->array() : nullptr;
-        if (!star || xy == nullptr || xy->size() < 2) return shineLayer;
+        if (!star || xy == nullptr || xy->size() < 2) return;
         const double tx = (*xy)[0].asNumber().value_or(0);
         const gfx::Point at{(tx - art.anchor.x * wPt) * s * k + x, T - deepest * s * k};
         const layers::LayerRef glint = DecorKit::layer(*star, at, hero ? 1.25 * k : k, scale);
@@ -166,7 +166,7 @@ struct Edge : Run {
         container->addSublayer(glint);
         cycle(*glint, "glintOp", "opacity", glintOp, 0, false, 0);
         cycle(*glint, "glintSc", "transform.scale", glintSc, 0.3, false, 0);
-        return shineLayer;
+        record.glint = glint;
     }
 
     void place(const std::string& name, double x, bool hero) {
@@ -183,10 +183,10 @@ struct Edge : Run {
         const base::Array* tips = tipsValue && tipsValue->array() ? tipsValue->array() : &none;
         double deepest = 0;
         for (const base::Value& tip : *tips) deepest = std::max(deepest, depthOf(tip));
-        layers::LayerRef shine;
+        Record record{.icicle = icicle, .shine = nullptr, .glint = nullptr, .x = x};
         if (art->frames >= 2 && deepest >= 0)
-            shine = light(name, *art, icicle, x, s, wPt, hero, tips);
-        records.push_back({.icicle = icicle, .shine = shine, .x = x});
+            light(record, name, *art, icicle, x, s, wPt, hero, tips);
+        records.push_back(record);
         const base::Value* dry = art->info.find("drop");
         if (dry != nullptr && dry->asBool().value_or(false)) return;
         for (const base::Value& tip : *tips) {

@@ -144,11 +144,13 @@ void breakAndGrow(Run& run) {
             const DecorKit::RareTiming t = DecorKit::rareTiming(
                 {30 * dn / wf, 45 * dn / wf}, 14.5, run.now, run.draw);
             DecorKit::apply(*EdgeKit::snap(t.period, t.start, run.k), *r.icicle, "break", t);
-            if (!r.shine) continue;
+            // Its light stays off until it has grown back: the shine, and the star that would
+            // otherwise glint where its tip was.
             layers::KeyframeAnimation off = DecorKit::keyed(
                 "opacity", 0, {{0, 0}, {0.9, 0}, {0.95, -1}, {14.0, -1}, {14.3, 0}}, t.start,
                 t.period, true);
-            DecorKit::apply(off, *r.shine, "break", t);
+            for (const layers::LayerRef& light : {r.shine, r.glint})
+                if (light) DecorKit::apply(off, *light, "break", t);
             continue;
         }
         const double P = run.rng.d(50, 70);

@@ -30,10 +30,12 @@ Settings read(const base::Dict& manifest);
 // The names of an icicle class; none for a class the manifest lacks.
 const std::vector<std::string>& classOf(const Settings& s, const std::string& name);
 
-// One placed icicle: its layer, its shine silhouette (none without one) and its centre x.
+// One placed icicle: its layer, its shine silhouette and its tip's star glint (each none
+// without one) and its centre x.
 struct Record {
     layers::LayerRef icicle;
     layers::LayerRef shine;
+    layers::LayerRef glint;
     double x = 0;
 };
 // A tip a drop can form at, in box coordinates, with the icicle's own size factor.

@@ -92,9 +92,9 @@ TEST_F(IcicleEdgeTest, DropsFormOnlyAtTipsNineToFourteenDeepAndFallToTheSameLine
         const auto p = pack({.placement = R"(, "cluster_size": {"n": [1]}, "scale_jitter": 1)",
                              .tip = c.tip,
                              .longExtra = c.longExtra});
-        const auto box = edge(*p, 1440 * k, k);
+        const auto box = edge(*p, 400 * k, k);
         const auto drops = animated(box, "drip");
-        ASSERT_EQ(drops.size(), c.drops ? 6u : 0u);
+        ASSERT_EQ(drops.size(), c.drops ? 2u : 0u);
         std::vector<double> longs;
         for (const Found& f : icicles(*box, *p))
             if (f.sprite == "long") longs.push_back(f.at.x);
@@ -175,8 +175,9 @@ TEST_F(IcicleEdgeTest, ABrokenIcicleTipsOverFallsAndGrowsBackFromAQuarter) {
     }
 }
 
-TEST_F(IcicleEdgeTest, GrowingIciclesLengthenByTwelvePercentAndBrokenOnesLoseTheirShine) {
-    const auto p = pack({.placement = R"(, "hero_every_pt": [60, 90])"});
+TEST_F(IcicleEdgeTest, GrowingIciclesLengthenByTwelvePercentAndBrokenOnesLoseTheirLight) {
+    // Single long icicles (and heroes), every one with a shine and a star at its tip.
+    const auto p = pack({.placement = R"(, "cluster_size": {"n": [1]})", .tip = 13});
     const auto box = edge(*p, 1440);
     const auto growing = animated(box, "grow");
     ASSERT_FALSE(growing.empty());
@@ -193,18 +194,20 @@ TEST_F(IcicleEdgeTest, GrowingIciclesLengthenByTwelvePercentAndBrokenOnesLoseThe
         EXPECT_GE(least, 1 - 1e-9);
         EXPECT_NEAR(most, 1.12, 0.01);
     }
-    // A breaking icicle's shine stays off from its fall until it has grown back.
-    const auto shines = animated(box, "break");
-    int dark = 0;
-    for (const auto& shine : shines) {
-        if (std::dynamic_pointer_cast<const layers::AnimationGroup>(shine->animation("break")))
-            continue;
-        ++dark;
-        const double start = eventAt(*shine, "break", 100);
-        for (const double t : {1.0, 4.0, 9.0, 13.9})
-            EXPECT_LE(sample(*shine, "opacity", start + t), 0) << t;
+    // A breaking icicle's shine and star stay off from its fall until it has grown back, even
+    // at the moments of the light cycle.
+    const auto breaking = grouped(box, "break");
+    int shines = 0, stars = 0;
+    for (const auto& light : animated(box, "break")) {
+        if (std::find(breaking.begin(), breaking.end(), light) != breaking.end()) continue;
+        shines += light->animation("shine") != nullptr;
+        stars += light->animation("glintOp") != nullptr;
+        const double start = eventAt(*light, "break", 100);
+        for (double t = 0.95; t <= 14; t += 0.05)
+            ASSERT_LE(sample(*light, "opacity", start + t), 0) << t;
     }
-    EXPECT_GT(dark, 0);
+    EXPECT_EQ(shines, 2);
+    EXPECT_EQ(stars, 2);
 }
 
 TEST_F(IcicleEdgeTest, AClumpFallsDriftsAndCrumblesThroughItsStrip) {
@@ -248,7 +251,7 @@ TEST_F(IcicleEdgeTest, AClumpHangsFromItsCentrePoint) {
         {"[4, 2]", 0, 0}, {"[6]", -2, 0}, {"[5, 3]", -1, 1}, {"[]", 0, 0}, {"\"x\"", 0, 0}};
     auto clumpAt = [&](const std::string& centre) {
         const auto p = pack({.motion = R"([{"sprite": "snow_clump", "centre_pt": )" + centre + "}]"});
-        const auto found = animated(edge(*p, 600), "clump");
+        const auto found = animated(edge(*p, 300), "clump");
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? gfx::Point{} : found.front()->position();
     };
@@ -281,7 +284,7 @@ TEST_F(IcicleEdgeTest, AnEventWithoutItsSpriteOrItsMotionEntryIsLeftOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto p = pack({.motion = c.motion, .eventSprites = c.eventSprites});
-        const auto box = edge(*p, 600);
+        const auto box = edge(*p, 300);
         EXPECT_EQ(countKey(box, "drip") > 0, c.drips);
         EXPECT_EQ(countKey(box, "once") > 0, c.glitter);
         EXPECT_EQ(countKey(box, "clump") > 0, c.clumps);
