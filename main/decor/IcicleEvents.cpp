@@ -24,7 +24,9 @@ const base::Dict* motionFor(const DecorPack& pack, const std::string& sprite) {
 }
 
 // A count that grows with the width factor: round(per × wf), halves away from zero.
-int perWidth(double per, double wf) { return static_cast<int>(std::lround(per * wf)); }
+int perWidth(double per, double wf) {
+    return static_cast<int>(std::lround(per * wf));
+}
 
 // The clump's centre below and right of its anchor, points at size factor 1.
 gfx::Point clumpCentre(const base::Dict& entry) {
@@ -46,8 +48,8 @@ std::shared_ptr<layers::AnimationGroup> drip(double period, double start, double
         y.emplace_back(2.0 + t, -fall * (t / 0.45) * (t / 0.45));
     }
     auto group = std::make_shared<layers::AnimationGroup>();
-    group->add(DecorKit::keyed("opacity", 0, {{0, 0}, {0.3, 1}, {2.1, 1}, {2.45, 0}}, start,
-                               period, false));
+    group->add(DecorKit::keyed("opacity", 0, {{0, 0}, {0.3, 1}, {2.1, 1}, {2.45, 0}}, start, period,
+                               false));
     group->add(DecorKit::keyed("transform.scale.x", 0.25,
                                {{0, 0.25}, {1.6, 1.0}, {2.0, 1.0}, {2.45, 0.9}}, start, period,
                                false));
@@ -66,8 +68,8 @@ std::shared_ptr<layers::AnimationGroup> snap(double period, double start, double
         {{0, 0}, {0.1, tremble}, {0.2, -tremble}, {0.3, tremble}, {0.45, 0}, {1.0, tip}, {1.05, 0}},
         start, period, true));
     group->add(DecorKit::keyed("position.y", 0,
-                               {{0, 0}, {0.45, 0}, {0.7, -6 * k}, {1.0, -26 * k}, {1.05, 0}},
-                               start, period, true));
+                               {{0, 0}, {0.45, 0}, {0.7, -6 * k}, {1.0, -26 * k}, {1.05, 0}}, start,
+                               period, true));
     group->add(DecorKit::keyed("opacity", 1, {{0, 1}, {0.85, 1}, {1.0, 0}, {2.0, 0}, {2.6, 1}},
                                start, period, false));
     // Scale animations stack by multiplying: a factor of 1 leaves the length alone, and the
@@ -124,7 +126,9 @@ void drops(Run& run) {
         const double fall = std::max(4.0, 21.5 - (run.T - a.y) / k) * k;
         DecorKit::rare(
             *drop, "drip", {3 * per, 5 * per}, 2.5,
-            [fall](double period, double start, double) { return EdgeKit::drip(period, start, fall); },
+            [fall](double period, double start, double) {
+                return EdgeKit::drip(period, start, fall);
+            },
             run.now, run.draw);
     }
 }
@@ -141,14 +145,14 @@ void breakAndGrow(Run& run) {
     for (std::size_t i = 0; i < size; ++i) {
         const Record& r = run.records[i];
         if (breaking.contains(i)) {
-            const DecorKit::RareTiming t = DecorKit::rareTiming(
-                {30 * dn / wf, 45 * dn / wf}, 14.5, run.now, run.draw);
+            const DecorKit::RareTiming t =
+                DecorKit::rareTiming({30 * dn / wf, 45 * dn / wf}, 14.5, run.now, run.draw);
             DecorKit::apply(*EdgeKit::snap(t.period, t.start, run.k), *r.icicle, "break", t);
             // Its light stays off until it has grown back: the shine, and the star that would
             // otherwise glint where its tip was.
-            layers::KeyframeAnimation off = DecorKit::keyed(
-                "opacity", 0, {{0, 0}, {0.9, 0}, {0.95, -1}, {14.0, -1}, {14.3, 0}}, t.start,
-                t.period, true);
+            layers::KeyframeAnimation off =
+                DecorKit::keyed("opacity", 0, {{0, 0}, {0.9, 0}, {0.95, -1}, {14.0, -1}, {14.3, 0}},
+                                t.start, t.period, true);
             for (const layers::LayerRef& light : {r.shine, r.glint})
                 if (light) DecorKit::apply(off, *light, "break", t);
             continue;
@@ -158,8 +162,8 @@ void breakAndGrow(Run& run) {
         // 12 % longer and back, as a factor (scale animations stack by multiplying).
         for (const layers::LayerRef& layer : {r.icicle, r.shine})
             if (layer)
-                DecorFX::loop(*layer, "grow", "transform.scale.y", {1, 1.12, 1}, P, phase,
-                              run.now, true, false);
+                DecorFX::loop(*layer, "grow", "transform.scale.y", {1, 1.12, 1}, P, phase, run.now,
+                              true, false);
     }
 }
 

@@ -56,8 +56,8 @@ void pillEnds(Run& run, const PillCorners& pill) {
             const double s = (0.8 - 0.4 * at.f) * k * run.rng.next(0.9, 1.05);
             const layers::LayerRef icicle = DecorKit::layer(*art, at.p, s, run.scale);
             // 45 % of the arc's turn: upright at the bottom of an end, leaning out at its side.
-            const double tilt = 0.45 * (at.angle - 2 * std::numbers::pi) +
-                                radians(run.rng.d(-3, 3));
+            const double tilt =
+                0.45 * (at.angle - 2 * std::numbers::pi) + radians(run.rng.d(-3, 3));
             icicle->setTransform(layers::Transform3D::rotationZ(tilt));
             run.container->addSublayer(icicle);
         }

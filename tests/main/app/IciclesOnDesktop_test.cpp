@@ -84,7 +84,8 @@ class IciclesOnDesktopTest : public MenuBarShotsTest {
     }
     // How far below the bar's lower edge, in points, a film frame differs from `still` in the
     // columns x0 … x1 (points from the frame's left).
-    double depthBelowBar(const gfx::Image& now, const gfx::Image& still, double x0, double x1) const {
+    double depthBelowBar(const gfx::Image& now, const gfx::Image& still, double x0,
+                         double x1) const {
         const double s = kFilmScale;
         for (int y = now.height() - 1; y >= static_cast<int>(barH_ * s); --y)
             for (int x = static_cast<int>(x0 * s); x < static_cast<int>(x1 * s); ++x) {
@@ -117,7 +118,8 @@ TEST_F(IciclesOnDesktopTest, IciclesHangPastTheNotchAndRoundThePillBarsEnds) {
     const gfx::ImageRef notched = strip(rows);
     const int bar = static_cast<int>(barH_);
     EXPECT_GT(below(*notched, bar, bar + 24, 0, W), 3000) << "icicles hang under the bar";
-    EXPECT_GT(below(*notched, bar, bar + 24, static_cast<int>(notchX0), static_cast<int>(notchX1)), 200)
+    EXPECT_GT(below(*notched, bar, bar + 24, static_cast<int>(notchX0), static_cast<int>(notchX1)),
+              200)
         << "and straight past the notch";
     EXPECT_EQ(below(*notched, bar + 30, static_cast<int>(rows), 0, W), 0)
         << "the wallpaper further down is untouched";
@@ -135,9 +137,11 @@ TEST_F(IciclesOnDesktopTest, IciclesHangPastTheNotchAndRoundThePillBarsEnds) {
     int leftEnd = 0, rightEnd = 0;
     std::map<double, int> lines;
     for (const auto& l : icicles->sublayers())
-        if (l->contents() && l->opacity() > 0) ++lines[l->position().y];  // no drops, shines, glints
-    const double rowY =
-        std::max_element(lines.begin(), lines.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        if (l->contents() && l->opacity() > 0)
+            ++lines[l->position().y];  // no drops, shines, glints
+    const double rowY = std::max_element(lines.begin(), lines.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                        })->first;
     for (const auto& l : icicles->sublayers()) {
         if (!l->contents() || l->opacity() == 0 || l->position().y == rowY) continue;
         (l->position().x < 0 ? leftEnd : rightEnd) += 1;
@@ -147,7 +151,8 @@ TEST_F(IciclesOnDesktopTest, IciclesHangPastTheNotchAndRoundThePillBarsEnds) {
     EXPECT_GT(below(*pill, bar, bar + 14, 0, 24), 5) << "icicles under the left end";
     EXPECT_GT(below(*pill, bar, bar + 14, W - 24, W), 5) << "icicles under the right end";
     const gfx::ImageRef ends[] = {crop(3, 0, 70, barH_ + 30), crop(3, W - 70, 70, barH_ + 30)};
-    const auto written = writeSheet({notched, notch, pill, ends[0], ends[1]}, "icicles-on-desktop.png");
+    const auto written =
+        writeSheet({notched, notch, pill, ends[0], ends[1]}, "icicles-on-desktop.png");
     EXPECT_TRUE(written.ok()) << written.error();
 }
 
@@ -160,8 +165,8 @@ TEST_F(IciclesOnDesktopTest, ADropFallsAndABrokenIcicleLeavesAStubThatGrowsBack)
     layers::LayerRef drop, broken;
     for (const auto& l : icicles->sublayers()) {
         if (!drop && l->animation("drip")) drop = l;
-        const bool breaks =
-            std::dynamic_pointer_cast<const layers::AnimationGroup>(l->animation("break")) != nullptr;
+        const bool breaks = std::dynamic_pointer_cast<const layers::AnimationGroup>(
+                                l->animation("break")) != nullptr;
         if (breaks && (!broken || l->bounds().height() > broken->bounds().height())) broken = l;
     }
     ASSERT_NE(drop, nullptr);
@@ -180,7 +185,8 @@ TEST_F(IciclesOnDesktopTest, ADropFallsAndABrokenIcicleLeavesAStubThatGrowsBack)
             advance(at + moments[i] - base::mediaTime());
             const double x = inWindow(*subject).x - kFrameW / 2;
             film.push_back(crop(kFilmScale, x, kFrameW, rows));
-            if (std::find(probed.begin(), probed.end(), static_cast<int>(i)) == probed.end()) continue;
+            if (std::find(probed.begin(), probed.end(), static_cast<int>(i)) == probed.end())
+                continue;
             std::vector<layers::LayerRef> hidden;
             for (const auto& l : icicles->sublayers())
                 if (l != subject && (l->animation("glintOp") || l->animation("drip")) &&

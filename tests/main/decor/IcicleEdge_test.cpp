@@ -48,8 +48,8 @@ TEST_F(IcicleEdgeTest, TwoIcicleClustersAreBothLongAndThreeHaveALongOneInTheMidd
 
 TEST_F(IcicleEdgeTest, OnlyATipOfTwelvePointsOrDeeperGetsTheStarGlint) {
     for (const double tip : {11.9, 12.0}) {
-        const auto p =
-            pack({.placement = R"(, "cluster_size": {"n": [1]}, "hero_every_pt": [5000, 5000])", .tip = tip});
+        const auto p = pack({.placement = R"(, "cluster_size": {"n": [1]}, "hero_every_pt": [5000, 5000])",
+                             .tip = tip});
         const auto box = edge(*p, 300);
         const auto shine = animated(box, "shine");
         const auto glint = animated(box, "glintOp");

@@ -23,7 +23,7 @@ TEST_F(IcicleEdgeTest, EventCountsAndIntervalsFollowTheBarsWidth) {
         double W, k;
         std::string placement;
         int drips, breaks, glitter, clumps;
-        bool allBreak;  // fewer icicles than breaking slots: none grows
+        bool allBreak;            // fewer icicles than breaking slots: none grows
         double drip, brk, clump;  // cycle lengths at the event clock's middle draw
     };
     const std::string plain = R"(, "hero_every_pt": [60, 90])";
@@ -33,8 +33,8 @@ TEST_F(IcicleEdgeTest, EventCountsAndIntervalsFollowTheBarsWidth) {
         {"a bar 400 k wide", 400, 1, plain, 2, 1, 16, 1, false, 28.8, 135, 73.125},
         {"a preview neither breaks nor grows", 150, 1, plain, 2, 0, 6, 1, false, 38.4, 0, 97.5},
         {"five icicles on a bar with ten breaking slots all break", 7200, 1,
-         R"(, "cluster_size": {"n": [1]}, "gap_between_clusters_pt": [1500, 1500])", 30, 5, 288,
-         10, true, 24, 37.5, 40.625},
+         R"(, "cluster_size": {"n": [1]}, "gap_between_clusters_pt": [1500, 1500])", 30, 5, 288, 10,
+         true, 24, 37.5, 40.625},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,7 +60,8 @@ TEST_F(IcicleEdgeTest, EventCountsAndIntervalsFollowTheBarsWidth) {
                 EXPECT_NE(breaks, grows) << f.sprite << " at " << f.at.x;
             growing += grows;
         }
-        EXPECT_EQ(growing, c.breaks == 0 || c.allBreak ? 0 : static_cast<int>(all.size()) - c.breaks);
+        EXPECT_EQ(growing,
+                  c.breaks == 0 || c.allBreak ? 0 : static_cast<int>(all.size()) - c.breaks);
         if (c.allBreak) {
             EXPECT_EQ(all.size(), static_cast<std::size_t>(c.breaks));
         }
@@ -83,7 +84,7 @@ TEST_F(IcicleEdgeTest, DropsFormOnlyAtTipsNineToFourteenDeepAndFallToTheSameLine
         double fall;  // points at k = 0.8
     };
     const std::vector<Case> cases{
-        {8.9, "", false, 0},  {9, "", true, 12.5 * 0.8}, {14, "", true, 7.5 * 0.8},
+        {8.9, "", false, 0},  {9, "", true, 12.5 * 0.8},           {14, "", true, 7.5 * 0.8},
         {14.1, "", false, 0}, {12, R"(, "drop": true)", false, 0},
     };
     const double k = 0.8;
@@ -101,8 +102,9 @@ TEST_F(IcicleEdgeTest, DropsFormOnlyAtTipsNineToFourteenDeepAndFallToTheSameLine
         for (const auto& drop : drops) {
             // The tip lies 2 pt into a 4 pt wide icicle: under its centre.
             EXPECT_NEAR(drop->position().y, kT - c.tip * k, 1e-9);
-            EXPECT_TRUE(std::any_of(longs.begin(), longs.end(),
-                                    [&](double x) { return std::fabs(x - drop->position().x) < 1e-9; }));
+            EXPECT_TRUE(std::any_of(longs.begin(), longs.end(), [&](double x) {
+                return std::fabs(x - drop->position().x) < 1e-9;
+            }));
             EXPECT_EQ(drop->opacity(), 0);
             const double t = eventAt(*drop, "drip", 100) + 2.45 - 1e-6;
             EXPECT_NEAR(sample(*drop, "position.y", t) - drop->position().y, -c.fall, 1e-3);
@@ -167,8 +169,7 @@ TEST_F(IcicleEdgeTest, ABrokenIcicleTipsOverFallsAndGrowsBackFromAQuarter) {
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.t);
         const double at = 56 + m.t;
-        EXPECT_NEAR(sample(*icicle, "transform.rotation.z", at),
-                    tilt + m.turnDeg * kDeg, 1e-6);
+        EXPECT_NEAR(sample(*icicle, "transform.rotation.z", at), tilt + m.turnDeg * kDeg, 1e-6);
         EXPECT_NEAR(sample(*icicle, "position.y", at) - 31, m.dy, 1e-6);
         EXPECT_NEAR(sample(*icicle, "opacity", at), m.opacity, 1e-6);
         EXPECT_NEAR(sample(*icicle, "transform.scale.y", at), m.length, 1e-6);
@@ -250,7 +251,8 @@ TEST_F(IcicleEdgeTest, AClumpHangsFromItsCentrePoint) {
     const std::vector<Case> cases{
         {"[4, 2]", 0, 0}, {"[6]", -2, 0}, {"[5, 3]", -1, 1}, {"[]", 0, 0}, {"\"x\"", 0, 0}};
     auto clumpAt = [&](const std::string& centre) {
-        const auto p = pack({.motion = R"([{"sprite": "snow_clump", "centre_pt": )" + centre + "}]"});
+        const auto p =
+            pack({.motion = R"([{"sprite": "snow_clump", "centre_pt": )" + centre + "}]"});
         const auto found = animated(edge(*p, 300), "clump");
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? gfx::Point{} : found.front()->position();
@@ -273,8 +275,8 @@ TEST_F(IcicleEdgeTest, AnEventWithoutItsSpriteOrItsMotionEntryIsLeftOut) {
     };
     const std::vector<Case> cases{
         {"all there", R"([{"sprite": "drop"}, {"sprite": "snow_clump"}])", true, true, true, true},
-        {"a drop entry without the drop sprite", R"([{"sprite": "drop"}, {"sprite": "snow_clump"}])",
-         false, false, false, false},
+        {"a drop entry without the drop sprite",
+         R"([{"sprite": "drop"}, {"sprite": "snow_clump"}])", false, false, false, false},
         {"no motion entries", "[]", true, false, true, false},
         {"entries without a text sprite are passed over",
          R"([{"sprite": 3}, {"every_s": [1, 2]}, "drop", {"sprite": "snow_clump"}])", true, false,

@@ -36,8 +36,10 @@ inline std::string icicleManifest(const IciclePack& p) {
       "placement": {"classes": {"main_long": ["long"], "main_short": ["short"],
                                 "secondary": ["stub"], "hero": ["hero"]})" +
            p.placement + R"(},
-      "cap": {"tiles": )" + p.tiles + R"(, "tile_pt": 60},
-      "motion": )" + p.motion + R"(,
+      "cap": {"tiles": )" +
+           p.tiles + R"(, "tile_pt": 60},
+      "motion": )" +
+           p.motion + R"(,
       "sprites": {
         "long": {"file": "long.png", "anchor": [0.5, 0], "frames": 3, "fps": 12, "w_pt": 4,
                  "tips_pt": [[1, 3], [2, )" +

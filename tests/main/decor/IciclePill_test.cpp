@@ -20,8 +20,8 @@ constexpr double kPi = std::numbers::pi;
 class IciclePillTest : public IcicleEdgeTest {
   protected:
     struct Built {
-        layers::LayerRef box;  // the pill's straight part, or the host
-        double W = 0;          // its width
+        layers::LayerRef box;             // the pill's straight part, or the host
+        double W = 0;                     // its width
         std::shared_ptr<DecorPack> pack;  // as the facade loaded it
     };
     Built viaFacade(const IciclePack& spec, double W, std::optional<double> pill) {
@@ -88,7 +88,8 @@ TEST_F(IciclePillTest, OnlyAPillBarWithCapTilesGetsIciclesAndSnowRoundItsEnds) {
         EXPECT_EQ(slicesLeft > 0, c.ends);
         EXPECT_EQ(slicesLeft, slicesRight);
         if (c.pill && c.tiles == "[]") {
-            EXPECT_TRUE(sprites(*box, *p, [](const std::string& n) { return n == "snow"; }).empty());
+            EXPECT_TRUE(
+                sprites(*box, *p, [](const std::string& n) { return n == "snow"; }).empty());
         }
         // Only short icicles and stubs, smaller than on the straight part, leaning out with the
         // arc by at most 45 % of a right angle (and the few degrees of jitter).
@@ -108,7 +109,7 @@ TEST_F(IciclePillTest, CapSlicesFollowTheArcsAndATileWithoutWidthGivesNone) {
         double width;
         int frames;
         double yL;
-        int slices;       // on both ends together
+        int slices;        // on both ends together
         double rectWidth;  // of each slice's contents
         double rectMaxX;   // the largest start of a slice in the strip
     };
