@@ -26,7 +26,7 @@ std::map<std::string, Builder> shippedBuilders() {
     builders["fairy"] = timedBySystem(fairy);
     builders["edison"] = timedBySystem(edison);
     builders["pendants"] = timedBySystem(pendants);
-    builders["edge"] = edge;
+    builders["edge"] = timedBySystem(edge);
     builders["bunting"] = bunting;
     builders["sakura"] = sakura;
     builders["leaves"] = leaves;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,11 @@
 #include "main/decor/DecorBuild.h"
 #include "main/decor/DecorKit.h"
 #include "main/decor/DecorPack.h"
+#include "main/decor/NotchHug.h"
 #include "main/decor/SeededRandom.h"
 #include "platform/base/Value.h"
 #include "platform/gfx/BitmapContext.h"
+#include "platform/layers/AnimationGroup.h"
 #include "platform/layers/Layer.h"
 
 namespace tessaline::DecorBuild {
@@ -70,10 +73,18 @@ void pendants(const DecorPack& pack, layers::Layer& box, double W, double T, dou
               double scale, SeededRandom& rng, double now, const DecorKit::Uniform& draw);
 
 // ---- The edge layout: clusters of icicles under a band of snow tiles, a light running over
-// them in a fixed 24-second cycle. Ignores the notch; on a pill bar the row stops short of the
-// box's right end and the snow is clipped to the straight part.
+// them in a fixed 24-second cycle, drops forming and falling, icicles breaking and growing back,
+// glitter in the snow and clumps of it falling. Ignores the notch; on a pill bar the row stops
+// short of the box's right end, the snow is clipped to the straight part and both rounded ends
+// get small icicles under slices of snow. Event timings come from `draw`; everything else from
+// `rng`.
 void edge(const DecorPack& pack, layers::Layer& box, double W, double T, double k, double scale,
-          SeededRandom& rng, double now);
+          SeededRandom& rng, double now, const DecorKit::Uniform& draw);
+// Narrow slices of the cap tile, each 5 points wide (times k), laid round both rounded ends of
+// a line at height yL, turned with the arc and shortened towards its top; into `into`. A sprite
+// without width lays none (one log line).
+void pillArcTiles(const DecorSprite& sprite, const PillCorners& corners, double yL, double k,
+                  double scale, layers::Layer& into, SeededRandom& rng);
 
 // A twirl added to a turning strip: due after `every` seconds, `length` seconds long, `steps`
 // frames in direction `dir` (+1 or −1).
@@ -143,6 +154,16 @@ std::optional<std::string> choose(const std::vector<std::string>& names, SeededR
 // 23.99 or more dropped, each kept time at least 0.005 after the previous one (the first at
 // least −0.995), and anything pushed to 23.995 or beyond dropped.
 std::vector<std::pair<double, double>> clean(std::vector<std::pair<double, double>> keys);
+// One cycle of a drop (period seconds, the event at fraction `start`): it swells at the tip,
+// stretches and falls `fall` points in 0.45 s, fading out.
+std::shared_ptr<layers::AnimationGroup> drip(double period, double start, double fall);
+// One cycle of a breaking icicle: it trembles, tips over while it drops and fades, comes back at
+// a quarter of its length and grows back by 14 s.
+std::shared_ptr<layers::AnimationGroup> snap(double period, double start, double k);
+// One cycle of a snow clump: it falls towards 16 × k points a second, drifts right, fades and
+// steps through the sprite's strip.
+std::shared_ptr<layers::AnimationGroup> clump(double period, double start, double k,
+                                              const DecorSprite& sprite);
 }  // namespace EdgeKit
 
 }  // namespace tessaline::DecorBuild

@@ -1,7 +1,8 @@
 // The icicle edge: clusters of icicles under a band of snow tiles, long ones in the middle of a
 // cluster, a hero now and then, and a light that runs over them in a fixed 24-second cycle
 // (each icicle steps through its strip, flashes a pale silhouette and, with a deep tip, shows a
-// star glint at it).
+// star glint at it). The row collects the icicles and the tips drops can form at for the rare
+// events (IcicleEvents.cpp); a pill bar's ends get their own icicles and cap (IciclePill.cpp).
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,26 +10,14 @@
 #include "main/decor/Decor.h"
 #include "main/decor/DecorFX.h"
 #include "main/decor/HangingDecor.h"
+#include "main/decor/Icicles.h"
 #include "main/infra/Log.h"
 #include "platform/layers/KeyframeAnimation.h"
 
 namespace tessaline::DecorBuild {
+
+namespace IcicleBuild {
 namespace {
-
-using Keys = std::vector<std::pair<double, double>>;
-constexpr double kCycle = 24;
-
-struct EdgeSettings {
-    std::map<std::string, std::vector<std::string>> classes;
-    std::vector<int> n{1, 2, 3};
-    std::vector<double> weight;
-    Range start{2, 8}, heroEvery{120, 250}, jitter{0.93, 1.06};
-    Range gapIn{0.4, 2.2}, gapBetween{11, 26};
-    double rotDeg = 1.5;
-    double loneStub = 0;
-    std::vector<std::string> tiles;
-    double tilePt = 400;
-};
 
 std::vector<std::string> textsOf(const base::Value* value) {
     std::vector<std::string> out;
@@ -38,8 +27,10 @@ std::vector<std::string> textsOf(const base::Value* value) {
     return out;
 }
 
-EdgeSettings readEdge(const base::Dict& m) {
-    EdgeSettings s;
+}  // namespace
+
+Settings read(const base::Dict& m) {
+    Settings s;
     const base::Dict& place = dictAt(m, "placement");
     for (const auto& [name, value] : dictAt(place, "classes")) s.classes[name] = textsOf(&value);
     const base::Dict& size = dictAt(place, "cluster_size");
@@ -67,13 +58,21 @@ EdgeSettings readEdge(const base::Dict& m) {
     return s;
 }
 
-double next(SeededRandom& rng, Range r) { return rng.next(r.lower, r.upper); }
-
-const std::vector<std::string>& classOf(const EdgeSettings& s, const std::string& name) {
+const std::vector<std::string>& classOf(const Settings& s, const std::string& name) {
     static const std::vector<std::string> none;
     const auto it = s.classes.find(name);
     return it == s.classes.end() ? none : it->second;
 }
+
+}  // namespace IcicleBuild
+
+namespace {
+
+using namespace IcicleBuild;
+using Keys = std::vector<std::pair<double, double>>;
+constexpr double kCycle = 24;
+
+double next(SeededRandom& rng, Range r) { return rng.next(r.lower, r.upper); }
 
 // A tip's depth below the anchor line: its second number, 0 without one.
 double depthOf(const base::Value& tip) {
@@ -82,15 +81,7 @@ double depthOf(const base::Value& tip) {
     return (*xy)[1].asNumber().value_or(0);
 }
 
-struct Edge {
-    const DecorPack& pack;
-    const EdgeSettings s;
-    layers::Layer& box;
-    double W, T, k, scale;
-    SeededRandom& rng;
-    double now;
-    layers::LayerRef container;
-
+struct Edge : Run {
     void log(const std::string& what) const { Log::write("decor " + pack.id + ": " + what); }
 
     // One 24-second key-frame animation over the cleaned points, closed by `close`.
@@ -131,8 +122,11 @@ struct Edge {
         return out;
     }
 
-    void light(const std::string& name, const DecorSprite& art, const layers::LayerRef& icicle,
-               double x, double s, double wPt, bool hero, const base::Array* tips) {
+    // The light cycle of one icicle; fills in the record's shine and glint (each none without
+    // its picture).
+    void light(Record& record, const std::string& name, const DecorSprite& art,
+                           const layers::LayerRef& icicle, double x, double s, double wPt,
+                           bool hero, const base::Array* tips) {
         const std::vector<double> ts = moments(x);
         const int n = art.frames;
         Keys strip{{0, 0}}, shine{{0, 0}}, glintOp{{0, 0}}, glintSc{{0, 0.3}};
@@ -149,11 +143,11 @@ struct Edge {
         const auto outline = DecorKit::silhouette(art, "icicles." + name,
                                                   gfx::Color::rgba(0.9, 0.97, 1.0, 1));
         if (outline) {
-            const layers::LayerRef layer = DecorKit::layer(*outline, {x, T}, k * s, scale);
-            layer->setTransform(icicle->transform());
-            layer->setOpacity(0);
-            container->addSublayer(layer);
-            cycle(*layer, "shine", "opacity", shine, 0, false, 0);
+            record.shine = DecorKit::layer(*outline, {x, T}, k * s, scale);
+            record.shine->setTransform(icicle->transform());
+            record.shine->setOpacity(0);
+            container->addSublayer(record.shine);
+            cycle(*record.shine, "shine", "opacity", shine, 0, false, 0);
         }
         double deepest = 0;
         const base::Value* first = nullptr;  // the first tip of the greatest depth
@@ -172,6 +166,7 @@ struct Edge {
         container->addSublayer(glint);
         cycle(*glint, "glintOp", "opacity", glintOp, 0, false, 0);
         cycle(*glint, "glintSc", "transform.scale", glintSc, 0.3, false, 0);
+        record.glint = glint;
     }
 
     void place(const std::string& name, double x, bool hero) {
@@ -188,7 +183,21 @@ struct Edge {
         const base::Array* tips = tipsValue && tipsValue->array() ? tipsValue->array() : &none;
         double deepest = 0;
         for (const base::Value& tip : *tips) deepest = std::max(deepest, depthOf(tip));
-        if (art->frames >= 2 && deepest >= 0) light(name, *art, icicle, x, s, wPt, hero, tips);
+        Record record{.icicle = icicle, .shine = nullptr, .glint = nullptr, .x = x};
+        if (art->frames >= 2 && deepest >= 0)
+            light(record, name, *art, icicle, x, s, wPt, hero, tips);
+        records.push_back(record);
+        const base::Value* dry = art->info.find("drop");
+        if (dry != nullptr && dry->asBool().value_or(false)) return;
+        for (const base::Value& tip : *tips) {
+            const base::Array* xy = tip.array();
+            const double depth = depthOf(tip);
+            if (xy == nullptr || xy->size() < 2 || depth < 9 || depth > 14) continue;
+            const double tx = (*xy)[0].asNumber().value_or(0);
+            anchors.push_back({.x = (tx - art->anchor.x * wPt) * s * k + x,
+                               .y = T - depth * s * k,
+                               .s = s});
+        }
     }
 
     int clusterSize() {
@@ -252,12 +261,13 @@ struct Edge {
         }
     }
 
-    void cap(bool pill) {
+    // The snow cap; false when there is none.
+    bool cap(bool pill) {
         const double tileW = s.tilePt * k;
-        if (s.tiles.empty()) return;
+        if (s.tiles.empty()) return false;
         if (tileW <= 0.5) {  // tiles overlapping by half a point would never reach the end
             log("cap.tile_pt " + std::to_string(s.tilePt) + " is too narrow; no snow cap");
-            return;
+            return false;
         }
         double x = -rng.next(0, tileW / 2);
         layers::LayerRef host;
@@ -272,22 +282,29 @@ struct Edge {
                 (host ? *host : box).addSublayer(DecorKit::layer(*art, {x, T}, k, scale));
             x += tileW - 0.5;
         }
+        return true;
     }
 };
 
 }  // namespace
 
 void edge(const DecorPack& pack, layers::Layer& box, double W, double T, double k, double scale,
-          SeededRandom& rng, double now) {
-    Edge e{.pack = pack, .s = readEdge(pack.manifest), .box = box, .W = W, .T = T, .k = k,
-           .scale = scale, .rng = rng, .now = now, .container = nullptr};
+          SeededRandom& rng, double now, const DecorKit::Uniform& draw) {
+    Edge e{{.pack = pack, .s = read(pack.manifest), .box = box, .W = W, .T = T, .k = k,
+            .scale = scale, .rng = rng, .now = now, .draw = draw, .container = nullptr,
+            .records = {}, .anchors = {}}};
     const double x0 = next(rng, e.s.start);
     const double heroGap = preview ? 10 * k : next(rng, e.s.heroEvery) * k * 0.5;
     e.container = DecorFX::group(box);
     e.container->setName("icicles");
-    const bool pill = !preview && Decor::pillCorners().has_value();
+    const std::optional<PillCorners> pill =
+        preview ? std::nullopt : Decor::pillCorners();
     e.clusters(x0 * k, heroGap, pill ? W - 4 * k : W + 10 * k);
-    e.cap(pill);
+    drops(e);
+    if (!preview) breakAndGrow(e);
+    if (e.cap(pill.has_value()) && pill) pillEnds(e, *pill);
+    glitter(e);
+    clumps(e);
 }
 
 }  // namespace tessaline::DecorBuild

@@ -8,57 +8,12 @@
 
 #include "main/decor/HangingDecor.h"
 #include "platform/layers/KeyframeAnimation.h"
-#include "tests/main/decor/LightStringsFixture.h"
+#include "tests/main/decor/IcicleFixture.h"
 
 namespace tessaline::testing {
 namespace {
 
-constexpr double kT = 31;
-
-void edgeBuilder(const DecorPack& pack, layers::Layer& box, double W, double T, double k,
-                 double scale, SeededRandom& rng, double now, const DecorKit::Uniform&) {
-    DecorBuild::edge(pack, box, W, T, k, scale, rng, now);
-}
-
-// `placement` is spliced into "placement", `tip` is the long icicles' tip depth.
-std::string manifest(const std::string& placement, double tip = 10, const std::string& top = "") {
-    return R"({"px_per_pt": 3, "layout": "edge",
-      "placement": {"classes": {"main_long": ["long"], "main_short": ["short"],
-                                "secondary": ["stub"], "hero": ["hero"]})" + placement + R"(},
-      "cap": {"tiles": ["snow"], "tile_pt": 60})" + top + R"(,
-      "sprites": {
-        "long": {"file": "long.png", "anchor": [0.5, 0], "frames": 3, "fps": 12, "w_pt": 4,
-                 "tips_pt": [[1, 3], [2, )" + std::to_string(tip) + R"(], [3, 2]]},
-        "short": {"file": "short.png", "anchor": [0.5, 0], "frames": 3, "w_pt": 4,
-                  "tips_pt": [[2, 6]]},
-        "stub": {"file": "short.png", "anchor": [0.5, 0], "w_pt": 3},
-        "hero": {"file": "long.png", "anchor": [0.5, 0], "frames": 3, "w_pt": 6,
-                 "tips_pt": [[3, 16]]},
-        "snow": {"file": "snow.png", "anchor": [0, 0.5]}
-      }})";
-}
-
-class IcicleEdgeTest : public LightStringsTest {
-  protected:
-    void TearDown() override {
-        DecorBuild::preview = false;
-        LightStringsTest::TearDown();
-    }
-    std::shared_ptr<DecorPack> pack(const std::string& placement, double tip = 10,
-                                    const std::string& top = "") {
-        return fixture("icicles", manifest(placement, tip, top),
-                       {{"long.png", blob(4, 16, 0xd8f0ff, 3)},
-                        {"short.png", blob(4, 8, 0xd8f0ff, 3)},
-                        {"snow.png", blob(60, 4, 0xffffff)}});
-    }
-    layers::LayerRef edge(const DecorPack& p, double W, double k = 1) {
-        return build(edgeBuilder, p, W, kT, k);
-    }
-    // The icicles (layers carrying "wave", or showing an icicle sprite), left to right.
-    static std::vector<Found> icicles(const layers::Layer& box, const DecorPack& p) {
-        return sprites(box, p, [](const std::string& n) { return n != "snow"; });
-    }
-};
+constexpr double kT = kIcicleT;
 
 TEST_F(IcicleEdgeTest, TwoIcicleClustersAreBothLongAndThreeHaveALongOneInTheMiddle) {
     struct Case {
@@ -73,7 +28,7 @@ TEST_F(IcicleEdgeTest, TwoIcicleClustersAreBothLongAndThreeHaveALongOneInTheMidd
          {"outer", "long", "outer"}},
     };
     for (const Case& c : cases) {
-        const auto p = pack(c.placement);
+        const auto p = pack({.placement = c.placement});
         const auto box = edge(*p, 600);
         const auto found = icicles(*box, *p);
         ASSERT_GE(found.size(), 3 * c.cluster.size()) << c.placement;
@@ -93,7 +48,8 @@ TEST_F(IcicleEdgeTest, TwoIcicleClustersAreBothLongAndThreeHaveALongOneInTheMidd
 
 TEST_F(IcicleEdgeTest, OnlyATipOfTwelvePointsOrDeeperGetsTheStarGlint) {
     for (const double tip : {11.9, 12.0}) {
-        const auto p = pack(R"(, "cluster_size": {"n": [1]}, "hero_every_pt": [5000, 5000])", tip);
+        const auto p = pack({.placement = R"(, "cluster_size": {"n": [1]}, "hero_every_pt": [5000, 5000])",
+                             .tip = tip});
         const auto box = edge(*p, 300);
         const auto shine = animated(box, "shine");
         const auto glint = animated(box, "glintOp");
@@ -109,7 +65,7 @@ TEST_F(IcicleEdgeTest, OnlyATipOfTwelvePointsOrDeeperGetsTheStarGlint) {
 }
 
 TEST_F(IcicleEdgeTest, TheLightCycleKeepsItsKeysInsideTwentyFourSeconds) {
-    const auto p = pack(R"(, "hero_every_pt": [40, 40])", 13);
+    const auto p = pack({.placement = R"(, "hero_every_pt": [40, 40])", .tip = 13});
     const auto box = edge(*p, 1440);
     const auto waves = animated(box, "wave");
     ASSERT_GT(waves.size(), 50u);
@@ -129,8 +85,8 @@ TEST_F(IcicleEdgeTest, TheLightCycleKeepsItsKeysInsideTwentyFourSeconds) {
 }
 
 TEST_F(IcicleEdgeTest, GapsAndTilesThatWouldStallTheRowEndItWithOneLogLine) {
-    const auto stalled = pack(R"(, "cluster_size": {"n": [0]}, "gap_between_clusters_pt": [-5, 0])",
-                              10, "");
+    const auto stalled =
+        pack({.placement = R"(, "cluster_size": {"n": [0]}, "gap_between_clusters_pt": [-5, 0])"});
     edge(*stalled, 400);
     int lines = 0;
     for (const std::string& l : logLines()) lines += l.find("moving on 1 pt") != std::string::npos;
