@@ -64,12 +64,6 @@ bool PetBrain::build(const std::string& name) {
     return false;
 }
 
-void PetBrain::makeRoom(const std::string&) {}
-
-bool PetBrain::carEvent() {
-    return false;
-}
-
 // ---- the toy games ----
 
 bool PetBrain::toyHook(PetToy&) {
