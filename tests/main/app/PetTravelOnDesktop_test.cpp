@@ -3,12 +3,16 @@
 // its garage, stops, nudges the parked car and drives on under the camera notch (its stretch
 // ends there), from which it comes back on foot. The sheets
 // shots/app/portal-hop.png and shots/app/car-ride.png show the free stretch of the menu bar at
-// moments of each, top to bottom.
+// moments of each, top to bottom. The developer's door-art command writes its sheet.
 #include <cmath>
+#include <cstdio>
 #include <random>
 
+#include "main/infra/Log.h"
 #include "main/model/BarModel.h"
 #include "main/pet/PetOnStage.h"
+#include "platform/base/Bundle.h"
+#include "platform/gfx/ImageIO.h"
 #include "tests/main/app/MenuBarShots.h"
 
 namespace tessaline::testing {
@@ -119,6 +123,27 @@ TEST_F(PetTravelOnDesktopTest, TheCapybaraDrivesOffInItsCar) {
     EXPECT_TRUE(propShown) << "the parked car stood on the bar";
     EXPECT_FALSE(capybara.inDoor) << capybara.debugState();
     ASSERT_TRUE(writeSheet(shots, "car-ride.png").ok());
+}
+
+// The developer's door-art command writes the sheet of every door style at the pet's own door
+// sizes into the developer directory.
+TEST_F(PetTravelOnDesktopTest, TheDevelopersDoorSheetGoesToTheDeveloperDirectory) {
+    PetBrain& cat = start(PetKind::cat);
+    const auto dir = home() / "dev";
+    std::filesystem::create_directories(dir);
+    base::Bundle::main().info.set("QVDebugLogDir", dir.string());
+    Log::reloadForTesting();
+    PetStage::devCommand = "doorart";
+    run(0.1);
+    const auto sheet = gfx::readPNG(dir / "door_art.png");
+    ASSERT_TRUE(sheet.ok()) << "door_art.png written";
+    const gfx::Size portal = cat.doorSize(PetDoorStyle::portal);
+    EXPECT_GT((*sheet)->width(), 19 * portal.width) << "the portal's 19 frames side by side";
+    const auto lines = logged("door art \u2192 door_art.png sizes [\"");
+    ASSERT_EQ(lines.size(), 1u);
+    char first[64];
+    std::snprintf(first, sizeof first, "[\"%gx%g\"", portal.width, portal.height);
+    EXPECT_NE(lines[0].find(first), std::string::npos) << lines[0];
 }
 
 }  // namespace
