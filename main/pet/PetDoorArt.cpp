@@ -122,11 +122,11 @@ std::optional<PetDoorFrame> PetDoorArt::art(PetDoorStyle style, int frame, gfx::
     if (!image) return std::nullopt;
     const gfx::Size points{pw / scale, ph / scale};
     const double lift = style == PetDoorStyle::portal ? h / 2 : 0;
-    PetDoorFrame result{.image = std::move(image),
-                        .size = points,
-                        .anchor = {(w / 2 + m.side) / points.width,
-                                   (lift + m.below) / points.height},
-                        .lift = lift};
+    PetDoorFrame result{
+        .image = std::move(image),
+        .size = points,
+        .anchor = {(w / 2 + m.side) / points.width, (lift + m.below) / points.height},
+        .lift = lift};
     frames[k] = result;
     return result;
 }
@@ -227,12 +227,12 @@ void PetDoorArt::vgrad(Context& ctx, const gfx::Rect& rect, const gfx::Color& to
                            gfx::GradientExtend::both());
 }
 
-void PetDoorArt::glow(Context& ctx, gfx::Point at, double radius, std::uint32_t color,
-                      double alpha, double sy) {
+void PetDoorArt::glow(Context& ctx, gfx::Point at, double radius, std::uint32_t color, double alpha,
+                      double sy) {
     if (alpha <= 0.001 || radius <= 0) return;
     const gfx::Color c = gfx::Color::hex(color);
-    const gfx::Gradient g{{{0, c.withAlpha(alpha)}, {0.45, c.withAlpha(0.32 * alpha)},
-                           {1, c.withAlpha(0)}}};
+    const gfx::Gradient g{
+        {{0, c.withAlpha(alpha)}, {0.45, c.withAlpha(0.32 * alpha)}, {1, c.withAlpha(0)}}};
     ctx.save();
     ctx.translate(at.x, at.y);
     ctx.scaleBy(1, sy);

@@ -39,7 +39,7 @@ struct PetDoorArt {
     // cached; none for a box of 2 points or less either way or when the
     // bitmap cannot be made (nothing is cached then, so the next request tries again).
     static std::optional<PetDoorFrame> art(PetDoorStyle style, int frame, gfx::Size size,
-                                              bool hingeRight, bool festive, double scale);
+                                           bool hingeRight, bool festive, double scale);
     // "door|0|20.0x30.0|false|false|2.0": the cache key of those inputs.
     static std::string key(PetDoorStyle style, int frame, gfx::Size size, bool hingeRight,
                            bool festive, double scale);
@@ -64,8 +64,8 @@ struct PetDoorArt {
                       const gfx::Color& bottom);
     // A soft radial light: the colour at alpha, 0.32·alpha and 0 at 0, 0.45 and 1 of the
     // radius; sy squashes it vertically about its centre.
-    static void glow(Context& ctx, gfx::Point at, double radius, std::uint32_t color,
-                     double alpha, double sy = 1);
+    static void glow(Context& ctx, gfx::Point at, double radius, std::uint32_t color, double alpha,
+                     double sy = 1);
     static void line(Context& ctx, gfx::Point a, gfx::Point b, const gfx::Color& color,
                      double width);
     // A cushion of snow lying along a to b.

@@ -32,9 +32,9 @@ void boulder(A::Context& ctx, const gfx::Path& rock, double w, double h, double 
     ctx.save();
     ctx.clip(rock);
     A::vgrad(ctx, {0, 0, w, h}, A::rgb(0x9E8768), A::rgb(0x5C4936));
-    for (const auto [x, y, r] : {std::array{0.17, 0.27, 0.09}, std::array{0.31, 0.62, 0.07},
-                                 std::array{0.71, 0.33, 0.085}, std::array{0.83, 0.56, 0.06},
-                                 std::array{0.56, 0.16, 0.06}}) {
+    for (const auto [x, y, r] :
+         {std::array{0.17, 0.27, 0.09}, std::array{0.31, 0.62, 0.07}, std::array{0.71, 0.33, 0.085},
+          std::array{0.83, 0.56, 0.06}, std::array{0.56, 0.16, 0.06}}) {
         const gfx::Rect patch{x * w - 1.3 * r * h, y * h - r * h, 2.6 * r * h, 2 * r * h};
         ctx.setFillColor(A::rgb(0x7D6A55));
         ctx.fillEllipse(patch);
@@ -155,8 +155,8 @@ void PetDoorArt::drawChimney(Context& ctx, double w, double h, double open, bool
     const Point hook{w - 1.5 * lw, 0.87 * h};
     const Point bell{hook.x + 0.14 * h * std::sin(phi), hook.y - 0.14 * h * std::cos(phi)};
     line(ctx, hook, bell, rgb(0xC8282E), std::max(0.6, 0.9 * lw));
-    fillStroke(ctx, gfx::Path::circle(bell, std::max(1.2, 0.055 * h)), rgb(0xF2C14E),
-               rgb(0x6B4A0C), 0.6 * lw);
+    fillStroke(ctx, gfx::Path::circle(bell, std::max(1.2, 0.055 * h)), rgb(0xF2C14E), rgb(0x6B4A0C),
+               0.6 * lw);
     if (t > 0.05) {
         constexpr double puffs[][3] = {{0, 0.1, 0.2}, {-0.18, 0.24, 0.17}, {0.16, 0.36, 0.15}};
         for (int i = 0; i < 3; ++i) {

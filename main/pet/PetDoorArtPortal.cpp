@@ -31,9 +31,8 @@ void portalSparkles(A::Context& ctx, double rx, double ry, double lw, double tur
         const double d = 1.08 + 0.14 * (0.5 + 0.5 * std::sin(2.1 * i + 3 * turn));
         const Point at{rx + d * rx * std::cos(a), ry + d * ry * std::sin(a)};
         const double r = std::max(0.45, lw * (0.55 + 0.35 * (0.5 + 0.5 * std::sin(i + 4 * turn))));
-        const gfx::Gradient g{.stops = {{0, c.withAlpha(0.7)},
-                                        {0.45, c.withAlpha(0.32 * 0.7)},
-                                        {1, c.withAlpha(0)}}};
+        const gfx::Gradient g{
+            .stops = {{0, c.withAlpha(0.7)}, {0.45, c.withAlpha(0.32 * 0.7)}, {1, c.withAlpha(0)}}};
         ctx.drawRadialGradient(g, at, 0, at, 3.2 * r);
         ctx.setFillColor(c);
         ctx.fillEllipse({at.x - r, at.y - r, 2 * r, 2 * r});
@@ -60,10 +59,9 @@ void PetDoorArt::drawPortal(Context& ctx, double w, double h, double phase, bool
     ctx.clip(gfx::Path::ellipse({0, 0, w, h}));
     ctx.save();
     ovalSpace();
-    const gfx::Gradient well{.stops = {{0, rgb(0x061335)},
-                                       {0.45, rgb(0x123F9E)},
-                                       {0.8, rgb(0x2F8DFF)},
-                                       {1, rgb(0x9BE6FF)}}};
+    const gfx::Gradient well{
+        .stops = {
+            {0, rgb(0x061335)}, {0.45, rgb(0x123F9E)}, {0.8, rgb(0x2F8DFF)}, {1, rgb(0x9BE6FF)}}};
     ctx.drawRadialGradient(well, {0, 0}, 0, {0, 0}, rx, {false, true});
     ctx.restore();
     for (int k = 0; k < 3; ++k) {
@@ -234,11 +232,10 @@ void doorLeaf(A::Context& ctx, const DoorShape& s, bool festive) {
     ctx.save();
     ctx.clip(leaf);
     const bool front = s.C > 0;
-    const gfx::Gradient wood{
-        .stops = {{0, front ? A::rgb(0xB06A33, 1, 0.62 + 0.38 * s.C)
-                            : A::rgb(0x7A4520, 1, 0.5 - 0.2 * s.C)},
-                  {1, front ? A::rgb(0x8A4C21, 1, 0.62 + 0.38 * s.C)
-                            : A::rgb(0x5E3417, 1, 0.5 - 0.2 * s.C)}}};
+    const gfx::Gradient wood{.stops = {{0, front ? A::rgb(0xB06A33, 1, 0.62 + 0.38 * s.C)
+                                                 : A::rgb(0x7A4520, 1, 0.5 - 0.2 * s.C)},
+                                       {1, front ? A::rgb(0x8A4C21, 1, 0.62 + 0.38 * s.C)
+                                                 : A::rgb(0x5E3417, 1, 0.5 - 0.2 * s.C)}}};
     ctx.drawLinearGradient(wood, s.leaf(0, 0), s.leaf(1, 0), gfx::GradientExtend::both());
     for (const double u : {1.0 / 3, 2.0 / 3})
         A::line(ctx, s.leaf(u, 0), s.leaf(u, s.hs + 0.9428 * s.ri), A::rgb(0x3E220E, 0.55),
@@ -390,8 +387,7 @@ void PetDoorArt::drawGarage(Context& ctx, double w, double h, double open, bool 
     const double rl = std::max(1.1, 0.42 * f);
     glow(ctx, lamp, 4.5 * rl, 0xFFD66B, 0.75 * s.L);
     fillStroke(ctx, gfx::Path::circle(lamp, rl),
-               mixRGB(rgb255(138, 126, 108), rgb255(255, 227, 138), s.L), kGarageInk,
-               0.5 * s.lw);
+               mixRGB(rgb255(138, 126, 108), rgb255(255, 227, 138), s.L), kGarageInk, 0.5 * s.lw);
     if (!festive) return;
     const double top = lintel.maxY();
     gfx::Path snow;

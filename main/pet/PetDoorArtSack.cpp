@@ -151,14 +151,15 @@ void sackMouth(A::Context& ctx, const Sack& s) {
         const gfx::Rect box = frill.boundingBox();
         A::vgrad(ctx, box, A::mixRGB(rgb255(26, 10, 16), rgb255(30, 62, 110), s.g),
                  A::mixRGB(rgb255(10, 3, 6), rgb255(214, 242, 255), s.g));
-        A::glow(ctx, {0.5 * w, cy - 0.2 * RY}, 0.9 * RX, 0xE8FBFF, 0.7 * s.g, RY / std::max(RX, 1.0));
+        A::glow(ctx, {0.5 * w, cy - 0.2 * RY}, 0.9 * RX, 0xE8FBFF, 0.7 * s.g,
+                RY / std::max(RX, 1.0));
         if (s.t > 0.5) {
             const gfx::Rect gift{0.5 * w - 0.42 * RX, cy - 0.9 * RY, 0.55 * RX, 1.25 * RY};
             ctx.setFillColor(A::rgb(0x2E9B57));
             ctx.fillRect(gift);
             ctx.setFillColor(A::rgb(0xE8323C));
-            ctx.fillRect({gift.midX() - gift.width() / 10, gift.minY(), gift.width() / 5,
-                          gift.height()});
+            ctx.fillRect(
+                {gift.midX() - gift.width() / 10, gift.minY(), gift.width() / 5, gift.height()});
             ctx.setStrokeColor(A::rgb(0x10301C));
             ctx.setLineWidth(0.5 * lw);
             ctx.strokeRect(gift);
@@ -224,10 +225,9 @@ void sackString(A::Context& ctx, const Sack& s) {
         tail.moveTo(knot);
         tail.quadTo({knot.x + pulls[i], (knot.y + ends[i].y) / 2}, ends[i]);
         cord(ctx, tail, 1.2 * lw, 0.7 * lw);
-        A::fillStroke(ctx,
-                      gfx::Path::ellipse({ends[i].x - 1.2 * lw, ends[i].y - 2.6 * lw, 2.4 * lw,
-                                          3 * lw}),
-                      A::rgb(0xF2C14E), A::rgb(0x6B4A0C), 0.45 * lw);
+        A::fillStroke(
+            ctx, gfx::Path::ellipse({ends[i].x - 1.2 * lw, ends[i].y - 2.6 * lw, 2.4 * lw, 3 * lw}),
+            A::rgb(0xF2C14E), A::rgb(0x6B4A0C), 0.45 * lw);
     }
     ctx.setFillColor(A::rgb(0xFFD866));
     ctx.fillEllipse({knot.x - 1.1 * lw, knot.y - 1.1 * lw, 2.2 * lw, 2.2 * lw});

@@ -38,8 +38,7 @@ std::optional<BarGeometry::Range> zoneBeyond(const std::vector<BarGeometry::Rang
                                              const BarGeometry::Range& notch) {
     for (const auto& zone : zones) {
         if (zone == own) continue;
-        const bool beyond =
-            out > 0 ? zone.lower >= notch.upper - 1 : zone.upper <= notch.lower + 1;
+        const bool beyond = out > 0 ? zone.lower >= notch.upper - 1 : zone.upper <= notch.lower + 1;
         if (beyond) return zone;
     }
     return std::nullopt;
@@ -117,13 +116,13 @@ bool PetBrain::notchVisit() {
     const auto farStretch = farZone ? usable(*farZone) : std::nullopt;
     if (farStretch) {
         const Range f = *farStretch;
-        const double to = out > 0 ? std::min(f.lower + 3 * h, f.upper)
-                                  : std::max(f.lower, f.upper - 3 * h);
+        const double to =
+            out > 0 ? std::min(f.lower + 3 * h, f.upper) : std::max(f.lower, f.upper - 3 * h);
         notchComeOut(outX, to, out > 0);
     } else if ((room - 2) / (2 * h) > 0.35) {
         const double p = far + out * (room - h - 2);
-        const double peekX = out > 0 ? std::min(n.upper + 0.25 * h, p)
-                                     : std::max(n.lower - 0.25 * h, p);
+        const double peekX =
+            out > 0 ? std::min(n.upper + 0.25 * h, p) : std::max(n.lower - 0.25 * h, p);
         add(PetStep::act([this, out, outX] {
             body->setFacing(out > 0);
             body->play("walk");

@@ -16,8 +16,8 @@ using Style = PetDoorStyle;
 
 // The door sizes of a pet of reference size on a 24 pt bar.
 std::vector<std::pair<Style, gfx::Size>> doorSizesOnABar() {
-    return {{Style::portal, {14, 23}}, {Style::door, {15, 23}},  {Style::garage, {40, 23}},
-            {Style::sack, {18, 20}},   {Style::burrow, {32, 10}}, {Style::egg, {16, 21}},
+    return {{Style::portal, {14, 23}}, {Style::door, {15, 23}},    {Style::garage, {40, 23}},
+            {Style::sack, {18, 20}},   {Style::burrow, {32, 10}},  {Style::egg, {16, 21}},
             {Style::crack, {34, 9}},   {Style::chimney, {13, 21}}, {Style::hatch, {21, 21}}};
 }
 
@@ -26,9 +26,7 @@ class PetDoorArtTest : public ::testing::Test {
     void SetUp() override { PetDoorArt::resetForTesting(); }
     void TearDown() override { PetDoorArt::resetForTesting(); }
 
-    static std::vector<std::pair<Style, gfx::Size>> barSizes() {
-        return doorSizesOnABar();
-    }
+    static std::vector<std::pair<Style, gfx::Size>> barSizes() { return doorSizesOnABar(); }
     static double alpha(const gfx::Image& image, int x, int y) { return image.color(x, y).a; }
     // The share of opaque pixels of an image.
     static double coverage(const gfx::Image& image) {
@@ -186,8 +184,8 @@ gfx::ImageRef closeUp(double scale, std::size_t from = 0, std::size_t count = 9)
     constexpr double cellH = 50;
     auto sizes = doorSizesOnABar();
     sizes = {sizes.begin() + from, sizes.begin() + std::min(sizes.size(), from + count)};
-    auto ctx = gfx::BitmapContext::make({6 * cellW, 2 * cellH * static_cast<double>(sizes.size())},
-                                        scale);
+    auto ctx =
+        gfx::BitmapContext::make({6 * cellW, 2 * cellH * static_cast<double>(sizes.size())}, scale);
     for (std::size_t r = 0; r < sizes.size(); ++r) {
         for (int band = 0; band < 2; ++band) {
             const double y = (2.0 * static_cast<double>(r) + band) * cellH;

@@ -27,8 +27,8 @@ class PetNotchVisitTest : public BrainTest {
         BrainTest::TearDown();
     }
     // A pet whose "walk" moves `walkSpeed` sprite pixels a second, at scale 1 (halfW 30).
-    std::unique_ptr<PetBrain> pet(PetKind kind, std::vector<Range> zones, Range notch,
-                                  double x, double walkSpeed = 40) {
+    std::unique_ptr<PetBrain> pet(PetKind kind, std::vector<Range> zones, Range notch, double x,
+                                  double walkSpeed = 40) {
         std::string clips = catClips();
         clips.replace(clips.find("\"speed\": 40"), 11, "\"speed\": " + std::to_string(walkSpeed));
         auto brain = make(kind, atlas(clips), bar(std::move(zones)), 1.0);
@@ -94,14 +94,14 @@ TEST_F(PetNotchVisitTest, TheTimeUnderTheNotchIsItsWidthAtTheKindsSpeed) {
         bool heavy;
     };
     const Case cases[] = {
-        {"a cat at speed 20 (52 under the notch) hides 1.1 s under 30 pt, the least",
-         PetKind::cat, 20, 30, 1.1, false},
+        {"a cat at speed 20 (52 under the notch) hides 1.1 s under 30 pt, the least", PetKind::cat,
+         20, 30, 1.1, false},
         {"and 2 s under 104 pt", PetKind::cat, 20, 104, 2.0, false},
         {"a robot at speed 6 (10.8) hides 3.2 s under 200 pt, the most", PetKind::robot, 6, 200,
          3.2, false},
         {"a slower robot still counts as speed 6", PetKind::robot, 3, 200, 3.2, false},
-        {"a capybara (1.4) at speed 40 crosses 112 pt in 2 s, heavily", PetKind::capybara, 40,
-         112, 2.0, true},
+        {"a capybara (1.4) at speed 40 crosses 112 pt in 2 s, heavily", PetKind::capybara, 40, 112,
+         2.0, true},
     };
     for (const auto& c : cases) {
         runs.clear();

@@ -17,8 +17,8 @@ using Range = BarGeometry::Range;
 
 class PetPortalTest : public BrainTest {
   protected:
-    std::unique_ptr<PetBrain> pet(PetKind kind, double s = 1.0, std::vector<Range> zones = {
-                                                                    {0, 1000}}) {
+    std::unique_ptr<PetBrain> pet(PetKind kind, double s = 1.0,
+                                  std::vector<Range> zones = {{0, 1000}}) {
         auto brain = make(kind, atlas(catClips()), bar(std::move(zones)), s);
         brain->mode = PetBrain::Mode::busy;
         return brain;
@@ -98,8 +98,8 @@ TEST_F(PetPortalTest, APetNearItsDoorWaitsForItToOpenAndWalksStraightIn) {
     ASSERT_EQ(steps.size(), 8u);
     EXPECT_TRUE(steps[1].starts_with("loop(idle, "));
     steps[1] = "loop(idle)";
-    EXPECT_EQ(steps, (Steps{"act", "loop(idle)", "walk(308, walk)", "act",
-                            "fade(0.00, 0.55, walk)", "act", "act", "wait(0.52)"}));
+    EXPECT_EQ(steps, (Steps{"act", "loop(idle)", "walk(308, walk)", "act", "fade(0.00, 0.55, walk)",
+                            "act", "act", "wait(0.52)"}));
     EXPECT_NEAR(loopSeconds(*cat, "idle"), 0.45, 1e-9) << "0.65 s lead less 0.2 s of approach";
 
     auto far = pet(PetKind::cat);
@@ -199,9 +199,9 @@ TEST_F(PetPortalTest, AClipThatReachesFarIsPlayedAwayFromTheZonesEnds) {
         auto ctx = gfx::BitmapContext::makePixels(100 * n, 80, 1);
         ctx->setFillColor(gfx::Color::black());
         for (int i = 0; i < n; ++i) ctx->fillRect({100.0 * i + 50 - reach, 20, 2.0 * reach, 40});
-        ASSERT_TRUE(gfx::writePNG(*ctx->makeImage(), root / "Pets" / "reach" / "plain" /
-                                                         (clip + ".png"))
-                        .ok());
+        ASSERT_TRUE(
+            gfx::writePNG(*ctx->makeImage(), root / "Pets" / "reach" / "plain" / (clip + ".png"))
+                .ok());
     };
     strip("wave", 6, 50);
     strip("meow", 5, 10);
@@ -221,10 +221,10 @@ TEST_F(PetPortalTest, AClipThatReachesFarIsPlayedAwayFromTheZonesEnds) {
         {"a clip without art needs no walk", "groom", 295, {}},
     };
     for (const auto& c : cases) {
-        auto brain = make(PetKind::cat,
-                          std::make_shared<PetAtlas>(
-                              atlas(catClips())->manifest(), "/nonexistent/Pets/reach"),
-                          bar({{0, 300}}), 0.56);
+        auto brain = make(
+            PetKind::cat,
+            std::make_shared<PetAtlas>(atlas(catClips())->manifest(), "/nonexistent/Pets/reach"),
+            bar({{0, 300}}), 0.56);
         brain->body->place(c.x);
         brain->makeRoom(c.clip);
         if (c.to) {
