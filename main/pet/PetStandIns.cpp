@@ -1,7 +1,7 @@
 // Plain forms of the extra characters' door clips, of the letters games' planning and of the
-// extra characters' own gestures, menus, ways under the notch and word reactions. The behaviours that call them are complete; these keep the pet correct
-// and alive until their full forms join the brain: each queues a short, fitting sequence or
-// reports "not now".
+// extra characters' own gestures, menus, ways under the notch and word reactions. The behaviours
+// that call them are complete; these keep the pet correct and alive until their full forms join the
+// brain: each queues a short, fitting sequence or reports "not now".
 #include <algorithm>
 #include <cmath>
 
