@@ -267,12 +267,35 @@ class PetBrain {
     };
     std::optional<NotchSide> notchSide() const;
     bool notchVisit();
+    // The short hide under the notch of the "hide" event: in on the zone's side `out` (the
+    // direction from the zone to the notch), out on the far side now and then.
+    void notchHide(const Range& zone, double out, const Range& notch);
+    // Out from under the notch at `from`, walking on to `to`.
+    void notchComeOut(double from, double to, bool faceRight);
+    void notchExitFlourish();
     bool portalHop(double to);
     void tunnel(double to, const Range& notch);
+    // The capybara's car ride along its zone; false, with nothing changed, when it does not fit.
+    bool carEvent();
+    // Walks inward first when `clip` would reach beyond the ends of the pet's zone.
+    void makeRoom(const std::string& clip);
     void doorAppear(PetDoorStyle style, double x, double out);
+    // Into the pet's door at `at` (out: the direction from the pet to the door); leaves the pet
+    // hidden in its door with the door shut and still shown.
+    void exitByDoor(double at, double out);
+    // A puff cloud at the pet's feet.
+    void trioPuff();
     double underNotch(const Range& notch, double side) const;
     std::string doorOutClip(PetDoorStyle style) const;
     using LettersPlan = tessaline::LettersPlan;
+    std::string doorDiveClip(PetDoorStyle style) const;
+    // The extra characters' own ways under the notch and out again.
+    void duoNotchEntry(double inX);
+    void robotNotchEntry(double inX);
+    void alienNotchEntry(double inX);
+    void duoNotchExit();
+    void robotNotchExit();
+    void alienNotchExit();
     std::optional<LettersPlan> lettersPlan(const std::string& game) const;
     bool lettersLeanAfterRead();
     Menu trioMenu(double zoneW) const;
@@ -302,10 +325,6 @@ class PetBrain {
     void duoLunch();
     void robotLunch();
     void alienLunch();
-    // Travel used by the named events: out through the door at `at` (out: from the pet toward
-    // the door), leaving the pet in its door; the short hide under the notch.
-    void exitByDoor(double at, double out);
-    void notchHide(const Range& zone, double out, const Range& notch);
 
     // ---- state (the other behaviours read and write it directly) ----
     std::shared_ptr<PetBody> body;
@@ -438,9 +457,17 @@ class PetBrain {
 
     // The behaviours' entry points used by the frame (their full forms live with the
     // behaviours).
-    void makeRoom(const std::string& clip);
-    bool carEvent();
     bool lettersAvoid(double x) const;
+
+    // Notch visits: the kind's dive under the notch, its time there and whether its run under
+    // the notch is the heavy one.
+    void notchEntry(double standX, double inX, double out);
+    double notchHideTime(const Range& notch) const;
+    bool heavyKind() const;
+    // The car ride's places, and the ride's steps.
+    struct CarPlan;
+    void carRide(const CarPlan& plan);
+    void carBack(const CarPlan& plan);
 
     // The toy games.
     bool toyHook(PetToy& current);

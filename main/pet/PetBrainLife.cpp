@@ -12,43 +12,6 @@ namespace tessaline {
 
 // ---- travel ----
 
-void PetBrain::makeRoom(const std::string&) {}
-
-bool PetBrain::carEvent() {
-    return false;
-}
-
-// The pet comes up to its door, which appears and opens, walks in and fades away inside; the
-// door stays shown and closed.
-void PetBrain::exitByDoor(double at, double out) {
-    const PetDoorStyle style = doorStyle();
-    const double x = body->x();
-    const double d = 2 * halfW();
-    if (std::fabs(at - x) > d + 2) {
-        const double runUp = at > x ? at - d : at + d;
-        add(PetStep::walk(runUp, std::fabs(runUp - x) > 130 ? "run" : "walk"));
-    }
-    add(PetStep::act([this, style, at, out] {
-        doorAppear(style, at, out);
-        door.openTo = 1;
-    }));
-    add(PetStep::walk(at, "walk"));
-    add(PetStep::fade(0, 0.55, "walk"));
-    add(PetStep::act([this] {
-        hidden = true;
-        door.openTo = 0;
-    }));
-}
-
-// The pet goes under the notch and comes back out from under it into its zone.
-void PetBrain::notchHide(const Range& zone, double out, const Range& notch) {
-    const double under = underNotch(notch, out);
-    add(PetStep::walk(under, std::fabs(under - body->x()) > 90 ? "run" : "walk"));
-    add(PetStep::act([this] { inDoor = hidden = true; }));
-    add(PetStep::wait(uniform(1.5, 3)));
-    enterFromNotch(zone, out, notch);
-}
-
 // ---- the toy games ----
 
 bool PetBrain::toyHook(PetToy&) {

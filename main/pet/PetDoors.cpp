@@ -10,16 +10,6 @@
 
 namespace tessaline {
 
-namespace {
-
-// Seconds between the door standing open and the pet stepping out, by style.
-double stepOutPause(PetDoorStyle style) {
-    constexpr double pauses[] = {0.65, 0.4, 0.45, 0.5, 0.35, 0.5, 0.4, 0.5, 0.45, 0.05};
-    return pauses[static_cast<int>(style)];
-}
-
-}  // namespace
-
 PetDoorStyle PetBrain::doorStyle() const {
     switch (sp.kind) {
         case PetKind::cat:
@@ -76,8 +66,8 @@ void PetBrain::enterByDoor(double at, double out, bool same) {
         add(PetStep::act([this] { door.openTo = 0.04; }));
         add(PetStep::wait(0.4));
     }
-    add(PetStep::act([this, style] { door.openTo = style == PetDoorStyle::garage ? 0.62 : 1.0; }));
-    add(PetStep::wait(stepOutPause(style)));
+    add(PetStep::act([this, style] { door.openTo = PetDoorState::openWide(style); }));
+    add(PetStep::wait(PetDoorState::leadTime(style)));
     add(PetStep::act([this, at] {
         hidden = false;
         if (squadSize > 0) {
@@ -152,8 +142,7 @@ void PetBrain::doorVanish() {
     if (door.shownTo <= 0) return;
     door.shownTo = 0;
     door.openTo = 0;
-    if (door.style != PetDoorStyle::portal && door.style != PetDoorStyle::saucer)
-        requestPuff(door.x, door.size);
+    if (PetDoorState::puffs(door.style)) requestPuff(door.x, door.size.width);
 }
 
 void PetBrain::doorDone() {

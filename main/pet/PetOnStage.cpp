@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "main/infra/Log.h"
+#include "main/pet/PetDoorArt.h"
 
 namespace tessaline {
 
@@ -91,6 +92,8 @@ PetOnStage::PetOnStage(std::unique_ptr<PetBody> body, PetKind kind, const PetEnv
 PetOnStage::~PetOnStage() = default;
 
 StagePet::Factory PetOnStage::factory(PetBrain::Random random) {
+    // The doors the stage shows are these pets' own.
+    PetDoorArt::install();
     return [random = std::move(random)](std::unique_ptr<PetBody> body, PetKind kind,
                                         const PetEnv& env) -> std::unique_ptr<StagePet> {
         return std::make_unique<PetOnStage>(std::move(body), kind, env, random);
@@ -131,7 +134,7 @@ StagePet::Door PetOnStage::door() const {
     const PetDoorState& d = brain_.door;
     return Door{.style = stageStyle(d.style),
                 .x = d.x,
-                .size = brain_.doorSize(d.style),
+                .size = d.size,
                 .hingeRight = d.hingeRight,
                 .shown = d.shown,
                 .open = d.open,

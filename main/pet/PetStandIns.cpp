@@ -1,8 +1,7 @@
-// Plain forms of the pet's travel (the door's appearance, the portal hop, notch visits and
-// tunnels) and of the extra characters' own gestures, menus, events, lunches and word
-// reactions. The behaviours that call them are complete; these keep the pet correct and alive
-// until their full forms join the brain: each queues a short, fitting sequence or reports
-// "not now".
+// Plain forms of the extra characters' door clips and of their own gestures, menus, events,
+// lunches, ways under the notch and word reactions. The behaviours that call them are complete;
+// these keep the pet correct and alive until their full forms join the brain: each queues a
+// short, fitting sequence or reports "not now".
 #include <algorithm>
 #include <cmath>
 
@@ -10,43 +9,7 @@
 
 namespace tessaline {
 
-// ---- travel ----
-
-std::optional<PetBrain::NotchSide> PetBrain::notchSide() const {
-    return std::nullopt;
-}
-
-bool PetBrain::notchVisit() {
-    return false;
-}
-
-bool PetBrain::portalHop(double) {
-    return false;
-}
-
-// Without the run under the notch the pet simply walks across.
-void PetBrain::tunnel(double to, const Range&) {
-    add(PetStep::walk(to, gait(body->x(), to)));
-}
-
-void PetBrain::doorAppear(PetDoorStyle style, double x, double out) {
-    const bool visible = door.shownTo > 0 && door.style == style;
-    door.style = style;
-    door.x = x;
-    door.size = doorSize(style).width;
-    door.hingeRight = out > 0;
-    door.shownTo = 1;
-    if (!visible) {
-        door.open = door.openTo = 0;
-        if (style != PetDoorStyle::portal && style != PetDoorStyle::saucer)
-            requestPuff(x, door.size);
-    }
-    inDoor = true;
-}
-
-double PetBrain::underNotch(const Range& notch, double side) const {
-    return side >= 0 ? notch.lower + 1.05 * halfW() : notch.upper - 1.05 * halfW();
-}
+// ---- doors ----
 
 std::string PetBrain::doorOutClip(PetDoorStyle style) const {
     std::string clip = "walk";
@@ -63,6 +26,30 @@ std::string PetBrain::doorOutClip(PetDoorStyle style) const {
             break;
         case PetDoorStyle::saucer:
             clip = "edge_in";
+            break;
+        default:
+            break;
+    }
+    return body->atlas->has(clip) ? clip : "walk";
+}
+
+std::string PetBrain::doorDiveClip(PetDoorStyle style) const {
+    std::string clip = "walk";
+    switch (style) {
+        case PetDoorStyle::burrow:
+            clip = "dive";
+            break;
+        case PetDoorStyle::crack:
+            clip = "stomp";
+            break;
+        case PetDoorStyle::chimney:
+            clip = "jump";
+            break;
+        case PetDoorStyle::hatch:
+            clip = "teleport_out";
+            break;
+        case PetDoorStyle::saucer:
+            clip = "edge_out";
             break;
         default:
             break;
@@ -200,6 +187,33 @@ void PetBrain::robotLunch() {
 
 void PetBrain::alienLunch() {
     duoLunch();
+}
+
+// Under the notch with a small gesture: the step that sets `inDoor` comes before the walk in.
+void PetBrain::duoNotchEntry(double inX) {
+    add(PetStep::play("shake"));
+    add(PetStep::act([this] { inDoor = true; }));
+    add(PetStep::walk(inX, "walk"));
+}
+
+void PetBrain::robotNotchEntry(double inX) {
+    duoNotchEntry(inX);
+}
+
+void PetBrain::alienNotchEntry(double inX) {
+    duoNotchEntry(inX);
+}
+
+void PetBrain::duoNotchExit() {
+    add(PetStep::play("shake"));
+}
+
+void PetBrain::robotNotchExit() {
+    duoNotchExit();
+}
+
+void PetBrain::alienNotchExit() {
+    duoNotchExit();
 }
 
 }  // namespace tessaline

@@ -3,6 +3,7 @@
 // the pet inside the free stretches of the bar, the bodies, the toy, the door and the
 // developer's notch. It then decides whether the window takes the mouse (only over the pet or
 // its toy) and hands the frame to the developer capture.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -224,10 +225,13 @@ double pop(double u) {
     return 1 + 1.6 * u * u + 2.6 * u * u * u;
 }
 
+// The shortest text that reads back as v, always with a fraction part: "20.0", "2.5".
 std::string numberText(double v) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%g", v);
-    return t;
+    char t[64];
+    const auto [end, ec] = std::to_chars(t, t + sizeof t, v);
+    std::string text(t, ec == std::errc() ? end : t);
+    if (std::isfinite(v) && text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
 }
 
 }  // namespace
@@ -243,10 +247,8 @@ void PetStage::renderDoor(double now) {
     const int frame = portal ? static_cast<int>(now * 15) % 18
                              : static_cast<int>(std::lround(12 * smoothstep(q)));
     const double scale = screen_.backingScaleFactor;
-    const std::string key = doorStyleName(door.style) + "|" + std::to_string(frame) + "|" +
-                            numberText(door.size.width) + "x" + numberText(door.size.height) +
-                            "|" + (door.hingeRight ? "true" : "false") + "|" +
-                            (festive_ ? "true" : "false") + "|" + numberText(scale);
+    const std::string key =
+        doorArtKey(door.style, frame, door.size, door.hingeRight, festive_, scale);
     if (key != doorKey_) {
         const auto& art = StageArt::shared().doorArt;
         const auto image = art ? art(door.style, frame, door.size, door.hingeRight, festive_, scale)
@@ -311,6 +313,14 @@ std::string doorStyleName(StagePet::DoorStyle style) {
     static const char* const names[] = {"portal", "door",  "garage",  "sack",  "burrow",
                                          "egg",    "crack", "chimney", "hatch", "saucer"};
     return names[static_cast<int>(style)];
+}
+
+std::string doorArtKey(StagePet::DoorStyle style, int frame, gfx::Size size, bool hingeRight,
+                       bool festive, double scale) {
+    const auto yes = [](bool b) { return std::string(b ? "true" : "false"); };
+    return doorStyleName(style) + "|" + std::to_string(frame) + "|" + numberText(size.width) +
+           "x" + numberText(size.height) + "|" + yes(hingeRight) + "|" + yes(festive) + "|" +
+           numberText(scale);
 }
 
 StageArt& StageArt::shared() {

@@ -166,6 +166,11 @@ class StagePet {
 
 // The case name of a door style ("portal", "door" ...).
 std::string doorStyleName(StagePet::DoorStyle style);
+// The text that names one frame of door art, "door|0|20.0x30.0|false|false|2.0": style, frame,
+// size, hinge on the right, festive and backing scale. The stage and the door art's cache use
+// the same text.
+std::string doorArtKey(StagePet::DoorStyle style, int frame, gfx::Size size, bool hingeRight,
+                       bool festive, double scale);
 
 // A frame of door art: the picture, its size in points, its anchor (unit coordinates) and lift.
 struct PetDoorFrame {

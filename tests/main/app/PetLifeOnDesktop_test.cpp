@@ -4,6 +4,7 @@
 // shots/app/pet-life.png shows the free stretch of the menu bar at moments of each, top to
 // bottom: the arrival, the startle, the reading.
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -94,16 +95,20 @@ TEST_F(PetLifeOnDesktopTest, TheCatArrivesThroughItsPortalStartlesAtABannerAndRe
     const auto ink = brain.bannerInk;
     ASSERT_TRUE(ink);
     std::set<std::string> seen;
+    std::optional<double> readAt;  // where it stands while it looks up at the letters
     for (int i = 0; i < 16; ++i) {
         for (int k = 0; k < 15; ++k) {
             run(0.05);
             if (brain.cur) seen.insert(brain.cur->description());
+            if (!readAt && brain.cur && brain.cur->description() == "loop(look_up, 1.6)")
+                readAt = brain.body->x();
         }
         if (i % 2 == 1) shots.push_back(shot());
     }
     EXPECT_TRUE(seen.contains("loop(look_up, 1.6)")) << "it looks up at the letters";
     EXPECT_TRUE(seen.contains("play(wave)")) << "and waves back at the greeting";
-    const double x = brain.body->x();
+    ASSERT_TRUE(readAt);
+    const double x = *readAt;
     EXPECT_TRUE(x < ink->lower || x > ink->upper) << "it reads from beside the letters, at " << x;
     ASSERT_TRUE(writeSheet(shots, "pet-life.png").ok());
 }

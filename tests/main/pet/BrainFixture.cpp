@@ -81,6 +81,13 @@ void BrainTest::frames(PetBrain& brain, int n, double dt) {
     for (int i = 0; i < n; ++i) brain.update(dt, brain.env);
 }
 
+void BrainTest::runChain(PetBrain& brain, double limit, const std::function<void()>& each) {
+    for (double t = 0; t < limit && brain.mode != PetBrain::Mode::ambient; t += 1.0 / 30) {
+        frames(brain, 1);
+        if (each) each();
+    }
+}
+
 std::vector<std::string> BrainTest::queued(const PetBrain& brain) {
     std::vector<std::string> out;
     for (const auto& step : brain.queue) out.push_back(step.description());

@@ -32,6 +32,10 @@ class BrainTest : public DesktopTest {
                                    double s = 0.4884, PetBrain::Random random = script({0.5}));
     // Runs n frames of dt.
     static void frames(PetBrain& brain, int n, double dt = 1.0 / 30);
+    // Runs frames until the queued chain is over and the pet is back to its ordinary life
+    // (mode ambient), at most `limit` seconds; `each` is called after every frame.
+    static void runChain(PetBrain& brain, double limit = 60,
+                         const std::function<void()>& each = {});
     // The current step (or "-") followed by the queued steps, as the developer log prints them.
     static std::vector<std::string> steps(const PetBrain& brain);
     static std::vector<std::string> queued(const PetBrain& brain);

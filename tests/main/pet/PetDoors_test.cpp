@@ -140,7 +140,7 @@ TEST_F(PetDoorsTest, AVanishingDoorPuffsOnceExceptThePortalAndTheSaucer) {
          {PetDoorStyle::portal, PetDoorStyle::saucer, PetDoorStyle::door, PetDoorStyle::egg}) {
         auto brain = pet(PetKind::cat);
         brain->door = PetDoorState{
-            .style = style, .x = 120, .size = 20, .shown = 1, .shownTo = 1, .open = 1, .openTo = 1};
+            .style = style, .x = 120, .size = {20, 30}, .shown = 1, .shownTo = 1, .open = 1, .openTo = 1};
         brain->doorVanish();
         brain->doorVanish();
         const bool puffs = style != PetDoorStyle::portal && style != PetDoorStyle::saucer;

@@ -74,12 +74,17 @@ TEST_F(PetOnStageTest, TheStageReadsTheBrainsGatePuffDoorAndMode) {
     EXPECT_EQ(pet->puff().x, 200);
     EXPECT_EQ(pet->puff().width, 18);
 
-    brain.door = PetDoorState{.style = PetDoorStyle::burrow, .x = 300, .hingeRight = true,
-                              .shown = 0.5, .open = 0.25, .openTo = 1};
+    brain.door = PetDoorState{.style = PetDoorStyle::burrow,
+                              .x = 300,
+                              .size = {32, 10},
+                              .hingeRight = true,
+                              .shown = 0.5,
+                              .open = 0.25,
+                              .openTo = 1};
     const StagePet::Door door = pet->door();
     EXPECT_EQ(door.style, DoorStyle::burrow);
     EXPECT_EQ(door.x, 300);
-    EXPECT_EQ(door.size, (gfx::Size{32, 10})) << "sized for its style";
+    EXPECT_EQ(door.size, (gfx::Size{32, 10})) << "the size it was given when it appeared";
     EXPECT_TRUE(door.hingeRight);
     EXPECT_EQ(door.shown, 0.5);
     EXPECT_EQ(door.open, 0.25);

@@ -201,13 +201,21 @@ TEST_F(PetToyDanceTest, DancesComeFromTheRepertoireNeverTheSameTwiceWhenThereIsA
 }
 
 TEST_F(PetToyDanceTest, ALowriderThatCannotDriveDancesPlainly) {
+    // 140 pt leave no room for two garages far enough apart.
     auto brain = make(PetKind::capybara,
-                      atlas(withClips({"dance", "dance_lowrider", "car_ride"})), bar({{0, 800}}),
+                      atlas(withClips({"dance", "dance_lowrider", "car_ride"})), bar({{0, 140}}),
                       0.4884, script({0.99}));
     brain->danceSteps(6);
     EXPECT_EQ(brain->lastDance, "lowrider");
     EXPECT_EQ(queued(*brain), (Steps{"emote(note)", "play(sit_down)", "loop(dance, 6.0)"}))
         << "the capybara sits to dance";
+    auto driver = make(PetKind::capybara,
+                       atlas(withClips({"dance", "dance_lowrider", "car_ride"})), bar({{0, 800}}),
+                       0.4884, script({0.99}));
+    driver->danceSteps(6);
+    const auto q = queued(*driver);
+    EXPECT_NE(std::find(q.begin(), q.end(), "play(car_honk)"), q.end()) << "on 800 pt it drives";
+    EXPECT_EQ(driver->mode, PetBrain::Mode::busy);
 }
 
 TEST_F(PetToyDanceTest, AMoonwalkSlidesBackwardsOnlyAsFarAsTheZoneAllows) {
