@@ -263,3 +263,50 @@ TEST_F(DevCommandsTest, IslandTraceRunsForTheGivenSecondsOnTheUptimeClock) {
 
 }  // namespace
 }  // namespace tessaline::testing
+
+namespace tessaline::testing {
+namespace {
+
+TEST_F(DevCommandsTest, TestNotificationsAreBannersOfNotificationCenterAtMostAHundred) {
+    load("external-24.json");
+    apply({{"testNotify", 3}, {"testNotifyGap", 0.5}});
+    EXPECT_EQ(desktop_->banners().size(), 1u) << "the first at once";
+    advance(0.5);
+    EXPECT_EQ(desktop_->banners().size(), 2u);
+    advance(0.5);
+    ASSERT_EQ(desktop_->banners().size(), 3u);
+    EXPECT_EQ(desktop_->banners()[2].appName, "Tessaline");
+    EXPECT_EQ(desktop_->banners()[2].title, "Tessaline");
+    EXPECT_EQ(desktop_->banners()[2].body, "Проверка 3 из 3");
+    for (const char* line : {"test notification 1/3 posted", "test notification 2/3 posted",
+                             "test notification 3/3 posted"})
+        EXPECT_TRUE(logged(line)) << line;
+    fresh();
+    apply({{"testNotify", 150}, {"testNotifyGap", 0}});
+    advance(0.1);
+    EXPECT_TRUE(logged("test notification: 150 asked, 100 posted at most"));
+    EXPECT_TRUE(logged("test notification 100/100 posted"));
+    EXPECT_FALSE(logged("test notification 101/100 posted"));
+    fresh();
+    apply({{"testNotify", 0}});
+    apply({{"testNotify", -2}});
+    advance(2);
+    EXPECT_FALSE(logged("test notification 1/0 posted"));
+}
+
+TEST_F(DevCommandsTest, ActivationTakesOnlyABundleIdentifier) {
+    load("external-24.json");
+    apply({{"devActivate", "com.apple.mail; open -a Calculator"}});
+    EXPECT_TRUE(logged(
+        "dev activate: refused \"com.apple.mail; open -a Calculator\": not a bundle identifier"));
+    apply({{"devActivate", "com.example.absent"}});
+    EXPECT_TRUE(logged("dev activate: com.example.absent is not running — skipped"));
+    const auto before = logLines().size();
+    apply({{"devActivate", "com.apple.Terminal"}});
+    const auto lines = linesSince(before);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines[0].starts_with("dev activate: com.apple.Terminal t=")) << lines[0];
+}
+
+}  // namespace
+}  // namespace tessaline::testing

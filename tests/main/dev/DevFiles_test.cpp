@@ -57,9 +57,9 @@ TEST_F(DevFilesTest, RefusedNamesAreLoggedAndNeverReachACommand) {
                              if (const auto* v = c.find(key); v && v->string())
                                  seen.push_back(key + "=" + *v->string());
                          }));
-    apply({{"petShot", "../x.png"}, {"panelShot", "/abs.png"}, {"bannerSheet", "sheet.png"},
+    apply({{"petShot", "../x.png"}, {"panelShot", "/abs.png"}, {"settingsShot", "settings.png"},
            {"renderFile", "../../etc/passwd"}});
-    EXPECT_EQ(seen, std::vector<std::string>{"bannerSheet=sheet.png"});
+    EXPECT_EQ(seen, std::vector<std::string>{"settingsShot=settings.png"});
     EXPECT_TRUE(logged("control: petShot refused: \"../x.png\": \"..\" in the name"));
     EXPECT_TRUE(logged("control: panelShot refused: \"/abs.png\": an absolute path"));
     EXPECT_TRUE(logged("control: renderFile refused: \"../../etc/passwd\": \"..\" in the name"));
