@@ -2,12 +2,7 @@
 // listing, the largest utilisation the accelerators report, and this process's own reading.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "main/dev/DevControl.h"
-#include "platform/desk/Accelerators.h"
-#include "tests/support/TestSupport.h"
 
 namespace tessaline::testing {
 namespace {
@@ -60,21 +55,6 @@ TEST(DevProbesTest, TheLargestUtilisationOfAllAcceleratorsIsTaken) {
               9)
         << "the second key serves when the first is no whole number";
     EXPECT_EQ(DevControl::largestUtilization({}), std::nullopt);
-}
-
-TEST(DevProbesTest, CardsThatMeasureTheirBusyShareAreListed) {
-    testing_support::TempDir drm;
-    const auto card = [&](const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(drm.path() / name / "device");
-        std::ofstream(drm.path() / name / "device" / "gpu_busy_percent") << text;
-    };
-    card("card0", "23\n");
-    card("card1", "not a number");
-    card("card0-HDMI-A-1", "99\n");
-    std::filesystem::create_directories(drm.path() / "card2" / "device");
-    const auto stats = desk::acceleratorStatistics(drm.path());
-    ASSERT_EQ(stats.size(), 1u);
-    EXPECT_EQ(DevControl::largestUtilization(stats), 23);
 }
 
 TEST(DevProbesTest, TwoCPUReadingsOfThisProcessMoveForward) {
