@@ -16,7 +16,12 @@
 #include "main/infra/AppLanguage.h"
 #include "main/infra/Log.h"
 #include "main/model/BarModel.h"
+#include "main/dev/PetDevTrial.h"
+#include "main/sensing/DevSim.h"
 #include "main/settings/UsageStatistics.h"
+#include "main/stage/PetStage.h"
+#include "main/themes/LookPresets.h"
+#include "main/themes/SavedLooks.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -74,7 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         control.check();
         base::RunLoop::main().reset();
     }
+    // What the commands leave process-wide goes with this input's defaults.
     Usage::setShared(nullptr);
+    SavedLooks::resetForTesting();
+    LookPresets::resetForTesting();
+    PetDevTrial::resetForTesting();
+    PetStage::resetRequestsForTesting();
+    DevSim::resetForTesting();
     base::UserDefaults::setStandard(nullptr);
     for (const fs::path& file : outsideFiles())
         if (!before.contains(file))
