@@ -1,21 +1,61 @@
-// DevControl: the developer control file and its commands, active only in developer builds (a
-// developer directory is configured). The application delegate creates it in every build, sets
-// its hooks and starts it; without the developer directory it stays idle.
+// DevControl: the developer control file of developer builds. A developer steers the running
+// application by writing one JSON object into "control.json" in the developer directory; the
+// control looks at the file once a second and applies every new content once, in the fixed
+// order of its commands (DevCommands.h), whatever order the keys have in the file. Without a
+// developer directory it is still made at launch but never touches a file.
 //
-// This is the control's interface: start() does nothing yet in any build, the hooks are kept
-// for it. Main thread only.
+// The application delegate owns the one instance, installs its six actions and calls start()
+// once. It also answers the system load probes (processor time of this process and of the
+// window server, graphics utilisation) that the developer tools read.
+//
+// Main thread only: the poll is a main-run-loop timer, and every command runs in its tick.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/RunLoop.h"
+#include "platform/base/Value.h"
+#include "platform/base/WeakFactory.h"
 
 namespace tessaline {
 
 class BarModel;
 
+// The remembered state of the poll and its rule, as a function of what the file shows and
+// the wall time, so the rule is testable at any moment.
+struct ControlPoll {
+    // Bytes read from the file are cut off here: a control file is a few lines.
+    static constexpr std::size_t kMaxBytes = 1 << 20;
+    // The same content again within this many seconds is not applied again.
+    static constexpr double kSameBodySeconds = 3;
+    // A file found at the first look that is older than this is remembered, not applied.
+    static constexpr double kStaleSeconds = 30;
+
+    std::optional<double> lastStamp;
+    base::Bytes lastBody;
+    std::optional<double> lastBodyAt;
+
+    // One look: `modified` is the file's modification date (none: no file or no date),
+    // `read` gives its bytes, `now` is the wall time. The bytes to apply, or none.
+    std::optional<base::Bytes> look(std::optional<double> modified,
+                                    const std::function<base::Bytes()>& read, double now);
+};
+
 class DevControl {
   public:
-    explicit DevControl(BarModel& model) : model_(model) {}
+    // Keeps the model and takes the control file's location from the developer directory.
+    explicit DevControl(BarModel& model);
+    ~DevControl();
+    DevControl(const DevControl&) = delete;
+    DevControl& operator=(const DevControl&) = delete;
 
+    // Installed by the owner before start(); an action left empty is skipped.
     std::function<void()> closePanel;
     std::function<void()> onWave;
     std::function<void()> openPanel;
@@ -23,22 +63,43 @@ class DevControl {
     std::function<void()> snapshotPanel;
     std::function<void()> resetPanel;
 
-    // The system's uptime in seconds (wall) and the process's user plus system processor
-    // seconds (cpu), for the developer's cost figures.
+    // Starts the one-second poll; nothing without a developer directory.
+    void start();
+    bool started() const { return timer_ != nullptr; }
+    // One look at the control file (the timer's tick).
+    void check();
+    // Applies one control object with the model: every command in the fixed order.
+    void apply(const base::Dict& control, BarModel& model);
+
+    BarModel& model() const { return model_; }
+    // "control.json" in the developer directory; none without one.
+    const std::optional<std::filesystem::path>& url() const { return url_; }
+    const ControlPoll& poll() const { return poll_; }
+
+    // ---- System load probes. No state; they fail soft and never log.
     struct CPUSample {
-        double wall = 0;
-        double cpu = 0;
+        double wall = 0;  // seconds since the system started
+        double cpu = 0;   // user plus system processor seconds of this process
     };
     static CPUSample cpuNow();
-
-    // Begins polling the control file once a second in developer builds.
-    void start() { started_ = true; }
-    bool started() const { return started_; }
-    BarModel& model() const { return model_; }
+    // The process lister's processor time ("[[dd-]hh:]mm:ss[.ff]") in seconds; none when a
+    // piece does not read as a number.
+    static std::optional<double> parsePSTime(std::string_view text);
+    // The window server's processor seconds so far, from the process lister.
+    static std::optional<double> windowServerSeconds();
+    // The window server's line in the process lister's "time=,comm=" output, read.
+    static std::optional<double> windowServerSecondsIn(std::string_view listing);
+    // The graphics processor's utilisation in percent, the largest any accelerator reports.
+    static std::optional<int> gpuUtilization();
+    // The largest whole "Device Utilization %" (else "GPU Activity(%)") of the statistics.
+    static std::optional<int> largestUtilization(const std::vector<base::Dict>& statistics);
 
   private:
     BarModel& model_;
-    bool started_ = false;
+    std::optional<std::filesystem::path> url_;
+    base::TimerHandle timer_;
+    ControlPoll poll_;
+    base::WeakFactory<DevControl> weak_{this};
 };
 
 }  // namespace tessaline

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/base/Value.h"
 
 namespace tessaline {
 
@@ -37,12 +36,6 @@ std::optional<double> menuEnd();
 void setMenuEnd(std::optional<double> x);
 std::optional<std::string> menuButton();  // "dark", "light" or "hidden"
 void setMenuButton(std::optional<std::string> look);
-
-// Applies the developer control file's simulation keys ("simNotch", "notchPeek", "petShotBg",
-// "petAwake", "icons27Preview", "simReduceTransparency", "simReduceMotion", "simLowPower",
-// "simMenuEnd", "simMenuButton"), logging the lines the switches log. Does nothing without a
-// developer directory. Keys that are absent or of another type leave their switch alone.
-void applyControl(const base::Dict& control);
 
 // Tests: every switch back to its default.
 void resetForTesting();

@@ -6,15 +6,28 @@
 // window, no log line). Main thread only.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace tessaline {
 
 class BarModel;
 
-enum class AppPage { looks, editor, newYear, logo, icons, settings };
-enum class AppEditTab { bar, extras, pet };
+// The window's pages and the editor's tabs, in sidebar order; the first is the default.
+enum class AppPage { looks, edit, newYear, logo, barLook, music, text, notch, icons, settings };
+enum class AppEditTab { bar, pet, decor };
+
+inline constexpr std::array<std::string_view, 10> kAppPageRaws = {
+    "looks", "edit", "newYear", "logo", "barLook", "music", "text", "notch", "icons", "settings"};
+
+// The page of a raw value ("looks", "edit", …); none for any other text.
+inline std::optional<AppPage> appPageFromRaw(std::string_view raw) {
+    for (std::size_t i = 0; i < kAppPageRaws.size(); ++i)
+        if (kAppPageRaws[i] == raw) return static_cast<AppPage>(i);
+    return std::nullopt;
+}
 
 class AppWindow {
   public:

@@ -122,6 +122,12 @@ class Backend {
     virtual std::vector<std::filesystem::path> openPanel(const OpenPanelOptions& options) = 0;
     virtual std::optional<std::filesystem::path> savePanel(const SavePanelOptions& options) = 0;
     virtual int alert(const AlertOptions& options) = 0;
+    // A user notification; none is shown by default.
+    virtual bool postNotification(const std::string& title, const std::string& message) {
+        (void)title;
+        (void)message;
+        return false;
+    }
 
     // The macOS 27 menu-bar client framework at `path` (none by default), and where the
     // system sees the main bundle (nowhere by default).

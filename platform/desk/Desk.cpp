@@ -415,6 +415,10 @@ int runAlert(const AlertOptions& options) {
     return backend().alert(options);
 }
 
+bool postNotification(const std::string& title, const std::string& message) {
+    return backend().postNotification(title, message);
+}
+
 void popUpMenu(std::shared_ptr<Menu> menu, Point location) {
     backend().popUpMenu(std::move(menu), location);
 }

@@ -42,4 +42,10 @@ struct AlertOptions {
 // The index of the chosen button.
 int runAlert(const AlertOptions& options);
 
+// Posts a user notification with a title and a message through the system's notification
+// service (on the simulated desktop a banner of Notification Center under the application's
+// own name). The texts are handed over as they are, never as script or shell text. False when
+// there is no notification service.
+bool postNotification(const std::string& title, const std::string& message);
+
 }  // namespace desk

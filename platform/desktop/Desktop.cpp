@@ -602,6 +602,11 @@ std::optional<std::filesystem::path> Desktop::savePanel(const desk::SavePanelOpt
     return saveReply_;
 }
 
+bool Desktop::postNotification(const std::string& title, const std::string& message) {
+    showBanner(kOwnName, title, message);
+    return true;
+}
+
 int Desktop::alert(const desk::AlertOptions& options) {
     alerts_.push_back(options);
     if (options.buttons.empty()) return 0;

@@ -254,6 +254,7 @@ class Desktop final : public desk::Backend {
     std::vector<std::filesystem::path> openPanel(const desk::OpenPanelOptions& options) override;
     std::optional<std::filesystem::path> savePanel(const desk::SavePanelOptions& options) override;
     int alert(const desk::AlertOptions& options) override;
+    bool postNotification(const std::string& title, const std::string& message) override;
     std::shared_ptr<desk::mbclient::Framework> openPrivateFramework(
         const std::string& path) override;
     std::optional<std::filesystem::path> mainBundlePath() const override { return appPath_; }

@@ -105,13 +105,10 @@ TEST_F(PowerTest, NothingArrivesAfterTheMonitorIsGone) {
 TEST_F(PowerTest, SimulatedLowPowerSwitchesOnButNeverOff) {
     auto& d = script();
     EXPECT_FALSE(Power::low());
-    useDeveloperDirectory();
-    DevSim::applyControl(base::Dict{{"simLowPower", true}});
-    EXPECT_TRUE(logged("sim low power: true"));
+    DevSim::setLowPower(true);
     EXPECT_TRUE(Power::low());
     EXPECT_TRUE(PowerMonitor::read().lowPower);
-    DevSim::applyControl(base::Dict{{"simLowPower", false}});
-    EXPECT_TRUE(logged("sim low power: false"));
+    DevSim::setLowPower(false);
     EXPECT_FALSE(Power::low());
     d.lowPower = true;
     EXPECT_TRUE(Power::low());
