@@ -9,8 +9,11 @@
 #include "main/dev/DevControl.h"
 #include "main/dev/DevSystem.h"
 #include "main/dev/PetDevTrial.h"
+#include "main/menubar/MenuLogoWindow.h"
+#include "main/menubar/MenuLogos.h"
 #include "main/settings/UsageStatistics.h"
 #include "main/themes/LookPresets.h"
+#include "platform/base/InternetDate.h"
 
 namespace tessaline::DevHooks {
 
@@ -27,6 +30,17 @@ void registerAll() {
     add("@lookPresets", DevCommands::Plain(LookPresets::dev));
     add("wallpaperProbe", Handler(DevSystem::wallpaperProbe));
     add("copyWallpaperStore", Handler(DevSystem::copyWallpaperStore));
+    add("menuLogoX", Handler([](DevContext& c) {
+            if (auto x = c.number("menuLogoX")) MenuLogoPlace::appleX = *x;
+        }));
+    add("menuLogoDY", Handler([](DevContext& c) {
+            if (auto dy = c.number("menuLogoDY")) MenuLogoPlace::dyAboveMiddle = *dy;
+        }));
+    // A date the claim windows take for now; "" or an unreadable text clears it.
+    add("logoNow", Handler([](DevContext& c) {
+            const auto text = c.text("logoNow");
+            MenuLogos::simNow() = text ? base::parseInternetDate(*text) : std::nullopt;
+        }));
     add("bannerSheet", Handler([](DevContext& c) {
             const auto file = c.text("bannerSheet");
             if (file && c.devDir()) (void)BannerDev::sheet(c.control(), *file, *c.devDir());

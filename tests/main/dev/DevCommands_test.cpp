@@ -8,6 +8,8 @@
 #include "main/dev/DevCommands.h"
 #include "main/infra/AppLanguage.h"
 #include "main/kit/UI2Icons3D.h"
+#include "main/menubar/MenuLogoWindow.h"
+#include "main/menubar/MenuLogos.h"
 #include "main/render/BarEngine.h"
 #include "main/sensing/DevSim.h"
 #include "main/stage/PetStage.h"
@@ -306,6 +308,21 @@ TEST_F(DevCommandsTest, ActivationTakesOnlyABundleIdentifier) {
     const auto lines = linesSince(before);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines[0].starts_with("dev activate: com.apple.Terminal t=")) << lines[0];
+}
+
+TEST_F(DevCommandsTest, TheMenuLogoCommandsPlaceTheLogoAndSetItsClock) {
+    const double x = MenuLogoPlace::appleX, dy = MenuLogoPlace::dyAboveMiddle;
+    apply({{"menuLogoX", 30.5}, {"menuLogoDY", -1}, {"logoNow", "2025-12-31T23:59:30Z"}});
+    EXPECT_EQ(MenuLogoPlace::appleX, 30.5);
+    EXPECT_EQ(MenuLogoPlace::dyAboveMiddle, -1);
+    EXPECT_EQ(MenuLogos::simNow(), 1767225570.0);
+    apply({{"logoNow", "31 December"}});
+    EXPECT_FALSE(MenuLogos::simNow()) << "an unreadable date clears it";
+    apply({{"logoNow", "2025-12-31T23:59:30Z"}});
+    apply({{"logoNow", ""}});
+    EXPECT_FALSE(MenuLogos::simNow()) << "an empty text clears it";
+    MenuLogoPlace::appleX = x;
+    MenuLogoPlace::dyAboveMiddle = dy;
 }
 
 }  // namespace
