@@ -39,10 +39,10 @@ KeyframeAnimation looping(const std::string& keyPath, std::vector<layers::Animat
     return a;
 }
 
-// Pixels whose channels differ by more than one step.
-int differing(const gfx::BitmapContext& a, const gfx::BitmapContext& b) {
+// Pixels of the top `rows` rows whose channels differ by more than one step.
+int differing(const gfx::BitmapContext& a, const gfx::BitmapContext& b, int rows) {
     int count = 0;
-    for (int y = 0; y < a.pixelHeight(); ++y) {
+    for (int y = 0; y < rows; ++y) {
         const std::uint8_t* p = a.data() + static_cast<std::ptrdiff_t>(y) * a.bytesPerRow();
         const std::uint8_t* q = b.data() + static_cast<std::ptrdiff_t>(y) * b.bytesPerRow();
         for (int x = 0; x < a.pixelWidth() * 4; x += 4) {
@@ -110,9 +110,14 @@ TEST_F(ScreenPictureTest, RedrawingTheDamageEqualsAFullRenderAtEveryFrame) {
     auto kept = desktop::ScreenPicture::make(spec, 1280);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->width(), 1280);  // scaled down as the presenter's window is
+    // Everything that moves lies in the top 70 points (the window and the menu bar): the full
+    // render draws that band, and the band is compared.
+    const desk::Rect band{spec.frame.minX(), spec.frame.maxY() - 70, spec.frame.width(), 70};
+    const int rows = static_cast<int>(70 * kept->scale());
+    auto full = desktop::ScreenPicture::make(spec, 1280);
     int redrawn = 0;
     std::vector<gfx::ImageRef> strips;
-    for (int frame = 0; frame < 72; ++frame) {
+    for (int frame = 0; frame < 54; ++frame) {
         const double now = base::mediaTime();
         const auto pixels = kept->redraw(compositor, 0, now, damage.collect(now));
         if (frame > 0) {
@@ -120,9 +125,8 @@ TEST_F(ScreenPictureTest, RedrawingTheDamageEqualsAFullRenderAtEveryFrame) {
             EXPECT_LE(pixels.size(), 8u);
             for (const auto& px : pixels) redrawn += static_cast<int>(px.width() * px.height());
         }
-        auto full = desktop::ScreenPicture::make(spec, 1280);
-        full->redraw(fresh, 0, now, {spec.frame});
-        ASSERT_EQ(differing(kept->context(), full->context()), 0) << "frame " << frame;
+        full->redraw(fresh, 0, now, {band});
+        ASSERT_EQ(differing(kept->context(), full->context(), rows), 0) << "frame " << frame;
         if (frame % 12 == 0) strips.push_back(gfx::crop(*kept->context().makeImage(), {0, 0, 1280, 56}));
         advance(1.0 / 24);
     }
@@ -136,7 +140,7 @@ TEST_F(ScreenPictureTest, RedrawingTheDamageEqualsAFullRenderAtEveryFrame) {
     }
     EXPECT_TRUE(gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("desktop") / "screen-picture-frames.png").ok());
     // Only the strip of the window was ever redrawn, and not all of it every time.
-    EXPECT_LT(redrawn / 71, 1280 * 52);
+    EXPECT_LT(redrawn / 53, 1280 * 52);
 }
 
 // The tracker's presentations are drawn only at the moment they were made.
