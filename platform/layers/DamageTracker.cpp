@@ -111,15 +111,15 @@ void DamageTracker::invalidate() {
     full_ = true;
 }
 
-// The presentation drawn last time, while nothing about the layer changed since: the same
-// version, and its animations holding their values from then until now.
-LayerRef DamageTracker::steadyPresentation(const Layer& model, double local) const {
+// The record of the last update while nothing about the layer changed since: the same version,
+// and its animations holding their values from then until now.
+const DamageTracker::Record* DamageTracker::steadyRecord(const Layer& model, double local) const {
     auto it = previous_.find(&model);
-    if (it == previous_.end() || !it->second.shown) return nullptr;
+    if (it == previous_.end()) return nullptr;
     const Record& was = it->second;
     if (was.version != model.version()) return nullptr;
     const bool holding = was.local == local || (was.local < local && local < was.steadyUntil);
-    return holding ? was.shown : nullptr;
+    return holding ? &was : nullptr;
 }
 
 const Layer* DamageTracker::presentationOf(const Layer& model) const {
@@ -137,12 +137,13 @@ void DamageTracker::collect(Walk& walk, const Layer& model, double parentTime,
     rec.local = local;
     rec.sublayers.reserve(model.sublayers().size());
     for (const auto& sub : model.sublayers()) rec.sublayers.push_back(sub.get());
-    const double next = model.nextChange(local);
+    // A layer still holding what it showed last time keeps that presentation and next change.
+    const Record* steady = steadyRecord(model, local);
+    const double next = steady ? steady->steadyUntil : model.nextChange(local);
     rec.steadyUntil = next;
     const Layer* shown = &model;
     if (walk.options.animations && model.hasAnimations()) {
-        rec.shown = steadyPresentation(model, local);
-        if (!rec.shown) rec.shown = model.presentationAt(local);
+        rec.shown = steady && steady->shown ? steady->shown : model.presentationAt(local);
         shown = rec.shown.get();
     }
     const LayerProperties& p = shown->properties();

@@ -46,7 +46,7 @@ class DamageTracker {
     void collect(Walk& walk, const Layer& model, double parentTime,
                  const gfx::AffineTransform& parentSpace, double opacity, const gfx::Rect& clip,
                  bool placed);
-    LayerRef steadyPresentation(const Layer& model, double local) const;
+    const Record* steadyRecord(const Layer& model, double local) const;
     void compare(Walk& walk);
     void reordered(Walk& walk, const std::vector<const Layer*>& before,
                    const std::vector<const Layer*>& after);
