@@ -9,6 +9,7 @@
 #include "platform/desk/SymbolImage.h"
 #include "platform/desk/VisualEffectView.h"
 #include "platform/desk/Window.h"
+#include "platform/desktop/DesktopDamage.h"
 #include "platform/desktop/StatusGlyphs.h"
 #include "platform/desktop/WallpaperArt.h"
 #include "platform/gfx/ImageIO.h"
@@ -306,8 +307,9 @@ void Compositor::drawWindow(gfx::BitmapContext& context, const desk::Window& win
     if (const auto& root = window.rootLayer()) {
         drawBackdrops(context, *root, {f.minX(), f.minY()});
         context.translate(f.minX(), f.minY());
-        layers::RenderOptions options;
-        options.mediaTime = mediaTime;
+        const layers::RenderOptions options{
+            .mediaTime = mediaTime,
+            .presentations = damage_ ? damage_->presentations(window, mediaTime) : nullptr};
         layers::Renderer::render(*root, context, options);
     }
     context.endTransparencyLayer();

@@ -22,9 +22,15 @@ class Layer;
 
 namespace desktop {
 
+class DesktopDamage;
+
 class Compositor {
   public:
     explicit Compositor(const Desktop& desktop) : desktop_(desktop) {}
+
+    // The presenter's damage tracking: drawing at the moment it last looked draws the
+    // presentations of the windows' layers it made then instead of making them again.
+    void usePresentationsOf(const DesktopDamage* damage) { damage_ = damage; }
 
     // One screen at `scale` pixels per point (0: the screen's backing scale), as it looks at
     // `mediaTime`. nullptr for a screen that does not exist.
@@ -64,6 +70,7 @@ class Compositor {
 
     struct KeptBarItems;
     const Desktop& desktop_;
+    const DesktopDamage* damage_ = nullptr;
     mutable std::map<std::string, gfx::ImageRef> wallpapers_;
     mutable std::map<std::size_t, std::shared_ptr<KeptBarItems>> barItems_;
 };

@@ -88,6 +88,7 @@ struct WindowLook {
 struct WindowState {
     WindowLook look;
     layers::DamageTracker tracker;
+    double trackedAt = std::nan("");  // the media time of the tracker's last update
 };
 
 // The part of a window's root bounds space that is on screen: the compositor draws the root at
@@ -219,10 +220,12 @@ void DesktopDamage::State::compareWindows(const Desktop& desktop, double mediaTi
                 state.tracker.invalidate();
             }
             state.look = look;
+            state.trackedAt = root ? mediaTime : std::nan("");
             if (root) state.tracker.update(*root, options, shownArea(look.frame));
             continue;
         }
         if (!root) continue;
+        state.trackedAt = mediaTime;
         for (const auto& r : state.tracker.update(*root, options, shownArea(look.frame))) {
             damage.push_back(r.offsetBy(look.frame.minX(), look.frame.minY()));
         }
@@ -258,6 +261,13 @@ std::vector<desk::Rect> DesktopDamage::collect(double mediaTime) {
     }
     std::erase_if(damage, [](const desk::Rect& r) { return r.isNull() || r.isEmpty(); });
     return damage;
+}
+
+const layers::DamageTracker* DesktopDamage::presentations(const desk::Window& window,
+                                                          double mediaTime) const {
+    auto it = state_->windows.find(&window);
+    if (it == state_->windows.end() || it->second.trackedAt != mediaTime) return nullptr;
+    return &it->second.tracker;
 }
 
 layers::FrameNeed DesktopDamage::nextChange(double mediaTime) const {

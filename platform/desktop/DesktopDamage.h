@@ -14,6 +14,10 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/layers/Renderer.h"
 
+namespace desk {
+class Window;
+}
+
 namespace desktop {
 
 class DesktopDamage {
@@ -32,6 +36,11 @@ class DesktopDamage {
     // happening (an animation of a window's layers, the menu-bar clock turning to the next
     // minute; kForever: never), with the frame rate the running animations ask for.
     layers::FrameNeed nextChange(double mediaTime) const;
+
+    // The tracker that compared `window`'s layers at `mediaTime` in the last collect, so that the
+    // compositor draws the presentations it made; nullptr for another moment or window.
+    const layers::DamageTracker* presentations(const desk::Window& window,
+                                               double mediaTime) const;
 
   private:
     struct State;

@@ -66,7 +66,7 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     double lastShown = -layers::kForever;
     bool refreshing = false;
 
-    explicit Impl(Desktop& d) : desktop(d) {}
+    explicit Impl(Desktop& d) : desktop(d) { compositor.usePresentationsOf(&damage); }
     ~Impl();
 
     desk::Point toGlobal(const ScreenSurface& w, int x, int y) const {

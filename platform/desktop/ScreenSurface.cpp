@@ -26,9 +26,6 @@ int noteRefusal(Display*, XErrorEvent*) {
     return 0;
 }
 
-// A pixel edge within this of a whole pixel counts as on it (rounding in the conversions).
-constexpr double kPixelSlack = 1e-6;
-
 }  // namespace
 
 struct ScreenSurface::Shared {
@@ -40,19 +37,12 @@ std::unique_ptr<ScreenSurface> ScreenSurface::make(Display* display, const Scree
                                                    const Placement& placement) {
     std::unique_ptr<ScreenSurface> s(new ScreenSurface());
     s->display_ = display;
-    s->screen_ = screen;
-    s->scale_ = std::min(1.0, placement.maxWidth / screen.frame.width());
-    s->picture_ =
-        gfx::BitmapContext::make({screen.frame.width(), screen.frame.height()}, s->scale_);
+    s->picture_ = ScreenPicture::make(screen, placement.maxWidth);
     if (!s->picture_) return nullptr;
-    s->width_ = std::clamp(static_cast<int>(screen.frame.width() * s->scale_), 1,
-                           s->picture_->pixelWidth());
-    s->height_ = std::clamp(static_cast<int>(screen.frame.height() * s->scale_), 1,
-                            s->picture_->pixelHeight());
     int number = DefaultScreen(display);
     s->window_ =
         XCreateSimpleWindow(display, RootWindow(display, number), placement.x, 0,
-                            static_cast<unsigned>(s->width_), static_cast<unsigned>(s->height_), 0,
+                            static_cast<unsigned>(s->width()), static_cast<unsigned>(s->height()), 0,
                             BlackPixel(display, number), BlackPixel(display, number));
     s->gc_ = DefaultGC(display, number);
     XStoreName(display, s->window_, ("Tessaline — " + screen.name).c_str());
@@ -64,11 +54,12 @@ std::unique_ptr<ScreenSurface> ScreenSurface::make(Display* display, const Scree
     if (!placement.sharedMemory || !s->attachSharedMemory()) {
         // The picture's memory order (B, G, R, A words) is what a 24-bit TrueColor visual takes;
         // the image only borrows the picture's pixels.
+        gfx::BitmapContext& pixels = s->picture_->context();
         s->image_ = XCreateImage(display, DefaultVisual(display, number), 24, ZPixmap, 0,
-                                 reinterpret_cast<char*>(s->picture_->mutableData()),
-                                 static_cast<unsigned>(s->picture_->pixelWidth()),
-                                 static_cast<unsigned>(s->picture_->pixelHeight()), 32,
-                                 s->picture_->bytesPerRow());
+                                 reinterpret_cast<char*>(pixels.mutableData()),
+                                 static_cast<unsigned>(pixels.pixelWidth()),
+                                 static_cast<unsigned>(pixels.pixelHeight()), 32,
+                                 pixels.bytesPerRow());
         if (!s->image_) return nullptr;
         s->image_->byte_order = LSBFirst;
     }
@@ -83,8 +74,8 @@ bool ScreenSurface::attachSharedMemory() {
     auto shared = std::make_unique<Shared>();
     int number = DefaultScreen(display_);
     XImage* image = XShmCreateImage(display_, DefaultVisual(display_, number), 24, ZPixmap, nullptr,
-                                    &shared->info, static_cast<unsigned>(width_),
-                                    static_cast<unsigned>(height_));
+                                    &shared->info, static_cast<unsigned>(width()),
+                                    static_cast<unsigned>(height()));
     if (!image) return false;
     const auto bytes =
         static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
@@ -133,36 +124,9 @@ ScreenSurface::~ScreenSurface() {
     if (window_) XDestroyWindow(display_, window_);
 }
 
-gfx::Rect ScreenSurface::pixelsOf(const desk::Rect& local) const {
-    // The picture's rows run from the top: a point at height y sits at row H − y × scale.
-    const double w = picture_->pixelWidth();
-    const double h = picture_->pixelHeight();
-    const double x0 = std::clamp(std::floor(local.minX() * scale_ + kPixelSlack), 0.0, w);
-    const double x1 = std::clamp(std::ceil(local.maxX() * scale_ - kPixelSlack), 0.0, w);
-    const double y0 = std::clamp(std::floor(h - local.maxY() * scale_ + kPixelSlack), 0.0, h);
-    const double y1 = std::clamp(std::ceil(h - local.minY() * scale_ - kPixelSlack), 0.0, h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 void ScreenSurface::redraw(const Compositor& compositor, std::size_t index, double mediaTime,
                            const std::vector<desk::Rect>& damage) {
-    const desk::Rect& frame = screen_.frame;
-    std::vector<gfx::Rect> pixels;
-    for (const auto& area : damage) {
-        desk::Rect onScreen = area.intersection(frame);
-        if (onScreen.isNull() || onScreen.isEmpty()) continue;
-        layers::mergeDamage(pixels, pixelsOf(onScreen.offsetBy(-frame.minX(), -frame.minY())));
-    }
-    const double h = picture_->pixelHeight();
-    for (const gfx::Rect& px : pixels) {
-        // Back to the picture's points, exactly on pixel edges.
-        const desk::Rect clip{px.minX() / scale_, (h - px.maxY()) / scale_, px.width() / scale_,
-                              px.height() / scale_};
-        picture_->save();
-        picture_->clip(clip);
-        picture_->clearRect(clip);
-        compositor.drawScreen(*picture_, index, mediaTime);
-        picture_->restore();
+    for (const gfx::Rect& px : picture_->redraw(compositor, index, mediaTime, damage)) {
         noteForSending(px);
     }
 }
@@ -174,14 +138,14 @@ void ScreenSurface::exposed(int x, int y, int width, int height) {
 
 void ScreenSurface::noteForSending(const gfx::Rect& pixels) {
     gfx::Rect inWindow =
-        pixels.intersection({0, 0, static_cast<double>(width_), static_cast<double>(height_)});
+        pixels.intersection({0, 0, static_cast<double>(width()), static_cast<double>(height())});
     if (inWindow.isNull() || inWindow.isEmpty()) return;
     layers::mergeDamage(pending_, inWindow);
 }
 
 bool ScreenSurface::send() {
     if (pending_.empty()) return false;
-    picture_->data();  // finishes the drawing
+    picture_->context().data();  // finishes the drawing
     for (const gfx::Rect& r : pending_) put(r);
     pending_.clear();
     return true;
@@ -198,8 +162,8 @@ void ScreenSurface::put(const gfx::Rect& pixels) {
         return;
     }
     // Into the shared segment, then the server reads it from there.
-    const std::uint8_t* from = picture_->data();
-    const int fromRow = picture_->bytesPerRow();
+    const std::uint8_t* from = picture_->context().data();
+    const int fromRow = picture_->context().bytesPerRow();
     XImage* image = shm_->image;
     for (int row = y; row < y + h; ++row) {
         std::memcpy(image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line + x * 4,

@@ -1,6 +1,6 @@
 // ScreenSurface: one simulated screen shown in an X window. It keeps the screen's picture beside
-// the window (the compositor redraws it only where something changed) and sends the changed
-// pixels to the X server: through shared memory (MIT-SHM) where the server offers it on this
+// the window (a ScreenPicture: the compositor redraws it only where something changed) and sends
+// the changed pixels to the X server: through shared memory (MIT-SHM) where the server offers it on this
 // machine, else with XPutImage. Private to the presenter; main thread.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/Compositor.h"
-#include "platform/gfx/BitmapContext.h"
+#include "platform/desktop/ScreenPicture.h"
 
 // Xlib's own types, declared here so that its macros stay out of every header.
 struct _XDisplay;
@@ -34,10 +34,10 @@ class ScreenSurface {
     ScreenSurface& operator=(const ScreenSurface&) = delete;
 
     unsigned long window() const { return window_; }
-    const ScreenSpec& screen() const { return screen_; }
-    double scale() const { return scale_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    const ScreenSpec& screen() const { return picture_->screen(); }
+    double scale() const { return picture_->scale(); }
+    int width() const { return picture_->width(); }
+    int height() const { return picture_->height(); }
     bool usesSharedMemory() const { return shm_ != nullptr; }
 
     // Redraws the kept picture where `damage` (global points) meets the screen, snapped out to
@@ -54,17 +54,12 @@ class ScreenSurface {
     ScreenSurface() = default;
     bool attachSharedMemory();
     void noteForSending(const gfx::Rect& pixels);
-    gfx::Rect pixelsOf(const desk::Rect& local) const;
     void put(const gfx::Rect& pixels);
 
     _XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
     _XGC* gc_ = nullptr;
-    ScreenSpec screen_;
-    double scale_ = 1;
-    int width_ = 0;
-    int height_ = 0;
-    std::unique_ptr<gfx::BitmapContext> picture_;
+    std::unique_ptr<ScreenPicture> picture_;
     _XImage* image_ = nullptr;  // the XPutImage path: a view of the picture's own pixels
     std::unique_ptr<Shared> shm_;
     std::vector<gfx::Rect> pending_;  // window pixels, rows from the top

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/layers/Painter.h"
 
@@ -12,6 +14,8 @@ struct DamageTracker::Record {
     LayerRef model;  // keeps the key's address from being reused while the record lives
     std::uint64_t version = 0;
     LayerRef shown;  // the presentation, for animated layers
+    double local = 0;        // the layer's time when it was drawn
+    double steadyUntil = 0;  // its presentation holds until then (its animations' next change)
     gfx::AffineTransform space;
     double opacity = 1;
     gfx::Rect clip;
@@ -40,6 +44,31 @@ gfx::Rect grow(const gfx::Rect& r, double by) {
 
 }  // namespace
 
+namespace {
+
+double areaOf(const gfx::Rect& r) {
+    return r.width() * r.height();
+}
+
+// The two rectangles whose union covers the least area besides their own.
+std::pair<std::size_t, std::size_t> cheapestPair(const std::vector<gfx::Rect>& rects) {
+    std::pair<std::size_t, std::size_t> best{0, 1};
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            const double extra =
+                areaOf(rects[i].unionWith(rects[j])) - areaOf(rects[i]) - areaOf(rects[j]);
+            if (extra < least) {
+                least = extra;
+                best = {i, j};
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 void mergeDamage(std::vector<gfx::Rect>& rects, gfx::Rect r) {
     if (r.isNull() || r.isEmpty()) return;
     for (std::size_t i = 0; i < rects.size();) {
@@ -52,12 +81,14 @@ void mergeDamage(std::vector<gfx::Rect>& rects, gfx::Rect r) {
             ++i;
         }
     }
-    if (rects.size() >= kMaxRects) {
-        for (const auto& d : rects) r = r.unionWith(d);
-        rects = {r};
-        return;
-    }
     rects.push_back(r);
+    if (rects.size() <= kMaxRects) return;
+    // One too many: the pair that wastes least becomes one, which may overlap others again.
+    const auto [i, j] = cheapestPair(rects);
+    const gfx::Rect both = rects[i].unionWith(rects[j]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+    mergeDamage(rects, both);
 }
 
 void DamageTracker::Walk::add(const gfx::Rect& r) {
@@ -80,6 +111,17 @@ void DamageTracker::invalidate() {
     full_ = true;
 }
 
+// The record of the last update while nothing about the layer changed since: the same version,
+// and its animations holding their values from then until now.
+const DamageTracker::Record* DamageTracker::steadyRecord(const Layer& model, double local) const {
+    auto it = previous_.find(&model);
+    if (it == previous_.end()) return nullptr;
+    const Record& was = it->second;
+    if (was.version != model.version()) return nullptr;
+    const bool holding = was.local == local || (was.local < local && local < was.steadyUntil);
+    return holding ? &was : nullptr;
+}
+
 const Layer* DamageTracker::presentationOf(const Layer& model) const {
     auto it = previous_.find(&model);
     return it == previous_.end() ? nullptr : it->second.shown.get();
@@ -92,17 +134,23 @@ void DamageTracker::collect(Walk& walk, const Layer& model, double parentTime,
     Record rec;
     rec.model = std::const_pointer_cast<Layer>(model.weak_from_this().lock());
     rec.version = model.version();
+    rec.local = local;
+    rec.sublayers.reserve(model.sublayers().size());
     for (const auto& sub : model.sublayers()) rec.sublayers.push_back(sub.get());
+    // A layer still holding what it showed last time keeps that presentation and next change.
+    const Record* steady = steadyRecord(model, local);
+    const double next = steady ? steady->steadyUntil : model.nextChange(local);
+    rec.steadyUntil = next;
     const Layer* shown = &model;
     if (walk.options.animations && model.hasAnimations()) {
-        rec.shown = model.presentationAt(local);
+        rec.shown = steady && steady->shown ? steady->shown : model.presentationAt(local);
         shown = rec.shown.get();
     }
     const LayerProperties& p = shown->properties();
     rec.space = placed ? detail::placement(p).concat(parentSpace) : parentSpace;
     rec.opacity = opacity * p.opacity;
     rec.clip = clip;
-    rec.moving = model.nextChange(local) <= local && shown->visualBounds().isNull();
+    rec.moving = next <= local && shown->visualBounds().isNull();
     const bool visible = !p.hidden && p.opacity > 0;
     if (visible) {
         gfx::Rect reach = shown->visualBounds();
@@ -121,17 +169,19 @@ void DamageTracker::collect(Walk& walk, const Layer& model, double parentTime,
     } else {
         rec.area = gfx::Rect::null();
     }
-    current_[&model] = rec;
+    const gfx::AffineTransform space = rec.space;
+    const double shownOpacity = rec.opacity;
+    current_.insert_or_assign(&model, std::move(rec));
     if (!visible) return;
 
     gfx::Rect childClip = clip;
-    if (p.masksToBounds) childClip = clip.intersection(rec.space.apply(p.bounds.standardized()));
-    const gfx::AffineTransform childSpace = detail::sublayerPlacement(p).concat(rec.space);
+    if (p.masksToBounds) childClip = clip.intersection(space.apply(p.bounds.standardized()));
+    const gfx::AffineTransform childSpace = detail::sublayerPlacement(p).concat(space);
     if (const LayerRef& mask = shown->mask()) {
-        collect(walk, *mask, local, rec.space, 1, walk.everything, true);
+        collect(walk, *mask, local, space, 1, walk.everything, true);
     }
     for (const auto& sub : model.sublayers()) {
-        collect(walk, *sub, local, childSpace, rec.opacity, childClip, true);
+        collect(walk, *sub, local, childSpace, shownOpacity, childClip, true);
     }
 }
 
@@ -170,7 +220,7 @@ void DamageTracker::compare(Walk& walk) {
         const bool same = was.version == now.version && was.space == now.space &&
                           was.opacity == now.opacity && was.clip == now.clip && !now.moving &&
                           (was.shown == nullptr) == (now.shown == nullptr) &&
-                          (!now.shown || now.shown->looksSame(*was.shown));
+                          (!now.shown || now.shown == was.shown || now.shown->looksSame(*was.shown));
         if (!same) {
             walk.add(was.area);
             walk.add(now.area);

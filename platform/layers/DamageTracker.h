@@ -15,7 +15,8 @@
 namespace layers {
 
 // Adds `r` to a short list of damaged rectangles: it merges with any it overlaps, and past eight
-// rectangles everything merges into one union (a few large redraws beat many small ones).
+// rectangles the two whose union adds the least area merge (a few redraws, none of them much
+// larger than what changed).
 void mergeDamage(std::vector<gfx::Rect>& rects, gfx::Rect r);
 
 class DamageTracker {
@@ -30,7 +31,7 @@ class DamageTracker {
     // on view; a layer whose reach is unknown damages all of it). The first update, and the one
     // after invalidate(), returns `shown` whole. With `pixelScale` > 0 the rectangles are
     // snapped outwards to whole pixels of that scale, so redrawn edges blend as a full render.
-    // At most a handful of rectangles: many small ones merge into their union.
+    // At most eight rectangles: many small ones merge pairwise, neighbours first.
     std::vector<gfx::Rect> update(const Layer& root, const RenderOptions& options,
                                   const gfx::Rect& shown, double pixelScale = 0);
     void invalidate();
@@ -45,6 +46,7 @@ class DamageTracker {
     void collect(Walk& walk, const Layer& model, double parentTime,
                  const gfx::AffineTransform& parentSpace, double opacity, const gfx::Rect& clip,
                  bool placed);
+    const Record* steadyRecord(const Layer& model, double local) const;
     void compare(Walk& walk);
     void reordered(Walk& walk, const std::vector<const Layer*>& before,
                    const std::vector<const Layer*>& after);

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/layers/DamageTracker.h"
+
 namespace layers::detail {
 
 namespace {
@@ -108,7 +110,9 @@ void Painter::draw(const Layer& model, double parentTime, bool place) {
     LayerRef made;
     const Layer* shown = &model;
     if (options_.animations && model.hasAnimations()) {
-        shown = presented_ ? presented_(model) : nullptr;
+        shown = presented_                 ? presented_(model)
+                : options_.presentations ? options_.presentations->presentationOf(model)
+                                         : nullptr;
         if (!shown) {
             made = model.presentationAt(local);
             shown = made.get();
@@ -175,12 +179,19 @@ void Painter::drawSublayers(const Layer& model, const LayerProperties& p, double
     const gfx::AffineTransform sub = sublayerPlacement(p);
     if (!sub.isIdentity()) ctx_.concat(sub);
     const auto& subs = model.sublayers();
-    std::vector<std::size_t> order(subs.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&subs](std::size_t a, std::size_t b) {
-        return subs[a]->zPosition() < subs[b]->zPosition();
+    const bool inOrder = std::is_sorted(subs.begin(), subs.end(), [](const auto& a, const auto& b) {
+        return a->zPosition() < b->zPosition();
     });
-    for (std::size_t i : order) draw(*subs[i], localTime, true);
+    if (inOrder) {
+        for (const auto& layer : subs) draw(*layer, localTime, true);
+    } else {
+        std::vector<std::size_t> order(subs.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&subs](std::size_t a, std::size_t b) {
+            return subs[a]->zPosition() < subs[b]->zPosition();
+        });
+        for (std::size_t i : order) draw(*subs[i], localTime, true);
+    }
     ctx_.restore();
 }
 

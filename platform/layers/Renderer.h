@@ -14,10 +14,15 @@
 
 namespace layers {
 
+class DamageTracker;
+
 struct RenderOptions {
     double mediaTime = 0;
     // false draws the model values (thumbnails of a resting decoration).
     bool animations = true;
+    // A damage tracker whose last update was at this media time: the presentations it made
+    // are drawn instead of new ones (layers it did not present are presented afresh).
+    const DamageTracker* presentations = nullptr;
 };
 
 // What a tree needs next: the earliest media time at which its picture changes (kForever: never)

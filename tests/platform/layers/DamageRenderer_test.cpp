@@ -103,3 +103,103 @@ TEST_F(Damage, SiblingsChangingOrderAreRedrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+double areaOf(const std::vector<gfx::Rect>& rects) {
+    double a = 0;
+    for (const auto& r : rects) a += r.width() * r.height();
+    return a;
+}
+
+// Past eight rectangles the closest two merge, not everything: a row of small changes far apart
+// stays a row of small redraws.
+TEST(MergeDamage, PastEightTheCheapestPairMergesAndTheRestStay) {
+    struct Case {
+        const char* what;
+        std::vector<gfx::Rect> added;
+        std::size_t count;
+        double mostArea;
+    };
+    const std::vector<Case> cases{
+        {"eight far apart stay eight",
+         {{0, 0, 10, 10}, {100, 0, 10, 10}, {200, 0, 10, 10}, {300, 0, 10, 10},
+          {400, 0, 10, 10}, {500, 0, 10, 10}, {600, 0, 10, 10}, {700, 0, 10, 10}},
+         8, 800},
+        {"a ninth beside the first merges with it alone",
+         {{0, 0, 10, 10}, {100, 0, 10, 10}, {200, 0, 10, 10}, {300, 0, 10, 10},
+          {400, 0, 10, 10}, {500, 0, 10, 10}, {600, 0, 10, 10}, {700, 0, 10, 10},
+          {12, 0, 10, 10}},
+         8, 700 + 220},
+        {"overlapping ones still become one",
+         {{0, 0, 10, 10}, {5, 5, 10, 10}, {8, 8, 10, 10}},
+         1, 18 * 18},
+        {"sixteen in a row end as eight pairs",
+         [] {
+             std::vector<gfx::Rect> v;
+             for (int i = 0; i < 16; ++i) v.push_back({i * 100.0 + (i % 2) * -88, 0, 10, 10});
+             return v;
+         }(),
+         8, 8 * 22 * 10},
+    };
+    for (const Case& c : cases) {
+        std::vector<gfx::Rect> rects;
+        for (const auto& r : c.added) layers::mergeDamage(rects, r);
+        EXPECT_EQ(rects.size(), c.count) << c.what;
+        EXPECT_LE(areaOf(rects), c.mostArea + 1e-9) << c.what;
+        for (const auto& r : c.added) {
+            bool covered = false;
+            for (const auto& d : rects) covered = covered || d.contains(r);
+            EXPECT_TRUE(covered) << c.what;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A layer whose animation holds its value keeps the presentation it was drawn with (no new copy
+// per frame); one that moves, or whose model changes, is presented afresh.
+TEST_F(Damage, AHoldingAnimationKeepsItsPresentationUntilItsNextStep) {
+    layers::KeyframeAnimation blink("opacity");
+    blink.values = {1.0, 0.3};
+    blink.calculationMode = layers::CalculationMode::Discrete;
+    blink.duration = 1;  // steps at 0.5 s into each second
+    blink.repeatCount = layers::kForever;
+    boxes[1]->add(blink, "blink");
+    layers::KeyframeAnimation slide("position.x");
+    slide.values = {30.0, 90.0};
+    slide.duration = 2;
+    slide.repeatCount = layers::kForever;
+    boxes[2]->add(slide, "slide");
+
+    layers::DamageTracker tracker;
+    const gfx::Rect everything = root->bounds();
+    const double t0 = boxes[1]->animation("blink")->beginTime;
+    tracker.update(*root, {t0 + 0.1}, everything);
+    const Layer* lamp = tracker.presentationOf(*boxes[1]);
+    const Layer* slider = tracker.presentationOf(*boxes[2]);
+    ASSERT_TRUE(lamp && slider);
+
+    struct Step {
+        double t;
+        bool lampKept;
+        const char* what;
+    };
+    for (const Step& s : {Step{0.2, true, "still lit"}, Step{0.45, true, "just before the step"},
+                          Step{0.55, false, "dimmed"}, Step{0.8, true, "still dim"}}) {
+        tracker.update(*root, {t0 + s.t}, everything);
+        EXPECT_EQ(tracker.presentationOf(*boxes[1]) == lamp, s.lampKept) << s.what;
+        EXPECT_NE(tracker.presentationOf(*boxes[2]), slider) << s.what;
+        lamp = tracker.presentationOf(*boxes[1]);
+        slider = tracker.presentationOf(*boxes[2]);
+    }
+    boxes[1]->setCornerRadius(9);  // a model change while holding
+    tracker.update(*root, {t0 + 0.9}, everything);
+    EXPECT_NE(tracker.presentationOf(*boxes[1]), lamp);
+    EXPECT_DOUBLE_EQ(tracker.presentationOf(*boxes[1])->cornerRadius(), 9);
+    EXPECT_DOUBLE_EQ(tracker.presentationOf(*boxes[1])->opacity(), 0.3);
+}
+
+}  // namespace
