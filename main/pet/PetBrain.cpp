@@ -37,8 +37,8 @@ PetBrain::PetBrain(std::shared_ptr<PetBody> bodyRef, PetKind kind, PetEnv firstE
     nextEvent = uniform(25, 60);
     toyGap = uniform(720, 1500);
     letters.gap = uniform(240, 480);
-    if (kind == PetKind::robot) robotFace = std::make_unique<RobotFace>(*body);
-    if (kind == PetKind::alien) alienBeam = std::make_unique<AlienBeam>(*body);
+    if (kind == PetKind::robot) robotFace = std::make_unique<RobotFace>(*this, [this] { return u(); });
+    if (kind == PetKind::alien) alienBeam = std::make_unique<AlienBeam>(*this);
     const Range* widest = nullptr;
     for (const auto& zone : env.zones)
         if (widest == nullptr || zone.width() > widest->width()) widest = &zone;

@@ -1,11 +1,13 @@
 // The extra characters' parts that the pet's brain holds (stand-ins): the door art's state
-// (`PetDoorState`, which the brain advances every frame and the stage will draw), the robot's
-// face and the alien's beam (made for those kinds only; they draw nothing yet). Owned by the
-// brain; main thread only. The extra characters replace this file whole.
+// (`PetDoorState`, which the brain advances every frame and the stage will draw); the robot's
+// face and the alien's beam have their own files. Owned by the brain; main thread only. The
+// extra characters replace this file whole.
 #pragma once
 
 #include <algorithm>
 
+#include "main/pet/AlienBeam.h"
+#include "main/pet/RobotFace.h"
 #include "main/stage/PetBody.h"
 
 namespace tessaline {
@@ -38,24 +40,6 @@ struct PetDoorState {
     static double towards(double value, double target, double by) {
         return value < target ? std::min(target, value + by) : std::max(target, value - by);
     }
-};
-
-class RobotFace {
-  public:
-    explicit RobotFace(const PetBody& body) : body_(&body) {}
-    const PetBody& body() const { return *body_; }
-
-  private:
-    const PetBody* body_;
-};
-
-class AlienBeam {
-  public:
-    explicit AlienBeam(const PetBody& body) : body_(&body) {}
-    const PetBody& body() const { return *body_; }
-
-  private:
-    const PetBody* body_;
 };
 
 }  // namespace tessaline
