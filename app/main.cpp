@@ -21,6 +21,7 @@
 #include <string>
 
 #include "main/app/AppDelegate.h"
+#include "main/app/TessalineIcon.h"
 #include "main/pet/PetOnStage.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     // application object only borrows it.
     auto delegate = std::make_unique<tessaline::AppDelegate>();
     delegate->setPetFactory(tessaline::PetOnStage::factory());
+    tessaline::PetOnStage::installHooks([] { return tessaline::TessalineIcon::menuBar(2); });
     auto& app = desk::Application::shared();
     app.setDelegate(delegate.get());
     app.setActivationPolicy(desk::ActivationPolicy::Accessory);

@@ -38,8 +38,8 @@ PetBrain::PetBrain(std::shared_ptr<PetBody> bodyRef, PetKind kind, PetEnv firstE
     letters.gap = uniform(240, 480);
     if (kind == PetKind::santa || kind == PetKind::krampus) body->head = {.fx = 1.25, .fy = 0.5};
     if (kind == PetKind::rumpel) body->head = {.fx = 1.1, .fy = 0.55};
-    if (kind == PetKind::robot) robotFace = std::make_unique<RobotFace>(*body);
-    if (kind == PetKind::alien) alienBeam = std::make_unique<AlienBeam>(*body);
+    if (kind == PetKind::robot) robotFace = std::make_unique<RobotFace>(*this, [this] { return u(); });
+    if (kind == PetKind::alien) alienBeam = std::make_unique<AlienBeam>(*this);
     nextEvent = uniform(25, 60);
     const Range* widest = nullptr;
     for (const auto& zone : env.zones)

@@ -1,30 +1,9 @@
-// The extra characters' parts that the pet's brain holds (stand-ins): the robot's face and the
-// alien's beam (made for those kinds only; they draw nothing yet). The door's state lives in
-// PetDoorState.h. Owned by the brain; main thread only. The extra characters replace this
-// file whole.
+// The extra characters' parts that the pet's brain holds: the door's state (PetDoorState.h),
+// the robot's face (RobotFace.h) and the alien's beam (AlienBeam.h), the last two made for
+// those kinds only. Owned by the brain; main thread only.
 #pragma once
 
+#include "main/pet/AlienBeam.h"
 #include "main/pet/PetDoorState.h"
+#include "main/pet/RobotFace.h"
 #include "main/stage/PetBody.h"
-
-namespace tessaline {
-
-class RobotFace {
-  public:
-    explicit RobotFace(const PetBody& body) : body_(&body) {}
-    const PetBody& body() const { return *body_; }
-
-  private:
-    const PetBody* body_;
-};
-
-class AlienBeam {
-  public:
-    explicit AlienBeam(const PetBody& body) : body_(&body) {}
-    const PetBody& body() const { return *body_; }
-
-  private:
-    const PetBody* body_;
-};
-
-}  // namespace tessaline

@@ -27,6 +27,10 @@ class PetOnStage final : public StagePet {
     // Makes a PetOnStage for every pet the stage asks for; the random source (the system's when
     // empty) is shared by the pets it makes.
     static Factory factory(PetBrain::Random random = {});
+    // Hands the stage's sprites what the extra characters draw in code (the robot's face on
+    // its strips, the "shh" and "tongue" badges) and the application's mark for the alien's
+    // beam. Once at start, main thread.
+    static void installHooks(std::function<gfx::ImageRef()> menuBarIcon);
 
     PetBrain& brain() { return brain_; }
     const PetBrain& brain() const { return brain_; }
@@ -45,8 +49,8 @@ class PetOnStage final : public StagePet {
     StageToy* toy() const override;
     Door door() const override;
     Puff puff() const override;
-    StageDrawer* robotFace() const override { return nullptr; }
-    StageDrawer* alienBeam() const override { return nullptr; }
+    StageDrawer* robotFace() const override { return brain_.robotFace.get(); }
+    StageDrawer* alienBeam() const override { return brain_.alienBeam.get(); }
     double now() const override { return brain_.now(); }
     Gate gate() const override;
     int gateID() const override { return brain_.gateID; }

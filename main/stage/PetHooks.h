@@ -32,6 +32,9 @@ struct PetHooks {
     // The badges "shh" and "tongue" (point size, backing scale).
     std::function<gfx::ImageRef(double pt, double scale)> shhBadge;
     std::function<gfx::ImageRef(double pt, double scale)> tongueBadge;
+    // The application's status-item mark (18 × 18 pt, black on transparent) at two pixels per
+    // point, which the alien's beam lifts.
+    std::function<gfx::ImageRef()> menuBarIcon;
 
     static PetHooks& shared();
 };

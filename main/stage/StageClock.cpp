@@ -188,8 +188,8 @@ void PetStage::render(double now, const PetEnv& env, bool shown) {
     PetBody& body = brain_->body();
     body.render(baseY, snapper);
     body.layer->setZPosition(2);
-    if (StageDrawer* face = brain_->robotFace()) face->render();
-    if (StageDrawer* beam = brain_->alienBeam()) beam->render();
+    if (StageDrawer* face = brain_->robotFace()) face->render(now);
+    if (StageDrawer* beam = brain_->alienBeam()) beam->render(now);
     if (squad_) {
         for (const auto& b : squad_->bodies()) {
             b->render(baseY, snapper);

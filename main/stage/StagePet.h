@@ -57,11 +57,12 @@ class StageToy {
     virtual void detach() = 0;
 };
 
-// A per-frame drawer of an extra character (the robot's face, the alien's beam).
+// A per-frame drawer of an extra character (the robot's face, the alien's beam), given the
+// display's media time.
 class StageDrawer {
   public:
     virtual ~StageDrawer() = default;
-    virtual void render() = 0;
+    virtual void render(double now) = 0;
 };
 
 class StagePet {
