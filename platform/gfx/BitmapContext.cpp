@@ -225,6 +225,9 @@ PixelFormat BitmapContext::format() const {
 Origin BitmapContext::origin() const {
     return impl_->origin;
 }
+void BitmapContext::setOrigin(Origin origin) {
+    impl_->origin = origin;
+}
 
 const std::uint8_t* BitmapContext::data() const {
     cairo_surface_flush(impl_->surface.get());

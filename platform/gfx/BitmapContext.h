@@ -74,7 +74,12 @@ class BitmapContext {
     int pixelWidth() const;
     int pixelHeight() const;
     PixelFormat format() const;
+    // The kind of user space pictures, text and shadow offsets are made upright for: the
+    // origin the context was made with, unless code that flips the transform itself (a y-up
+    // layer tree drawn into a top-left context) has said what its user space now is. The base
+    // space does not change; set it back when done.
     Origin origin() const;
+    void setOrigin(Origin origin);
     Rect bounds() const { return {{0, 0}, size()}; }
 
     // The pixels (premultiplied ARGB32 for both formats; a grey context holds what was drawn in

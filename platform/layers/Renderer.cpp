@@ -29,7 +29,13 @@ void Renderer::renderHosted(const Layer& layer, gfx::BitmapContext& context,
     context.save();
     if (clip) context.clip(*clip);
     context.concat(transform);
+    // A transform that flips turns the context's user space the other way up: the layers'
+    // pictures and text must then be made upright for that space, not the context's own.
+    const gfx::Origin own = context.origin();
+    if (transform.a * transform.d - transform.b * transform.c < 0)
+        context.setOrigin(own == gfx::Origin::TopLeft ? gfx::Origin::BottomLeft : gfx::Origin::TopLeft);
     render(layer, context, options);
+    context.setOrigin(own);
     context.restore();
 }
 

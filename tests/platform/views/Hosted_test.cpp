@@ -1,5 +1,6 @@
 // Hosted layer-backed views: made once, updated per value, dismantled on removal, laid out
 // after a size change, drawn inline at the host's media time.
+#include "platform/gfx/BitmapContext.h"
 #include "platform/layers/Animation.h"
 #include "tests/platform/views/ViewHarness.h"
 
@@ -104,6 +105,35 @@ TEST_F(HostedTest, AHostedLayerAnimationIsDrawnInlineAtTheHostsTime) {
     EXPECT_EQ(top.g, 255) << "the view above the hosted layers covers them";
     auto view = p.make;
     EXPECT_EQ(view, 1);
+}
+
+// A picture in a hosted layer keeps its top at the top: the layers are y-up, the view's
+// drawing y-down, and the flip between them must not turn the picture over.
+TEST_F(ViewTest, AHostedLayersPictureIsDrawnUpright) {
+    struct Picture {
+        using HostedView = LayerView;
+        std::shared_ptr<LayerView> make() const {
+            auto v = std::make_shared<LayerView>();
+            auto g = gfx::BitmapContext::makePixels(1, 2, 1, gfx::PixelFormat::RGBA8Premultiplied,
+                                                    gfx::Origin::TopLeft);
+            g->setFillColor(gfx::Color::rgba(1, 0, 0));
+            g->fillRect({{0, 0}, {1, 1}});
+            g->setFillColor(gfx::Color::rgba(0, 0, 1));
+            g->fillRect({{0, 1}, {1, 1}});
+            auto picture = std::make_shared<layers::Layer>();
+            picture->setContents(g->makeImage());
+            picture->setMagnificationFilter(layers::ContentsFilter::Nearest);
+            picture->setFrame({{0, 0}, {40, 40}});
+            v->layer()->addSublayer(picture);
+            return v;
+        }
+        void update(LayerView&) const {}
+    };
+    mount(View(Picture{}).frame(40, 40), Size{40, 40});
+    auto image = render();
+    savePNG(image, "hosted-picture");
+    EXPECT_GT(pixel(image, 20, 5).r, 200) << "the picture's top row, red, at the top";
+    EXPECT_GT(pixel(image, 20, 35).b, 200) << "its bottom row, blue, at the bottom";
 }
 
 TEST_F(ViewTest, AHostedViewKnowsItsWindowAndVisibleRect) {
