@@ -183,7 +183,14 @@ layout(std140) uniform BarUniforms {
 #define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES && STYLE != ABOVE_CLOUDS)
-#define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA)
+// The styles and layers whose flow strip (the palette scrolling along the bar) depends on the
+// column alone, and how fast it scrolls: worked out at the strips' edges.
+#define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
+#define FLOW_RATE (HAS(L_LINE) ? 2.0 : (FAM_FLOW ? 1.0 : 3.0))
+// Palette colours that vary along the bar only, per column (see columnColors).
+#define PAL_COLUMNS (STYLE == RIBBON || STYLE == LAVA_LAMP || STYLE == COMET || STYLE == LAVA)
+#define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
+    HAS(L_GLOW))
 
 // The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
 // [0, 1) for the same three integers. Used where the program's element numbers are known: the
@@ -323,6 +330,13 @@ out vec3 vSparkColor;
 #endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
+// Per column: the flow strip at the style's rate, the glow line's (three times as fast) and up
+// to three palette colours of the style's own (see columnColors).
+out vec3 vFlow;
+out vec3 vGlowFlow;
+out vec3 vColumnPal[3];
+// Palette colours the style needs once per frame (see frameColors).
+flat out vec3 vFramePal[3];
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -504,6 +518,52 @@ void waveStrip(vec2 span) {
     vWaveLen = len;
 }
 
+// The palette as a strip, linear between stops, cyclic with period 1.
+vec3 palStrip(float x) {
+    int n = palCount();
+    float u = fract(x) * float(n);
+    int i = min(int(u), n - 1);
+    int j = i + 1 == n ? 0 : i + 1;
+    return mix(pc(i), pc(j), u - float(i));
+}
+
+// What depends on the column alone: the flow strip scrolling left every 20 s (at the style's
+// rate, and the glow line's), and the palette colours some styles take along the bar.
+void columnColors(float xPixels) {
+    vec4 frame = sceneFrame();
+    float x = xPixels * vFrame.x - frame.x, w = max(frame.z, 1.0), t = U_TIME.x;
+    vFlow = palStrip(x / w + fract(0.05 * FLOW_RATE * t));
+    vGlowFlow = palStrip(x / w + fract(0.15 * t));
+    for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
+    if (STYLE == RIBBON)
+        for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
+    if (STYLE == LAVA_LAMP) vColumnPal[0] = pal(x / w * 0.5 + 0.3);
+    // Lava blob i is tailPal(i / n + 0.015 t), its centre about (i + 0.5) / n along the bar.
+    if (STYLE == LAVA)
+        vColumnPal[0] = tailPal(x / w - 0.5 / float(max(6, int(w / 160.0))) + 0.015 * t);
+    if (STYLE == COMET) {
+        // The tail's colour where it passes the column (see cometScene).
+        float ft = t / 6.0;
+        float head = w * ((ft - floor(ft)) * 1.35 - 0.2);
+        vColumnPal[0] = tailPal(0.8 * clamp((head - x) / (7.0 * 46.0), 0.0, 1.0) + 0.05 * t);
+    }
+}
+
+// The palette colours a style needs once per frame.
+void frameColors() {
+    float t = U_TIME.x;
+    for (int k = 0; k < 3; ++k) vFramePal[k] = vec3(0.0);
+    if (STYLE == ROOM) vFramePal[0] = pal(0.5 + 0.02 * t);
+    if (STYLE == ABS_FLOW)
+        for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t);
+    if (STYLE == ALBUM_GLOW) vFramePal[0] = pal(0.1 * t);
+    if (STYLE == FLIGHT) vFramePal[0] = pal(0.5);
+    if (STYLE == TOD_WINDOW) vFramePal[0] = pal(0.2);
+    if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
+    if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
+    if (STYLE == FJORD) vFramePal[0] = tailPal(0.1 * t);
+}
+
 // The waves scene's colours: the wash's lower colour, each line's and each crest's.
 void waveColors() {
     vWaveWash = pal(0.25);
@@ -549,6 +609,10 @@ void bar_vertex() {
 #if FAM_AURORA
     auroraColumn(xPixels);
 #endif
+#if COLUMNS
+    columnColors(xPixels);
+#endif
+    frameColors();
 #if STYLE == COMETS
     comets();
 #endif
@@ -636,6 +700,10 @@ in vec3 vSparkColor;
 #endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
+in vec3 vFlow;
+in vec3 vGlowFlow;
+in vec3 vColumnPal[3];
+flat in vec3 vFramePal[3];
 out vec4 fragColor;
 uniform sampler2D prevTex;
 #if IS_PIXEL && !HAS(L_ART)
@@ -750,6 +818,19 @@ vec3 tailPal(float x) {
 // The palette as a straight ramp from its first colour (0) to its last (n − 1).
 vec3 palRamp(float u) {
     PAL_SUM(vPal, 6, u, w)
+}
+// One of the palette's own colours, chosen by r in 0…1 (an element's colour): a few selects,
+// a fraction of a sample's price.
+vec3 palPick(float r) {
+    float k = floor(r * palN());
+    return k < 2.0 ? (k < 1.0 ? vPal[0] : vPal[1])
+                   : (k < 3.0 ? vPal[2] : (k < 4.0 ? vPal[3] : (k < 5.0 ? vPal[4] : vPal[5])));
+}
+// The same over the palette without its first colour.
+vec3 tailPick(float r) {
+    float k = floor(r * max(palN() - 1.0, 1.0));
+    return k < 2.0 ? (k < 1.0 ? vTail[0] : vTail[1])
+                   : (k < 3.0 ? vTail[2] : (k < 4.0 ? vTail[3] : vTail[4]));
 }
 // Evenly spaced stops a, b, c at 0, 0.5 and 1.
 vec3 grad3(vec3 a, vec3 b, vec3 c, float x) {
@@ -1044,7 +1125,7 @@ void sheen(inout vec4 acc) {
 // under the cursor.
 void glowLine(inout vec4 acc) {
     float h = S.y;
-    vec3 c = flowStrip(P.x, 3.0 * T);
+    vec3 c = vGlowFlow;
     float z0 = (P.y - (h - 10.0)) / 6.0;
     float band = 0.9 * (smoothstep(-1.6, 1.6, z0) - smoothstep(-1.6, 1.6, (P.y - h) / 6.0));
     layer(acc, c, band);
@@ -1175,7 +1256,7 @@ vec4 lineBar(vec2 pt, vec2 size) {
     P = pt;
     S = size;
     float h = size.y;
-    vec3 c = flowStrip(P.x, 2.0 * T);
+    vec3 c = vFlow;
     float band = 0.9 * (smoothstep(-1.6, 1.6, (P.y - (h - 12.0)) / 7.0) - smoothstep(-1.6, 1.6, (P.y - h) / 7.0));
     float a = max(band, step(h - 2.5, P.y));
     return vec4(c, a) * max(0.8, clamp(U_RES.w, 0.0, 1.0)) * step(0.001, U_RES.w);
