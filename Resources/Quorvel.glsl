@@ -287,7 +287,8 @@ flat out vec4 vMeshY;     // y of the four points of row 1
 flat out vec2 vMeshX2;    // x of the inner columns in row 2
 flat out vec3 vMeshC[12]; // colours of the twelve mesh points
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
-flat out float vShoot;    // where the shooting star of this five-second period starts
+flat out vec4 vShoot;     // the shooting star now: its tail's end (xy) and the way to its head
+flat out vec2 vShootK;    //   (zw); 1 / that length squared, and 1 while it flies, else 0
 flat out vec3 vPick[4];   // c0…c3 of the fallback scenes (the last colour past the end)
 flat out vec4 vFrame;     // points per device pixel, bar height in points, scene origin x, y
 flat out vec4 vVeil;      // the text veil: its alpha is w · max(1 − clamp(x·x′ + y), clamp(x·x′ + z))
@@ -633,7 +634,16 @@ void bar_vertex() {
     for (int k = 0; k < 12; ++k) vMeshC[k] = pal(0.11 * float(k) + 0.03 * t);
 #endif
 
-    vShoot = H(int(floor(U_TIME.x / 5.0)), 7);
+    // The shooting star: one a second long in every five-second period, from a place of its own.
+    {
+        vec4 frame = sceneFrame();
+        float period = floor(U_TIME.x / 5.0), p = U_TIME.x - 5.0 * period;
+        float start = H(int(period), 7);
+        vec2 head = vec2(start * 0.7 * frame.z + 0.1 * frame.z + 180.0 * p, 0.9 * frame.w * p);
+        vec2 way = vec2(70.0, 0.4 * frame.w);
+        vShoot = vec4(head - way, way);
+        vShootK = vec2(1.0 / dot(way, way), p < 1.0 ? 1.0 : 0.0);
+    }
 #if HAS(L_DAYTINT)
     // The day tint: a hue (degrees) and chroma at a light tone of OKLab, shown by day, most at
     // noon, not at all at night.
@@ -668,7 +678,8 @@ flat in vec4 vMeshY;
 flat in vec2 vMeshX2;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
-flat in float vShoot;
+flat in vec4 vShoot;
+flat in vec2 vShootK;
 flat in vec3 vPick[4];
 flat in vec4 vFrame;
 flat in vec4 vVeil;
@@ -989,7 +1000,8 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
     int c = int(floor(q.x / pitch));
     float lx = q.x - (float(c) + 0.5) * pitch;
     vec2 r = rnd4(c, 41).xy;
-    float y = fract(q.y / (S.y + len) - T * speed / (S.y + len) + r.x) * (S.y + len);
+    float fall = S.y + len;
+    float y = fract((q.y - T * speed) / fall + r.x) * fall;
     float on = step(r.y, density);
     float body = smoothstep(len, 0.0, y) * step(0.0, y);
     return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
@@ -1000,9 +1012,9 @@ float pine(float x, float ground, float th, float bw) {
     float dx = abs(P.x - x);
     // Tier j spans 0.5 th down from its apex, 0.28 th · j below the top; where two tiers
     // overlap the upper one is the wider, so the pixel needs only the uppermost tier over it.
-    float rel = P.y - (ground - th);
-    float j = clamp(ceil((rel - 0.5 * th) / (0.28 * th)), 0.0, 2.0);
-    float v = (rel - 0.28 * j * th) / (0.5 * th);
+    float rel = (P.y - (ground - th)) / th;  // 0 at the apex, 1 on the ground
+    float j = clamp(ceil((rel - 0.5) * (1.0 / 0.28)), 0.0, 2.0);
+    float v = (rel - 0.28 * j) * 2.0;
     float inside = step(0.0, v) * step(v, 1.0) * fill(dx - bw * (0.45 + 0.2 * j) * v);
     // The trunk: a box, its corners square (no distance to a corner to work out).
     float trunk = fill(max(dx - 1.0, abs(P.y - ground + 0.1 * th) - 0.1 * th));

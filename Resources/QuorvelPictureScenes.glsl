@@ -17,16 +17,13 @@ vec3 starfieldScene() {
     if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
     screen(col, vec3(1.0), starsOn * starCells(9.0, 0.0, h, 0.35, 1.35, 1));
 
-    // The shooting star of this five-second period.
-    int u = int(floor(T / 5.0));
-    float p = T - 5.0 * float(u);
-    if (p < 1.0 && starsOn > 0.5) {
-        vec2 head = vec2(vShoot * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
-        vec2 tailEnd = head - vec2(70.0, 0.4 * h);
-        vec2 ba = head - tailEnd;
-        float along = clamp(dot(P - tailEnd, ba) / dot(ba, ba), 0.0, 1.0);
-        float trail = fill(sdCapsule(P, tailEnd, head, 0.7)) * 0.95 * along;
-        over(col, vec3(1.0), max(trail, glow(P, head, 5.0, 0.9)));
+    // The shooting star of this five-second period (placed in the vertex stage).
+    {
+        vec2 pa = P - vShoot.xy, way = vShoot.zw;
+        float along = clamp(dot(pa, way) * vShootK.x, 0.0, 1.0);
+        float trail = fill(length(pa - way * along) - 0.7) * 0.95 * along;
+        float on = vShootK.y * step(0.5, starsOn);
+        over(col, vec3(1.0), on * max(trail, glow(P, vShoot.xy + way, 5.0, 0.9)));
     }
 
     if (STYLE == MOON) {
@@ -167,7 +164,7 @@ vec3 snowScene() {
 }
 
 // Circle k of the comet's tail (0 at the head, 45 the last): its glow at P. (Written out for
-// the four circles a pixel can see rather than looped over: a software device pays dearly for
+// the three circles a pixel can see rather than looped over: a software device pays dearly for
 // a loop that skips some of its turns.)
 float tailCircle(vec2 head, float k) {
     float fk = k / 46.0;
@@ -191,11 +188,12 @@ vec3 cometScene() {
         // The circles over a pixel are neighbours, a fiftieth of the tail's colours apart: the
         // colour at the pixel's column stands for theirs (worked out per column).
         vec3 tint = vColumnPal[0];
-        float k0 = floor((head.x - P.x) / 7.0);
-        screen(col, tint, tailCircle(head, k0 + 2.0));
+        // The circles either side of the pixel and the nearer of the next two out (the farther
+        // is over 10 pt away, beyond the largest circle's reach).
+        float u = (head.x - P.x) / 7.0, k0 = floor(u);
+        screen(col, tint, tailCircle(head, u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0));
         screen(col, tint, tailCircle(head, k0 + 1.0));
         screen(col, tint, tailCircle(head, k0));
-        screen(col, tint, tailCircle(head, k0 - 1.0));
         screen(col, vec3(1.0), glow(P, head, 18.0, 0.7));
         screen(col, vec3(1.0), fill(length(P - head) - 2.2));
     }
@@ -363,12 +361,13 @@ vec3 cityScene() {
     // A mast on some tall buildings, its red light blinking.
     if (rnd(id, 53) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE) {
         float mx = nb.x - 2.0 * px + floor(nb.y * 0.5 + 0.5);
-        float mast = fill(sdBox(P, vec2(mx, top - 1.5 * px), vec2(0.25 * px, 1.5 * px)));
-        over(col, wallCol, mast);
-        if (sin(float(id) + 3.0 * T) > 0.3) {
-            over(col, vec3(1.0, 0.23, 0.19), glow(P, vec2(mx, top - 3.0 * px), 3.0 * px, 0.6));
-            over(col, vec3(1.0, 0.3, 0.3), fill(length(P - vec2(mx, top - 3.0 * px)) - 0.6 * px));
-        }
+        // The mast is a pixel or two wide: its sides need no rounding.
+        vec2 m = abs(P - vec2(mx, top - 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
+        over(col, wallCol, fill(max(m.x, m.y)));
+        float d = length(P - vec2(mx, top - 3.0 * px));
+        float on = step(0.3, sin(float(id) + 3.0 * T));
+        over(col, vec3(1.0, 0.23, 0.19), on * 0.6 * max(0.0, 1.0 - d / (3.0 * px)));
+        over(col, vec3(1.0, 0.3, 0.3), on * fill(d - 0.6 * px));
     }
 
     if (STYLE == NIGHT_CITY) {
