@@ -238,8 +238,8 @@ float cityUnit() {
 // One building of a skyline row in cells of `pitch` px units, split in one or two buildings:
 // returns (left, width, height, number); the number is unique along the row.
 vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) {
-    float cellW = pitch * px;
-    int c = int(floor(x / cellW));
+    float cellW = pitch * px, ipx = 1.0 / px;
+    int c = int(floor(x * ipx * (1.0 / pitch)));
     float left = float(c) * cellW;
     vec2 h = rnd4(c, seed).xy;
     float split = floor(mix(0.35, 0.65, h.x) * pitch) * px;
@@ -252,13 +252,13 @@ vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) 
     } else if (h.y <= 0.3) {
         width = cellW;
     }
-    float height = floor(mix(hMin, hMax, rnd(id, seed + 1)) / px + 0.5) * px;
+    float height = floor(mix(hMin, hMax, rnd(id, seed + 1)) * ipx + 0.5) * px;
     return vec4(left, width, height, float(id));
 }
 
 vec3 cityScene() {
     float w = S.x, h = S.y;
-    float px = cityUnit();
+    float px = cityUnit(), ipx = 1.0 / px;  // one division: the rest multiply by it
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
     float v = P.y / h;
     vec3 col = grad3(c0, c1, c2, v);
@@ -269,8 +269,8 @@ vec3 cityScene() {
     // Stars on the pixel grid in the upper 45 %.
     int sc = int(floor(P.x / 14.0));
     vec4 sh = rnd4(sc, 31);
-    vec2 star = vec2(floor(sh.x * 14.0 / px + 0.5) * px + float(sc) * 14.0,
-                     floor(sh.y * 0.45 * h / px + 0.5) * px);
+    vec2 star = vec2(floor(sh.x * 14.0 * ipx + 0.5) * px + float(sc) * 14.0,
+                     floor(sh.y * 0.45 * h * ipx + 0.5) * px);
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * T);
     float starA = step(star.x, P.x) * step(P.x, star.x + 0.5 * px) * step(star.y, P.y) *
                   step(P.y, star.y + 0.5 * px);
@@ -350,9 +350,9 @@ vec3 cityScene() {
     if (STYLE == PX_SPACE) inside *= step(h - 0.25 * h, P.y);
     vec3 wallCol = nearCol;
     over(col, wallCol, inside);
-    float col2 = floor((x - px) / (2.0 * px)), row = floor((P.y - top - 2.0 * px) / (2.0 * px));
-    float inWin = step(0.0, col2) * step(0.0, row) * step(fract((x - px) / (2.0 * px)), 0.5) *
-                  step(fract((P.y - top - 2.0 * px) / (2.0 * px)), 0.5) * step(x, nb.y - px) * step(P.y, ground - px);
+    float col2 = floor((x - px) * (0.5 * ipx)), row = floor((P.y - top - 2.0 * px) * (0.5 * ipx));
+    float inWin = step(0.0, col2) * step(0.0, row) * step(fract((x - px) * (0.5 * ipx)), 0.5) *
+                  step(fract((P.y - top - 2.0 * px) * (0.5 * ipx)), 0.5) * step(x, nb.y - px) * step(P.y, ground - px);
     int k = int(col2) * 31 + int(row);
     float threshold = STYLE == NIGHT_CITY ? 0.4 : 0.58;
     bool lit = (rnd(id * 977 + k, 7) > threshold) != (rnd(id * 977 + k, int(epoch) + 100) > 0.94);
@@ -366,7 +366,7 @@ vec3 cityScene() {
         over(col, wallCol, fill(max(m.x, m.y)));
         float d = length(P - vec2(mx, top - 3.0 * px));
         float on = step(0.3, sin(float(id) + 3.0 * T));
-        over(col, vec3(1.0, 0.23, 0.19), on * 0.6 * max(0.0, 1.0 - d / (3.0 * px)));
+        over(col, vec3(1.0, 0.23, 0.19), on * 0.6 * max(0.0, 1.0 - d * (ipx / 3.0)));
         over(col, vec3(1.0, 0.3, 0.3), on * fill(d - 0.6 * px));
     }
 
