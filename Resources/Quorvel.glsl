@@ -338,6 +338,9 @@ out vec3 vGlowFlow;
 out vec3 vColumnPal[3];
 // Palette colours the style needs once per frame (see frameColors).
 flat out vec3 vFramePal[3];
+// The music lanes and the sun of this frame: energy, beat pulse, sun arc (see the fragment
+// stage's energy(), beatPulse() and sunArc()).
+flat out vec3 vLanes;
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -485,6 +488,16 @@ float beatPulseNow() {
     return u * u * u;
 }
 
+// Where the sun stands between sunrise (0) and sunset (1); below 0 or above 1 it is night.
+float sunArcNow() {
+    float rise = U_DAY.y, set = U_DAY.z;
+    if (!(set > rise + 0.05)) {
+        rise = 0.25;
+        set = 0.75;
+    }
+    return (U_DAY.x - rise) / (set - rise);
+}
+
 // The waves scene's three lines at x (points): heights base + amp · sin(phase) and slopes.
 void waveLines(float x, out vec3 y, out vec3 slope) {
     float h = sceneFrame().w, t = U_TIME.x;
@@ -614,6 +627,7 @@ void bar_vertex() {
     columnColors(xPixels);
 #endif
     frameColors();
+    vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
 #if STYLE == COMETS
     comets();
 #endif
@@ -715,6 +729,7 @@ in vec3 vFlow;
 in vec3 vGlowFlow;
 in vec3 vColumnPal[3];
 flat in vec3 vFramePal[3];
+flat in vec3 vLanes;
 out vec4 fragColor;
 uniform sampler2D prevTex;
 #if IS_PIXEL && !HAS(L_ART)
@@ -911,28 +926,17 @@ float gridLine(float coord, float halfWidth) {
     return mix(line, min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
 }
 
-// The music lanes: eased energy 0…1 and a pulse on every beat of the tempo.
+// The music lanes: eased energy 0…1 and a pulse on every beat of the tempo; and where the sun
+// stands between sunrise (0) and sunset (1), night below 0 and above 1. Worked out once per
+// frame in the vertex stage.
 float energy() {
-    return clamp(U_TR.y, 0.0, 1.0);
+    return vLanes.x;
 }
 float beatPulse() {
-    float bpm = U_TR.z;
-    if (bpm <= 0.0) return 0.0;
-    float period = bpm <= 60.0 ? 4.0 : 240.0 / min(bpm, 140.0);
-    float bars = T / max(U_TIME.z, 0.05) / period + fract(U_TR.w);
-    float u = 1.0 - fract(bars * 4.0);
-    return u * u * u;
+    return vLanes.y;
 }
-
-// The clock lanes: where the sun stands between sunrise (0) and sunset (1); below 0 or above 1
-// it is night.
 float sunArc() {
-    float rise = U_DAY.y, set = U_DAY.z;
-    if (!(set > rise + 0.05)) {
-        rise = 0.25;
-        set = 0.75;
-    }
-    return (U_DAY.x - rise) / (set - rise);
+    return vLanes.z;
 }
 
 // ---------------------------------------------------------------------------------------
