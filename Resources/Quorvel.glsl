@@ -16,8 +16,12 @@
 // nothing there: the cost of a style is all the code it contains. Indexing the uniform block or
 // an array by a per-pixel number is a gather (a chain of selects over the block measured dearer
 // still), so the palette is sampled from flat colours by weights; a palette sample costs about
-// 0.5 ms a frame, a texel fetch about 1 ms, pow a logarithm and an exponential, and a loop
-// whose turns may be skipped far more than its body: write such a loop out by hand.
+// 0.5 ms a frame, a texel fetch about 1 ms, a constant table read by a per-pixel index about
+// 1 ms (the equaliser's rates were), pow a logarithm and an exponential, and a loop whose turns
+// may be skipped far more than its body: write such a loop out by hand. Values of the uniforms
+// alone are no cheaper here than per-pixel ones (every pixel works them out again), so what is
+// fixed for a frame, or depends on the column alone, is worked out in the vertex stage, and a
+// division by a frame's value is done once and multiplied by.
 precision highp float;
 precision highp int;
 
