@@ -16,8 +16,12 @@
 // nothing there: the cost of a style is all the code it contains. Indexing the uniform block or
 // an array by a per-pixel number is a gather (a chain of selects over the block measured dearer
 // still), so the palette is sampled from flat colours by weights; a palette sample costs about
-// 0.5 ms a frame, a texel fetch about 1 ms, pow a logarithm and an exponential, and a loop
-// whose turns may be skipped far more than its body: write such a loop out by hand.
+// 0.5 ms a frame, a texel fetch about 1 ms, a constant table read by a per-pixel index about
+// 1 ms (the equaliser's rates were), pow a logarithm and an exponential, and a loop whose turns
+// may be skipped far more than its body: write such a loop out by hand. Values of the uniforms
+// alone are no cheaper here than per-pixel ones (every pixel works them out again), so what is
+// fixed for a frame, or depends on the column alone, is worked out in the vertex stage, and a
+// division by a frame's value is done once and multiplied by.
 precision highp float;
 precision highp int;
 
@@ -183,7 +187,14 @@ layout(std140) uniform BarUniforms {
 #define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES && STYLE != ABOVE_CLOUDS)
-#define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA)
+// The styles and layers whose flow strip (the palette scrolling along the bar) depends on the
+// column alone, and how fast it scrolls: worked out at the strips' edges.
+#define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
+#define FLOW_RATE (HAS(L_LINE) ? 2.0 : (FAM_FLOW ? 1.0 : 3.0))
+// Palette colours that vary along the bar only, per column (see columnColors).
+#define PAL_COLUMNS (STYLE == RIBBON || STYLE == LAVA_LAMP || STYLE == COMET || STYLE == LAVA)
+#define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
+    HAS(L_GLOW))
 
 // The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
 // [0, 1) for the same three integers. Used where the program's element numbers are known: the
@@ -280,7 +291,8 @@ flat out vec4 vMeshY;     // y of the four points of row 1
 flat out vec2 vMeshX2;    // x of the inner columns in row 2
 flat out vec3 vMeshC[12]; // colours of the twelve mesh points
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
-flat out float vShoot;    // where the shooting star of this five-second period starts
+flat out vec4 vShoot;     // the shooting star now: its tail's end (xy) and the way to its head
+flat out vec2 vShootK;    //   (zw); 1 / that length squared, and 1 while it flies, else 0
 flat out vec3 vPick[4];   // c0…c3 of the fallback scenes (the last colour past the end)
 flat out vec4 vFrame;     // points per device pixel, bar height in points, scene origin x, y
 flat out vec4 vVeil;      // the text veil: its alpha is w · max(1 − clamp(x·x′ + y), clamp(x·x′ + z))
@@ -323,6 +335,16 @@ out vec3 vSparkColor;
 #endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
+// Per column: the flow strip at the style's rate, the glow line's (three times as fast) and up
+// to three palette colours of the style's own (see columnColors).
+out vec3 vFlow;
+out vec3 vGlowFlow;
+out vec3 vColumnPal[3];
+// Palette colours the style needs once per frame (see frameColors).
+flat out vec3 vFramePal[3];
+// The music lanes and the sun of this frame: energy, beat pulse, sun arc (see the fragment
+// stage's energy(), beatPulse() and sunArc()).
+flat out vec3 vLanes;
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -470,6 +492,16 @@ float beatPulseNow() {
     return u * u * u;
 }
 
+// Where the sun stands between sunrise (0) and sunset (1); below 0 or above 1 it is night.
+float sunArcNow() {
+    float rise = U_DAY.y, set = U_DAY.z;
+    if (!(set > rise + 0.05)) {
+        rise = 0.25;
+        set = 0.75;
+    }
+    return (U_DAY.x - rise) / (set - rise);
+}
+
 // The waves scene's three lines at x (points): heights base + amp · sin(phase) and slopes.
 void waveLines(float x, out vec3 y, out vec3 slope) {
     float h = sceneFrame().w, t = U_TIME.x;
@@ -502,6 +534,52 @@ void waveStrip(vec2 span) {
     vWaveC = 3.0 * (y1 - y0) - 2.0 * s0 - s1;
     vWaveD = 2.0 * (y0 - y1) + s0 + s1;
     vWaveLen = len;
+}
+
+// The palette as a strip, linear between stops, cyclic with period 1.
+vec3 palStrip(float x) {
+    int n = palCount();
+    float u = fract(x) * float(n);
+    int i = min(int(u), n - 1);
+    int j = i + 1 == n ? 0 : i + 1;
+    return mix(pc(i), pc(j), u - float(i));
+}
+
+// What depends on the column alone: the flow strip scrolling left every 20 s (at the style's
+// rate, and the glow line's), and the palette colours some styles take along the bar.
+void columnColors(float xPixels) {
+    vec4 frame = sceneFrame();
+    float x = xPixels * vFrame.x - frame.x, w = max(frame.z, 1.0), t = U_TIME.x;
+    vFlow = palStrip(x / w + fract(0.05 * FLOW_RATE * t));
+    vGlowFlow = palStrip(x / w + fract(0.15 * t));
+    for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
+    if (STYLE == RIBBON)
+        for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
+    if (STYLE == LAVA_LAMP) vColumnPal[0] = pal(x / w * 0.5 + 0.3);
+    // Lava blob i is tailPal(i / n + 0.015 t), its centre about (i + 0.5) / n along the bar.
+    if (STYLE == LAVA)
+        vColumnPal[0] = tailPal(x / w - 0.5 / float(max(6, int(w / 160.0))) + 0.015 * t);
+    if (STYLE == COMET) {
+        // The tail's colour where it passes the column (see cometScene).
+        float ft = t / 6.0;
+        float head = w * ((ft - floor(ft)) * 1.35 - 0.2);
+        vColumnPal[0] = tailPal(0.8 * clamp((head - x) / (7.0 * 46.0), 0.0, 1.0) + 0.05 * t);
+    }
+}
+
+// The palette colours a style needs once per frame.
+void frameColors() {
+    float t = U_TIME.x;
+    for (int k = 0; k < 3; ++k) vFramePal[k] = vec3(0.0);
+    if (STYLE == ROOM) vFramePal[0] = pal(0.5 + 0.02 * t);
+    if (STYLE == ABS_FLOW)
+        for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t);
+    if (STYLE == ALBUM_GLOW) vFramePal[0] = pal(0.1 * t);
+    if (STYLE == FLIGHT) vFramePal[0] = pal(0.5);
+    if (STYLE == TOD_WINDOW) vFramePal[0] = pal(0.2);
+    if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
+    if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
+    if (STYLE == FJORD) vFramePal[0] = tailPal(0.1 * t);
 }
 
 // The waves scene's colours: the wash's lower colour, each line's and each crest's.
@@ -549,6 +627,11 @@ void bar_vertex() {
 #if FAM_AURORA
     auroraColumn(xPixels);
 #endif
+#if COLUMNS
+    columnColors(xPixels);
+#endif
+    frameColors();
+    vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
 #if STYLE == COMETS
     comets();
 #endif
@@ -569,7 +652,16 @@ void bar_vertex() {
     for (int k = 0; k < 12; ++k) vMeshC[k] = pal(0.11 * float(k) + 0.03 * t);
 #endif
 
-    vShoot = H(int(floor(U_TIME.x / 5.0)), 7);
+    // The shooting star: one a second long in every five-second period, from a place of its own.
+    {
+        vec4 frame = sceneFrame();
+        float period = floor(U_TIME.x / 5.0), p = U_TIME.x - 5.0 * period;
+        float start = H(int(period), 7);
+        vec2 head = vec2(start * 0.7 * frame.z + 0.1 * frame.z + 180.0 * p, 0.9 * frame.w * p);
+        vec2 way = vec2(70.0, 0.4 * frame.w);
+        vShoot = vec4(head - way, way);
+        vShootK = vec2(1.0 / dot(way, way), p < 1.0 ? 1.0 : 0.0);
+    }
 #if HAS(L_DAYTINT)
     // The day tint: a hue (degrees) and chroma at a light tone of OKLab, shown by day, most at
     // noon, not at all at night.
@@ -604,7 +696,8 @@ flat in vec4 vMeshY;
 flat in vec2 vMeshX2;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
-flat in float vShoot;
+flat in vec4 vShoot;
+flat in vec2 vShootK;
 flat in vec3 vPick[4];
 flat in vec4 vFrame;
 flat in vec4 vVeil;
@@ -636,6 +729,11 @@ in vec3 vSparkColor;
 #endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
+in vec3 vFlow;
+in vec3 vGlowFlow;
+in vec3 vColumnPal[3];
+flat in vec3 vFramePal[3];
+flat in vec3 vLanes;
 out vec4 fragColor;
 uniform sampler2D prevTex;
 #if IS_PIXEL && !HAS(L_ART)
@@ -751,6 +849,19 @@ vec3 tailPal(float x) {
 vec3 palRamp(float u) {
     PAL_SUM(vPal, 6, u, w)
 }
+// One of the palette's own colours, chosen by r in 0…1 (an element's colour): a few selects,
+// a fraction of a sample's price.
+vec3 palPick(float r) {
+    float k = floor(r * palN());
+    return k < 2.0 ? (k < 1.0 ? vPal[0] : vPal[1])
+                   : (k < 3.0 ? vPal[2] : (k < 4.0 ? vPal[3] : (k < 5.0 ? vPal[4] : vPal[5])));
+}
+// The same over the palette without its first colour.
+vec3 tailPick(float r) {
+    float k = floor(r * max(palN() - 1.0, 1.0));
+    return k < 2.0 ? (k < 1.0 ? vTail[0] : vTail[1])
+                   : (k < 3.0 ? vTail[2] : (k < 4.0 ? vTail[3] : vTail[4]));
+}
 // Evenly spaced stops a, b, c at 0, 0.5 and 1.
 vec3 grad3(vec3 a, vec3 b, vec3 c, float x) {
     x = clamp(x, 0.0, 1.0);
@@ -819,28 +930,17 @@ float gridLine(float coord, float halfWidth) {
     return mix(line, min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
 }
 
-// The music lanes: eased energy 0…1 and a pulse on every beat of the tempo.
+// The music lanes: eased energy 0…1 and a pulse on every beat of the tempo; and where the sun
+// stands between sunrise (0) and sunset (1), night below 0 and above 1. Worked out once per
+// frame in the vertex stage.
 float energy() {
-    return clamp(U_TR.y, 0.0, 1.0);
+    return vLanes.x;
 }
 float beatPulse() {
-    float bpm = U_TR.z;
-    if (bpm <= 0.0) return 0.0;
-    float period = bpm <= 60.0 ? 4.0 : 240.0 / min(bpm, 140.0);
-    float bars = T / max(U_TIME.z, 0.05) / period + fract(U_TR.w);
-    float u = 1.0 - fract(bars * 4.0);
-    return u * u * u;
+    return vLanes.y;
 }
-
-// The clock lanes: where the sun stands between sunrise (0) and sunset (1); below 0 or above 1
-// it is night.
 float sunArc() {
-    float rise = U_DAY.y, set = U_DAY.z;
-    if (!(set > rise + 0.05)) {
-        rise = 0.25;
-        set = 0.75;
-    }
-    return (U_DAY.x - rise) / (set - rise);
+    return vLanes.z;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -908,7 +1008,8 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
     int c = int(floor(q.x / pitch));
     float lx = q.x - (float(c) + 0.5) * pitch;
     vec2 r = rnd4(c, 41).xy;
-    float y = fract(q.y / (S.y + len) - T * speed / (S.y + len) + r.x) * (S.y + len);
+    float fall = S.y + len;
+    float y = fract((q.y - T * speed) / fall + r.x) * fall;
     float on = step(r.y, density);
     float body = smoothstep(len, 0.0, y) * step(0.0, y);
     return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
@@ -919,9 +1020,9 @@ float pine(float x, float ground, float th, float bw) {
     float dx = abs(P.x - x);
     // Tier j spans 0.5 th down from its apex, 0.28 th · j below the top; where two tiers
     // overlap the upper one is the wider, so the pixel needs only the uppermost tier over it.
-    float rel = P.y - (ground - th);
-    float j = clamp(ceil((rel - 0.5 * th) / (0.28 * th)), 0.0, 2.0);
-    float v = (rel - 0.28 * j * th) / (0.5 * th);
+    float rel = (P.y - (ground - th)) / th;  // 0 at the apex, 1 on the ground
+    float j = clamp(ceil((rel - 0.5) * (1.0 / 0.28)), 0.0, 2.0);
+    float v = (rel - 0.28 * j) * 2.0;
     float inside = step(0.0, v) * step(v, 1.0) * fill(dx - bw * (0.45 + 0.2 * j) * v);
     // The trunk: a box, its corners square (no distance to a corner to work out).
     float trunk = fill(max(dx - 1.0, abs(P.y - ground + 0.1 * th) - 0.1 * th));
@@ -1044,7 +1145,7 @@ void sheen(inout vec4 acc) {
 // under the cursor.
 void glowLine(inout vec4 acc) {
     float h = S.y;
-    vec3 c = flowStrip(P.x, 3.0 * T);
+    vec3 c = vGlowFlow;
     float z0 = (P.y - (h - 10.0)) / 6.0;
     float band = 0.9 * (smoothstep(-1.6, 1.6, z0) - smoothstep(-1.6, 1.6, (P.y - h) / 6.0));
     layer(acc, c, band);
@@ -1175,7 +1276,7 @@ vec4 lineBar(vec2 pt, vec2 size) {
     P = pt;
     S = size;
     float h = size.y;
-    vec3 c = flowStrip(P.x, 2.0 * T);
+    vec3 c = vFlow;
     float band = 0.9 * (smoothstep(-1.6, 1.6, (P.y - (h - 12.0)) / 7.0) - smoothstep(-1.6, 1.6, (P.y - h) / 7.0));
     float a = max(band, step(h - 2.5, P.y));
     return vec4(c, a) * max(0.8, clamp(U_RES.w, 0.0, 1.0)) * step(0.001, U_RES.w);

@@ -30,7 +30,7 @@ vec3 liquidScene() {
         col *= 0.72;
         float wx = U_NOTCH.w;
         float win = fill(sdBox(P, vec2(wx, 0.42 * h), vec2(0.9 * h, 0.3 * h)));
-        vec3 sky = mix(pal(0.5 + 0.02 * T), vec3(1.0), 0.35);
+        vec3 sky = mix(vFramePal[0], vec3(1.0), 0.35);
         float bars = max(fill(abs(P.x - wx) - 0.6), fill(abs(P.y - 0.42 * h) - 0.6));
         over(col, mix(sky, col * 0.5, bars), win);
         over(col, vec3(1.0, 0.85, 0.6), glow(P, vec2(0.2 * S.x, 0.3 * h), 1.6 * h, 0.35));
@@ -73,12 +73,12 @@ vec3 liquidScene() {
             vec2 d = (P - c) / vec2(2.2, 1.0);
             field += r * r / max(dot(d, d), 1e-3);
         }
-        vec3 wax = pal(uv.x * 0.5 + 0.3);
+        vec3 wax = vColumnPal[0];
         screen(col, wax, smoothstep(0.8, 1.3, field) + 0.25 * smoothstep(0.3, 1.0, field));
     } else if (STYLE == AI_GLOW) {
         col *= 0.55;
         float edge = exp(-(h - P.y) / (0.22 * h)) + 0.6 * exp(-P.y / (0.15 * h));
-        screen(col, flowStrip(P.x, 3.0 * T), edge * (0.75 + 0.25 * wave(T * 0.3)));
+        screen(col, vFlow, edge * (0.75 + 0.25 * wave(T * 0.3)));
     } else if (STYLE == BLINDS) {
         float slat = fract((P.x * 0.45 + P.y) / 7.0 + T * 0.01);
         float light = smoothstep(0.15, 0.3, slat) * smoothstep(0.75, 0.6, slat);
@@ -91,7 +91,7 @@ vec3 liquidScene() {
         for (int k = 0; k < 3; ++k) {
             float fk = float(k);
             float y = h * (0.5 + 0.3 * wave(P.x * (0.0025 + 0.001 * fk) + T * (0.05 + 0.02 * fk) + fk * 0.3));
-            screen(col, pal(0.3 * fk + 0.02 * T) + 0.3, exp(-abs(P.y - y) * (0.6 - 0.1 * fk)));
+            screen(col, vFramePal[k] + 0.3, exp(-abs(P.y - y) * (0.6 - 0.1 * fk)));
         }
     } else if (STYLE == ABS_INK) {
         float ink = smoothstep(0.45, 0.6, fbm(P * 0.035 + vec2(T * 0.04, 0.0)));
@@ -121,7 +121,7 @@ vec3 liquidScene() {
         float pulse = beatPulse() * e;
         vec2 c = vec2(U_NOTCH.w, 0.5 * h);
         float g = exp(-length((P - c) / vec2(6.0 * h, 1.2 * h)) * 1.5);
-        col = col * (0.55 + 0.35 * e) + pal(0.1 * T) * g * (0.3 + 0.5 * pulse);
+        col = col * (0.55 + 0.35 * e) + vFramePal[0] * g * (0.3 + 0.5 * pulse);
     } else if (STYLE == HOLO) {
         float k = uv.x * 2.0 + uv.y * 0.6 + 0.2 * noise(P * 0.04) + T * 0.05;
         vec3 iri = 0.5 + 0.5 * cos(TAU * (k + vec3(0.0, 0.33, 0.67)));
@@ -196,7 +196,7 @@ vec3 liquidScene() {
 
 // Flow: the palette strip scrolling left, and the music styles built on it.
 vec3 flowScene() {
-    vec3 col = flowStrip(P.x, T);
+    vec3 col = vFlow;
     float h = S.y;
     if (STYLE == RIBBON) {
         col *= 0.55;
@@ -206,7 +206,7 @@ vec3 flowScene() {
             float twist = wave(P.x * 0.006 - T * 0.05 + fk * 0.2);
             float width = 1.0 + 3.5 * abs(twist);
             float a = fill(abs(P.y - y) - width);
-            over(col, pal(fk * 0.33 + P.x / S.x * 0.5) * (0.7 + 0.45 * twist), a * 0.9);
+            over(col, vColumnPal[k] * (0.7 + 0.45 * twist), a * 0.9);
         }
     } else if (STYLE == EQ_MIRROR) {
         col *= 0.45;
@@ -217,7 +217,7 @@ vec3 flowScene() {
         lvl *= 1.0 + 0.3 * beatPulse() * e;
         float half1 = 0.46 * h * lvl;
         float bar = fill(max(abs(P.y - 0.5 * h) - half1, abs(fract(P.x / pitch) - 0.5) * pitch - 2.0));
-        over(col, flowStrip(P.x, T) * 1.3 + 0.1, bar);
+        over(col, vFlow * 1.3 + 0.1, bar);
     } else if (STYLE == EQ_PULSE) {
         float e = energy();
         float d = length((P - vec2(U_NOTCH.w, 0.5 * h)) / vec2(1.0, 0.6));
@@ -264,7 +264,7 @@ vec3 auroraScene() {
 // bottom; translucent above.
 vec4 intelligenceScene() {
     float h = S.y;
-    vec3 c = flowStrip(P.x, 3.0 * T);
+    vec3 c = vFlow;
     float z0 = (P.y - 0.4 * h) / 9.0, z1 = (P.y - h) / 9.0;
     float band = 0.95 * (smoothstep(-1.6, 1.6, z0) - smoothstep(-1.6, 1.6, z1));
     float line = step(h - 2.5, P.y);
@@ -346,7 +346,7 @@ vec3 wavesScene() {
         vec2 q = vec2(x - fish.x, P.y - fish.y) * vec2(dir, 1.0);
         float body = fill((length(q / vec2(4.0, 1.8)) - 1.0) * 1.8);
         float tailFin = step(-7.5, q.x) * step(q.x, -3.5) * step(abs(q.y), (-3.5 - q.x) * 0.6);
-        over(col, pal(rnd(c, 4)) + 0.25, max(body, tailFin) * step(0.4, rnd(c + lane * 31, 5)));
+        over(col, palPick(rnd(c, 4)) + 0.25, max(body, tailFin) * step(0.4, rnd(c + lane * 31, 5)));
         float bub = fract(P.y / h + T * 0.15 + rnd(int(floor(P.x / 9.0)), 6));
         float bubble = fill(length(vec2(fract(P.x / 9.0) - 0.5, bub - 0.5) * vec2(9.0, h)) - 0.9);
         over(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rnd(int(floor(P.x / 9.0)), 7)));
@@ -357,7 +357,7 @@ vec3 wavesScene() {
             vec2 g = vec2((P.x - U_NOTCH.w) * z / h * 0.25, z + T * 4.0);
             if (STYLE == FLIGHT) {
                 float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
-                over(col, mix(vec3(1.0), pal(0.5), 0.2), cloud * smoothstep(hz, hz + 4.0, P.y));
+                over(col, mix(vec3(1.0), vFramePal[0], 0.2), cloud * smoothstep(hz, hz + 4.0, P.y));
             } else {
                 float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
                 screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));

@@ -17,16 +17,13 @@ vec3 starfieldScene() {
     if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
     screen(col, vec3(1.0), starsOn * starCells(9.0, 0.0, h, 0.35, 1.35, 1));
 
-    // The shooting star of this five-second period.
-    int u = int(floor(T / 5.0));
-    float p = T - 5.0 * float(u);
-    if (p < 1.0 && starsOn > 0.5) {
-        vec2 head = vec2(vShoot * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
-        vec2 tailEnd = head - vec2(70.0, 0.4 * h);
-        vec2 ba = head - tailEnd;
-        float along = clamp(dot(P - tailEnd, ba) / dot(ba, ba), 0.0, 1.0);
-        float trail = fill(sdCapsule(P, tailEnd, head, 0.7)) * 0.95 * along;
-        over(col, vec3(1.0), max(trail, glow(P, head, 5.0, 0.9)));
+    // The shooting star of this five-second period (placed in the vertex stage).
+    {
+        vec2 pa = P - vShoot.xy, way = vShoot.zw;
+        float along = clamp(dot(pa, way) * vShootK.x, 0.0, 1.0);
+        float trail = fill(length(pa - way * along) - 0.7) * 0.95 * along;
+        float on = vShootK.y * step(0.5, starsOn);
+        over(col, vec3(1.0), on * max(trail, glow(P, vShoot.xy + way, 5.0, 0.9)));
     }
 
     if (STYLE == MOON) {
@@ -96,18 +93,18 @@ vec3 starfieldScene() {
             vec3 wall = mix(pick(0), vec3(0.08), 0.6) * (0.8 + 0.2 * P.y / h);
             col = mix(wall, mix(col, wall * 0.5, fill(mullion)), fill(pane));
             float curtain = fill(abs(P.x - c.x) - 2.0 * frame - 0.6 * h) * fill(2.0 * frame - abs(P.x - c.x));
-            over(col, pal(0.2) * (0.6 + 0.3 * wave(P.x / 4.0)), curtain);
+            over(col, vFramePal[0] * (0.6 + 0.3 * wave(P.x / 4.0)), curtain);
         }
     } else if (STYLE == ORBIT) {
         vec2 c = vec2(0.5 * w, 0.6 * h + 12.0 * w);
         float d = length(P - c) - 12.0 * w;
-        vec3 land = mix(pal(0.6), vec3(0.1, 0.25, 0.45), 0.5) * (0.7 + 0.4 * fbm(vec2(P.x * 0.02 + T * 0.02, P.y * 0.1)));
+        vec3 land = mix(vFramePal[0], vec3(0.1, 0.25, 0.45), 0.5) * (0.7 + 0.4 * fbm(vec2(P.x * 0.02 + T * 0.02, P.y * 0.1)));
         over(col, land, fill(d));
         over(col, vec3(0.45, 0.75, 1.0), exp(-abs(d) / 1.8) * 0.85);
         screen(col, vec3(1.0, 0.8, 0.5), step(0.93, rnd2(ivec2(P * 0.7 + vec2(T * 0.5, 0.0)))) * step(0.0, -d) * step(P.x, 0.4 * w) * 0.8);
     } else if (STYLE == FJORD) {
         float sky = 0.62 * h;
-        vec3 green = mix(vec3(0.2, 1.0, 0.6), tailPal(0.1 * T), 0.35);
+        vec3 green = mix(vec3(0.2, 1.0, 0.6), vFramePal[0], 0.35);
         float band = exp(-abs(P.y - (0.28 * h + 0.12 * h * sin(P.x * 0.01 + T * 0.3))) / (0.1 * h));
         float curtain = 0.6 + 0.4 * noise(vec2(P.x * 0.2 - T, 0.0));
         screen(col, green, band * curtain * 0.8 * step(P.y, sky));
@@ -132,7 +129,7 @@ vec3 starfieldScene() {
             float strand = abs(fract((q.x + 1.0) * 2.0 + 0.15 * sin(q.y * 3.0 - T * 2.0)) - 0.5);
             tent = (1.0 - smoothstep(0.05, 0.15, strand)) * smoothstep(4.0, 0.0, q.y);
         }
-        vec3 body = tailPal(rnd(c, 4)) + 0.3;
+        vec3 body = tailPick(rnd(c, 4)) + 0.3;
         float alive = step(0.25, rnd(c, 5));
         screen(col, body, alive * (glow(P, bell, 2.5 * r, 0.45) + 0.8 * dome + 0.5 * tent));
     } else if (STYLE == PX_NEON_RAIN) {
@@ -167,7 +164,7 @@ vec3 snowScene() {
 }
 
 // Circle k of the comet's tail (0 at the head, 45 the last): its glow at P. (Written out for
-// the four circles a pixel can see rather than looped over: a software device pays dearly for
+// the three circles a pixel can see rather than looped over: a software device pays dearly for
 // a loop that skips some of its turns.)
 float tailCircle(vec2 head, float k) {
     float fk = k / 46.0;
@@ -189,14 +186,14 @@ vec3 cometScene() {
     vec2 head = vec2(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * T)));
     if (P.x > head.x - 7.0 * 46.0 - 8.0 && P.x < head.x + 20.0) {
         // The circles over a pixel are neighbours, a fiftieth of the tail's colours apart: the
-        // colour at the pixel stands for theirs (one palette sample, not four).
-        float along = (head.x - P.x) / (7.0 * 46.0);
-        vec3 tint = tailPal(0.8 * clamp(along, 0.0, 1.0) + 0.05 * T);
-        float k0 = floor((head.x - P.x) / 7.0);
-        screen(col, tint, tailCircle(head, k0 + 2.0));
+        // colour at the pixel's column stands for theirs (worked out per column).
+        vec3 tint = vColumnPal[0];
+        // The circles either side of the pixel and the nearer of the next two out (the farther
+        // is over 10 pt away, beyond the largest circle's reach).
+        float u = (head.x - P.x) / 7.0, k0 = floor(u);
+        screen(col, tint, tailCircle(head, u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0));
         screen(col, tint, tailCircle(head, k0 + 1.0));
         screen(col, tint, tailCircle(head, k0));
-        screen(col, tint, tailCircle(head, k0 - 1.0));
         screen(col, vec3(1.0), glow(P, head, 18.0, 0.7));
         screen(col, vec3(1.0), fill(length(P - head) - 2.2));
     }
@@ -206,17 +203,8 @@ vec3 cometScene() {
 // Lava: large soft blobs drifting and bobbing, screened so overlaps brighten. Each blob keeps
 // to its own stretch of the bar (its centre in the middle half, its reach at most three
 // quarters of the stretch), so a pixel sees only its own blob and the nearer neighbour's.
-const vec4 kLavaBlob[10] = vec4[](
-    vec4(0.95263, 0.73652, 0.00205, 0.86889),
-    vec4(0.87643, 0.60144, 0.29825, 0.01660),
-    vec4(0.94564, 0.06923, 0.50749, 0.94257),
-    vec4(0.17670, 0.49763, 0.57641, 0.57601),
-    vec4(0.61309, 0.76546, 0.02091, 0.15486),
-    vec4(0.01884, 0.64764, 0.00176, 0.81971),
-    vec4(0.34099, 0.98453, 0.89573, 0.26960),
-    vec4(0.00393, 0.08202, 0.05692, 0.08325),
-    vec4(0.20199, 0.74319, 0.22752, 0.86889),
-    vec4(0.83141, 0.48258, 0.86633, 0.02545));
+// Neighbouring blobs are a ninth of the palette apart: both take the colour of the pixel's
+// place along it (worked out per column).
 
 vec3 lavaScene() {
     float w = S.x, h = S.y;
@@ -229,15 +217,14 @@ vec3 lavaScene() {
     int other = fract(u) < 0.5 ? c - 1 : c + 1;
     for (int k = 0; k < 2; ++k) {
         int i = k == 0 ? c : other;
-        int j = (i % 10 + 10) % 10;
-        vec4 hb = kLavaBlob[j];
+        vec4 hb = rnd4(i, 61);
         float fi = float(i);
         vec2 at = vec2((fi + 0.5 + 0.25 * wave(hb.x + (hb.y + 0.6) * 0.029 * T)) * cell,
                        (0.5 + 0.75 * wave((hb.z + 0.5) * 0.072 * T + 0.2 * fi)) * h);
         float r = (0.9 + 0.9 * hb.w) * h;
         float d = length((P - at) / vec2(min(1.7 * r, 0.75 * cell), r));
         float a = d < 0.5 ? 0.95 - 0.9 * d : max(1.0 - d, 0.0);
-        screen(col, tailPal(fi / float(n) + 0.015 * T), a);
+        screen(col, vColumnPal[0], a);
     }
     return col;
 }
@@ -251,8 +238,8 @@ float cityUnit() {
 // One building of a skyline row in cells of `pitch` px units, split in one or two buildings:
 // returns (left, width, height, number); the number is unique along the row.
 vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) {
-    float cellW = pitch * px;
-    int c = int(floor(x / cellW));
+    float cellW = pitch * px, ipx = 1.0 / px;
+    int c = int(floor(x * ipx * (1.0 / pitch)));
     float left = float(c) * cellW;
     vec2 h = rnd4(c, seed).xy;
     float split = floor(mix(0.35, 0.65, h.x) * pitch) * px;
@@ -265,13 +252,13 @@ vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) 
     } else if (h.y <= 0.3) {
         width = cellW;
     }
-    float height = floor(mix(hMin, hMax, rnd(id, seed + 1)) / px + 0.5) * px;
+    float height = floor(mix(hMin, hMax, rnd(id, seed + 1)) * ipx + 0.5) * px;
     return vec4(left, width, height, float(id));
 }
 
 vec3 cityScene() {
     float w = S.x, h = S.y;
-    float px = cityUnit();
+    float px = cityUnit(), ipx = 1.0 / px;  // one division: the rest multiply by it
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
     float v = P.y / h;
     vec3 col = grad3(c0, c1, c2, v);
@@ -282,8 +269,8 @@ vec3 cityScene() {
     // Stars on the pixel grid in the upper 45 %.
     int sc = int(floor(P.x / 14.0));
     vec4 sh = rnd4(sc, 31);
-    vec2 star = vec2(floor(sh.x * 14.0 / px + 0.5) * px + float(sc) * 14.0,
-                     floor(sh.y * 0.45 * h / px + 0.5) * px);
+    vec2 star = vec2(floor(sh.x * 14.0 * ipx + 0.5) * px + float(sc) * 14.0,
+                     floor(sh.y * 0.45 * h * ipx + 0.5) * px);
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * T);
     float starA = step(star.x, P.x) * step(P.x, star.x + 0.5 * px) * step(star.y, P.y) *
                   step(P.y, star.y + 0.5 * px);
@@ -303,7 +290,7 @@ vec3 cityScene() {
         float pr = 0.28 * h;
         vec2 q = P - planet;
         float ring = fill(abs(length(q / vec2(2.4, 0.55)) - pr * 0.95) - 0.9) * step(0.0, q.y + 0.2 * q.x * 0.0);
-        over(col, pal(0.7) * (0.6 + 0.5 * smoothstep(pr, -pr, q.x + q.y)), fill(length(q) - pr));
+        over(col, vFramePal[0] * (0.6 + 0.5 * smoothstep(pr, -pr, q.x + q.y)), fill(length(q) - pr));
         over(col, vec3(1.0, 0.9, 0.7), ring * (step(0.0, q.y) + step(pr, length(q))) * 0.85);
     } else {
         over(col, vec3(1.0, 0.95, 0.8), glow(P, moon, 0.8 * h, 0.3));
@@ -363,9 +350,9 @@ vec3 cityScene() {
     if (STYLE == PX_SPACE) inside *= step(h - 0.25 * h, P.y);
     vec3 wallCol = nearCol;
     over(col, wallCol, inside);
-    float col2 = floor((x - px) / (2.0 * px)), row = floor((P.y - top - 2.0 * px) / (2.0 * px));
-    float inWin = step(0.0, col2) * step(0.0, row) * step(fract((x - px) / (2.0 * px)), 0.5) *
-                  step(fract((P.y - top - 2.0 * px) / (2.0 * px)), 0.5) * step(x, nb.y - px) * step(P.y, ground - px);
+    float col2 = floor((x - px) * (0.5 * ipx)), row = floor((P.y - top - 2.0 * px) * (0.5 * ipx));
+    float inWin = step(0.0, col2) * step(0.0, row) * step(fract((x - px) * (0.5 * ipx)), 0.5) *
+                  step(fract((P.y - top - 2.0 * px) * (0.5 * ipx)), 0.5) * step(x, nb.y - px) * step(P.y, ground - px);
     int k = int(col2) * 31 + int(row);
     float threshold = STYLE == NIGHT_CITY ? 0.4 : 0.58;
     bool lit = (rnd(id * 977 + k, 7) > threshold) != (rnd(id * 977 + k, int(epoch) + 100) > 0.94);
@@ -374,12 +361,13 @@ vec3 cityScene() {
     // A mast on some tall buildings, its red light blinking.
     if (rnd(id, 53) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE) {
         float mx = nb.x - 2.0 * px + floor(nb.y * 0.5 + 0.5);
-        float mast = fill(sdBox(P, vec2(mx, top - 1.5 * px), vec2(0.25 * px, 1.5 * px)));
-        over(col, wallCol, mast);
-        if (sin(float(id) + 3.0 * T) > 0.3) {
-            over(col, vec3(1.0, 0.23, 0.19), glow(P, vec2(mx, top - 3.0 * px), 3.0 * px, 0.6));
-            over(col, vec3(1.0, 0.3, 0.3), fill(length(P - vec2(mx, top - 3.0 * px)) - 0.6 * px));
-        }
+        // The mast is a pixel or two wide: its sides need no rounding.
+        vec2 m = abs(P - vec2(mx, top - 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
+        over(col, wallCol, fill(max(m.x, m.y)));
+        float d = length(P - vec2(mx, top - 3.0 * px));
+        float on = step(0.3, sin(float(id) + 3.0 * T));
+        over(col, vec3(1.0, 0.23, 0.19), on * 0.6 * max(0.0, 1.0 - d * (ipx / 3.0)));
+        over(col, vec3(1.0, 0.3, 0.3), on * fill(d - 0.6 * px));
     }
 
     if (STYLE == NIGHT_CITY) {
@@ -415,15 +403,6 @@ vec3 cityScene() {
     }
     return col;
 }
-
-// Where the glints of row i, segment m start: hash01(i, m, 61) of the program.
-const float kGlint[60] = float[](
-    0.62620, 0.85015, 0.66748, 0.73717, 0.85940, 0.42921, 0.04809, 0.68357, 0.26788, 0.02800,
-    0.85563, 0.77178, 0.80561, 0.41254, 0.64435, 0.28504, 0.47581, 0.87049, 0.10663, 0.77543,
-    0.57045, 0.89633, 0.62247, 0.73699, 0.45338, 0.53085, 0.15444, 0.59858, 0.03750, 0.56245,
-    0.89014, 0.53234, 0.10053, 0.51195, 0.03466, 0.04393, 0.92730, 0.50726, 0.00152, 0.28946,
-    0.22299, 0.69891, 0.11148, 0.00770, 0.09736, 0.68379, 0.70883, 0.88485, 0.71277, 0.50570,
-    0.46173, 0.92927, 0.93116, 0.27142, 0.40635, 0.02371, 0.08868, 0.63689, 0.12086, 0.40605);
 
 // Sunset sea: a striped sun setting into the sea, glints, a sailing boat; and its variants.
 vec3 sunsetScene() {
@@ -466,14 +445,14 @@ vec3 sunsetScene() {
         if (i >= 0 && P.y >= rowY && P.y < rowY + 1.0) {
             float hw = (0.9 + 0.3 * float(i)) * sr;
             float si = sin(1.7 * float(i)), ci = cos(1.7 * float(i));
-            int row = min(i, 11) * 5;
             vec4 s4 = 0.5 + 0.5 * (si * vGlintC + ci * vGlintA);
-            vec4 g4 = vec4(kGlint[row], kGlint[row + 1], kGlint[row + 2], kGlint[row + 3]);
+            // Where the row's five glints start.
+            vec4 g4 = rnd4(i, 61);
             vec4 sw4 = hw * (0.15 + 0.2 * s4);
             vec4 d4 = abs(P.x - (sx - hw + 2.0 * hw * g4 + vGlintD)) - 0.5 * sw4;
             float s5 = 0.5 + 0.5 * (si * vGlintB.y + ci * vGlintB.x);
             float sw5 = hw * (0.15 + 0.2 * s5);
-            float d5 = abs(P.x - (sx - hw + 2.0 * hw * kGlint[row + 4] + vGlintB.z)) - 0.5 * sw5;
+            float d5 = abs(P.x - (sx - hw + 2.0 * hw * rnd(i, 62) + vGlintB.z)) - 0.5 * sw5;
             // The glints of a row hardly meet: the brightest one over the pixel stands for them.
             vec4 on4 = step(d4, vec4(0.0)) * (0.35 + 0.4 * s4);
             float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), step(d5, 0.0) * (0.35 + 0.4 * s5));
@@ -534,9 +513,10 @@ vec3 firefliesScene() {
     over(col, mix(c0, vec3(0.0), 0.6), forestRow(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
     int i = int(floor(P.x / 28.0));
     float fi = float(i);
-    vec2 at = vec2((fi + 0.5) * 28.0 + 7.0 * wave((rnd(i, 72) + 0.6) * 0.04 * T + rnd(i, 71)),
-                   (0.2 + 0.65 * rnd(i, 73)) * h + 0.12 * h * wave((rnd(i, 74) + 0.5) * 0.1 * T + rnd(i, 76)));
-    float blink = max(0.0, wave((rnd(i, 75) + 0.9) * 0.16 * T + rnd(i, 77)));
+    vec4 r = rnd4(i, 71), q = rnd4(i, 75);
+    vec2 at = vec2((fi + 0.5) * 28.0 + 7.0 * wave((r.y + 0.6) * 0.04 * T + r.x),
+                   (0.2 + 0.65 * r.z) * h + 0.12 * h * wave((r.w + 0.5) * 0.1 * T + q.x));
+    float blink = max(0.0, wave((q.y + 0.9) * 0.16 * T + q.z));
     float g = blink * blink;
     float d = length(P - at);
     screen(col, c3, 0.8 * g * max(0.0, 1.0 - d / 6.0));
@@ -544,16 +524,8 @@ vec3 firefliesScene() {
     return col;
 }
 
-// The bars' own rates, hash01(i, 91, 0) of the program.
-const float kBarRate[36] = float[](
-    0.45023, 0.29940, 0.64978, 0.07981, 0.27518, 0.78072, 0.45268, 0.41091,
-    0.71797, 0.19463, 0.56757, 0.47548, 0.02572, 0.71825, 0.18260, 0.06581,
-    0.30618, 0.14920, 0.43150, 0.23741, 0.73808, 0.23310, 0.43118, 0.84229,
-    0.02225, 0.10429, 0.83393, 0.11192, 0.23776, 0.29151, 0.18919, 0.46648,
-    0.63860, 0.97497, 0.02090, 0.88054);
-
-// Equaliser: 36 rounded bars in the middle of the bar, dancing over the liquid scene. Their
-// bounce is the fallback's; the music's energy and beat scale it.
+// Equaliser: 36 rounded bars in the middle of the bar, dancing over the liquid scene, each at
+// a rate of its own; the music's energy and beat scale their bounce.
 vec3 equalizerScene() {
     float w = S.x, h = S.y;
     vec3 col = mesh(P / S);
@@ -565,7 +537,7 @@ vec3 equalizerScene() {
     float e = energy();
     float level = (0.35 + 0.75 * e) * (1.0 + 0.3 * beatPulse() * e);
     float env = 0.55 + 0.45 * sin(0.23 * fi + 1.1 * T);
-    float bounce = sin((2.2 + 2.5 * kBarRate[i]) * T + 0.7 * fi);
+    float bounce = sin((2.2 + 2.5 * rnd(i, 91)) * T + 0.7 * fi);
     float bh = max(2.0, min((0.12 + 0.7 * env * abs(bounce) * level) * h, h - 3.0));
     vec2 c = vec2(x0 + (fi + 0.5) * a, h - 2.0 - 0.5 * bh);
     vec2 half1 = vec2(0.3 * a, 0.5 * bh);
