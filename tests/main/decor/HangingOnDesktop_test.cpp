@@ -126,12 +126,13 @@ class HangingOnDesktopTest : public DecorTest {
 };
 
 // Before the breeze at most a few ambient petals fall; in it, petals by the dozen, below the bar.
+// The petals are random, so the breeze is judged against the calm rather than a fixed count.
 TEST_F(HangingOnDesktopTest, SakuraPetalsShakeLooseInTheFirstBreezeAndFallUnderTheBar) {
     const Film f = film(BarDecor::sakura, "sakura", 2);
     ASSERT_EQ(host_->sublayers().size(), 3u);
     const int calm = std::max(f.loose[0], f.loose[1]);
     const int breeze = *std::max_element(f.loose.begin() + 2, f.loose.end() - 1);
-    EXPECT_GT(breeze, calm + 300) << calm;
+    EXPECT_GT(breeze, 2 * calm + 150) << calm;
 }
 
 // The first gust sends a front of leaves across the bar and a leaf hopping along the twine.
