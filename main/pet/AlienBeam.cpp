@@ -22,10 +22,6 @@ const std::vector<double>* entryOf(
     return entry && entry->size() >= least ? &*entry : nullptr;
 }
 
-std::string colorText(const RGB& c) {
-    return std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b);
-}
-
 }  // namespace
 
 AlienBeam::AlienBeam(const PetBrain& brain) : brain_(&brain) {
@@ -86,7 +82,7 @@ void AlienBeam::showBeam(const std::vector<double>& entry, double ground) {
         pal_ = brain_->env.palette;
         const auto [c1, c2] = RobotFace::colors(pal_);
         beam_->setContents(cone(c1, c2));
-        colKey_ = colorText(c1);
+        colKey_ = RobotFace::colorKey(c1);
     }
     const double x = entry[0], y = entry[1];
     const double frameHeight = body.atlas->frameSize().height;

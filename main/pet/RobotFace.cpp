@@ -19,10 +19,6 @@ int cycle(double value, int period) {
     return static_cast<int>(((whole % period) + period) % period);
 }
 
-std::string colorText(const RGB& c) {
-    return std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b);
-}
-
 bool isOneOf(const std::string& clip, std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), clip) != names.end();
 }
@@ -70,7 +66,7 @@ void RobotFace::render(double now) {
         std::tie(colA_, colB_) = colors(pal_);
     }
     Choice choice = choose(now, dt);
-    const std::string newKey = choice.key + "|" + colorText(colA_);
+    const std::string newKey = choice.key + "|" + colorKey(colA_);
     if (newKey == key_) return;
     // The key is kept only once its picture is made, so a failed canvas is tried again.
     if (gfx::ImageRef picture = image(choice.draw)) {
@@ -152,6 +148,10 @@ RobotFace::Choice RobotFace::eyes(double now) {
     return {"eyes" + std::string(blink ? "true" : "false") + "|" + std::to_string(gx) + "|" +
                 std::to_string(gy),
             [=](gfx::BitmapContext& g) { drawEyes(g, gx, gy, blink, a, b); }};
+}
+
+std::string RobotFace::colorKey(const RGB& c) {
+    return std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b);
 }
 
 std::pair<RGB, RGB> RobotFace::colors(const std::vector<RGB>& palette) {

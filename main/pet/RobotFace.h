@@ -43,6 +43,8 @@ class RobotFace final : public StageDrawer {
     // The two face colours of a palette: its most vivid colour lit, and a second one of another
     // hue (else the first lightened); mint and lemon when nothing in it is vivid.
     static std::pair<RGB, RGB> colors(const std::vector<RGB>& palette);
+    // A colour's three components written one after the other, for the images' cache keys.
+    static std::string colorKey(const RGB& c);
     // A copy of a robot strip with the default face drawn into every frame whose screen lies in
     // the head; none when the atlas, the clip or its screens are missing.
     static gfx::ImageRef stamp(const gfx::ImageRef& strip, const std::string& clip);
