@@ -298,6 +298,12 @@ class PetBrain {
     void alienNotchExit();
     std::optional<LettersPlan> lettersPlan(const std::string& game) const;
     bool lettersLeanAfterRead();
+    // The extra characters' shared helpers: `clip` when the atlas has it, else `fallback`;
+    // `action` run at the clip's strike frame (nothing without the clip); the forward distance
+    // from the anchor to the clip's strike point, `fallback` × tk without a usable one.
+    std::string pick(const std::string& clip, const std::string& fallback) const;
+    void onHit(const std::string& clip, std::function<void()> action);
+    double reach(const std::string& clip, double fallback) const;
     Menu trioMenu(double zoneW) const;
     void trioFidget();
     void trioCursor(double x);
