@@ -128,8 +128,8 @@ void PetBrain::devNotch(const std::string& command) {
         if (!notchSide() && notch) {
             // Only the first zone beside the notch is tried.
             for (const Range& zone : zones) {
-                const bool left = std::fabs(zone.upper - notch->lower) <= 40;
-                if (!left && std::fabs(zone.lower - notch->upper) > 40) continue;
+                const bool left = isNotchEdge(zone, 1);
+                if (!left && !isNotchEdge(zone, -1)) continue;
                 if (const auto part = usable(zone))
                     body->place(left ? part->upper - 20 : part->lower + 20);
                 break;

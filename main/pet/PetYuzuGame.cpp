@@ -63,9 +63,6 @@ bool PetBrain::yuzuStart(bool forced, const Range& zone) {
     const auto head = zen ? headPoint(clip, body->frame()) : std::nullopt;
     yuzu->lastTouch = now();
     toy = yuzu;
-    std::erase_if(toyTimes, [&](double t) { return t < now() - 3600; });
-    toyTimes.push_back(now());
-    toyGap = 720 + 780 * u();
     if (head) {
         // The capybara goes on with what it does while the yuzu falls.
         yuzu->x = head->x;
@@ -73,17 +70,20 @@ bool PetBrain::yuzuStart(bool forced, const Range& zone) {
         yuzu->vy = 0;
         yuzuFall = 1;
         Log::write("pet: yuzu drops on the head");
-        return true;
+    } else {
+        const double dir = body->facingRight() ? 1 : -1;
+        const double r = yuzu->r();
+        yuzu->x = x + (30 + 10 * u()) * dir * tk();
+        yuzu->x = std::min(std::max(yuzu->x, zone.lower + r + 2), zone.upper - r - 2);
+        yuzu->y = 26 * tk();
+        yuzu->vx = 0.5 * dir * yuzu->U();
+        yuzuFall = 0;
+        interrupt([this, right = yuzu->x >= x] { yuzuOpening(false, right); });
+        Log::write("pet: yuzu drops in front");
     }
-    const double dir = body->facingRight() ? 1 : -1;
-    const double r = yuzu->r();
-    yuzu->x = x + (30 + 10 * u()) * dir * tk();
-    yuzu->x = std::min(std::max(yuzu->x, zone.lower + r + 2), zone.upper - r - 2);
-    yuzu->y = 26 * tk();
-    yuzu->vx = 0.5 * dir * yuzu->U();
-    yuzuFall = 0;
-    interrupt([this, right = yuzu->x >= x] { yuzuOpening(false, right); });
-    Log::write("pet: yuzu drops in front");
+    std::erase_if(toyTimes, [&](double t) { return t < now() - 3600; });
+    toyTimes.push_back(now());
+    toyGap = 720 + 780 * u();
     return true;
 }
 

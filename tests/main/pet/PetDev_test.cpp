@@ -53,6 +53,23 @@ TEST_F(PetDevTest, TheSensorSwitchesToggleSoTwiceLeavesThemAsTheyWere) {
     EXPECT_TRUE(lines("pet: event").empty()) << "nothing falls through";
 }
 
+TEST_F(PetDevTest, CpuBusyReportsABusyProcessorForSixSecondsAndReacts) {
+    auto brain = pet();
+    brain->dev("cpubusy");
+    EXPECT_TRUE(brain->sensors.forceCPU);
+    EXPECT_TRUE(brain->sensors.cpuBusy);
+    EXPECT_EQ(lines("pet dev cpubusy"),
+              (std::vector<std::string>{"pet dev cpubusy: cat, prefs.system=true"}));
+    EXPECT_EQ(brain->mode, PetBrain::Mode::busy);
+    advance(5.9);
+    EXPECT_TRUE(brain->sensors.forceCPU);
+    advance(0.2);
+    EXPECT_FALSE(brain->sensors.forceCPU);
+    brain->dev("cpubusy");
+    brain.reset();
+    advance(6.1);  // the reset finds no brain and does nothing
+}
+
 TEST_F(PetDevTest, ToyCalmGoesTrueNoneTrueWithItsTwoLines) {
     auto brain = pet();
     std::vector<std::optional<bool>> seen;
@@ -166,6 +183,43 @@ TEST_F(PetDevTest, WithANotchTheTunnelGoesToTheOtherZonesMiddle) {
     EXPECT_EQ(steps.back(), "act");
     EXPECT_TRUE(std::find(steps.begin(), steps.end(), "walk(700, run)") != steps.end())
         << ::testing::PrintToString(steps);
+}
+
+TEST_F(PetDevTest, NotchVisitLogsWhatItSeesAndMovesThePetBesideTheNotchFirst) {
+    struct Case {
+        const char* name;
+        std::optional<BarGeometry::Range> notch;
+        std::string line;
+        double x;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"a notch: moved 20 pt inside the zone's usable end, then the visit",
+         BarGeometry::Range{420, 480},
+         "pet dev notchvisit: notch=420-480 room=nil zones=[\"0-200\", \"250-400\", "
+         "\"500-900\"] x=100",
+         400 - (0.3 * 100 * 0.4884 + 4) - 20, false},
+        {"no notch: stays and is refused", std::nullopt,
+         "pet dev notchvisit: notch=nil room=nil zones=[\"0-200\", \"250-400\", "
+         "\"500-900\"] x=100",
+         100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = bar({{0, 200}, {250, 400}, {500, 900}});
+        env.notch = c.notch;
+        auto brain = make(PetKind::cat, atlas(catClips()), env);
+        brain->nextEvent = 1e9;
+        brain->body->place(100);
+        const auto before = lines("pet dev notchvisit").size();
+        brain->dev("notchvisit");
+        const auto logged = lines("pet dev notchvisit");
+        ASSERT_GE(logged.size(), before + 1);
+        EXPECT_EQ(logged[before], c.line);
+        EXPECT_NEAR(brain->body->x(), c.x, 1e-9);
+        EXPECT_EQ(logged.back() == "pet dev notchvisit: not next to the notch", c.refused);
+        EXPECT_EQ(brain->idleChain(), c.refused);
+    }
 }
 
 TEST_F(PetDevTest, UnknownTextsStartTheEventOfThatName) {
