@@ -215,6 +215,40 @@ class PetBrain {
 
     // The user let go of the toy they held (or poked it): the pet may join in.
     void toyReact();
+    // The user clicked the toy at x without dragging it.
+    void toyPoked(double from);
+    // The nearest x inside a free zone shrunk by the toy margin; x when no zone is wide enough.
+    double toyClamp(double x) const;
+
+    // ---- the capybara's yuzu game (PetYuzuGame) ----
+    // The yuzu's centre on the capybara's head (x, height above the baseline) and its tilt in
+    // radians at a frame of a clip; none when the clip has no place for it.
+    struct HeadPoint {
+        double x = 0;
+        double y = 0;
+        double tilt = 0;
+    };
+    std::optional<HeadPoint> headPoint(const std::string& clip, int frame) const;
+    bool yuzuStart(bool forced, const Range& zone);
+    void yuzuRound();
+    void yuzuNudge(bool toss);
+    // Once per stage frame after the brain and the ducklings moved: the yuzu rides the head.
+    void toyFollowHead();
+    void yuzuCarry(bool afterToss);
+    void yuzuEndCarry();
+    void yuzuAfterDrop();
+    void yuzuEat();
+    void yuzuTick(PetToy& yuzu);
+
+    // ---- developer commands (PetDev) ----
+    // One command of the developer control; a text it does not know starts the event so named.
+    void dev(const std::string& command);
+    // The toy and dandelion commands; true when the text is one of them.
+    bool toyDev(const std::string& command);
+    // Kicks the toy toward the camera notch, to stop under it or to roll through.
+    void toyToNotch(bool through);
+    // The cat caught in its yarn's thread.
+    void yarnTangle();
 
     // ---- events ----
     // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
@@ -477,10 +511,7 @@ class PetBrain {
 
     // The toy games.
     bool toyHook(PetToy& current);
-    void yuzuEat();
-    void yuzuEndCarry();
     void toyFarewell();
-    bool yuzuStart(bool forced, const Range& zone);
     bool dandelionStart(bool forced, const Range& zone);
     bool trioToyStart(bool forced, const Range& zone);
     void trioToyTick(PetToy& current);
@@ -489,8 +520,14 @@ class PetBrain {
     bool startYarn(bool forced, const Range& zone);
     void placeNewYarn(PetToy& yarn, const Range& zone);
     void toyRound();
-    void yuzuRound();
     void trioToyRound();
+    void yuzuOpening(bool onBar, bool right);
+    void nosePush(bool toss);
+    void yuzuMeetsHead(const HeadPoint& head, const std::string& clip);
+    void shakeOff(double back, double up);
+    void yuzuBite();
+    // The developer's notch commands: "notchvisit", "tunnel", "notchhide".
+    void devNotch(const std::string& command);
 
     void emoteAtHead(const std::string& name);
     void effect(const std::string& name);

@@ -18,15 +18,6 @@ bool PetBrain::toyHook(PetToy&) {
     return false;
 }
 
-void PetBrain::yuzuEat() {
-    if (!toy) return;
-    toy->eat();
-}
-
-void PetBrain::yuzuEndCarry() {
-    if (toy) toy->onHead = false;
-}
-
 // The toy rolls off the bar by the nearer end of the zones.
 void PetBrain::toyFarewell() {
     if (!toy || env.zones.empty()) return;
@@ -34,10 +25,6 @@ void PetBrain::toyFarewell() {
     const double right = env.zones.back().upper;
     toy->exiting = true;
     toy->kick(toy->x - left < right - toy->x ? -toy->vmax() : toy->vmax(), 0, clock);
-}
-
-bool PetBrain::yuzuStart(bool, const Range&) {
-    return false;
 }
 
 bool PetBrain::dandelionStart(bool, const Range&) {
@@ -74,12 +61,30 @@ void PetBrain::toyRound() {
     if (sp.kind == PetKind::cat) add(PetStep::play("swat"));
 }
 
-void PetBrain::yuzuRound() {
-    toyRound();
-}
-
 void PetBrain::trioToyRound() {
     toyRound();
 }
+
+// The nearest x inside a free zone shrunk by 0.45 half widths; the first zone on a tie, x
+// itself when no zone is wide enough.
+double PetBrain::toyClamp(double x) const {
+    const double margin = 0.45 * halfW();
+    std::optional<double> best;
+    for (const Range& zone : env.zones) {
+        if (!(zone.upper - margin > zone.lower + margin)) continue;
+        const double c = std::clamp(x, zone.lower + margin, zone.upper - margin);
+        if (!best || std::fabs(c - x) < std::fabs(*best - x)) best = c;
+    }
+    return best.value_or(x);
+}
+
+// The user's click on the toy and the developer's kick toward the notch come with the toy
+// supervision; until then the toy is left as it lies.
+void PetBrain::toyPoked(double) {}
+
+void PetBrain::toyToNotch(bool) {}
+
+// The cat's tangle in its thread comes with the yarn game; until then nothing happens.
+void PetBrain::yarnTangle() {}
 
 }  // namespace tessaline
