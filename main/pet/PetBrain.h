@@ -341,6 +341,12 @@ class PetBrain {
     Menu trioMenu(double zoneW) const;
     void trioFidget();
     void trioCursor(double x);
+    // Rumpelstiltskin's and Krampus's idle gesture, cursor reaction and event menu (empty for
+    // other kinds), and the hush that the word reactions and letters games share.
+    void duoFidget();
+    void duoCursor(double x);
+    Menu duoMenu(double zoneW) const;
+    void duoShh();
     void duoHover(bool right);
     void robotHover(bool right);
     void alienHover(bool right);
@@ -529,6 +535,9 @@ class PetBrain {
     // The developer's notch commands: "notchvisit", "tunnel", "notchhide".
     void devNotch(const std::string& command);
 
+    // Krampus's bell and one stomp, with the jingle and the dust at their strike frames.
+    void duoRing();
+    void duoStomp();
     void emoteAtHead(const std::string& name);
     void effect(const std::string& name);
     void pickNextEvent();
