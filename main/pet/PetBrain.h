@@ -338,6 +338,8 @@ class PetBrain {
     std::string pick(const std::string& clip, const std::string& fallback) const;
     void onHit(const std::string& clip, std::function<void()> action);
     double reach(const std::string& clip, double fallback) const;
+    // The extra characters' idle gesture, cursor reaction and event menu: Santa, the fox and
+    // the dragon answer themselves, the others go to their own (duo, robot, alien).
     Menu trioMenu(double zoneW) const;
     void trioFidget();
     void trioCursor(double x);
@@ -347,6 +349,14 @@ class PetBrain {
     void duoCursor(double x);
     Menu duoMenu(double zoneW) const;
     void duoShh();
+    Menu robotMenu(double zoneW) const;
+    void robotFidget();
+    void robotCursor(double x);
+    Menu alienMenu(double zoneW) const;
+    void alienFidget();
+    void alienCursor(double x);
+    // How far forward the fox's pounce carries it, in points.
+    double foxPounceReach() const;
     void duoHover(bool right);
     void robotHover(bool right);
     void alienHover(bool right);
@@ -359,6 +369,9 @@ class PetBrain {
     void duoWordAll(const std::string& topic);
     void robotWordAll();
     void alienWordAll();
+    // Santa's coats: none (his red one), then every skin his atlas names; read afresh each
+    // time. santaSwapCoat() puts on another one, when he has two or more.
+    std::vector<std::optional<std::string>> santaSkins() const;
     void santaSwapCoat();
     // The extra characters' events, lunches and dashes; each builder hands a name it does not
     // know to the next (trio, duo, robot, alien), the alien's answer being final.

@@ -11,31 +11,6 @@ namespace tessaline {
 
 // ---- the extra characters ----
 
-PetBrain::Menu PetBrain::trioMenu(double) const {
-    switch (sp.kind) {
-        case PetKind::santa:
-            return {{"snow", 3}, {"laugh", 2}, {"frost", 2}, {"beard", 2},
-                    {"wave", 1}, {"tea", 1},   {"jump", 1},  {"hide", 5}};
-        case PetKind::fox:
-            return {{"mousing", 3}, {"tail_chase", 3}, {"groom", 2}, {"sniffs", 2},
-                    {"bow", 1},     {"stretch", 1},    {"jump", 1},  {"hide", 6}};
-        case PetKind::dragon:
-            return {{"fire", 3},  {"smoke", 2}, {"flap", 2}, {"hop_fly", 2},
-                    {"preen", 2}, {"roar", 1},  {"hide", 5}};
-        default:
-            return {{"hide", 5}, {"jump", 1}};
-    }
-}
-
-void PetBrain::trioFidget() {
-    add(PetStep::play("blink"));
-}
-
-void PetBrain::trioCursor(double x) {
-    add(PetStep::face(x > body->x()));
-    add(PetStep::loop("look_up", 1.2));
-}
-
 void PetBrain::robotHover(bool right) {
     add(PetStep::face(right));
     add(PetStep::emote("heart"));
@@ -73,8 +48,6 @@ void PetBrain::alienWordAll() {
     add(PetStep::emote("sparkle"));
 }
 
-void PetBrain::santaSwapCoat() {}
-
 // An event of an extra character is its own clip played once, where the atlas has it; each
 // builder hands other names on, the alien's answer being final.
 namespace {
@@ -86,12 +59,6 @@ bool ownClip(PetBrain& brain, bool mine, const std::string& name) {
 }
 
 }  // namespace
-
-bool PetBrain::trioBuild(const std::string& name) {
-    const bool mine =
-        sp.kind == PetKind::santa || sp.kind == PetKind::fox || sp.kind == PetKind::dragon;
-    return ownClip(*this, mine, name) || duoBuild(name);
-}
 
 bool PetBrain::robotBuild(const std::string& name) {
     return ownClip(*this, sp.kind == PetKind::robot, name) || alienBuild(name);
