@@ -1,5 +1,6 @@
-// Plain forms of the idle gesture, cursor reaction and event menu of the robot and the alien, until their own join the brain: a blink, a look toward the
-// cursor, and a trip through the door or a jump.
+// Plain forms of the idle gesture, cursor reaction and event menu of the robot and the alien,
+// until their own join the brain: a blink, a look toward the cursor, and a trip through the
+// door or a jump.
 #include "main/pet/PetBrain.h"
 
 namespace tessaline {
