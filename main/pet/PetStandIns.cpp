@@ -89,24 +89,8 @@ void PetBrain::duoHover(bool right) {
     add(PetStep::emote("heart"));
 }
 
-void PetBrain::robotHover(bool right) {
-    duoHover(right);
-}
-
-void PetBrain::alienHover(bool right) {
-    duoHover(right);
-}
-
 void PetBrain::duoWake() {
     add(PetStep::play("stretch_yawn"));
-}
-
-void PetBrain::robotWake() {
-    duoWake();
-}
-
-void PetBrain::alienWake() {
-    duoWake();
 }
 
 // A word the character has no answer for yet: it looks up and wonders.
@@ -115,24 +99,8 @@ void PetBrain::duoWord(const std::string&) {
     add(PetStep::emote("question"));
 }
 
-void PetBrain::robotWord(const std::string& category) {
-    duoWord(category);
-}
-
-void PetBrain::alienWord(const std::string& category) {
-    duoWord(category);
-}
-
 void PetBrain::duoWordAll(const std::string&) {
     add(PetStep::emote("sparkle"));
-}
-
-void PetBrain::robotWordAll() {
-    duoWordAll("robot");
-}
-
-void PetBrain::alienWordAll() {
-    duoWordAll("alien");
 }
 
 void PetBrain::santaSwapCoat() {}
@@ -160,33 +128,9 @@ bool PetBrain::duoBuild(const std::string& name) {
     return ownClip(*this, mine, name) || robotBuild(name);
 }
 
-bool PetBrain::robotBuild(const std::string& name) {
-    return ownClip(*this, sp.kind == PetKind::robot, name) || alienBuild(name);
-}
-
-bool PetBrain::alienBuild(const std::string& name) {
-    return ownClip(*this, sp.kind == PetKind::alien, name);
-}
-
-bool PetBrain::robotZoomies() {
-    return false;
-}
-
-bool PetBrain::alienZoomies() {
-    return false;
-}
-
 void PetBrain::duoLunch() {
     add(PetStep::emote("food"));
     add(PetStep::loop("idle", 3));
-}
-
-void PetBrain::robotLunch() {
-    duoLunch();
-}
-
-void PetBrain::alienLunch() {
-    duoLunch();
 }
 
 // Under the notch with a small gesture: the step that sets `inDoor` comes before the walk in.
@@ -196,24 +140,8 @@ void PetBrain::duoNotchEntry(double inX) {
     add(PetStep::walk(inX, "walk"));
 }
 
-void PetBrain::robotNotchEntry(double inX) {
-    duoNotchEntry(inX);
-}
-
-void PetBrain::alienNotchEntry(double inX) {
-    duoNotchEntry(inX);
-}
-
 void PetBrain::duoNotchExit() {
     add(PetStep::play("shake"));
-}
-
-void PetBrain::robotNotchExit() {
-    duoNotchExit();
-}
-
-void PetBrain::alienNotchExit() {
-    duoNotchExit();
 }
 
 }  // namespace tessaline
