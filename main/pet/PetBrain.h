@@ -349,12 +349,6 @@ class PetBrain {
     void duoCursor(double x);
     Menu duoMenu(double zoneW) const;
     void duoShh();
-    Menu robotMenu(double zoneW) const;
-    void robotFidget();
-    void robotCursor(double x);
-    Menu alienMenu(double zoneW) const;
-    void alienFidget();
-    void alienCursor(double x);
     // How far forward the fox's pounce carries it, in points.
     double foxPounceReach() const;
     void duoHover(bool right);
@@ -384,6 +378,19 @@ class PetBrain {
     void duoLunch();
     void robotLunch();
     void alienLunch();
+    // The robot's and the alien's own gestures, cursor reactions, menus, cheers and flights.
+    void robotFidget();
+    void robotCursor(double x);
+    Menu robotMenu(double zoneW) const;
+    void robotBeep();
+    void robotHoverHop(double seconds);
+    void alienFidget();
+    void alienCursor(double x);
+    Menu alienMenu(double zoneW) const;
+    void alienBoop();
+    void alienSaucer(double seconds);
+    // The saucer beams an icon up and down; a 2 s hover without the beam's clips.
+    void alienAbduct();
 
     // ---- state (the other behaviours read and write it directly) ----
     std::shared_ptr<PetBody> body;

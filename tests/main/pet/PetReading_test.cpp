@@ -172,10 +172,8 @@ TEST_F(PetReadingTest, EachKindReactsToWhatTheTextIsAbout) {
         {PetKind::santa, "party", {"act", "act", "emote(note)", "loop(dance, 6.0)"}},
         {PetKind::dragon, "огонь", {"act", "emote(fire)", "emote(heart)"}},
         {PetKind::capybara, "спать", {"loop(sleep, 25.0)"}},
-        {PetKind::robot,
-         "подарок",
-         {"emote(gift)", "loop(look_up, 1.0)", "emote(question)", "emote(heart)"}},
-        {PetKind::robot, "deadline", {"loop(look_up, 1.0)", "emote(question)", "emote(sweat)"}},
+        {PetKind::robot, "подарок", {"emote(gift)", "play(wave)", "emote(sparkle)", "emote(heart)"}},
+        {PetKind::robot, "deadline", {"emote(sweat)"}},
     };
     for (const auto& c : cases) {
         auto brain = pet(c.kind);
