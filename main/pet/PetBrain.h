@@ -216,6 +216,16 @@ class PetBrain {
     // The user let go of the toy they held (or poked it): the pet may join in.
     void toyReact();
 
+    // ---- the cat's yarn (PetYarnGame) ----
+    // The cat's pounce landed at x (`hit`: it struck the ball): it may have landed on the
+    // thread and got tangled.
+    void yarnPounced(double x, bool hit);
+    // Plays the tangled scene when a tangle is armed; false, queuing nothing, otherwise.
+    bool yarnTangle();
+    // The ball lies lost under the notch: the cat walks up, looks and waits for it or dives
+    // after it.
+    void yarnSearch(PetToy& lost, const Range& notch);
+
     // ---- events ----
     // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
     // dance first), at once when `now`; true when the builder took it.
@@ -483,6 +493,8 @@ class PetBrain {
     bool startYarn(bool forced, const Range& zone);
     void placeNewYarn(PetToy& yarn, const Range& zone);
     void toyRound();
+    void toyFinale();
+    void toyRollBack(PetToy& current, const Range& notch);
     void yuzuRound();
     void trioToyRound();
 
