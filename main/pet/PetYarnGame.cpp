@@ -33,6 +33,61 @@ double rollSpeed(double a, double d) {
     return std::sqrt(2 * a * std::max(0.0, d));
 }
 
+// The ball rolls out of the notch at `edge` towards `dir`, when the brain still has it.
+void rollBallOut(PetBrain& brain, double edge, double dir, double v) {
+    if (brain.toy && !brain.toy->gone) brain.toy->rollOut(edge, dir, v, brain.now());
+}
+
+// The cat watches the notch, and the ball rolls back out towards it.
+void searchWaits(PetBrain& brain, const Search& s) {
+    brain.add(PetStep::loop("hunt", 1.2));
+    brain.add(PetStep::act([&brain, s] {
+        if (brain.toy)
+            rollBallOut(brain, s.near, -s.dir,
+                        std::max(0.9 * brain.toy->U(), rollSpeed(s.a, s.gap + 10 * s.tk)));
+    }));
+    brain.add(PetStep::wait(0.3));
+    brain.add(PetStep::emote("bang"));
+}
+
+// The cat dives under the notch and comes out with the ball on the far side (when a zone there
+// has room, half of the time) or on its own side.
+void searchDives(PetBrain& brain, const Search& s) {
+    brain.add(PetStep::loop("hunt", 0.9));
+    brain.add(PetStep::act([&brain] { brain.inDoor = true; }));
+    brain.add(PetStep::play("pounce"));
+    brain.add(PetStep::walk(s.intoX, "run"));
+    brain.add(PetStep::act([&brain, s] {
+        brain.hidden = true;
+        if (brain.onNotchRun) brain.onNotchRun(s.near, (s.near + s.far) / 2, 0.6, false);
+    }));
+    brain.add(PetStep::wait(0.7));
+    const double halfW = brain.halfW();
+    const double out = 2.6 * halfW + 20 * s.tk;
+    if (s.farZone && brain.u() < 0.5) {
+        const BarGeometry::Range part = *brain.usable(*s.farZone);
+        const double dest = s.dir > 0 ? std::min(part.lower + 1.5 * halfW, part.upper)
+                                      : std::max(part.lower, part.upper - 1.5 * halfW);
+        const double farGap = s.dir > 0 ? std::max(0.0, s.farZone->lower - s.far)
+                                        : std::max(0.0, s.far - s.farZone->upper);
+        brain.add(PetStep::act([&brain, s] {
+            if (brain.onNotchRun) brain.onNotchRun((s.near + s.far) / 2, s.far, 0.45, false);
+        }));
+        brain.add(PetStep::wait(0.45));
+        brain.add(PetStep::act([&brain, s, farGap, out] {
+            rollBallOut(brain, s.far, s.dir, rollSpeed(s.a, farGap + out));
+        }));
+        brain.notchComeOut(s.far - 1.15 * halfW * s.dir, dest, s.dir > 0);
+    } else {
+        brain.add(PetStep::act([&brain, s, out] {
+            rollBallOut(brain, s.near, -s.dir, rollSpeed(s.a, s.gap + out));
+        }));
+        brain.notchComeOut(s.intoX, s.startX, s.dir < 0);
+    }
+    brain.notchExitFlourish();
+    brain.add(PetStep::act([&brain] { brain.doorDone(); }));
+}
+
 }  // namespace
 
 void PetBrain::yarnPounced(double x, bool hit) {
@@ -108,54 +163,10 @@ void PetBrain::yarnSearch(PetToy& lost, const Range& notch) {
         add(PetStep::loop("look_up", 0.5));
         add(PetStep::emote("question"));
         add(PetStep::loop("look_up", 0.9));
-        if (!s.dive) {
-            add(PetStep::loop("hunt", 1.2));
-            add(PetStep::act([this, s] {
-                if (toy && !toy->gone)
-                    toy->rollOut(s.near, -s.dir,
-                                 std::max(0.9 * toy->U(), rollSpeed(s.a, s.gap + 10 * s.tk)),
-                                 now());
-            }));
-            add(PetStep::wait(0.3));
-            add(PetStep::emote("bang"));
-        } else {
-            add(PetStep::loop("hunt", 0.9));
-            add(PetStep::act([this] { inDoor = true; }));
-            add(PetStep::play("pounce"));
-            add(PetStep::walk(s.intoX, "run"));
-            add(PetStep::act([this, s] {
-                hidden = true;
-                if (onNotchRun) onNotchRun(s.near, (s.near + s.far) / 2, 0.6, false);
-            }));
-            add(PetStep::wait(0.7));
-            const bool farSide = s.farZone && u() < 0.5;
-            if (farSide) {
-                const Range part = *usable(*s.farZone);
-                const double dest = s.dir > 0 ? std::min(part.lower + 1.5 * halfW(), part.upper)
-                                              : std::max(part.lower, part.upper - 1.5 * halfW());
-                const double farGap = s.dir > 0 ? std::max(0.0, s.farZone->lower - s.far)
-                                                : std::max(0.0, s.far - s.farZone->upper);
-                add(PetStep::act([this, s] {
-                    if (onNotchRun) onNotchRun((s.near + s.far) / 2, s.far, 0.45, false);
-                }));
-                add(PetStep::wait(0.45));
-                add(PetStep::act([this, s, farGap] {
-                    if (toy && !toy->gone)
-                        toy->rollOut(s.far, s.dir,
-                                     rollSpeed(s.a, farGap + 2.6 * halfW() + 20 * s.tk), now());
-                }));
-                notchComeOut(s.far - 1.15 * halfW() * s.dir, dest, s.dir > 0);
-            } else {
-                add(PetStep::act([this, s] {
-                    if (toy && !toy->gone)
-                        toy->rollOut(s.near, -s.dir,
-                                     rollSpeed(s.a, s.gap + 2.6 * halfW() + 20 * s.tk), now());
-                }));
-                notchComeOut(s.intoX, s.startX, s.dir < 0);
-            }
-            notchExitFlourish();
-            add(PetStep::act([this] { doorDone(); }));
-        }
+        if (s.dive)
+            searchDives(*this, s);
+        else
+            searchWaits(*this, s);
         add(PetStep::act([this] { toyRound(); }));
     });
 }
