@@ -102,7 +102,8 @@ void PetBrain::toyRollBack(PetToy& current, const Range& notch) {
         hasLeft && hasRight ? current.x > (notch.lower + notch.upper) / 2 : hasRight;
     const double gap = toRight ? right->lower - notch.upper : notch.lower - left->upper;
     const double a = current.U() * (current.kind == PetToy::Kind::yarn ? 1.25 : 1.6);
-    const double v = std::max(0.9 * current.U(), std::sqrt((14 * tk() + std::max(gap, 0.0)) * 2 * a));
+    const double v =
+        std::max(0.9 * current.U(), std::sqrt((14 * tk() + std::max(gap, 0.0)) * 2 * a));
     current.rollOut(toRight ? notch.upper : notch.lower, toRight ? 1 : -1, v, clock);
     Log::write("pet: toy rolls back out from under the notch");
 }

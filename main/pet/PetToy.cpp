@@ -74,8 +74,8 @@ std::string PetToy::debug() const {
     std::string text = std::string(rawValue(kind)) + " x " + fixed1(x) + " y " + fixed1(y) +
                        " vx " + fixed1(vx) + " r " + fixed1(r());
     if (strand) {
-        text +=
-            " thread " + PetToy::logX(strand->laid()) + "pt/" + std::to_string(strand->count()) + "pts";
+        text += " thread " + PetToy::logX(strand->laid()) + "pt/" +
+                std::to_string(strand->count()) + "pts";
         if (strand->retracting()) text += " retract";
     }
     if (tangled()) text += " tangle";

@@ -16,15 +16,15 @@ namespace {
 
 // What a search for the lost ball fixes when it starts.
 struct Search {
-    double dir = 1;        // the way from the cat to the notch
-    double near = 0;       // the notch edge on the cat's side
-    double far = 0;        // the other edge
-    double startX = 0;     // where the cat waits
-    double intoX = 0;      // where it dives to, under the notch
-    double gap = 0;        // from the near edge to the end of the cat's zone
+    double dir = 1;                             // the way from the cat to the notch
+    double near = 0;                            // the notch edge on the cat's side
+    double far = 0;                             // the other edge
+    double startX = 0;                          // where the cat waits
+    double intoX = 0;                           // where it dives to, under the notch
+    double gap = 0;                             // from the near edge to the end of the cat's zone
     std::optional<BarGeometry::Range> farZone;  // a zone to come out into beyond the notch
     bool dive = false;
-    double a = 0;          // the ball's sliding deceleration
+    double a = 0;  // the ball's sliding deceleration
     double tk = 1;
 };
 
@@ -79,9 +79,8 @@ void searchDives(PetBrain& brain, const Search& s) {
         }));
         brain.notchComeOut(s.far - 1.15 * halfW * s.dir, dest, s.dir > 0);
     } else {
-        brain.add(PetStep::act([&brain, s, out] {
-            rollBallOut(brain, s.near, -s.dir, rollSpeed(s.a, s.gap + out));
-        }));
+        brain.add(PetStep::act(
+            [&brain, s, out] { rollBallOut(brain, s.near, -s.dir, rollSpeed(s.a, s.gap + out)); }));
         brain.notchComeOut(s.intoX, s.startX, s.dir < 0);
     }
     brain.notchExitFlourish();
@@ -91,8 +90,8 @@ void searchDives(PetBrain& brain, const Search& s) {
 }  // namespace
 
 void PetBrain::yarnPounced(double x, bool hit) {
-    if (!toy || toy->kind != PetToy::Kind::yarn || toy->gone || toy->calm() ||
-        toy->tangleArmed || toy->tangled())
+    if (!toy || toy->kind != PetToy::Kind::yarn || toy->gone || toy->calm() || toy->tangleArmed ||
+        toy->tangled())
         return;
     if (!PetToy::forceTangle) {
         const YarnStrand* strand = toy->strand.get();

@@ -22,27 +22,50 @@ struct StrokeLook {
 };
 
 constexpr StrokeLook kLooks[kStrokes] = {
-    {.shade = StrokeLook::Shade::black, .alpha = 0.10, .width = 2.4, .offset = {0.25, -0.4},
+    {.shade = StrokeLook::Shade::black,
+     .alpha = 0.10,
+     .width = 2.4,
+     .offset = {0.25, -0.4},
      .dashed = false},
-    {.shade = StrokeLook::Shade::black, .alpha = 0.12, .width = 1.6, .offset = {0.25, -0.4},
+    {.shade = StrokeLook::Shade::black,
+     .alpha = 0.12,
+     .width = 1.6,
+     .offset = {0.25, -0.4},
      .dashed = false},
-    {.shade = StrokeLook::Shade::brown, .alpha = 0.78, .width = 1.6, .offset = {0, 0},
+    {.shade = StrokeLook::Shade::brown,
+     .alpha = 0.78,
+     .width = 1.6,
+     .offset = {0, 0},
      .dashed = false},
-    {.shade = StrokeLook::Shade::base, .alpha = 1.0, .width = 0.8, .offset = {0, 0},
+    {.shade = StrokeLook::Shade::base,
+     .alpha = 1.0,
+     .width = 0.8,
+     .offset = {0, 0},
      .dashed = false},
-    {.shade = StrokeLook::Shade::dark, .alpha = 0.82, .width = 0.38, .offset = {0.05, -0.2},
+    {.shade = StrokeLook::Shade::dark,
+     .alpha = 0.82,
+     .width = 0.38,
+     .offset = {0.05, -0.2},
      .dashed = false},
-    {.shade = StrokeLook::Shade::light, .alpha = 0.9, .width = 0.26, .offset = {-0.05, 0.2},
+    {.shade = StrokeLook::Shade::light,
+     .alpha = 0.9,
+     .width = 0.26,
+     .offset = {-0.05, 0.2},
      .dashed = true},
 };
 
 gfx::Color shadeColour(StrokeLook::Shade shade, const YarnStrand::Colours& c, double alpha) {
     switch (shade) {
-    case StrokeLook::Shade::black: return gfx::Color::rgba(0, 0, 0, alpha);
-    case StrokeLook::Shade::brown: return gfx::Color::rgba(40 / 255.0, 26 / 255.0, 22 / 255.0, alpha);
-    case StrokeLook::Shade::base: return gfx::Color::hex(c.base, alpha);
-    case StrokeLook::Shade::dark: return gfx::Color::hex(c.dark, alpha);
-    case StrokeLook::Shade::light: return gfx::Color::hex(c.light, alpha);
+        case StrokeLook::Shade::black:
+            return gfx::Color::rgba(0, 0, 0, alpha);
+        case StrokeLook::Shade::brown:
+            return gfx::Color::rgba(40 / 255.0, 26 / 255.0, 22 / 255.0, alpha);
+        case StrokeLook::Shade::base:
+            return gfx::Color::hex(c.base, alpha);
+        case StrokeLook::Shade::dark:
+            return gfx::Color::hex(c.dark, alpha);
+        case StrokeLook::Shade::light:
+            return gfx::Color::hex(c.light, alpha);
     }
     return gfx::Color::black();
 }
@@ -115,7 +138,8 @@ double YarnStrand::noise(std::uint64_t seed, double x) {
 }
 
 double YarnStrand::Y(double x) const {
-    return k_ * (0.6 + 0.42 * noise(seed_, x / (8 * k_)) + 0.18 * noise(seed_, x / (2.6 * k_) + 40));
+    return k_ *
+           (0.6 + 0.42 * noise(seed_, x / (8 * k_)) + 0.18 * noise(seed_, x / (2.6 * k_) + 40));
 }
 
 std::vector<gfx::Point> YarnStrand::curl(double a, double dir, double rc) const {

@@ -48,8 +48,8 @@ class YarnStrand {
     // A thread starting at x0; its six strokes and then the pile layer go into `into`, bottom
     // to top. `random` draws the noise seed and the loops (the process's own generator when
     // empty).
-    YarnStrand(double x0, double k, const std::string& colorway, double scale,
-               layers::Layer& into, Random random = {});
+    YarnStrand(double x0, double k, const std::string& colorway, double scale, layers::Layer& into,
+               Random random = {});
     YarnStrand(const YarnStrand&) = delete;
     YarnStrand& operator=(const YarnStrand&) = delete;
 

@@ -112,7 +112,8 @@ TEST_F(YarnOnDesktopTest, TheThreadTrailsTheBallAndTheCatGetsTangledInIt) {
         brain.add(PetStep::act([&brain] { EXPECT_TRUE(brain.yarnTangle()); }));
     });
     focus = brain.body->x() + 10 * pdir;
-    ASSERT_TRUE(runUntil([&] { return brain.body->clip() == "pounce" && brain.body->frame() >= 10; }, 5));
+    ASSERT_TRUE(
+        runUntil([&] { return brain.body->clip() == "pounce" && brain.body->frame() >= 10; }, 5));
     EXPECT_TRUE(yarn.tangleArmed) << "landed on the thread";
     shoot();
     ASSERT_TRUE(runUntil([&] { return brain.body->clip() == "sit" && yarn.tangled(); }, 3));
@@ -143,7 +144,8 @@ TEST_F(YarnOnDesktopTest, TheThreadTrailsTheBallAndTheCatGetsTangledInIt) {
 
     const auto written = writeSheet(strips, "yarn-play.png");
     EXPECT_TRUE(written.ok()) << written.error();
-    ASSERT_TRUE(std::all_of(close.begin(), close.end(), [](const auto& c) { return c != nullptr; }));
+    ASSERT_TRUE(
+        std::all_of(close.begin(), close.end(), [](const auto& c) { return c != nullptr; }));
     // Enlarged three times: 6 pixels of the sheet to each point of the screen.
     std::vector<gfx::ImageRef> enlarged;
     for (const auto& c : close) {

@@ -58,7 +58,7 @@ class YarnGameTest : public BrainTest {
 TEST_F(YarnGameTest, AMissedPounceOnEnoughThreadTanglesTheCatNowAndThen) {
     struct Case {
         const char* sentence;
-        double draw;        // the tangle chance's draw
+        double draw;  // the tangle chance's draw
         bool hit = false;
         double units = 12;  // thread laid, U
         double at = 60;     // where the pounce landed, from the ball
@@ -70,12 +70,18 @@ TEST_F(YarnGameTest, AMissedPounceOnEnoughThreadTanglesTheCatNowAndThen) {
         {.sentence = "a miss on the thread with a lucky draw", .draw = 0.3, .tangles = true},
         {.sentence = "an unlucky draw", .draw = 0.35, .tangles = false},
         {.sentence = "a pounce that hit the ball", .draw = 0.1, .hit = true, .tangles = false},
-        {.sentence = "a hit with the developer's flag", .draw = 0.9, .hit = true, .force = true,
+        {.sentence = "a hit with the developer's flag",
+         .draw = 0.9,
+         .hit = true,
+         .force = true,
          .tangles = true},
         {.sentence = "less than 10 U of thread", .draw = 0.1, .units = 9.5, .tangles = false},
         {.sentence = "beside the thread", .draw = 0.1, .at = -20, .tangles = false},
-        {.sentence = "under Reduce Motion, even forced", .draw = 0.1, .force = true,
-         .calm = true, .tangles = false},
+        {.sentence = "under Reduce Motion, even forced",
+         .draw = 0.1,
+         .force = true,
+         .calm = true,
+         .tangles = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
@@ -90,9 +96,10 @@ TEST_F(YarnGameTest, AMissedPounceOnEnoughThreadTanglesTheCatNowAndThen) {
         const auto before = logLines();
         brain->yarnPounced(x, c.hit);
         EXPECT_EQ(brain->toy->tangleArmed, c.tangles);
-        EXPECT_EQ(emotes, c.tangles ? std::vector<std::string>{"bang"} : std::vector<std::string>{});
-        const std::string line = "pet: cat landed on the thread at x " + std::to_string(int(x)) +
-                                 " — tangled";
+        EXPECT_EQ(emotes,
+                  c.tangles ? std::vector<std::string>{"bang"} : std::vector<std::string>{});
+        const std::string line =
+            "pet: cat landed on the thread at x " + std::to_string(int(x)) + " — tangled";
         const auto lines = logLines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line) -
                       std::count(before.begin(), before.end(), line),
@@ -153,10 +160,13 @@ TEST_F(YarnGameTest, TheTangledSceneRunsOnceAfterOneArmingAndLeavesThePile) {
     EXPECT_FALSE(brain->toyPlay) << "the game is over";
     const auto lines = logLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.starts_with("pet: tangle off — pile at x "); }),
+                            [](const std::string& l) {
+                                return l.starts_with("pet: tangle off — pile at x ");
+                            }),
               1);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.starts_with("pet: tangle art missing"); }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.starts_with("pet: tangle art missing"); }),
               0);
 }
 
@@ -198,10 +208,10 @@ TEST_F(LostYarnTest, TheWaitingCatWatchesTheNotchAndTheBallRollsBackToIt) {
     const double startX = brain->clampToZones(500 - (1.3 * brain->halfW() + 2));
     EXPECT_LT(startX, 480);
     EXPECT_EQ(plan(*brain),
-              (std::vector<std::string>{"walk(" + std::to_string(int(std::lround(startX))) + ", run)",
-                                        "face(right)", "loop(look_up, 0.5)", "emote(question)",
-                                        "loop(look_up, 0.9)", "loop(hunt, 1.2)", "act",
-                                        "wait(0.30)", "emote(bang)", "act"}));
+              (std::vector<std::string>{
+                  "walk(" + std::to_string(int(std::lround(startX))) + ", run)", "face(right)",
+                  "loop(look_up, 0.5)", "emote(question)", "loop(look_up, 0.9)", "loop(hunt, 1.2)",
+                  "act", "wait(0.30)", "emote(bang)", "act"}));
     // At the act the ball rolls out at the near edge towards the cat, fast enough to slide
     // the gap (20 pt) and 10 tk more.
     const std::shared_ptr<PetToy> held = brain->toy;
@@ -209,7 +219,8 @@ TEST_F(LostYarnTest, TheWaitingCatWatchesTheNotchAndTheBallRollsBackToIt) {
     for (int i = 0; i < 30 * 20 && !yarn.entering; ++i) frames(*brain, 1);
     ASSERT_TRUE(yarn.entering);
     const double a = 1.25 * yarn.U();
-    EXPECT_NEAR(yarn.vx, -std::max(0.9 * yarn.U(), std::sqrt(2 * a * (20 + 10 * brain->tk()))), 1e-9);
+    EXPECT_NEAR(yarn.vx, -std::max(0.9 * yarn.U(), std::sqrt(2 * a * (20 + 10 * brain->tk()))),
+                1e-9);
     EXPECT_NEAR(yarn.x, 500 + yarn.r() + 2, 1e-6);
 }
 
@@ -228,7 +239,10 @@ TEST_F(LostYarnTest, TheDivingCatComesOutOnTheFarSideWithTheBallOrOnItsOwn) {
         bool farSide;
     };
     const Case cases[] = {
-        {"a zone beyond the notch and the coin says so", {0.2, 0.2}, {{100, 480}, {700, 950}}, true},
+        {"a zone beyond the notch and the coin says so",
+         {0.2, 0.2},
+         {{100, 480}, {700, 950}},
+         true},
         {"the coin says its own side", {0.2, 0.8}, {{100, 480}, {700, 950}}, false},
         {"nothing usable beyond the notch", {0.2, 0.2}, {{100, 480}, {700, 720}}, false},
     };

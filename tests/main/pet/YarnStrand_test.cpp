@@ -205,9 +205,9 @@ TEST(YarnStrand, ReelingInTakesLengthOverTwoAndAHalfUClampedToPointSixAndTwoAndA
         double reach;
         double seconds;
     };
-    for (const Case& c : {Case{"a thread of length 0", 0, 0.6},
-                          Case{"a thread of 185 pt at U = 37", 185, 2.0},
-                          Case{"a very long thread", 2000, 2.5}}) {
+    for (const Case& c :
+         {Case{"a thread of length 0", 0, 0.6}, Case{"a thread of 185 pt at U = 37", 185, 2.0},
+          Case{"a very long thread", 2000, 2.5}}) {
         SCOPED_TRACE(c.sentence);
         Strand s(0, 1, noLoops());
         s.host->setBounds({0, 0, 3000, 30});
@@ -291,8 +291,8 @@ constexpr double kScale = 4;
 gfx::ImageRef drawnThread(const std::string& colorway, const std::function<void(Strand&)>& shape) {
     // A fixed generator: the same picture every run, loops where chance puts them.
     auto engine = std::make_shared<std::mt19937_64>(20261216);
-    Strand s(8, 1, [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); },
-             colorway);
+    Strand s(
+        8, 1, [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); }, colorway);
     s.host->setBounds({0, 0, 160, 16});
     s.host->setBackgroundColor(gfx::Color::hex(0x2B2F3A));
     shape(s);
@@ -345,11 +345,11 @@ TEST(YarnStrand, SheetOfTheThreadInItsThreeColourways) {
     double y = h;
     for (const auto& r : rows) {
         y -= r->height() + 8;
-        sheet->drawImage(*r, {0, y + 4, static_cast<double>(r->width()),
-                              static_cast<double>(r->height())});
+        sheet->drawImage(
+            *r, {0, y + 4, static_cast<double>(r->width()), static_cast<double>(r->height())});
     }
-    const auto written = gfx::writePNG(*sheet->makeImage(),
-                                       testing_support::shotsDir("pet") / "yarn-strand.png");
+    const auto written =
+        gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("pet") / "yarn-strand.png");
     EXPECT_TRUE(written.ok()) << written.error();
 }
 
