@@ -247,8 +247,16 @@ class PetBrain {
     bool toyDev(const std::string& command);
     // Kicks the toy toward the camera notch, to stop under it or to roll through.
     void toyToNotch(bool through);
-    // The cat caught in its yarn's thread.
-    void yarnTangle();
+
+    // ---- the cat's yarn (PetYarnGame) ----
+    // The cat's pounce landed at x (`hit`: it struck the ball): it may have landed on the
+    // thread and got tangled.
+    void yarnPounced(double x, bool hit);
+    // Plays the tangled scene when a tangle is armed; false, queuing nothing, otherwise.
+    bool yarnTangle();
+    // The ball lies lost under the notch: the cat walks up, looks and waits for it or dives
+    // after it.
+    void yarnSearch(PetToy& lost, const Range& notch);
 
     // ---- events ----
     // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
@@ -546,6 +554,8 @@ class PetBrain {
     bool startYarn(bool forced, const Range& zone);
     void placeNewYarn(PetToy& yarn, const Range& zone);
     void toyRound();
+    void toyFinale();
+    void toyRollBack(PetToy& current, const Range& notch);
     void trioToyRound();
     void yuzuOpening(bool onBar, bool right);
     void nosePush(bool toss);

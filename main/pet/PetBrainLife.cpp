@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "main/banner/BannerLayer.h"
+#include "main/infra/Log.h"
 #include "main/pet/PetBrain.h"
 
 namespace tessaline {
@@ -61,6 +62,39 @@ void PetBrain::toyRound() {
     if (sp.kind == PetKind::cat) add(PetStep::play("swat"));
 }
 
+// The game is over: the record goes and the pet faces its toy.
+void PetBrain::toyFinale() {
+    toyPlay.reset();
+    lastToyEnd = clock;
+    if (!toy || toy->gone) return;
+    add(PetStep::face(toy->x >= body->x()));
+}
+
+// A toy lost under the notch rolls back out onto the side that has a zone by the notch (the
+// right one when the toy lies right of the middle and both have), or fades.
+void PetBrain::toyRollBack(PetToy& current, const Range& notch) {
+    const auto by = [&](bool right) {
+        return std::find_if(env.zones.begin(), env.zones.end(), [&](const Range& z) {
+            return right ? std::fabs(z.lower - notch.upper) < 40
+                         : std::fabs(z.upper - notch.lower) < 40;
+        });
+    };
+    const auto left = by(false), right = by(true);
+    const bool hasLeft = left != env.zones.end(), hasRight = right != env.zones.end();
+    if (!hasLeft && !hasRight) {
+        current.fadeOut();
+        return;
+    }
+    const bool toRight =
+        hasLeft && hasRight ? current.x > (notch.lower + notch.upper) / 2 : hasRight;
+    const double gap = toRight ? right->lower - notch.upper : notch.lower - left->upper;
+    const double a = current.U() * (current.kind == PetToy::Kind::yarn ? 1.25 : 1.6);
+    const double v =
+        std::max(0.9 * current.U(), std::sqrt((14 * tk() + std::max(gap, 0.0)) * 2 * a));
+    current.rollOut(toRight ? notch.upper : notch.lower, toRight ? 1 : -1, v, clock);
+    Log::write("pet: toy rolls back out from under the notch");
+}
+
 void PetBrain::trioToyRound() {
     toyRound();
 }
@@ -83,8 +117,5 @@ double PetBrain::toyClamp(double x) const {
 void PetBrain::toyPoked(double) {}
 
 void PetBrain::toyToNotch(bool) {}
-
-// The cat's tangle in its thread comes with the yarn game; until then nothing happens.
-void PetBrain::yarnTangle() {}
 
 }  // namespace tessaline

@@ -52,7 +52,7 @@ double PetToy::slideFriction() const {
 
 double PetToy::r() const {
     if (!strand) return r0_;
-    return r0_ * (1 - 0.4 * std::min(strand->laid / (12 * U()), 1.0));
+    return r0_ * (1 - 0.4 * std::min(strand->laid() / (12 * U()), 1.0));
 }
 
 bool PetToy::moving() const {
@@ -74,8 +74,8 @@ std::string PetToy::debug() const {
     std::string text = std::string(rawValue(kind)) + " x " + fixed1(x) + " y " + fixed1(y) +
                        " vx " + fixed1(vx) + " r " + fixed1(r());
     if (strand) {
-        text +=
-            " thread " + PetToy::logX(strand->laid) + "pt/" + std::to_string(strand->count) + "pts";
+        text += " thread " + PetToy::logX(strand->laid()) + "pt/" +
+                std::to_string(strand->count()) + "pts";
         if (strand->retracting()) text += " retract";
     }
     if (tangled()) text += " tangle";
@@ -245,7 +245,8 @@ void PetToy::pop() {
 }
 
 void PetToy::makeStrand(const char* why) {
-    strand = std::make_unique<YarnStrand>(x, k, colorway, scale_, *ground);
+    strand = std::make_unique<YarnStrand>(x, k, colorway, scale_, *ground,
+                                          [this] { return uniform(); });
     Log::write(std::string("pet: yarn ") + why + " from x " + PetToy::logX(x));
 }
 

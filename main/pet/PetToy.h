@@ -197,7 +197,7 @@ class PetToy {
     bool showingAir() const { return showingAir_; }
     const layers::LayerRef& shadowLayer() const { return shadow_; }
 
-    // Tests: forget the decoded pictures and the head table.
+    // Tests: forget the decoded pictures and the head table; the switches back at launch values.
     static void resetForTesting();
 
   private:

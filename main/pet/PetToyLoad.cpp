@@ -200,6 +200,9 @@ const std::map<std::string, PetToyHeadTrack>& PetToy::headTable() {
 
 void PetToy::resetForTesting() {
     statics() = Statics{};
+    devCalm.reset();
+    forceThread = forceTangle = false;
+    lastTangle = -10000;
 }
 
 }  // namespace tessaline

@@ -82,7 +82,7 @@ bool PetToy::advanceClocks(double dt) {
 }
 
 void PetToy::finish() {
-    if (!strand || strand->done) gone = true;
+    if (!strand || strand->done()) gone = true;
 }
 
 void PetToy::substep(double h, const std::vector<Zone>& zones) {
