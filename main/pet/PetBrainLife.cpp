@@ -14,8 +14,13 @@ namespace tessaline {
 
 // ---- the toy games ----
 
-bool PetBrain::toyHook(PetToy&) {
-    return false;
+// The dandelion is watched over by its own tick; the other toys by their kind's tick.
+bool PetBrain::toyHook(PetToy& current) {
+    if (current.kind != PetToy::Kind::dandelion) return false;
+    current.notch = env.notch;
+    current.barH = body->s * body->atlas->manifest().pxPerBar / std::max(env.prefs.size, 0.5);
+    dandelionTick(current);
+    return true;
 }
 
 void PetBrain::yuzuEat() {
@@ -37,10 +42,6 @@ void PetBrain::toyFarewell() {
 }
 
 bool PetBrain::yuzuStart(bool, const Range&) {
-    return false;
-}
-
-bool PetBrain::dandelionStart(bool, const Range&) {
     return false;
 }
 
