@@ -508,6 +508,7 @@ class PetBrain {
     void recordToyGame();
     void endToyGame();
     void dandelionTick(PetToy& toy);
+    void dandelionPopTick(PetDandelion& d, DucklingSquad* squad);
     bool trioToyStart(bool forced, const Range& zone);
     void trioToyTick(PetToy& current);
     void yarnGreet(bool right);

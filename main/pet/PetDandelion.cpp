@@ -1,5 +1,6 @@
 // The dandelion's construction from its sprites and its life: growth, sway, the events that
 // pluck, knock and pop it, the flight over the free zones, the falling bald head and the seeds.
+// Its drawing is PetDandelionRender.cpp.
 #include "main/pet/PetDandelion.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ double away(double x, double from) {
 }  // namespace
 
 const std::vector<std::string>& PetDandelion::spriteNames() {
-    static const std::vector<std::string> names{"stem",       "puff_full",  "puff_half", "float_full",
-                                                "float_half", "float_bald", "seed"};
+    static const std::vector<std::string> names{
+        "stem", "puff_full", "puff_half", "float_full", "float_half", "float_bald", "seed"};
     return names;
 }
 
@@ -48,9 +49,10 @@ PetDandelion::PetDandelion(double k, double x, double scale, Random random)
 
 PetDandelion::~PetDandelion() = default;
 
-std::unique_ptr<PetDandelion> PetDandelion::make(
-    const std::filesystem::path& dir, const std::map<std::string, PetToySprite>& sprites,
-    double k, double x, double scale, Loader loader, Random random) {
+std::unique_ptr<PetDandelion> PetDandelion::make(const std::filesystem::path& dir,
+                                                 const std::map<std::string, PetToySprite>& sprites,
+                                                 double k, double x, double scale, Loader loader,
+                                                 Random random) {
     auto plant = std::unique_ptr<PetDandelion>(new PetDandelion(k, x, scale, std::move(random)));
     if (!plant->load(dir, sprites, loader)) return nullptr;
     plant->setUpLayers();
@@ -198,12 +200,18 @@ gfx::Rect PetDandelion::hitRect(double baseY) const {
 
 std::string PetDandelion::phaseName(Phase phase) {
     switch (phase) {
-        case Phase::grow: return "grow";
-        case Phase::stand: return "stand";
-        case Phase::fly: return "fly";
-        case Phase::pop: return "pop";
-        case Phase::away: return "away";
-        case Phase::done: return "done";
+        case Phase::grow:
+            return "grow";
+        case Phase::stand:
+            return "stand";
+        case Phase::fly:
+            return "fly";
+        case Phase::pop:
+            return "pop";
+        case Phase::away:
+            return "away";
+        case Phase::done:
+            return "done";
     }
     return "?";
 }
@@ -352,17 +360,24 @@ void PetDandelion::update(double dt, const std::vector<Range>& zones,
     t += dt;
     if (stemOutT >= 0) stemOutT += dt;
     switch (phase) {
-        case Phase::grow: growStep(); break;
+        case Phase::grow:
+            growStep();
+            break;
         case Phase::stand: {
             const gfx::Point top = topNow();
             x = top.x;
             y = top.y;
             break;
         }
-        case Phase::fly: flightSteps(dt, zones, notch, barH); break;
-        case Phase::pop: popStep(dt); break;
+        case Phase::fly:
+            flightSteps(dt, zones, notch, barH);
+            break;
+        case Phase::pop:
+            popStep(dt);
+            break;
         case Phase::away:
-        case Phase::done: break;
+        case Phase::done:
+            break;
     }
     ageSeeds(seeds, dt);
     ageSeeds(pollen, dt);
@@ -418,8 +433,8 @@ const BarGeometry::Range& flightZone(const std::vector<BarGeometry::Range>& zone
 bool PetDandelion::flightStep(double h, const std::vector<Range>& zones,
                               const std::optional<Range>& notch, double barH) {
     flyT += h;
-    double wind = 0.22 * U() * std::sin(kTau * flyT / 5.3) +
-                  0.1 * U() * std::sin(kTau * flyT / 1.9 + 1.3);
+    double wind =
+        0.22 * U() * std::sin(kTau * flyT / 5.3) + 0.1 * U() * std::sin(kTau * flyT / 1.9 + 1.3);
     if (calm) wind /= 2;
     if (zones.empty()) {
         phase = Phase::away;
@@ -499,102 +514,6 @@ void PetDandelion::popStep(double dt) {
         if (fadeT >= 0.6) baldGone = true;
     }
     if (baldGone && seeds.empty() && (stemOutT < 0 || stemOutT >= 1)) phase = Phase::done;
-}
-
-// ---- Hosting and drawing
-
-void PetDandelion::attach(const layers::LayerRef& host) {
-    for (const auto& layer : {stem, puff, seedRoot})
-        if (layer->superlayer() != host) host->addSublayer(layer);
-    if (seedRoot->frame() != host->bounds()) seedRoot->setFrame(host->bounds());
-}
-
-void PetDandelion::detach() {
-    for (const auto& layer : {stem, puff, seedRoot}) layer->removeFromSuperlayer();
-}
-
-void PetDandelion::render(double baseY) {
-    renderStem(baseY);
-    renderHead(baseY);
-    renderSeeds(seeds, baseY);
-    renderSeeds(pollen, baseY);
-}
-
-void PetDandelion::renderStem(double baseY) {
-    const double s = stemScale();
-    const bool shown =
-        phase != Phase::away && phase != Phase::done && stemOutT < 1 && s > 0.002;
-    stem->setHidden(!shown);
-    if (!shown) return;
-    stem->setPosition({x0, baseY});
-    stem->setTransform(layers::Transform3D::scale(1, std::max(s, 0.001))
-                           .concat(layers::Transform3D::rotationZ(sway())));
-}
-
-void PetDandelion::setPuff(const std::string& name, gfx::Size size, gfx::Point anchor) {
-    if (name == shownKey) return;
-    puff->setContents(imgs_.at(name));
-    puff->setBounds({{0, 0}, size});
-    puff->setAnchorPoint(anchor);
-    shownKey = name;
-}
-
-void PetDandelion::renderHead(double baseY) {
-    using layers::Transform3D;
-    const double a = sway();
-    const auto onStem = [&](double grow) {
-        const gfx::Point top = topNow();
-        puff->setZPosition(0.81);
-        puff->setPosition({top.x, top.y + baseY});
-        const double g = std::max(grow, 0.001);
-        puff->setTransform(Transform3D::scale(g, g).concat(Transform3D::rotationZ(a)));
-    };
-    const auto inAir = [&] {
-        puff->setZPosition(2.5);
-        puff->setPosition({x, baseY + y});
-        puff->setTransform(Transform3D::rotationZ(rot));
-    };
-    switch (phase) {
-        case Phase::grow:
-        case Phase::stand: {
-            const double b = bloom();
-            setPuff("puff_full", puffSize, puffAnchor);
-            puff->setHidden(b < 0.01);
-            onStem(b);
-            puff->setOpacity(1);
-            return;
-        }
-        case Phase::fly:
-            setPuff(half ? "float_half" : "float_full", floatSize, floatAnchor);
-            puff->setHidden(false);
-            inAir();
-            puff->setOpacity(1);
-            return;
-        case Phase::pop:
-            setPuff("float_bald", floatSize, floatAnchor);
-            puff->setHidden(baldGone);
-            if (baldOnStem)
-                onStem(stemScale());
-            else
-                inAir();
-            puff->setOpacity(fading() ? std::max(0.0, 1 - fadeT / 0.6) : 1);
-            return;
-        case Phase::away:
-        case Phase::done: puff->setHidden(true); return;
-    }
-}
-
-void PetDandelion::renderSeeds(std::vector<Seed>& list, double baseY) {
-    for (Seed& seed : list) {
-        const gfx::Point at = seedAt(seed);
-        seed.layer->setHidden(false);
-        seed.layer->setPosition({at.x, std::max(at.y, 1.5) + baseY});
-        const double life = seed.t / seed.T;
-        seed.layer->setOpacity(life < 0.75 ? 1 : std::max(0.0, 1 - 4 * (life - 0.75)));
-        if (seed.spin != 0)
-            seed.layer->setTransform(layers::Transform3D::rotationZ(
-                seed.spin * std::sin(seed.ph + kTau * seed.t / (2 * seed.period))));
-    }
 }
 
 }  // namespace tessaline

@@ -197,8 +197,8 @@ class PetDandelion {
 
     void growStep();
     void pollenPuff();
-    void flightSteps(double dt, const std::vector<Range>& zones,
-                     const std::optional<Range>& notch, double barH);
+    void flightSteps(double dt, const std::vector<Range>& zones, const std::optional<Range>& notch,
+                     double barH);
     bool flightStep(double h, const std::vector<Range>& zones, const std::optional<Range>& notch,
                     double barH);
     void popStep(double dt);

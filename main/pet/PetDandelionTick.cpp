@@ -42,8 +42,8 @@ void PetBrain::dandelionTick(PetToy& current) {
     const auto ducklings = squad.lock();
     if (ducklings && !ducklings->steer) ducklings->steer = duckSteer();
     if (toyPlay && mode == Mode::ambient) endToyGame();
-    const bool busy = mode != Mode::ambient || sleeping() || hidden || inDoor ||
-                      posture == PetPosture::air;
+    const bool busy =
+        mode != Mode::ambient || sleeping() || hidden || inDoor || posture == PetPosture::air;
     const int count = ducklings ? static_cast<int>(ducklings->bodies().size()) : 0;
     const int first = std::min(count, 3);
     const double k = tk();
@@ -52,7 +52,8 @@ void PetBrain::dandelionTick(PetToy& current) {
         case Phase::stand:
             if (d->gather)
                 for (int i = 0; i < first; ++i) {
-                    if (ducklings->busy(i) || now() < d->nextPeck[i] || !atAim(*this, *ducklings, i, 3))
+                    if (ducklings->busy(i) || now() < d->nextPeck[i] ||
+                        !atAim(*this, *ducklings, i, 3))
                         continue;
                     d->nextPeck[i] = now() + 1 + 1.2 * u();
                     ducklings->perform(i, "peck");
@@ -73,10 +74,10 @@ void PetBrain::dandelionTick(PetToy& current) {
                         d->y - d->R > 16.1 * k + 1 || now() - d->lastHop[i] < 1.2)
                         continue;
                     d->lastHop[i] = now();
-                    ducklings->perform(i, "hop",
-                                       DucklingSquad::Cue{.frame = 2,
-                                                          .action = duckHops(weak_.weak(),
-                                                                             ducklings, i, k)});
+                    ducklings->perform(
+                        i, "hop",
+                        DucklingSquad::Cue{.frame = 2,
+                                           .action = duckHops(weak_.weak(), ducklings, i, k)});
                 }
             if (d->flyT > 25 && !d->leaving) {
                 d->leave();
@@ -85,43 +86,7 @@ void PetBrain::dandelionTick(PetToy& current) {
             if (!toyPlay && !busy) interrupt([this] { dandFollow(); });
             return;
         case Phase::pop:
-            if (count > 0) {
-                std::erase_if(d->pendingHop, [&](const auto& entry) {
-                    if (entry.second > now()) return false;
-                    ducklings->perform(entry.first, "hop");
-                    return true;
-                });
-                if (now() >= d->chaseFrom && d->chaseUntil > now())
-                    for (int i = 0; i < count; ++i) {
-                        if (d->pecker == i || d->seedHopped.contains(i) || ducklings->busy(i) ||
-                            !atAim(*this, *ducklings, i, 3 * k))
-                            continue;
-                        d->seedHopped.insert(i);
-                        ducklings->perform(i, "hop");
-                    }
-                if (!d->baldResting || d->baldGone || d->fading() || now() < d->peckFrom) return;
-                if (!d->pecker) {
-                    int nearest = 0;
-                    for (int i = 1; i < count; ++i)
-                        if (std::fabs(ducklings->bodies()[static_cast<std::size_t>(i)]->x() - d->x) <
-                            std::fabs(ducklings->bodies()[static_cast<std::size_t>(nearest)]->x() - d->x))
-                            nearest = i;
-                    d->pecker = nearest;
-                }
-                const int p = *d->pecker;
-                if (!ducklings->busy(p) && atAim(*this, *ducklings, p, 2)) {
-                    if (d->pecks > 1) {
-                        d->startFade();
-                    } else {
-                        ++d->pecks;
-                        ducklings->perform(p, "peck");
-                    }
-                } else if (now() > d->peckFrom + 6) {
-                    d->startFade();
-                }
-            } else if (d->baldResting && now() >= d->peckFrom + 1) {
-                d->startFade();
-            }
+            dandelionPopTick(*d, ducklings.get());
             return;
         case Phase::away:
             if (!d->awayHandled) {
@@ -133,7 +98,52 @@ void PetBrain::dandelionTick(PetToy& current) {
                 d->finish();
             }
             return;
-        case Phase::done: return;
+        case Phase::done:
+            return;
+    }
+}
+
+// After the pop: the queued hops, one hop at each duckling's seed while the chase lasts, and the
+// pecker's two pecks at the resting bald head before it fades.
+void PetBrain::dandelionPopTick(PetDandelion& d, DucklingSquad* ducklings) {
+    const int count = ducklings ? static_cast<int>(ducklings->bodies().size()) : 0;
+    const double k = tk();
+    if (count == 0) {
+        if (d.baldResting && now() >= d.peckFrom + 1) d.startFade();
+        return;
+    }
+    std::erase_if(d.pendingHop, [&](const auto& entry) {
+        if (entry.second > now()) return false;
+        ducklings->perform(entry.first, "hop");
+        return true;
+    });
+    if (now() >= d.chaseFrom && d.chaseUntil > now())
+        for (int i = 0; i < count; ++i) {
+            if (d.pecker == i || d.seedHopped.contains(i) || ducklings->busy(i) ||
+                !atAim(*this, *ducklings, i, 3 * k))
+                continue;
+            d.seedHopped.insert(i);
+            ducklings->perform(i, "hop");
+        }
+    if (!d.baldResting || d.baldGone || d.fading() || now() < d.peckFrom) return;
+    if (!d.pecker) {
+        int nearest = 0;
+        for (int i = 1; i < count; ++i)
+            if (std::fabs(ducklings->bodies()[static_cast<std::size_t>(i)]->x() - d.x) <
+                std::fabs(ducklings->bodies()[static_cast<std::size_t>(nearest)]->x() - d.x))
+                nearest = i;
+        d.pecker = nearest;
+    }
+    const int p = *d.pecker;
+    if (!ducklings->busy(p) && atAim(*this, *ducklings, p, 2)) {
+        if (d.pecks > 1) {
+            d.startFade();
+        } else {
+            ++d.pecks;
+            ducklings->perform(p, "peck");
+        }
+    } else if (now() > d.peckFrom + 6) {
+        d.startFade();
     }
 }
 

@@ -71,11 +71,10 @@ bool PetBrain::dandelionStart(bool forced, const Range& zone) {
                    petWhole(zone.upper) + ")");
         return false;
     }
-    auto made = PetToy::make(PetToy::Kind::dandelion, tk(), *spot, toyScale,
-                             [ref = weak_.weak()] {
-                                 PetBrain* brain = ref.get();
-                                 return brain ? brain->u() : 0.5;
-                             });
+    auto made = PetToy::make(PetToy::Kind::dandelion, tk(), *spot, toyScale, [ref = weak_.weak()] {
+        PetBrain* brain = ref.get();
+        return brain ? brain->u() : 0.5;
+    });
     if (!made) {
         Log::write("pet: toy art missing (dandelion)");
         return false;
@@ -85,8 +84,8 @@ bool PetBrain::dandelionStart(bool forced, const Range& zone) {
     toyTimes.push_back(now());
     toyGap = uniform(720, 1500);
     if (auto ducklings = squad.lock()) ducklings->steer = duckSteer();
-    Log::write("pet: dandelion grows at x " + petWhole(*spot) + " (duck at " +
-               petWhole(body->x()) + ")");
+    Log::write("pet: dandelion grows at x " + petWhole(*spot) + " (duck at " + petWhole(body->x()) +
+               ")");
     interrupt([this, which = std::weak_ptr<PetToy>(made)] {
         recordToyGame();
         add(PetStep::wait(0.6));
@@ -190,8 +189,7 @@ void PetBrain::dandFollow() {
     };
     std::optional<Range> zone = zoneOf(d->x);
     if (!zone) zone = currentZone();
-    const bool nearEnd =
-        zone && std::min(d->x - zone->lower, zone->upper - d->x) < 20 * k + d->R;
+    const bool nearEnd = zone && std::min(d->x - zone->lower, zone->upper - d->x) < 20 * k + d->R;
     if (!d->leaving && now() - d->lastFlap > 3.5 && nearEnd) {
         const double side = d->x - zone->lower < zone->upper - d->x ? -1 : 1;
         d->lastFlap = now();
@@ -255,14 +253,16 @@ std::optional<DucklingSquad::Steer> PetBrain::duckAim(int i) const {
             const int slot = static_cast<int>((n % 3 + std::clamp(i, 0, 2)) % 3);
             return DucklingSquad::Steer{.x = d->x + k * kSlots[slot], .look = d->x};
         }
-        case Phase::pop: return popAim(*d, i);
+        case Phase::pop:
+            return popAim(*d, i);
         case Phase::away: {
             static constexpr double kRow[3] = {10, 17, 24};
             const double e = d->awayEdge;
             const double c = column(kRow, i) * k;
             return DucklingSquad::Steer{.x = body->x() <= e ? e - c : e + c, .look = e};
         }
-        case Phase::done: return std::nullopt;
+        case Phase::done:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -282,8 +282,8 @@ std::optional<DucklingSquad::Steer> PetBrain::popAim(const PetDandelion& d, int 
     if (now() >= d.chaseFrom && now() < d.chaseUntil && pick != d.seedPick.end()) {
         const std::vector<double> xs = d.seedXs();
         if (xs.empty()) return std::nullopt;
-        const double x = xs[std::min<std::size_t>(static_cast<std::size_t>(pick->second),
-                                                  xs.size() - 1)];
+        const double x =
+            xs[std::min<std::size_t>(static_cast<std::size_t>(pick->second), xs.size() - 1)];
         return DucklingSquad::Steer{.x = x, .look = x};
     }
     if (now() < d.chaseFrom) return DucklingSquad::Steer{.x = base, .look = d.x};

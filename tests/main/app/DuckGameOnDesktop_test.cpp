@@ -98,8 +98,8 @@ TEST_F(DuckGameOnDesktopTest, TheDucksPlayWithTheirDandelion) {
     std::optional<double> ending;
     for (double t = 0.05; t < 45 && duck.toy; t += 0.05) {
         const PetDandelion* d = duck.liveDand();
-        if (d && !ending && (d->phase == PetDandelion::Phase::pop ||
-                             d->phase == PetDandelion::Phase::away))
+        if (d && !ending &&
+            (d->phase == PetDandelion::Phase::pop || d->phase == PetDandelion::Phase::away))
             ending = t;
         // Close together while it grows and once it pops or leaves, else every 1.2 s.
         const auto every = [&](double step, double from) {

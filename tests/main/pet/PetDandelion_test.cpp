@@ -285,7 +285,8 @@ TEST_F(DandelionTest, APopOnTheStemSinksWithTheStemAndEndsWithTheSeeds) {
     d.update(0.5, zones_, std::nullopt, 37, false);
     EXPECT_TRUE(d.baldGone);
     EXPECT_EQ(d.phase, Phase::pop) << "seeds still in the air";
-    for (int i = 0; i < 40 && d.phase != Phase::done; ++i) d.update(0.1, zones_, std::nullopt, 37, false);
+    for (int i = 0; i < 40 && d.phase != Phase::done; ++i)
+        d.update(0.1, zones_, std::nullopt, 37, false);
     EXPECT_EQ(d.phase, Phase::done);
     EXPECT_TRUE(d.seeds.empty());
 }
@@ -338,9 +339,9 @@ TEST_F(DandelionTest, ASeedBurstsOutThenDriftsUp) {
         double t;
         gfx::Point at;
     };
-    for (const Case c : {Case{0, {10, 5}}, Case{0.175, {13, 9.5}}, Case{0.35, {14, 11}},
-                         Case{1.2, {14 + 0.6 * std::sin(2 * kPi * 0.85 / 1.7 + kPi / 2) + 0.85,
-                                    11 + 1.7}}}) {
+    for (const Case c :
+         {Case{0, {10, 5}}, Case{0.175, {13, 9.5}}, Case{0.35, {14, 11}},
+          Case{1.2, {14 + 0.6 * std::sin(2 * kPi * 0.85 / 1.7 + kPi / 2) + 0.85, 11 + 1.7}}}) {
         seed.t = c.t;
         const gfx::Point at = PetDandelion::seedAt(seed);
         EXPECT_NEAR(at.x, c.at.x, 1e-9) << "t " << c.t;

@@ -72,7 +72,8 @@ class DuckGameTest : public BrainTest {
     // Grows the dandelion and runs until its head flies.
     PetDandelion& plucked() {
         EXPECT_TRUE(brain_->startToy(true));
-        for (int i = 0; i < 600 && brain_->liveDand() && !brain_->liveDand()->flying(); ++i) tick(1);
+        for (int i = 0; i < 600 && brain_->liveDand() && !brain_->liveDand()->flying(); ++i)
+            tick(1);
         EXPECT_TRUE(brain_->liveDand() && brain_->liveDand()->flying()) << brain_->debugState();
         return *brain_->liveDand();
     }
@@ -111,9 +112,17 @@ TEST_F(DuckGameTest, WithoutASpotNothingGrowsAndTheZoneIsLogged) {
         std::string line;
     };
     const std::vector<Case> cases{
-        {"letters over the whole zone", {120.5, 164.9}, Range{100, 200}, false, 0.4884,
+        {"letters over the whole zone",
+         {120.5, 164.9},
+         Range{100, 200},
+         false,
+         0.4884,
          "pet: dandelion — no spot (zone 120–164)"},
-        {"a zone of 24 tk + 12 or less", {200, 226.5}, std::nullopt, true, 0.3,
+        {"a zone of 24 tk + 12 or less",
+         {200, 226.5},
+         std::nullopt,
+         true,
+         0.3,
          "pet: dandelion — no spot (zone 200–226)"},
     };
     for (const Case& c : cases) {
@@ -161,7 +170,8 @@ TEST_F(DuckGameTest, AManifestWithoutTheBaldHeadIsMissingArt) {
         "float_full": {"file": "float_full.png", "frame_px": [42, 54], "center_px": [21, 21],
                        "stub_tip_px": [22, 40]},
         "float_half": {"file": "float_half.png"},
-        "seed": {"file": "seed.png"}}})").ok());
+        "seed": {"file": "seed.png"}}})")
+                    .ok());
     base::Bundle::main().resourcePath = resources;
     PetToy::resetForTesting();
     PetBrain& b = duck({{100, 900}}, 400);
@@ -297,7 +307,8 @@ TEST_F(DuckGameTest, TheDucklingsAimAtTheirPlacesInEachPhase) {
     EXPECT_FALSE(b.duckAim(0)) << "not gathered yet";
     d.gather = true;
     const double side = d.x0 >= b.body->x() ? 1 : -1;
-    for (const auto& [i, dist] : std::vector<std::pair<int, double>>{{0, 6}, {1, 13}, {2, 20}, {3, 20}}) {
+    for (const auto& [i, dist] :
+         std::vector<std::pair<int, double>>{{0, 6}, {1, 13}, {2, 20}, {3, 20}}) {
         EXPECT_NEAR(b.duckAim(i)->x, d.x0 + side * dist, 1e-9) << i;
         EXPECT_DOUBLE_EQ(b.duckAim(i)->look, d.x0);
     }
@@ -320,6 +331,47 @@ TEST_F(DuckGameTest, TheDucklingsAimAtTheirPlacesInEachPhase) {
     auto steer = b.duckSteer();
     brain_.reset();
     EXPECT_FALSE(steer(0)) << "the steering function outlives no brain";
+}
+
+// A head nobody pops within 25 s drifts off the nearer end of its zone; the mother walks up to
+// 30 tk before the edge, looks up and quacks, and 3.6 s after it left the toy goes.
+TEST_F(DuckGameTest, AHeadNotCaughtDriftsOffAndIsSeenOffAtTheEdge) {
+    PetBrain& b = duck({{100, 600}}, 500, 0);
+    PetDandelion& d = plucked();
+    d.flyT = 25.2;
+    tick(1);
+    EXPECT_TRUE(d.leaving);
+    EXPECT_EQ(logged("pet: dandelion not caught in 25 s — drifts away"), 1);
+    for (int i = 0; i < 30 * 10 && d.phase == Phase::fly; ++i) tick(1);
+    ASSERT_EQ(d.phase, Phase::away);
+    EXPECT_DOUBLE_EQ(d.awayEdge, 600) << "the nearer end";
+    EXPECT_EQ(logged("pet: dandelion flew away at x 600"), 1);
+    const double left = b.now();
+    bool lookedUp = false;
+    while (b.toy && b.now() < left + 5) {
+        tick(1);
+        lookedUp = lookedUp || b.body->clip() == "look_up";
+    }
+    EXPECT_FALSE(b.toy);
+    EXPECT_NEAR(b.now() - left, 3.6, 0.05);
+    EXPECT_TRUE(lookedUp);
+    EXPECT_NEAR(b.body->x(), 600 - 30, 1) << "she stands 30 tk before the edge";
+}
+
+// After a pop in the air the nearest duckling pecks the resting bald head twice; then it fades
+// and, with the seeds gone, the toy goes.
+TEST_F(DuckGameTest, TheBaldHeadIsPeckedTwiceThenFades) {
+    PetBrain& b = duck({{100, 900}}, 400, 2);
+    PetDandelion& d = plucked();
+    b.dandPop(0, std::nullopt);
+    int pecksAtFade = -1;
+    for (int i = 0; i < 30 * 15 && b.toy; ++i) {
+        tick(1);
+        if (b.toy && pecksAtFade < 0 && d.fading()) pecksAtFade = d.pecks;
+    }
+    EXPECT_EQ(pecksAtFade, 2);
+    EXPECT_TRUE(d.pecker.has_value());
+    EXPECT_FALSE(b.toy);
 }
 
 // A whole game with three ducklings: the head is plucked and either popped and pecked or
