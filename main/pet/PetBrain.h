@@ -258,6 +258,29 @@ class PetBrain {
     // after it.
     void yarnSearch(PetToy& lost, const Range& notch);
 
+    // ---- the ducks' dandelion game (PetDuckGame) ----
+    // Duckling i's aim: where to stand and which x to face; none to follow the mother.
+    std::optional<DucklingSquad::Steer> duckAim(int i) const;
+    // The squad's steering function: this brain's duckAim while the brain lives.
+    std::function<std::optional<DucklingSquad::Steer>(int)> duckSteer();
+    // The action of duckling i's hop cue at the flying head; the brain and the squad are held
+    // weakly.
+    static std::function<void()> duckHops(base::WeakRef<PetBrain> brain,
+                                          std::weak_ptr<DucklingSquad> squad, int i, double k);
+    // One round of the mother following the flying head (or flapping it back); the rounds go
+    // on while it flies.
+    void dandFollow();
+    // The dandelion pops: by duckling `by`, or blown from a click at `fromX`.
+    void dandPop(std::optional<int> by, std::optional<double> fromX);
+    // The user clicked the dandelion at x: the flower pops, the flying head gets a gust.
+    void dandelionPoked(PetToy& toy, double from);
+    // The ducks see the head off where it left the bar at `edge`.
+    void dandFarewell(double edge, double k);
+    // The dandelion of the brain's toy while that toy is out; null otherwise.
+    PetDandelion* liveDand() const;
+    // The nearest x to `x` inside a free zone shrunk by a toy margin; x without one.
+    double toyClamp(double x) const;
+
     // ---- events ----
     // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
     // dance first), at once when `now`; true when the builder took it.
@@ -547,6 +570,16 @@ class PetBrain {
     bool toyHook(PetToy& current);
     void toyFarewell();
     bool dandelionStart(bool forced, const Range& zone);
+    std::optional<double> dandSpot(bool forced, const Range& zone);
+    void dandFound(const std::weak_ptr<PetToy>& toy);
+    void dandPluck(const std::weak_ptr<PetToy>& toy);
+    void dandFlap(const std::weak_ptr<PetToy>& toy);
+    std::optional<DucklingSquad::Steer> popAim(const PetDandelion& d, int i) const;
+    PetDandelion* dandIn(const std::weak_ptr<PetToy>& toy) const;
+    void recordToyGame();
+    void endToyGame();
+    void dandelionTick(PetToy& toy);
+    void dandelionPopTick(PetDandelion& d, DucklingSquad* squad);
     bool trioToyStart(bool forced, const Range& zone);
     void trioToyTick(PetToy& current);
     void yarnGreet(bool right);

@@ -15,8 +15,13 @@ namespace tessaline {
 
 // ---- the toy games ----
 
-bool PetBrain::toyHook(PetToy&) {
-    return false;
+// The dandelion is watched over by its own tick; the other toys by their kind's tick.
+bool PetBrain::toyHook(PetToy& current) {
+    if (current.kind != PetToy::Kind::dandelion) return false;
+    current.notch = env.notch;
+    current.barH = body->s * body->atlas->manifest().pxPerBar / std::max(env.prefs.size, 0.5);
+    dandelionTick(current);
+    return true;
 }
 
 // The toy rolls off the bar by the nearer end of the zones.
@@ -26,10 +31,6 @@ void PetBrain::toyFarewell() {
     const double right = env.zones.back().upper;
     toy->exiting = true;
     toy->kick(toy->x - left < right - toy->x ? -toy->vmax() : toy->vmax(), 0, clock);
-}
-
-bool PetBrain::dandelionStart(bool, const Range&) {
-    return false;
 }
 
 bool PetBrain::trioToyStart(bool, const Range&) {
@@ -97,19 +98,6 @@ void PetBrain::toyRollBack(PetToy& current, const Range& notch) {
 
 void PetBrain::trioToyRound() {
     toyRound();
-}
-
-// The nearest x inside a free zone shrunk by 0.45 half widths; the first zone on a tie, x
-// itself when no zone is wide enough.
-double PetBrain::toyClamp(double x) const {
-    const double margin = 0.45 * halfW();
-    std::optional<double> best;
-    for (const Range& zone : env.zones) {
-        if (!(zone.upper - margin > zone.lower + margin)) continue;
-        const double c = std::clamp(x, zone.lower + margin, zone.upper - margin);
-        if (!best || std::fabs(c - x) < std::fabs(*best - x)) best = c;
-    }
-    return best.value_or(x);
 }
 
 // The user's click on the toy and the developer's kick toward the notch come with the toy

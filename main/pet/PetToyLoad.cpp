@@ -98,7 +98,8 @@ base::Result<PetToy::Ref> PetToy::build(Kind kind, double k, double x, double sc
     if (!manifest) return base::fail(manifest.error());
     if (kind == Kind::orb) toy->tint = gfx::Color::rgba(0.55, 1.0, 0.85, 1);
     if (kind == Kind::dandelion) {
-        toy->dand = PetDandelion::make(toy->dir_, manifest->sprites, k, x, scale, &PetToy::image);
+        toy->dand = PetDandelion::make(toy->dir_, manifest->sprites, k, x, scale, &PetToy::image,
+                                       [owner = toy.get()] { return owner->uniform(); });
         if (!toy->dand) return base::fail("dandelion: its sprites are incomplete");
         toy->frames_ = 1;
         toy->r0_ = manifest->puffRadiusPt * k;
