@@ -216,6 +216,34 @@ class PetBrain {
     // The user let go of the toy they held (or poked it): the pet may join in.
     void toyReact();
 
+    // ---- watching over the toy (PetToySupervise, PetToyRounds) ----
+    // The user clicked the toy without dragging it, the cursor at x.
+    void toyPoked(double x);
+    // The nearest x inside a free zone shrunk by 0.45 half widths; x itself without one.
+    double toyClamp(double x) const;
+    // " | toy " and the toy's own state for the developer line; empty without a toy.
+    std::string toyDebug() const;
+    // Developer: kicks the toy under the notch, to stop there or to go through.
+    void toyToNotch(bool through);
+    // Sends a toy lost under the notch lo…hi back out on the nearer side that has a zone.
+    void toyRollBack(PetToy& lost, const Range& notch);
+    // The cat's rounds with its toy, the end of the game, and sending an idle toy off the bar.
+    void toyRound();
+    void toyStrike(bool swat);
+    void toyAfterStrike(bool swat);
+    void toyFinale();
+    void toyFarewell();
+    // The cat's yarn: a pounce landing on the thread, the tangled scene, the search for a ball
+    // lost under the notch (the yarn game's own file).
+    void yarnPounced(double x, bool hit);
+    bool yarnTangle();
+    void yarnSearch(PetToy& lost, const Range& notch);
+    // The capybara after its yuzu dropped off its head, and the ducks' dandelion every frame
+    // (their games' own files).
+    void yuzuAfterDrop();
+    void dandelionTick(PetToy& current);
+    void dandelionPoked(PetToy& current, double x);
+
     // ---- events ----
     // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
     // dance first), at once when `now`; true when the builder took it.
@@ -473,7 +501,6 @@ class PetBrain {
     bool toyHook(PetToy& current);
     void yuzuEat();
     void yuzuEndCarry();
-    void toyFarewell();
     bool yuzuStart(bool forced, const Range& zone);
     bool dandelionStart(bool forced, const Range& zone);
     bool trioToyStart(bool forced, const Range& zone);
@@ -482,7 +509,6 @@ class PetBrain {
     void yarnRekindle(bool right);
     bool startYarn(bool forced, const Range& zone);
     void placeNewYarn(PetToy& yarn, const Range& zone);
-    void toyRound();
     void yuzuRound();
     void trioToyRound();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "main/banner/BannerLayer.h"
+#include "main/infra/Log.h"
 #include "main/pet/PetBrain.h"
 
 namespace tessaline {
@@ -14,10 +15,6 @@ namespace tessaline {
 
 // ---- the toy games ----
 
-bool PetBrain::toyHook(PetToy&) {
-    return false;
-}
-
 void PetBrain::yuzuEat() {
     if (!toy) return;
     toy->eat();
@@ -25,15 +22,6 @@ void PetBrain::yuzuEat() {
 
 void PetBrain::yuzuEndCarry() {
     if (toy) toy->onHead = false;
-}
-
-// The toy rolls off the bar by the nearer end of the zones.
-void PetBrain::toyFarewell() {
-    if (!toy || env.zones.empty()) return;
-    const double left = env.zones.front().lower;
-    const double right = env.zones.back().upper;
-    toy->exiting = true;
-    toy->kick(toy->x - left < right - toy->x ? -toy->vmax() : toy->vmax(), 0, clock);
 }
 
 bool PetBrain::yuzuStart(bool, const Range&) {
@@ -52,34 +40,56 @@ void PetBrain::trioToyTick(PetToy& current) {
     toyGameTick(current, 60);
 }
 
-void PetBrain::yarnGreet(bool right) {
-    toyPlay = ToyPlay{.start = clock, .round = 0};
-    add(PetStep::face(right));
-    add(PetStep::emote("heart"));
-}
-
-void PetBrain::yarnRekindle(bool right) {
-    toyPlay = ToyPlay{.start = clock, .round = 0};
-    add(PetStep::face(right));
-}
-
-// One round: the pet goes after its toy and, for the yarn, swats it.
-void PetBrain::toyRound() {
-    if (!toy || !toyPlay) return;
-    toyPlay->round = std::max(0, toyPlay->round - 1);
-    add(PetStep::chase([this]() -> std::optional<double> {
-        if (!toy || toy->gone) return std::nullopt;
-        return toy->x;
-    }, halfW(), 4));
-    if (sp.kind == PetKind::cat) add(PetStep::play("swat"));
-}
-
 void PetBrain::yuzuRound() {
     toyRound();
 }
 
 void PetBrain::trioToyRound() {
     toyRound();
+}
+
+void PetBrain::yuzuAfterDrop() {
+    add(PetStep::loop("idle", 0.6));
+}
+
+// The dandelion stands where it grew; a click on it changes nothing.
+void PetBrain::dandelionTick(PetToy&) {}
+
+void PetBrain::dandelionPoked(PetToy& current, double) {
+    current.lastTouch = clock;
+}
+
+// The cat never lands on the thread and never gets tangled.
+void PetBrain::yarnPounced(double, bool) {}
+
+bool PetBrain::yarnTangle() {
+    return false;
+}
+
+// The cat walks up to the notch, looks for its yarn and waits: the ball rolls back out towards
+// it and the game goes on.
+void PetBrain::yarnSearch(PetToy& lost, const Range& notch) {
+    const double dir = (notch.lower + notch.upper) / 2 > body->x() ? 1 : -1;
+    const double near = dir > 0 ? notch.lower : notch.upper;
+    const double startX = clampToZones(near - (1.3 * halfW() + 2) * dir);
+    const bool dive = u() < 0.5;
+    Log::write(std::string("pet: yarn lost under the notch — cat ") +
+               (dive ? "dives after it" : "waits"));
+    const auto zone = currentZone();
+    const double gap = zone ? std::fabs(near - (dir > 0 ? zone->upper : zone->lower)) : 0;
+    const double speed =
+        std::max(0.9 * lost.U(), std::sqrt(2 * 1.25 * lost.U() * (gap + 10 * tk())));
+    interrupt([this, dir, near, startX, speed] {
+        toyPlay = ToyPlay{.start = clock, .round = 1};
+        add(PetStep::walk(startX, gait(body->x(), startX, 45)));
+        add(PetStep::face(dir > 0));
+        add(PetStep::loop("look_up", 0.9));
+        add(PetStep::emote("question"));
+        add(PetStep::act([this, dir, near, speed] {
+            if (toy && !toy->gone) toy->rollOut(near, -dir, speed, clock);
+        }));
+        add(PetStep::act([this] { toyRound(); }));
+    });
 }
 
 }  // namespace tessaline

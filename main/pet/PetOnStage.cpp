@@ -174,7 +174,9 @@ void PetOnStage::dev(const std::string& command) {
     if (Log::devDir() && command.starts_with("glyph")) brain_.lettersDev(command);
 }
 
-void PetOnStage::toyPoked(double) {}
+void PetOnStage::toyPoked(double from) {
+    brain_.toyPoked(from);
+}
 
 void PetOnStage::dragTo(gfx::Point p, double baseY, double minLift) {
     brain_.dragTo(p, baseY, minLift);
