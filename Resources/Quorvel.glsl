@@ -1020,13 +1020,13 @@ float pine(float x, float ground, float th, float bw) {
     float dx = abs(P.x - x);
     // Tier j spans 0.5 th down from its apex, 0.28 th · j below the top; where two tiers
     // overlap the upper one is the wider, so the pixel needs only the uppermost tier over it.
+    // Above the apex the tier's edge closes to nothing by itself; the lowest tier reaches the
+    // ground (rows stand on the bar's bottom edge or below it), and so hides the trunk: neither
+    // needs a test of its own.
     float rel = (P.y - (ground - th)) / th;  // 0 at the apex, 1 on the ground
     float j = clamp(ceil((rel - 0.5) * (1.0 / 0.28)), 0.0, 2.0);
     float v = (rel - 0.28 * j) * 2.0;
-    float inside = step(0.0, v) * step(v, 1.0) * fill(dx - bw * (0.45 + 0.2 * j) * v);
-    // The trunk: a box, its corners square (no distance to a corner to work out).
-    float trunk = fill(max(dx - 1.0, abs(P.y - ground + 0.1 * th) - 0.1 * th));
-    return max(inside, trunk);
+    return fill(dx - bw * (0.45 + 0.2 * j) * v);
 }
 
 // A row of pines in cells: coverage at P from the pine of its cell and of the nearer

@@ -216,6 +216,32 @@ class PetBrain {
     // The user let go of the toy they held (or poked it): the pet may join in.
     void toyReact();
 
+    // ---- the capybara's yuzu game (PetYuzuGame) ----
+    // The yuzu's centre on the capybara's head (x, height above the baseline) and its tilt in
+    // radians at a frame of a clip; none when the clip has no place for it.
+    struct HeadPoint {
+        double x = 0;
+        double y = 0;
+        double tilt = 0;
+    };
+    std::optional<HeadPoint> headPoint(const std::string& clip, int frame) const;
+    bool yuzuStart(bool forced, const Range& zone);
+    void yuzuRound();
+    void yuzuNudge(bool toss);
+    // Once per stage frame after the brain and the ducklings moved: the yuzu rides the head.
+    void toyFollowHead();
+    void yuzuCarry(bool afterToss);
+    void yuzuEndCarry();
+    void yuzuAfterDrop();
+    void yuzuEat();
+    void yuzuTick(PetToy& yuzu);
+
+    // ---- developer commands (PetDev) ----
+    // One command of the developer control; a text it does not know starts the event so named.
+    void dev(const std::string& command);
+    // The toy and dandelion commands; true when the text is one of them.
+    bool toyDev(const std::string& command);
+
     // ---- watching over the toy (PetToySupervise, PetToyRounds) ----
     // The user clicked the toy without dragging it, the cursor at x.
     void toyPoked(double x);
@@ -234,13 +260,12 @@ class PetBrain {
     void toyFinale();
     void toyFarewell();
     // The cat's yarn: a pounce landing on the thread, the tangled scene, the search for a ball
-    // lost under the notch (the yarn game's own file).
+    // lost under the notch (the yarn game's own file); the tangle is true when it queued the
+    // tangled scene.
     void yarnPounced(double x, bool hit);
     bool yarnTangle();
     void yarnSearch(PetToy& lost, const Range& notch);
-    // The capybara after its yuzu dropped off its head, and the ducks' dandelion every frame
-    // (their games' own files).
-    void yuzuAfterDrop();
+    // The ducks' dandelion every frame and under the user's click (its game's own file).
     void dandelionTick(PetToy& current);
     void dandelionPoked(PetToy& current, double x);
 
@@ -326,9 +351,31 @@ class PetBrain {
     void alienNotchExit();
     std::optional<LettersPlan> lettersPlan(const std::string& game) const;
     bool lettersLeanAfterRead();
+    // The extra characters' shared helpers: `clip` when the atlas has it, else `fallback`;
+    // `action` run at the clip's strike frame (nothing without the clip); the forward distance
+    // from the anchor to the clip's strike point, `fallback` × tk without a usable one.
+    std::string pick(const std::string& clip, const std::string& fallback) const;
+    void onHit(const std::string& clip, std::function<void()> action);
+    double reach(const std::string& clip, double fallback) const;
+    // The extra characters' idle gesture, cursor reaction and event menu: Santa, the fox and
+    // the dragon answer themselves, the others go to their own (duo, robot, alien).
     Menu trioMenu(double zoneW) const;
     void trioFidget();
     void trioCursor(double x);
+    // Rumpelstiltskin's and Krampus's idle gesture, cursor reaction and event menu (empty for
+    // other kinds), and the hush that the word reactions and letters games share.
+    void duoFidget();
+    void duoCursor(double x);
+    Menu duoMenu(double zoneW) const;
+    void duoShh();
+    Menu robotMenu(double zoneW) const;
+    void robotFidget();
+    void robotCursor(double x);
+    Menu alienMenu(double zoneW) const;
+    void alienFidget();
+    void alienCursor(double x);
+    // How far forward the fox's pounce carries it, in points.
+    double foxPounceReach() const;
     void duoHover(bool right);
     void robotHover(bool right);
     void alienHover(bool right);
@@ -341,6 +388,9 @@ class PetBrain {
     void duoWordAll(const std::string& topic);
     void robotWordAll();
     void alienWordAll();
+    // Santa's coats: none (his red one), then every skin his atlas names; read afresh each
+    // time. santaSwapCoat() puts on another one, when he has two or more.
+    std::vector<std::optional<std::string>> santaSkins() const;
     void santaSwapCoat();
     // The extra characters' events, lunches and dashes; each builder hands a name it does not
     // know to the next (trio, duo, robot, alien), the alien's answer being final.
@@ -499,9 +549,6 @@ class PetBrain {
 
     // The toy games.
     bool toyHook(PetToy& current);
-    void yuzuEat();
-    void yuzuEndCarry();
-    bool yuzuStart(bool forced, const Range& zone);
     bool dandelionStart(bool forced, const Range& zone);
     bool trioToyStart(bool forced, const Range& zone);
     void trioToyTick(PetToy& current);
@@ -509,9 +556,18 @@ class PetBrain {
     void yarnRekindle(bool right);
     bool startYarn(bool forced, const Range& zone);
     void placeNewYarn(PetToy& yarn, const Range& zone);
-    void yuzuRound();
     void trioToyRound();
+    void yuzuOpening(bool onBar, bool right);
+    void nosePush(bool toss);
+    void yuzuMeetsHead(const HeadPoint& head, const std::string& clip);
+    void shakeOff(double back, double up);
+    void yuzuBite();
+    // The developer's notch commands: "notchvisit", "tunnel", "notchhide".
+    void devNotch(const std::string& command);
 
+    // Krampus's bell and one stomp, with the jingle and the dust at their strike frames.
+    void duoRing();
+    void duoStomp();
     void emoteAtHead(const std::string& name);
     void effect(const std::string& name);
     void pickNextEvent();

@@ -15,19 +15,6 @@ namespace tessaline {
 
 // ---- the toy games ----
 
-void PetBrain::yuzuEat() {
-    if (!toy) return;
-    toy->eat();
-}
-
-void PetBrain::yuzuEndCarry() {
-    if (toy) toy->onHead = false;
-}
-
-bool PetBrain::yuzuStart(bool, const Range&) {
-    return false;
-}
-
 bool PetBrain::dandelionStart(bool, const Range&) {
     return false;
 }
@@ -40,16 +27,8 @@ void PetBrain::trioToyTick(PetToy& current) {
     toyGameTick(current, 60);
 }
 
-void PetBrain::yuzuRound() {
-    toyRound();
-}
-
 void PetBrain::trioToyRound() {
     toyRound();
-}
-
-void PetBrain::yuzuAfterDrop() {
-    add(PetStep::loop("idle", 0.6));
 }
 
 // The dandelion stands where it grew; a click on it changes nothing.

@@ -1,6 +1,7 @@
 // What the extra characters lend the stage's sprites.
 #include "main/pet/PetFaceBadge.h"
 #include "main/pet/PetOnStage.h"
+#include "main/pet/PetStandIn.h"
 #include "main/pet/RobotFace.h"
 #include "main/stage/PetHooks.h"
 
@@ -14,6 +15,8 @@ void PetOnStage::installHooks(std::function<gfx::ImageRef()> menuBarIcon) {
     hooks.shhBadge = [](double pt, double scale) { return PetFaceBadge::shh(pt, scale); };
     hooks.tongueBadge = [](double pt, double scale) { return PetFaceBadge::tongue(pt, scale); };
     hooks.menuBarIcon = std::move(menuBarIcon);
+    hooks.standInAtlas = [](const std::string& name) { return PetStandIn::atlas(name); };
+    hooks.standInActive = [](const std::string& name) { return PetStandIn::active(name); };
 }
 
 }  // namespace tessaline

@@ -276,18 +276,7 @@ void PetBrain::lettersSneeze(double x, double dir, int glyph) {
 void PetBrain::lettersTiptoe(double from, double to, double dir) {
     lettersApproach(from);
     add(PetStep::face(dir > 0));
-    // The finger to the lips: the "shh" badge at the gesture's strike, or the badge alone.
-    if (body->atlas->has("shh")) {
-        const int frame = body->hit("shh") ? body->hit("shh")->frame : 0;
-        add(PetStep::act([this, frame] {
-            cue("shh", frame, [this] {
-                if (!hidden) emoteAtHead("shh");
-            });
-        }));
-        add(PetStep::play("shh"));
-    } else {
-        add(PetStep::emote("shh"));
-    }
+    duoShh();
     add(PetStep::act([this, to, dir] { lettersTiptoeStart(to, dir); }));
     add(PetStep::walk(to, clipOr(*body, "tiptoe", "walk")));
     add(PetStep::act([this] {

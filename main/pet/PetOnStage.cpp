@@ -111,9 +111,7 @@ void PetOnStage::update(double dt, const PetEnv& env) {
     brain_.update(dt, env);
 }
 
-// The yuzu riding on the capybara's head comes with that game; until then a carried toy is
-// placed by the toy's own step.
-void PetOnStage::toyFollowHead() {}
+void PetOnStage::toyFollowHead() { brain_.toyFollowHead(); }
 
 void PetOnStage::lettersAfterSquad(DucklingSquad* squad) { brain_.lettersAfterSquad(squad); }
 
@@ -168,15 +166,12 @@ void PetOnStage::peekPet(bool play) {
     brain_.peekPet(play);
 }
 
-// Developer builds: the letters games' commands. The pet's other developer commands and pokes
-// at the toy are answered by the brain's own as they come; until then the pet ignores them.
+// Developer builds only: the brain performs the command.
 void PetOnStage::dev(const std::string& command) {
-    if (Log::devDir() && command.starts_with("glyph")) brain_.lettersDev(command);
+    if (Log::devDir()) brain_.dev(command);
 }
 
-void PetOnStage::toyPoked(double from) {
-    brain_.toyPoked(from);
-}
+void PetOnStage::toyPoked(double from) { brain_.toyPoked(from); }
 
 void PetOnStage::dragTo(gfx::Point p, double baseY, double minLift) {
     brain_.dragTo(p, baseY, minLift);

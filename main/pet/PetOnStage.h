@@ -28,8 +28,8 @@ class PetOnStage final : public StagePet {
     // empty) is shared by the pets it makes.
     static Factory factory(PetBrain::Random random = {});
     // Hands the stage's sprites what the extra characters draw in code (the robot's face on
-    // its strips, the "shh" and "tongue" badges) and the application's mark for the alien's
-    // beam. Once at start, main thread.
+    // its strips, the "shh" and "tongue" badges), the application's mark for the alien's beam
+    // and the substitute atlases of developer builds. Once at start, main thread.
     static void installHooks(std::function<gfx::ImageRef()> menuBarIcon);
 
     PetBrain& brain() { return brain_; }

@@ -87,17 +87,7 @@ void PetBrain::toyTick(double dt) {
     if (held->exiting && !held->moving()) held->fadeOut();
     if (toyHook(*held)) return;
     if (held->kind == PetToy::Kind::yuzu) {
-        if (yuzuFall > 0 && held->onFloor() && std::fabs(held->vy) < 0.01 && !held->onHead) {
-            yuzuFall = 0;
-            toyReact();
-        } else if (held->onHead && !toyPlay && !pending && mode == Mode::ambient && !sleeping()) {
-            interrupt([this] {
-                toyPlay = ToyPlay{.start = now(), .round = 0};
-                yuzuEndCarry();
-            });
-        } else {
-            toyGameTick(*held, 70);
-        }
+        yuzuTick(*held);
     } else if (trio(held->kind)) {
         trioToyTick(*held);
     } else {
@@ -114,19 +104,13 @@ void PetBrain::toyGameTick(PetToy& current, double limit) {
         lastToyEnd = clock;
     }
     const double untouched = clock - current.lastTouch;
-    const bool yuzu = current.kind == PetToy::Kind::yuzu;
-    const bool forgotten = yuzu ? !current.onHead && !current.eaten() && !current.tossing() &&
-                                      yuzuFall == 0 && untouched > 600
-                                : !current.exiting && untouched > 600;
-    if (!forgotten) return;
+    if (current.exiting || untouched <= 600) return;
     const bool away = mode != Mode::ambient || sleeping() || hidden || inDoor ||
                       std::fabs(body->x() - current.x) >= 150;
-    if (away) {
-        if (untouched > 780) current.fadeOut();
-    } else if (yuzu) {
-        interrupt([this] { yuzuEat(); });
-    } else {
+    if (!away) {
         toyFarewell();
+    } else if (untouched > 780) {
+        current.fadeOut();
     }
 }
 
