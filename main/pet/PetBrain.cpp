@@ -138,10 +138,7 @@ std::string PetBrain::debugState() const {
                        std::to_string(queue.size()) + " img " +
                        (body->layer->contents() ? "ok" : "nil") + " op " +
                        petFixed(body->layer->opacity(), 2);
-    if (toy)
-        line += " toy " + std::string(rawValue(toy->kind)) + " x " + petWhole(toy->x) +
-                (toy->gone ? " gone" : "");
-    return line;
+    return line + toyDebug();
 }
 
 // ---- zones ----

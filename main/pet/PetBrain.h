@@ -215,10 +215,6 @@ class PetBrain {
 
     // The user let go of the toy they held (or poked it): the pet may join in.
     void toyReact();
-    // The user clicked the toy at x without dragging it.
-    void toyPoked(double from);
-    // The nearest x inside a free zone shrunk by the toy margin; x when no zone is wide enough.
-    double toyClamp(double x) const;
 
     // ---- the capybara's yuzu game (PetYuzuGame) ----
     // The yuzu's centre on the capybara's head (x, height above the baseline) and its tilt in
@@ -245,18 +241,33 @@ class PetBrain {
     void dev(const std::string& command);
     // The toy and dandelion commands; true when the text is one of them.
     bool toyDev(const std::string& command);
-    // Kicks the toy toward the camera notch, to stop under it or to roll through.
-    void toyToNotch(bool through);
 
-    // ---- the cat's yarn (PetYarnGame) ----
-    // The cat's pounce landed at x (`hit`: it struck the ball): it may have landed on the
-    // thread and got tangled.
+    // ---- watching over the toy (PetToySupervise, PetToyRounds) ----
+    // The user clicked the toy without dragging it, the cursor at x.
+    void toyPoked(double x);
+    // The nearest x inside a free zone shrunk by 0.45 half widths; x itself without one.
+    double toyClamp(double x) const;
+    // " | toy " and the toy's own state for the developer line; empty without a toy.
+    std::string toyDebug() const;
+    // Developer: kicks the toy under the notch, to stop there or to go through.
+    void toyToNotch(bool through);
+    // Sends a toy lost under the notch lo…hi back out on the nearer side that has a zone.
+    void toyRollBack(PetToy& lost, const Range& notch);
+    // The cat's rounds with its toy, the end of the game, and sending an idle toy off the bar.
+    void toyRound();
+    void toyStrike(bool swat);
+    void toyAfterStrike(bool swat);
+    void toyFinale();
+    void toyFarewell();
+    // The cat's yarn: a pounce landing on the thread, the tangled scene, the search for a ball
+    // lost under the notch (the yarn game's own file); the tangle is true when it queued the
+    // tangled scene.
     void yarnPounced(double x, bool hit);
-    // Plays the tangled scene when a tangle is armed; false, queuing nothing, otherwise.
     bool yarnTangle();
-    // The ball lies lost under the notch: the cat walks up, looks and waits for it or dives
-    // after it.
     void yarnSearch(PetToy& lost, const Range& notch);
+    // The ducks' dandelion every frame and under the user's click (its game's own file).
+    void dandelionTick(PetToy& current);
+    void dandelionPoked(PetToy& current, double x);
 
     // ---- the ducks' dandelion game (PetDuckGame) ----
     // Duckling i's aim: where to stand and which x to face; none to follow the mother.
@@ -272,14 +283,10 @@ class PetBrain {
     void dandFollow();
     // The dandelion pops: by duckling `by`, or blown from a click at `fromX`.
     void dandPop(std::optional<int> by, std::optional<double> fromX);
-    // The user clicked the dandelion at x: the flower pops, the flying head gets a gust.
-    void dandelionPoked(PetToy& toy, double from);
     // The ducks see the head off where it left the bar at `edge`.
     void dandFarewell(double edge, double k);
     // The dandelion of the brain's toy while that toy is out; null otherwise.
     PetDandelion* liveDand() const;
-    // The nearest x to `x` inside a free zone shrunk by a toy margin; x without one.
-    double toyClamp(double x) const;
 
     // ---- events ----
     // Starts the named event, or one drawn from the kind's menu (the lunch hour and the Friday
@@ -568,7 +575,6 @@ class PetBrain {
 
     // The toy games.
     bool toyHook(PetToy& current);
-    void toyFarewell();
     bool dandelionStart(bool forced, const Range& zone);
     std::optional<double> dandSpot(bool forced, const Range& zone);
     void dandFound(const std::weak_ptr<PetToy>& toy);
@@ -578,7 +584,6 @@ class PetBrain {
     PetDandelion* dandIn(const std::weak_ptr<PetToy>& toy) const;
     void recordToyGame();
     void endToyGame();
-    void dandelionTick(PetToy& toy);
     void dandelionPopTick(PetDandelion& d, DucklingSquad* squad);
     bool trioToyStart(bool forced, const Range& zone);
     void trioToyTick(PetToy& current);
@@ -586,9 +591,6 @@ class PetBrain {
     void yarnRekindle(bool right);
     bool startYarn(bool forced, const Range& zone);
     void placeNewYarn(PetToy& yarn, const Range& zone);
-    void toyRound();
-    void toyFinale();
-    void toyRollBack(PetToy& current, const Range& notch);
     void trioToyRound();
     void yuzuOpening(bool onBar, bool right);
     void nosePush(bool toss);

@@ -25,17 +25,6 @@ bool atAim(const PetBrain& brain, const DucklingSquad& squad, int i, double slac
 
 }  // namespace
 
-double PetBrain::toyClamp(double x) const {
-    const double margin = 0.45 * halfW();
-    std::optional<double> best;
-    for (const Range& zone : env.zones) {
-        if (zone.upper - margin <= zone.lower + margin) continue;
-        const double c = std::clamp(x, zone.lower + margin, zone.upper - margin);
-        if (!best || std::fabs(c - x) < std::fabs(*best - x)) best = c;
-    }
-    return best.value_or(x);
-}
-
 void PetBrain::dandelionTick(PetToy& current) {
     PetDandelion* d = current.dand.get();
     if (d == nullptr) return;

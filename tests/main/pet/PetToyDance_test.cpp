@@ -140,7 +140,12 @@ TEST_F(PetToyDanceTest, AYarnWhoseArtCannotBeMadeIsLoggedAndNotStarted) {
 }
 
 TEST_F(PetToyDanceTest, AnUntouchedYarnIsSentOffAfterTenMinutes) {
-    auto brain = catAt(300, {0, 600});
+    // The farewell kick comes at frame 8 of the swat.
+    auto brain = make(PetKind::cat,
+                      atlas(catClips() + R"(, "sit": {"n": 4, "fps": 8, "loop": true},
+                                             "swat": {"n": 12, "fps": 15, "loop": false})"),
+                      bar({{0, 600}}), 20.0 / 30);
+    brain->body->place(300);
     brain->env.prefs.events = 0;  // the cat stays by its toy, taking no trip of its own
     ASSERT_TRUE(brain->startToy(false));
     ASSERT_TRUE(brain->toyPlay) << "the greeting records a toy game";
