@@ -41,6 +41,47 @@ std::string zonesText(const std::vector<BarGeometry::Range>& zones) {
 
 std::string yes(bool on) { return on ? "true" : "false"; }
 
+// The duckling nearest to x, the first on ties; none without ducklings.
+std::optional<int> nearestDuckling(const std::weak_ptr<DucklingSquad>& squad, double x) {
+    const auto ducklings = squad.lock();
+    if (!ducklings) return std::nullopt;
+    std::optional<int> best;
+    double bestGap = 0;
+    const auto& bodies = ducklings->bodies();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const double gap = std::fabs(bodies[i]->x() - x);
+        if (!best || gap < bestGap) {
+            best = static_cast<int>(i);
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+// The dandelion's plucking, popping and gusts on demand; nothing without a dandelion out.
+void dandelionDev(PetBrain& brain, const std::string& command) {
+    PetToy* toy = brain.toy && !brain.toy->gone ? brain.toy.get() : nullptr;
+    PetDandelion* d = toy ? toy->dand.get() : nullptr;
+    if (d == nullptr) return;
+    const bool onStem =
+        d->phase == PetDandelion::Phase::grow || d->phase == PetDandelion::Phase::stand;
+    if (command == "dandelionfly") {
+        if (!onStem) return;
+        d->pluck(brain.body->dir() * 0.3 * toy->U(), toy->U());
+        d->gather = false;
+        brain.interrupt([&brain] { brain.dandFollow(); });
+    } else if (command == "dandelionpop") {
+        if (d->flying())
+            brain.dandPop(nearestDuckling(brain.squad, d->x), std::nullopt);
+        else
+            brain.dandPop(std::nullopt, d->x0 - 12);
+    } else {
+        // A blow from beside the root, or a flick from beside the plant where it is now: what
+        // the user's click there does.
+        brain.dandelionPoked(*toy, command == "dandelionblow" ? d->x0 - 12 : d->x - 10);
+    }
+}
+
 }  // namespace
 
 void PetBrain::dev(const std::string& command) {
@@ -221,8 +262,7 @@ bool PetBrain::toyDev(const std::string& command) {
         }
     } else if (command == "dandelionfly" || command == "dandelionpop" ||
                command == "dandelionblow" || command == "dandelionflick") {
-        // The plucking, popping and gusts come with the growing plant; the stand-in dandelion
-        // only stands.
+        dandelionDev(*this, command);
     } else {
         return false;
     }

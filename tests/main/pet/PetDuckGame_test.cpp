@@ -272,6 +272,55 @@ TEST_F(DuckGameTest, AClickPopsTheFlowerButOnlyGustsTheFlyingHead) {
     EXPECT_NEAR(d.vy, std::max(vy, 0.0) + 0.8 * d.U(), 1e-9);
 }
 
+// The developer's dandelion commands do on demand what the mother's pluck, the ducklings' hops
+// and the user's clicks do.
+TEST_F(DuckGameTest, TheDevelopersCommandsPluckPopAndBlowTheDandelion) {
+    PetBrain& b = duck({{100, 900}}, 400);
+    EXPECT_TRUE(b.toyDev("dandelionfly")) << "recognised with no dandelion out";
+    EXPECT_FALSE(b.toy);
+
+    ASSERT_TRUE(b.startToy(true));
+    tick(30);
+    PetDandelion& d = *b.liveDand();
+    ASSERT_NE(d.phase, Phase::fly);
+    d.gather = true;
+    b.dev("dandelionfly");
+    EXPECT_EQ(d.phase, Phase::fly);
+    EXPECT_FALSE(d.gather);
+    EXPECT_GT(d.vx, 0) << "plucked the way the mother faces";
+
+    // Popped in the air by the duckling nearest to the head.
+    tick(5);
+    std::optional<int> nearest;
+    for (int i = 0; i < 3; ++i) {
+        const auto gap = [&](int k) {
+            return std::fabs(squad_->bodies()[static_cast<std::size_t>(k)]->x() - d.x);
+        };
+        if (!nearest || gap(i) < gap(*nearest)) nearest = i;
+    }
+    b.dev("dandelionpop");
+    EXPECT_EQ(d.phase, Phase::pop);
+    EXPECT_EQ(logged("pet: dandelion popped by duckling " + std::to_string(*nearest)), 1);
+
+    // On the stem a pop or a blow comes from beside the root, as a click there would.
+    for (const char* command : {"dandelionpop", "dandelionblow"}) {
+        duck({{100, 900}}, 400);
+        ASSERT_TRUE(brain_->startToy(true));
+        tick(30);
+        const int before = logged("pet: dandelion popped — blown by the cursor");
+        brain_->dev(command);
+        EXPECT_TRUE(brain_->liveDand()->baldOnStem) << command;
+        EXPECT_EQ(logged("pet: dandelion popped — blown by the cursor"), before + 1) << command;
+    }
+
+    // A flick at the flying head only gusts it.
+    duck({{100, 900}}, 400);
+    PetDandelion& flying = plucked();
+    brain_->dev("dandelionflick");
+    EXPECT_EQ(flying.phase, Phase::fly);
+    EXPECT_EQ(logged("pet: dandelion — gust from the cursor"), 1);
+}
+
 // A duckling's hop that reaches the head knocks it up until the head has flown past its tease
 // time; after that it pops it on an even draw.
 TEST_F(DuckGameTest, HopsPopTheHeadOnlyAfterItsTeaseTime) {
