@@ -58,8 +58,16 @@ class Compositor {
     bool drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t index,
                               const MenuBarLayout& layout, bool light) const;
     void drawForeignMenu(gfx::BitmapContext& context) const;
-    void drawWindow(gfx::BitmapContext& context, const desk::Window& window,
-                    double mediaTime) const;
+    void drawWindow(gfx::BitmapContext& context, std::size_t index, bool screenSpace,
+                    const desk::Window& window, double mediaTime) const;
+    // A window's own picture (its background and layers) is kept on the context's pixel grid
+    // and brought up to date where the window changed, so that what changes around it does
+    // not draw it again: only composited. False when the window cannot be kept (it shows what
+    // lies behind it, or lies off the context).
+    bool drawKeptWindow(gfx::BitmapContext& context, std::size_t index,
+                        const desk::Window& window, double mediaTime) const;
+    void paintWindow(gfx::BitmapContext& context, const desk::Window& window,
+                     double mediaTime) const;
     void drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,
                        desk::Point origin) const;
     void drawBanners(gfx::BitmapContext& context) const;
@@ -69,10 +77,13 @@ class Compositor {
     gfx::ImageRef wallpaper(const ScreenSpec& screen, double scale) const;
 
     struct KeptBarItems;
+    struct KeptWindow;
     const Desktop& desktop_;
     const DesktopDamage* damage_ = nullptr;
     mutable std::map<std::string, gfx::ImageRef> wallpapers_;
     mutable std::map<std::size_t, std::shared_ptr<KeptBarItems>> barItems_;
+    mutable std::map<std::pair<const desk::Window*, std::size_t>, std::shared_ptr<KeptWindow>>
+        windows_;
 };
 
 }  // namespace desktop
