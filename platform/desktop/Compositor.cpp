@@ -9,6 +9,7 @@
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/SymbolImage.h"
 #include "platform/desk/Window.h"
+#include "platform/desktop/PixelGrid.h"
 #include "platform/desktop/StatusGlyphs.h"
 #include "platform/desktop/WallpaperArt.h"
 #include "platform/gfx/ImageIO.h"
@@ -16,7 +17,13 @@
 
 namespace desktop {
 
+using grid::pixelsOver;
+using grid::pointsOf;
+
 namespace {
+
+// How far a banner's shadow reaches past it (a 12-point blur, 2 points down).
+constexpr double kBannerShadowReach = 40;
 
 gfx::Color textColor(bool light) {
     return light ? gfx::Color::white() : gfx::Color::grey(0.05);
@@ -102,7 +109,7 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
     for (auto* w : windows) {
         if (w->level() >= desk::level::kMainMenu) drawWindow(context, index, screenSpace, *w, mediaTime);
     }
-    if (index == 0) drawBanners(context);
+    if (index == 0) drawBanners(context, index, screenSpace);
     if (layout.notch) {
         // The camera housing: black, with rounded lower corners.
         context.setFillColor(gfx::Color::black());
@@ -269,30 +276,80 @@ bool Compositor::drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t i
     return true;
 }
 
-void Compositor::drawBanners(gfx::BitmapContext& context) const {
-    bool dark = desktop_.darkAppearance();
+// A banner's picture with its shadow, and what it was drawn from.
+struct Compositor::KeptBanner {
+    Banner banner;
+    desk::Rect frame;
+    bool dark = false;
+    gfx::PixelRect pixels;  // in the screen's context, rows from the top
+    double scale = 0;
+    int contextHeight = 0;
+    gfx::ImageRef image;
+};
+
+void Compositor::drawBanners(gfx::BitmapContext& context, std::size_t index,
+                             bool screenSpace) const {
+    const bool dark = desktop_.darkAppearance();
+    std::map<std::uint64_t, std::shared_ptr<KeptBanner>> kept;
     for (const auto& banner : desktop_.banners()) {
-        desk::Rect f = desktop_.bannerFrame(banner);
+        const desk::Rect f = desktop_.bannerFrame(banner);
+        if (!screenSpace) {
+            drawBanner(context, banner, f, dark);
+            continue;
+        }
+        // Its shadow is blurred once per look, then the picture only composited.
+        const desk::Rect& screen = desktop_.screenSpecs()[index].frame;
+        const desk::Rect reach = f.insetBy(-kBannerShadowReach, -kBannerShadowReach);
+        const gfx::PixelRect px = pixelsOver(context, screen, reach);
+        if (px.width <= 0 || px.height <= 0) continue;
+        auto& picture = banners_[banner.id];
+        if (!picture || !(picture->banner == banner) || picture->frame != f || picture->dark != dark ||
+            !(picture->pixels == px) || picture->scale != context.scale() ||
+            picture->contextHeight != context.pixelHeight()) {
+            auto drawn = gfx::BitmapContext::makePixels(px.width, px.height, context.scale());
+            if (!drawn) continue;
+            const desk::Rect at = pointsOf(context, screen, px);
+            drawn->translate(-at.minX(), -at.minY());
+            drawBanner(*drawn, banner, f, dark);
+            picture = std::make_shared<KeptBanner>(KeptBanner{.banner = banner,
+                                                              .frame = f,
+                                                              .dark = dark,
+                                                              .pixels = px,
+                                                              .scale = context.scale(),
+                                                              .contextHeight = context.pixelHeight(),
+                                                              .image = drawn->makeImage()});
+        }
+        kept[banner.id] = picture;
+        if (!picture->image) continue;
         context.save();
-        context.setShadow({{0, -2}, 12, gfx::Color::rgba(0, 0, 0, 0.25)});
-        context.setFillColor(dark ? gfx::Color::rgba(0.16, 0.16, 0.18, 0.94)
-                                  : gfx::Color::rgba(0.96, 0.96, 0.97, 0.94));
-        context.fill(gfx::Path::roundedRect(f, 16));
+        context.setInterpolation(gfx::Interpolation::None);
+        context.drawImage(*picture->image, pointsOf(context, screen, px));
         context.restore();
-        // The sender's icon: a rounded square in a colour of its name.
-        std::size_t hash = std::hash<std::string>{}(banner.appName);
-        gfx::Color iconColor = gfx::Color::rgba(0.2 + (hash % 7) * 0.1, 0.45 + (hash % 3) * 0.15,
-                                                0.85 - (hash % 5) * 0.1);
-        desk::Rect icon{f.minX() + 12, f.midY() - 16, 32, 32};
-        context.setFillColor(iconColor);
-        context.fill(gfx::Path::roundedRect(icon, 8));
-        gfx::Color ink = dark ? gfx::Color::white() : gfx::Color::grey(0.08);
-        text::Font bold = text::Font::system(13, text::Weight::Semibold);
-        text::Font regular = text::Font::system(13);
-        double x = icon.maxX() + 10;
-        text::drawText(context, banner.title, bold, {x, f.midY() + 4}, ink);
-        text::drawText(context, banner.body, regular, {x, f.midY() - 13}, ink.withAlpha(0.8));
     }
+    if (screenSpace) banners_ = std::move(kept);
+}
+
+void Compositor::drawBanner(gfx::BitmapContext& context, const Banner& banner, const desk::Rect& f,
+                            bool dark) {
+    context.save();
+    context.setShadow({{0, -2}, 12, gfx::Color::rgba(0, 0, 0, 0.25)});
+    context.setFillColor(dark ? gfx::Color::rgba(0.16, 0.16, 0.18, 0.94)
+                              : gfx::Color::rgba(0.96, 0.96, 0.97, 0.94));
+    context.fill(gfx::Path::roundedRect(f, 16));
+    context.restore();
+    // The sender's icon: a rounded square in a colour of its name.
+    std::size_t hash = std::hash<std::string>{}(banner.appName);
+    gfx::Color iconColor = gfx::Color::rgba(0.2 + (hash % 7) * 0.1, 0.45 + (hash % 3) * 0.15,
+                                            0.85 - (hash % 5) * 0.1);
+    desk::Rect icon{f.minX() + 12, f.midY() - 16, 32, 32};
+    context.setFillColor(iconColor);
+    context.fill(gfx::Path::roundedRect(icon, 8));
+    gfx::Color ink = dark ? gfx::Color::white() : gfx::Color::grey(0.08);
+    text::Font bold = text::Font::system(13, text::Weight::Semibold);
+    text::Font regular = text::Font::system(13);
+    double x = icon.maxX() + 10;
+    text::drawText(context, banner.title, bold, {x, f.midY() + 4}, ink);
+    text::drawText(context, banner.body, regular, {x, f.midY() - 13}, ink.withAlpha(0.8));
 }
 
 void Compositor::drawOpenMenu(gfx::BitmapContext& context) const {
