@@ -1,5 +1,6 @@
 #include "platform/desktop/Compositor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -7,18 +8,22 @@
 #include "platform/desk/Menu.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/SymbolImage.h"
-#include "platform/desk/VisualEffectView.h"
 #include "platform/desk/Window.h"
-#include "platform/desktop/DesktopDamage.h"
+#include "platform/desktop/PixelGrid.h"
 #include "platform/desktop/StatusGlyphs.h"
 #include "platform/desktop/WallpaperArt.h"
 #include "platform/gfx/ImageIO.h"
-#include "platform/layers/Renderer.h"
 #include "platform/text/TextDrawing.h"
 
 namespace desktop {
 
+using grid::pixelsOver;
+using grid::pointsOf;
+
 namespace {
+
+// How far a banner's shadow reaches past it (a 12-point blur, 2 points down).
+constexpr double kBannerShadowReach = 40;
 
 gfx::Color textColor(bool light) {
     return light ? gfx::Color::white() : gfx::Color::grey(0.05);
@@ -27,30 +32,6 @@ gfx::Color textColor(bool light) {
 // The baseline that centres capital letters of `font` in a strip.
 double baselineIn(const desk::Rect& strip, const text::Font& font) {
     return std::round(strip.midY() - font.metrics().capHeight / 2);
-}
-
-// The pixels of the context under a rectangle of its user space (no rotation or scaling but
-// its own), as an image; nullptr when the rectangle lies outside.
-gfx::ImageRef pixelsUnder(const gfx::BitmapContext& context, const desk::Rect& local) {
-    const double s = context.scale();
-    const int x0 = std::max(0, static_cast<int>(std::floor(local.minX() * s)));
-    const int x1 = std::min(context.pixelWidth(), static_cast<int>(std::ceil(local.maxX() * s)));
-    const double top = context.size().height - local.maxY();
-    const int y0 = std::max(0, static_cast<int>(std::floor(top * s)));
-    const int y1 = std::min(context.pixelHeight(),
-                            static_cast<int>(std::ceil((top + local.height()) * s)));
-    if (x1 <= x0 || y1 <= y0) return nullptr;
-    const int w = x1 - x0;
-    const int h = y1 - y0;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * h * 4);
-    const std::uint8_t* data = context.data();
-    for (int row = 0; row < h; ++row) {
-        const std::uint8_t* from = data + static_cast<std::size_t>(y0 + row) * context.bytesPerRow() +
-                                   static_cast<std::size_t>(x0) * 4;
-        std::copy(from, from + static_cast<std::size_t>(w) * 4,
-                  bytes.begin() + static_cast<std::ptrdiff_t>(row) * w * 4);
-    }
-    return gfx::Image::make(w, h, std::move(bytes), w * 4);
 }
 
 }  // namespace
@@ -112,19 +93,23 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
     MenuBarLayout layout = desktop_.menuBarLayout(index);
     bool light = desktop_.menuBarTextLight(index);
     auto windows = desktop_.orderedWindows();
+    // Kept pictures of windows that are gone.
+    std::erase_if(windows_, [&](const auto& entry) {
+        return std::find(windows.begin(), windows.end(), entry.first.first) == windows.end();
+    });
     bool hasBar = !layout.bar.isEmpty();
     if (hasBar) drawMenuBarStrip(context, layout, light);
     // Windows below the menu bar's own level sit between its strip and its text.
     for (auto* w : windows) {
-        if (w->level() < desk::level::kMainMenu) drawWindow(context, *w, mediaTime);
+        if (w->level() < desk::level::kMainMenu) drawWindow(context, index, screenSpace, *w, mediaTime);
     }
     if (hasBar && !(screenSpace && drawKeptMenuBarItems(context, index, layout, light))) {
         drawMenuBarItems(context, layout, light);
     }
     for (auto* w : windows) {
-        if (w->level() >= desk::level::kMainMenu) drawWindow(context, *w, mediaTime);
+        if (w->level() >= desk::level::kMainMenu) drawWindow(context, index, screenSpace, *w, mediaTime);
     }
-    if (index == 0) drawBanners(context);
+    if (index == 0) drawBanners(context, index, screenSpace);
     if (layout.notch) {
         // The camera housing: black, with rounded lower corners.
         context.setFillColor(gfx::Color::black());
@@ -291,87 +276,80 @@ bool Compositor::drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t i
     return true;
 }
 
-void Compositor::drawWindow(gfx::BitmapContext& context, const desk::Window& window,
-                            double mediaTime) const {
-    if (window.alphaValue() <= 0) return;
-    desk::Rect f = window.frame();
-    context.save();
-    context.clip(f);
-    context.setAlpha(window.alphaValue());
-    context.beginTransparencyLayer();
-    desk::Color background = window.backgroundColor();
-    if (window.isOpaque() || background.a > 0) {
-        context.setFillColor(window.isOpaque() ? background.withAlpha(1) : background);
-        context.fillRect(f);
-    }
-    if (const auto& root = window.rootLayer()) {
-        drawBackdrops(context, *root, {f.minX(), f.minY()});
-        context.translate(f.minX(), f.minY());
-        const layers::RenderOptions options{
-            .mediaTime = mediaTime,
-            .presentations = damage_ ? damage_->presentations(window, mediaTime) : nullptr};
-        layers::Renderer::render(*root, context, options);
-    }
-    context.endTransparencyLayer();
-    context.restore();
-}
+// A banner's picture with its shadow, and what it was drawn from.
+struct Compositor::KeptBanner {
+    Banner banner;
+    desk::Rect frame;
+    bool dark = false;
+    gfx::PixelRect pixels;  // in the screen's context, rows from the top
+    double scale = 0;
+    int contextHeight = 0;
+    gfx::ImageRef image;
+};
 
-// Visual-effect views: what the screen shows under each one so far, blurred and tinted, inside
-// its rounded rectangle. `origin` is where the layer's parent space starts (global points).
-void Compositor::drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,
-                               desk::Point origin) const {
-    if (layer.isHidden()) return;
-    const desk::Rect f = layer.frame();
-    const desk::Rect global{origin.x + f.minX(), origin.y + f.minY(), f.width(), f.height()};
-    if (const auto* effect = dynamic_cast<const desk::VisualEffectView*>(&layer)) {
-        // The context's user space is global here; its pixels are the screen's.
-        const gfx::AffineTransform ctm = context.transform();
-        const desk::Rect local{global.minX() + ctm.tx, global.minY() + ctm.ty, global.width(),
-                               global.height()};
-        auto under = pixelsUnder(context, local);
-        auto blurred = under ? gfx::gaussianBlur(*under, desk::VisualEffectView::kBlurRadius *
-                                                            context.scale())
-                             : nullptr;
-        if (blurred && effect->alphaValue() > 0) {
-            const double radius = std::min(effect->cornerRadius(), global.height() / 2);
-            context.save();
-            context.clip(gfx::Path::roundedRect(global, radius));
-            context.setAlpha(effect->alphaValue());
-            context.beginTransparencyLayer();
-            context.drawImage(*blurred, global);
-            context.setFillColor(effect->tint());
-            context.fillRect(global);
-            context.endTransparencyLayer();
-            context.restore();
-        }
-    }
-    for (const auto& sub : layer.sublayers()) drawBackdrops(context, *sub, global.origin);
-}
-
-void Compositor::drawBanners(gfx::BitmapContext& context) const {
-    bool dark = desktop_.darkAppearance();
+void Compositor::drawBanners(gfx::BitmapContext& context, std::size_t index,
+                             bool screenSpace) const {
+    const bool dark = desktop_.darkAppearance();
+    std::map<std::uint64_t, std::shared_ptr<KeptBanner>> kept;
     for (const auto& banner : desktop_.banners()) {
-        desk::Rect f = desktop_.bannerFrame(banner);
+        const desk::Rect f = desktop_.bannerFrame(banner);
+        if (!screenSpace) {
+            drawBanner(context, banner, f, dark);
+            continue;
+        }
+        // Its shadow is blurred once per look, then the picture only composited.
+        const desk::Rect& screen = desktop_.screenSpecs()[index].frame;
+        const desk::Rect reach = f.insetBy(-kBannerShadowReach, -kBannerShadowReach);
+        const gfx::PixelRect px = pixelsOver(context, screen, reach);
+        if (px.width <= 0 || px.height <= 0) continue;
+        auto& picture = banners_[banner.id];
+        if (!picture || !(picture->banner == banner) || picture->frame != f || picture->dark != dark ||
+            !(picture->pixels == px) || picture->scale != context.scale() ||
+            picture->contextHeight != context.pixelHeight()) {
+            auto drawn = gfx::BitmapContext::makePixels(px.width, px.height, context.scale());
+            if (!drawn) continue;
+            const desk::Rect at = pointsOf(context, screen, px);
+            drawn->translate(-at.minX(), -at.minY());
+            drawBanner(*drawn, banner, f, dark);
+            picture = std::make_shared<KeptBanner>(KeptBanner{.banner = banner,
+                                                              .frame = f,
+                                                              .dark = dark,
+                                                              .pixels = px,
+                                                              .scale = context.scale(),
+                                                              .contextHeight = context.pixelHeight(),
+                                                              .image = drawn->makeImage()});
+        }
+        kept[banner.id] = picture;
+        if (!picture->image) continue;
         context.save();
-        context.setShadow({{0, -2}, 12, gfx::Color::rgba(0, 0, 0, 0.25)});
-        context.setFillColor(dark ? gfx::Color::rgba(0.16, 0.16, 0.18, 0.94)
-                                  : gfx::Color::rgba(0.96, 0.96, 0.97, 0.94));
-        context.fill(gfx::Path::roundedRect(f, 16));
+        context.setInterpolation(gfx::Interpolation::None);
+        context.drawImage(*picture->image, pointsOf(context, screen, px));
         context.restore();
-        // The sender's icon: a rounded square in a colour of its name.
-        std::size_t hash = std::hash<std::string>{}(banner.appName);
-        gfx::Color iconColor = gfx::Color::rgba(0.2 + (hash % 7) * 0.1, 0.45 + (hash % 3) * 0.15,
-                                                0.85 - (hash % 5) * 0.1);
-        desk::Rect icon{f.minX() + 12, f.midY() - 16, 32, 32};
-        context.setFillColor(iconColor);
-        context.fill(gfx::Path::roundedRect(icon, 8));
-        gfx::Color ink = dark ? gfx::Color::white() : gfx::Color::grey(0.08);
-        text::Font bold = text::Font::system(13, text::Weight::Semibold);
-        text::Font regular = text::Font::system(13);
-        double x = icon.maxX() + 10;
-        text::drawText(context, banner.title, bold, {x, f.midY() + 4}, ink);
-        text::drawText(context, banner.body, regular, {x, f.midY() - 13}, ink.withAlpha(0.8));
     }
+    if (screenSpace) banners_ = std::move(kept);
+}
+
+void Compositor::drawBanner(gfx::BitmapContext& context, const Banner& banner, const desk::Rect& f,
+                            bool dark) {
+    context.save();
+    context.setShadow({{0, -2}, 12, gfx::Color::rgba(0, 0, 0, 0.25)});
+    context.setFillColor(dark ? gfx::Color::rgba(0.16, 0.16, 0.18, 0.94)
+                              : gfx::Color::rgba(0.96, 0.96, 0.97, 0.94));
+    context.fill(gfx::Path::roundedRect(f, 16));
+    context.restore();
+    // The sender's icon: a rounded square in a colour of its name.
+    std::size_t hash = std::hash<std::string>{}(banner.appName);
+    gfx::Color iconColor = gfx::Color::rgba(0.2 + (hash % 7) * 0.1, 0.45 + (hash % 3) * 0.15,
+                                            0.85 - (hash % 5) * 0.1);
+    desk::Rect icon{f.minX() + 12, f.midY() - 16, 32, 32};
+    context.setFillColor(iconColor);
+    context.fill(gfx::Path::roundedRect(icon, 8));
+    gfx::Color ink = dark ? gfx::Color::white() : gfx::Color::grey(0.08);
+    text::Font bold = text::Font::system(13, text::Weight::Semibold);
+    text::Font regular = text::Font::system(13);
+    double x = icon.maxX() + 10;
+    text::drawText(context, banner.title, bold, {x, f.midY() + 4}, ink);
+    text::drawText(context, banner.body, regular, {x, f.midY() - 13}, ink.withAlpha(0.8));
 }
 
 void Compositor::drawOpenMenu(gfx::BitmapContext& context) const {

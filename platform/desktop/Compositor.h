@@ -58,21 +58,38 @@ class Compositor {
     bool drawKeptMenuBarItems(gfx::BitmapContext& context, std::size_t index,
                               const MenuBarLayout& layout, bool light) const;
     void drawForeignMenu(gfx::BitmapContext& context) const;
-    void drawWindow(gfx::BitmapContext& context, const desk::Window& window,
-                    double mediaTime) const;
+    void drawWindow(gfx::BitmapContext& context, std::size_t index, bool screenSpace,
+                    const desk::Window& window, double mediaTime) const;
+    // A window's own picture (its background and layers) is kept on the context's pixel grid
+    // and brought up to date where the window changed, so that what changes around it does
+    // not draw it again: only composited. False when the window cannot be kept (it shows what
+    // lies behind it, or lies off the context).
+    bool drawKeptWindow(gfx::BitmapContext& context, std::size_t index,
+                        const desk::Window& window, double mediaTime) const;
+    void paintWindow(gfx::BitmapContext& context, const desk::Window& window,
+                     double mediaTime) const;
     void drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,
                        desk::Point origin) const;
-    void drawBanners(gfx::BitmapContext& context) const;
+    // Banners are drawn once per look into pictures on the context's pixel grid where the
+    // context is the screen's own (their shadows are costly to blur every frame).
+    void drawBanners(gfx::BitmapContext& context, std::size_t index, bool screenSpace) const;
+    static void drawBanner(gfx::BitmapContext& context, const Banner& banner, const desk::Rect& f,
+                           bool dark);
     void drawOpenMenu(gfx::BitmapContext& context) const;
 
     // The wallpaper is drawn once per look and size, then only composited.
     gfx::ImageRef wallpaper(const ScreenSpec& screen, double scale) const;
 
     struct KeptBarItems;
+    struct KeptWindow;
+    struct KeptBanner;
     const Desktop& desktop_;
     const DesktopDamage* damage_ = nullptr;
     mutable std::map<std::string, gfx::ImageRef> wallpapers_;
     mutable std::map<std::size_t, std::shared_ptr<KeptBarItems>> barItems_;
+    mutable std::map<std::pair<const desk::Window*, std::size_t>, std::shared_ptr<KeptWindow>>
+        windows_;
+    mutable std::map<std::uint64_t, std::shared_ptr<KeptBanner>> banners_;
 };
 
 }  // namespace desktop

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -85,10 +86,25 @@ struct WindowLook {
     friend bool operator==(const WindowLook&, const WindowLook&) = default;
 };
 
+// How many looks back a window's own damage is remembered.
+constexpr std::size_t kWindowHistory = 8;
+
 struct WindowState {
     WindowLook look;
     layers::DamageTracker tracker;
     double trackedAt = std::nan("");  // the media time of the tracker's last update
+    // The window's own damage in its root's space, by look; before `wholeAt` it is not known.
+    std::deque<std::pair<std::uint64_t, std::vector<desk::Rect>>> history;
+    std::uint64_t wholeAt = 0;
+
+    void remember(std::uint64_t look, std::vector<desk::Rect> rects) {
+        if (rects.empty()) return;
+        history.emplace_back(look, std::move(rects));
+        if (history.size() > kWindowHistory) {
+            wholeAt = history.front().first;
+            history.pop_front();
+        }
+    }
 };
 
 // The part of a window's root bounds space that is on screen: the compositor draws the root at
@@ -101,6 +117,7 @@ desk::Rect shownArea(const desk::Rect& frame) {
 
 struct DesktopDamage::State {
     bool full = true;
+    std::uint64_t looks = 0;
     std::vector<ScreenLook> screens;
     std::vector<BarLook> bars;
     OverlayLook overlays;
@@ -222,13 +239,15 @@ void DesktopDamage::State::compareWindows(const Desktop& desktop, double mediaTi
             state.look = look;
             state.trackedAt = root ? mediaTime : std::nan("");
             if (root) state.tracker.update(*root, options, shownArea(look.frame));
+            state.history.clear();
+            state.wholeAt = looks;
             continue;
         }
         if (!root) continue;
         state.trackedAt = mediaTime;
-        for (const auto& r : state.tracker.update(*root, options, shownArea(look.frame))) {
-            damage.push_back(r.offsetBy(look.frame.minX(), look.frame.minY()));
-        }
+        auto own = state.tracker.update(*root, options, shownArea(look.frame));
+        for (const auto& r : own) damage.push_back(r.offsetBy(look.frame.minX(), look.frame.minY()));
+        state.remember(looks, std::move(own));
     }
     for (auto it = windows.begin(); it != windows.end();) {
         if (seen.count(it->first)) {
@@ -251,6 +270,7 @@ void DesktopDamage::invalidate() {
 
 std::vector<desk::Rect> DesktopDamage::collect(double mediaTime) {
     std::vector<desk::Rect> damage;
+    ++state_->looks;
     state_->compareScreens(desktop_, damage);
     state_->compareOverlays(desktop_, damage);
     state_->compareWindows(desktop_, mediaTime, damage);
@@ -270,24 +290,35 @@ const layers::DamageTracker* DesktopDamage::presentations(const desk::Window& wi
     return &it->second.tracker;
 }
 
+std::uint64_t DesktopDamage::looks() const {
+    return state_->looks;
+}
+
+std::optional<std::vector<desk::Rect>> DesktopDamage::windowDamageSince(const desk::Window& window,
+                                                                        std::uint64_t mark) const {
+    auto it = state_->windows.find(&window);
+    if (it == state_->windows.end() || mark < it->second.wholeAt || mark > state_->looks) {
+        return std::nullopt;
+    }
+    std::vector<desk::Rect> rects;
+    for (const auto& [look, own] : it->second.history) {
+        if (look > mark) rects.insert(rects.end(), own.begin(), own.end());
+    }
+    return rects;
+}
+
 layers::FrameNeed DesktopDamage::nextChange(double mediaTime) const {
     layers::FrameNeed need;
     bool any = false;
     for (const desk::Window* w : desktop_.orderedWindows()) {
         if (!w->rootLayer() || w->alphaValue() <= 0) continue;
-        const layers::FrameNeed next = layers::Renderer::nextFrame(*w->rootLayer(), mediaTime);
+        // The tracker that just compared the tree knows its next change; another moment walks it.
+        const layers::DamageTracker* tracker = presentations(*w, mediaTime);
+        const layers::FrameNeed next = tracker ? tracker->nextFrame()
+                                               : layers::Renderer::nextFrame(*w->rootLayer(), mediaTime);
         if (next.time >= layers::kForever) continue;
         need.time = std::min(need.time, next.time);
-        // One animation that wants the display's rate decides for all.
-        if (!any) {
-            need.rate = next.rate;
-        } else if (need.rate.isDefault() || next.rate.isDefault()) {
-            need.rate = {};
-        } else {
-            need.rate = {std::max(need.rate.minimum, next.rate.minimum),
-                         std::max(need.rate.maximum, next.rate.maximum),
-                         std::max(need.rate.preferred, next.rate.preferred)};
-        }
+        need.rate = layers::mergeFrameRates(need.rate, next.rate, !any);
         any = true;
     }
     const auto& specs = desktop_.screenSpecs();

@@ -8,7 +8,9 @@
 // tracker). Owned by the presenter; main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop/Desktop.h"
@@ -41,6 +43,14 @@ class DesktopDamage {
     // compositor draws the presentations it made; nullptr for another moment or window.
     const layers::DamageTracker* presentations(const desk::Window& window,
                                                double mediaTime) const;
+
+    // How many looks there have been: a mark for windowDamageSince.
+    std::uint64_t looks() const;
+    // Where `window`'s own picture (its root's bounds space) changed in the looks after `mark`,
+    // so that a picture of the window kept since then can be brought up to date; nullopt when
+    // that is no longer known (the window is new or changed whole since, or `mark` is too old).
+    std::optional<std::vector<desk::Rect>> windowDamageSince(const desk::Window& window,
+                                                             std::uint64_t mark) const;
 
   private:
     struct State;

@@ -16,6 +16,8 @@ struct DamageTracker::Record {
     LayerRef shown;  // the presentation, for animated layers
     double local = 0;        // the layer's time when it was drawn
     double steadyUntil = 0;  // its presentation holds until then (its animations' next change)
+    FrameRateRange rate;     // the rates its animations changing now ask for
+    bool rated = false;      // whether any of them is changing now
     gfx::AffineTransform space;
     double opacity = 1;
     gfx::Rect clip;
@@ -30,8 +32,12 @@ struct DamageTracker::Walk {
     gfx::Rect everything;
     double scale = 0;
     std::vector<gfx::Rect> damage;
+    FrameNeed need;
+    bool anyRate = false;
+    bool stopped = false;  // under a layer whose time stands still
 
     void add(const gfx::Rect& r);
+    void ask(const Layer& model, const Record& rec);
 };
 
 namespace {
@@ -91,6 +97,32 @@ void mergeDamage(std::vector<gfx::Rect>& rects, gfx::Rect r) {
     mergeDamage(rects, both);
 }
 
+namespace {
+
+// The rates of the layer's animations that are changing now (one waiting for its start or its
+// next step asks for no rate: its change is a single frame at that time).
+void rateOf(const Layer& model, double local, FrameRateRange& rate, bool& rated) {
+    rated = false;
+    for (const auto& [key, anim] : model.animations()) {
+        if (anim->nextChange(local) > local) continue;
+        rate = mergeFrameRates(rate, anim->preferredFrameRateRange, !rated);
+        rated = true;
+    }
+}
+
+}  // namespace
+
+void DamageTracker::Walk::ask(const Layer& model, const Record& rec) {
+    if (stopped || model.speed() == 0 || rec.steadyUntil >= kForever) return;
+    const double at = rec.steadyUntil <= rec.local ? options.mediaTime
+                                                   : model.mediaTimeFor(rec.steadyUntil);
+    need.time = std::min(need.time, std::max(at, options.mediaTime));
+    if (rec.rated) {
+        need.rate = mergeFrameRates(need.rate, rec.rate, !anyRate);
+        anyRate = true;
+    }
+}
+
 void DamageTracker::Walk::add(const gfx::Rect& r) {
     gfx::Rect snapped = r.intersection(everything);
     if (snapped.isNull() || snapped.isEmpty()) return;
@@ -141,6 +173,12 @@ void DamageTracker::collect(Walk& walk, const Layer& model, double parentTime,
     const Record* steady = steadyRecord(model, local);
     const double next = steady ? steady->steadyUntil : model.nextChange(local);
     rec.steadyUntil = next;
+    if (steady) {
+        rec.rate = steady->rate;
+        rec.rated = steady->rated;
+    } else if (next <= local) {
+        rateOf(model, local, rec.rate, rec.rated);
+    }
     const Layer* shown = &model;
     if (walk.options.animations && model.hasAnimations()) {
         rec.shown = steady && steady->shown ? steady->shown : model.presentationAt(local);
@@ -152,6 +190,8 @@ void DamageTracker::collect(Walk& walk, const Layer& model, double parentTime,
     rec.clip = clip;
     rec.moving = next <= local && shown->visualBounds().isNull();
     const bool visible = !p.hidden && p.opacity > 0;
+    // A hidden layer shows nothing of its changes; a transparent one may be fading in.
+    if (!p.hidden) walk.ask(model, rec);
     if (visible) {
         gfx::Rect reach = shown->visualBounds();
         if (reach.isNull() || shown->mask()) {
@@ -177,12 +217,15 @@ void DamageTracker::collect(Walk& walk, const Layer& model, double parentTime,
     gfx::Rect childClip = clip;
     if (p.masksToBounds) childClip = clip.intersection(space.apply(p.bounds.standardized()));
     const gfx::AffineTransform childSpace = detail::sublayerPlacement(p).concat(space);
+    const bool wasStopped = walk.stopped;
+    walk.stopped = wasStopped || model.speed() == 0;
     if (const LayerRef& mask = shown->mask()) {
         collect(walk, *mask, local, space, 1, walk.everything, true);
     }
     for (const auto& sub : model.sublayers()) {
         collect(walk, *sub, local, childSpace, shownOpacity, childClip, true);
     }
+    walk.stopped = wasStopped;
 }
 
 void DamageTracker::reordered(Walk& walk, const std::vector<const Layer*>& before,
@@ -238,6 +281,8 @@ std::vector<gfx::Rect> DamageTracker::update(const Layer& root, const RenderOpti
     current_.clear();
     collect(walk, root, detail::parentTimeOf(root, options.mediaTime),
             gfx::AffineTransform::identity(), 1, shown, false);
+    need_ = walk.need;
+    if (need_.time >= kForever) need_.rate = {};
     if (full_) {
         walk.damage.clear();
         walk.add(shown);

@@ -40,6 +40,12 @@ class DamageTracker {
     // so that a painter shows exactly what was compared.
     const Layer* presentationOf(const Layer& model) const;
 
+    // What the tree needs next, as seen by the last update (at its media time): the earliest
+    // change of a layer that shows, and the rates its running animations ask for. Layers under
+    // a hidden, transparent or stopped ancestor ask for nothing, since nothing of theirs shows
+    // until that ancestor changes.
+    const FrameNeed& nextFrame() const { return need_; }
+
   private:
     struct Record;
     struct Walk;
@@ -52,6 +58,7 @@ class DamageTracker {
                    const std::vector<const Layer*>& after);
 
     bool full_ = true;
+    FrameNeed need_;
     std::unordered_map<const Layer*, Record> previous_;
     std::unordered_map<const Layer*, Record> current_;
 };

@@ -39,15 +39,14 @@ void Renderer::renderHosted(const Layer& layer, gfx::BitmapContext& context,
     context.restore();
 }
 
-namespace {
-
-FrameRateRange merge(const FrameRateRange& a, const FrameRateRange& b, bool first) {
+FrameRateRange mergeFrameRates(const FrameRateRange& a, const FrameRateRange& b, bool first) {
     if (first) return b;
-    // One animation that wants the display's rate decides for all.
     if (a.isDefault() || b.isDefault()) return {};
     return {std::max(a.minimum, b.minimum), std::max(a.maximum, b.maximum),
             std::max(a.preferred, b.preferred)};
 }
+
+namespace {
 
 void visit(const Layer& layer, double parentTime, double mediaTime, FrameNeed& need,
            bool& anyRate) {
@@ -59,9 +58,11 @@ void visit(const Layer& layer, double parentTime, double mediaTime, FrameNeed& n
         const double at = next <= local ? mediaTime : layer.mediaTimeFor(next);
         need.time = std::min(need.time, std::max(at, mediaTime));
     }
+    // Only animations changing now set the pace: one waiting for its start or next step needs
+    // a single frame then.
     for (const auto& [key, anim] : layer.animations()) {
-        if (anim->nextChange(local) < kForever) {
-            need.rate = merge(need.rate, anim->preferredFrameRateRange, !anyRate);
+        if (anim->nextChange(local) <= local) {
+            need.rate = mergeFrameRates(need.rate, anim->preferredFrameRateRange, !anyRate);
             anyRate = true;
         }
     }

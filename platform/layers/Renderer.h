@@ -32,6 +32,10 @@ struct FrameNeed {
     FrameRateRange rate;
 };
 
+// The rates of two sets of animations together (`first`: `a` holds none yet, `b` alone counts).
+// One animation that wants the display's rate decides for all.
+FrameRateRange mergeFrameRates(const FrameRateRange& a, const FrameRateRange& b, bool first);
+
 class Renderer {
   public:
     static void render(const Layer& root, gfx::BitmapContext& context,
@@ -43,6 +47,7 @@ class Renderer {
     static void renderHosted(const Layer& layer, gfx::BitmapContext& context,
                              const RenderOptions& options, const gfx::AffineTransform& transform,
                              std::optional<gfx::Rect> clip = std::nullopt);
+    // Walks the whole tree; a damage tracker that just compared it knows the same already.
     static FrameNeed nextFrame(const Layer& root, double mediaTime);
 };
 

@@ -205,4 +205,37 @@ TEST_F(DesktopDamageTest, AnAnimationDamagesOnlyWhereItMovesAndTheClockItsMinute
     EXPECT_TRUE(within(clock, bar().insetBy(-2, -2)));
 }
 
+// A window's own damage is told per look, so that a picture of the window kept since some look
+// can be brought up to date; when that is no longer known (moved since, or too long ago) it says
+// so instead of telling part of it.
+TEST_F(DesktopDamageTest, AWindowsOwnDamageIsToldSinceALookWhileItIsKnown) {
+    auto& damage = this->damage();
+    damage.collect(base::mediaTime());
+    const std::uint64_t start = damage.looks();
+    EXPECT_TRUE(damage.windowDamageSince(*window_, start).value().empty()) << "nothing yet";
+
+    box_->setFrame({60, 50, 30, 20});
+    damage.collect(base::mediaTime());
+    const auto moved = damage.windowDamageSince(*window_, start);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(covers(*moved, {40, 50, 50, 20})) << "where the box was and is, in the window";
+    EXPECT_TRUE(damage.windowDamageSince(*window_, damage.looks()).value().empty());
+    EXPECT_FALSE(damage.windowDamageSince(*window_, damage.looks() + 1)) << "a look not yet made";
+
+    for (int i = 0; i < 9; ++i) {
+        box_->setFrame({70.0 + i, 50, 30, 20});
+        damage.collect(base::mediaTime());
+    }
+    EXPECT_FALSE(damage.windowDamageSince(*window_, start)) << "too many looks ago";
+    EXPECT_TRUE(damage.windowDamageSince(*window_, damage.looks() - 3)) << "a few looks ago";
+
+    const std::uint64_t beforeMove = damage.looks();
+    window_->setFrame({120, 300, 300, 200});
+    damage.collect(base::mediaTime());
+    EXPECT_FALSE(damage.windowDamageSince(*window_, beforeMove)) << "the window moved whole";
+    EXPECT_TRUE(damage.windowDamageSince(*window_, damage.looks()));
+    desk::Window other(Rect{0, 0, 10, 10});
+    EXPECT_FALSE(damage.windowDamageSince(other, beforeMove)) << "a window never looked at";
+}
+
 }  // namespace

@@ -39,10 +39,10 @@ KeyframeAnimation looping(const std::string& keyPath, std::vector<layers::Animat
     return a;
 }
 
-// Pixels of the top `rows` rows whose channels differ by more than one step.
-int differing(const gfx::BitmapContext& a, const gfx::BitmapContext& b, int rows) {
+// Pixels of the top `rows` rows (from `first`) whose channels differ by more than one step.
+int differing(const gfx::BitmapContext& a, const gfx::BitmapContext& b, int rows, int first = 0) {
     int count = 0;
-    for (int y = 0; y < rows; ++y) {
+    for (int y = first; y < rows; ++y) {
         const std::uint8_t* p = a.data() + static_cast<std::ptrdiff_t>(y) * a.bytesPerRow();
         const std::uint8_t* q = b.data() + static_cast<std::ptrdiff_t>(y) * b.bytesPerRow();
         for (int x = 0; x < a.pixelWidth() * 4; x += 4) {
@@ -152,6 +152,65 @@ TEST_F(ScreenPictureTest, PresentationsServeOnlyTheMomentTheyWereMadeFor) {
     EXPECT_EQ(damage.presentations(*window_, now + 0.01), nullptr);
     desk::Window other(desk::Rect{0, 0, 10, 10});
     EXPECT_EQ(damage.presentations(other, now), nullptr);
+}
+
+// Each window's picture is kept and only composited while another changes: a bar under the
+// window whose picture its owner replaces five times a second, the window itself moved and
+// faded on the way. Every frame equals a full render, and a full render through kept window
+// pictures equals one that draws each window straight over the screen.
+TEST_F(ScreenPictureTest, WindowsKeptWhileOthersChangeEqualFullRendersBothWays) {
+    const desktop::ScreenSpec& spec = desktop_->screenSpecs().front();
+    const double barHeight = 24;
+    desk::Window bar(desk::Rect{0, spec.frame.maxY() - barHeight, spec.frame.width(), barHeight});
+    bar.setOpaque(false);
+    bar.setBackgroundColor(desk::Color::clear());
+    bar.setLevel(desk::level::kMainMenu - 1);
+    auto barRoot = std::make_shared<Layer>();
+    barRoot->setFrame({0, 0, spec.frame.width(), barHeight});
+    barRoot->setContentsScale(2);
+    std::vector<gfx::ImageRef> pictures;
+    for (double hue : {0.2, 0.7}) {
+        pictures.push_back(gfx::Image::filled(static_cast<int>(spec.frame.width() * 2),
+                                              static_cast<int>(barHeight * 2),
+                                              gfx::Color::rgba(hue, 0.3, 1 - hue, 0.85)));
+    }
+    barRoot->setContents(pictures[0]);
+    bar.setRootLayer(barRoot);
+    bar.orderFront();
+
+    desktop::Compositor compositor(*desktop_);
+    desktop::DesktopDamage damage(*desktop_);
+    compositor.usePresentationsOf(&damage);
+    const desktop::Compositor fresh(*desktop_);
+    auto kept = desktop::ScreenPicture::make(spec, 1280);
+    auto full = desktop::ScreenPicture::make(spec, 1280);
+    ASSERT_TRUE(kept && full);
+    const desk::Rect band{spec.frame.minX(), spec.frame.maxY() - 70, spec.frame.width(), 70};
+    const int rows = static_cast<int>(70 * kept->scale());
+    // The same screen drawn into a context a hair off the screen's own points: each window is
+    // then drawn straight over the screen, in a transparency layer of its own.
+    auto direct = gfx::BitmapContext::make(spec.frame.size, kept->scale());
+    ASSERT_TRUE(direct);
+    direct->translate(1e-9, 0);
+    for (int frame = 0; frame < 36; ++frame) {
+        if (frame % 5 == 0) barRoot->setContents(pictures[static_cast<std::size_t>(frame / 5 % 2)]);
+        if (frame == 17) window_->setFrame({40, spec.frame.maxY() - 62, spec.frame.width() - 80, 60});
+        if (frame == 25) window_->setAlphaValue(0.6);
+        const double now = base::mediaTime();
+        kept->redraw(compositor, 0, now, damage.collect(now));
+        full->redraw(fresh, 0, now, {band});
+        ASSERT_EQ(differing(kept->context(), full->context(), rows), 0) << "frame " << frame;
+        if (frame % 6 == 0) {
+            direct->save();
+            direct->clearRect(direct->bounds());
+            fresh.drawScreen(*direct, 0, now);
+            direct->restore();
+            // The top row lies mostly above the screen (the picture holds a fraction of a pixel
+            // more): only its sliver of the screen is blended differently.
+            EXPECT_EQ(differing(*direct, full->context(), rows, 1), 0) << "frame " << frame;
+        }
+        advance(1.0 / 24);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The damage renderer redraws only what changed, and its picture always equals a full render.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gfx/ImageIO.h"
 #include "platform/layers/DamageRenderer.h"
 #include "platform/layers/KeyframeAnimation.h"
@@ -200,6 +202,71 @@ TEST_F(Damage, AHoldingAnimationKeepsItsPresentationUntilItsNextStep) {
     EXPECT_NE(tracker.presentationOf(*boxes[1]), lamp);
     EXPECT_DOUBLE_EQ(tracker.presentationOf(*boxes[1])->cornerRadius(), 9);
     EXPECT_DOUBLE_EQ(tracker.presentationOf(*boxes[1])->opacity(), 0.3);
+}
+
+// What the tracker learns of the tree's next change while comparing it is what a walk of the
+// whole tree finds, except under an ancestor that shows nothing: a transparent or stopped one
+// asks for no frames for what lies under it. Only animations changing now set the pace.
+TEST_F(Damage, TheTrackersNextFrameIsTheWalksButForWhatCannotShow) {
+    const double t0 = base::mediaTime();  // the layers keep the media time's clock
+    auto slide = [&](double startsIn) {   // at 20 frames a second
+        layers::KeyframeAnimation a("position.x");
+        a.values = {30.0, 90.0};
+        a.duration = 2;
+        a.beginTime = t0 + startsIn;
+        a.preferredFrameRateRange = {.minimum = 8, .maximum = 24, .preferred = 20};
+        return a;
+    };
+    layers::KeyframeAnimation fade("opacity");  // runs now, at the display's rate
+    fade.values = {1.0, 0.3};
+    fade.duration = 3;
+    fade.beginTime = t0;
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        double next;            // seconds from t0 (-1: never)
+        double preferred;       // the pace asked for (0: none, the display's)
+        bool walkAgrees = true; // whether a walk of the whole tree finds the same
+    };
+    const std::vector<Case> cases = {
+        {"nothing animates", [] {}, -1, 0},
+        {"one that starts later asks for its start, at no pace yet",
+         [&] { boxes[1]->add(slide(1), "slide"); }, 1, 0},
+        {"one running now asks for now at its pace",
+         [&] { boxes[1]->add(slide(-0.5), "slide"); boxes[2]->add(slide(1), "later"); }, 0, 20},
+        {"one running at the display's rate decides the pace",
+         [&] { boxes[1]->add(slide(-0.5), "slide"); boxes[2]->add(fade, "fade"); }, 0, 0},
+        {"a running one under a transparent parent asks for nothing",
+         [&] { boxes[2]->add(fade, "fade"); root->setOpacity(0); }, -1, 0, false},
+        {"a running one under a stopped parent asks for nothing",
+         [&] { boxes[2]->add(fade, "fade"); root->setSpeed(0); }, -1, 0},
+        {"a hidden layer asks for nothing",
+         [&] { boxes[1]->add(slide(-0.5), "slide"); boxes[1]->setHidden(true); }, -1, 0},
+    };
+    for (const Case& c : cases) {
+        root = std::make_shared<Layer>();
+        root->setBounds({0, 0, 400, 40});
+        boxes.clear();
+        for (int i = 0; i < 3; ++i) {
+            boxes.push_back(std::make_shared<Layer>());
+            boxes.back()->setFrame({10.0 + i * 38, 10, 20, 20});
+            boxes.back()->setBackgroundColor(gfx::Color::rgba(0.2, 0.5, 0.9));
+            root->addSublayer(boxes.back());
+        }
+        c.arrange();
+        layers::DamageTracker tracker;
+        tracker.update(*root, {t0}, root->bounds());
+        const layers::FrameNeed need = tracker.nextFrame();
+        if (c.next < 0) {
+            EXPECT_EQ(need.time, layers::kForever) << c.what;
+        } else {
+            EXPECT_NEAR(need.time, t0 + c.next, 1e-9) << c.what;
+        }
+        EXPECT_EQ(need.rate.preferred, c.preferred) << c.what;
+        const layers::FrameNeed walked = layers::Renderer::nextFrame(*root, t0);
+        EXPECT_EQ(walked.time == need.time && walked.rate == need.rate, c.walkAgrees) << c.what;
+    }
 }
 
 }  // namespace

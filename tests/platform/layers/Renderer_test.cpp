@@ -254,9 +254,10 @@ TEST_F(Rendering, NextFrameFollowsTheAnimations) {
     child->add(later, "later");
     auto need = layers::Renderer::nextFrame(*root, now);
     EXPECT_NEAR(need.time, now + 2, 1e-9);
-    EXPECT_EQ(need.rate, (layers::FrameRateRange{8, 30, 24}));
+    EXPECT_TRUE(need.rate.isDefault()) << "waiting for its start, it sets no pace yet";
     need = layers::Renderer::nextFrame(*root, now + 2.5);
     EXPECT_EQ(need.time, now + 2.5);
+    EXPECT_EQ(need.rate, (layers::FrameRateRange{8, 30, 24})) << "running, it sets the pace";
     EXPECT_EQ(layers::Renderer::nextFrame(*root, now + 3.5).time, layers::kForever);
 
     // A stopped subtree needs no frames.
