@@ -199,8 +199,12 @@ TEST_F(WatchdogTest, DeveloperBuildSavesOneStackPerStallAndEightPerProbe) {
         Diag::step("idle (after panel)");
         answer(0.15);
     }
+    // The blocked step is listed; on a busy machine an idle step can lag longer still and
+    // come first, which is right.
     const std::string summary = watchdog.endFineProbe();
-    EXPECT_TRUE(summary.starts_with("panel: show ")) << summary;
+    EXPECT_TRUE(summary.starts_with("panel: show ") ||
+                summary.find(", panel: show ") != std::string::npos)
+        << summary;
 
     const std::string stacks = readFile(dev / "stall-stacks.txt");
     std::size_t blocks = 0;
