@@ -2,6 +2,7 @@
 #include "main/pet/PetFaceBadge.h"
 #include "main/pet/PetOnStage.h"
 #include "main/pet/PetStandIn.h"
+#include "main/pet/PetToyButton.h"
 #include "main/pet/RobotFace.h"
 #include "main/stage/PetHooks.h"
 
@@ -17,6 +18,8 @@ void PetOnStage::installHooks(std::function<gfx::ImageRef()> menuBarIcon) {
     hooks.menuBarIcon = std::move(menuBarIcon);
     hooks.standInAtlas = [](const std::string& name) { return PetStandIn::atlas(name); };
     hooks.standInActive = [](const std::string& name) { return PetStandIn::active(name); };
+    hooks.trioToyIcon = [](PetKind kind) { return trioToyIcon(kind); };
+    hooks.trioToyTitle = [](PetKind kind) { return trioToyTitle(kind); };
 }
 
 }  // namespace tessaline

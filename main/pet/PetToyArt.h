@@ -77,6 +77,13 @@ struct PetToyArt {
     // can be drawn.
     static gfx::ImageRef sheet();
 
+    // The toy button's picture: the first frame of the "roll" strip named in the toy folder's
+    // manifest, which cuts the strip into its "frames" (16 when missing or not whole; below 2
+    // the whole strip). Without a usable folder (no manifest, record, plain file name or
+    // picture) the first of the drawn art's 16 frames; none without either. Made anew on every
+    // call.
+    static gfx::ImageRef icon(PetToyKind kind);
+
     // Tests: forget every drawn art.
     static void resetForTesting();
 
