@@ -39,6 +39,7 @@
 #include "platform/desktop/Compositor.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/DesktopDamage.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/Scenario.h"
 #include "platform/desktop/ScreenPicture.h"
 
@@ -49,9 +50,9 @@ using tessaline::BarDecor;
 
 constexpr double kLightUp = 5;
 constexpr double kMeasured = 30;
-// The presenter's windows: at most 1280 pixels wide, at most 60 frames a second.
+// The presenter's windows: at most 1280 pixels wide, at most 30 frames a second.
 constexpr int kMaxWidth = 1280;
-constexpr double kDisplayRate = 60;
+constexpr double kDisplayRate = desktop::FramePacer::kStageRate;
 constexpr double kBarRate = 20;
 
 double threadSeconds() {
@@ -128,38 +129,41 @@ struct Totals {
     double pixels = 0;
 };
 
-// Runs the presenter's loop from now to `until`: collect, redraw what changed, sleep to the
-// next change (the bar's owner replaces its picture on its own timer meanwhile).
+// Runs the presenter's loop from now to `until`: collect, redraw what changed on the pacer's
+// frame grid (at most one frame a period), sleep to the next change (the bar's owner replaces
+// its picture on its own timer meanwhile).
 Totals present(desktop::DesktopDamage& damage, desktop::ScreenPicture& picture,
                const desktop::Compositor& compositor, double until) {
     Totals totals;
     auto& loop = base::RunLoop::main();
-    double lastShown = -layers::kForever;
+    desktop::FramePacer pacer;
+    double wake = base::mediaTime();
+    std::vector<gfx::Rect> pending;  // changed since the last frame
     while (base::mediaTime() < until) {
         const double before = threadSeconds();
         const double now = base::mediaTime();
-        double wake = until;
-        if (now >= lastShown + 1 / kDisplayRate) {
-            const auto areas = damage.collect(now);
-            if (!areas.empty()) {
-                for (const gfx::Rect& px : picture.redraw(compositor, 0, now, areas)) {
+        if (pacer.mayStart(now)) {
+            for (const gfx::Rect& area : damage.collect(now)) pending.push_back(area);
+            if (!pending.empty()) {
+                for (const gfx::Rect& px : picture.redraw(compositor, 0, now, pending)) {
                     totals.pixels += px.width() * px.height();
                 }
                 picture.context().data();  // finishes the drawing, as sending does
                 ++totals.frames;
-                lastShown = now;
+                pacer.started(now);
+                pending.clear();
             }
             const layers::FrameNeed need = damage.nextChange(now);
-            if (need.time < layers::kForever) {
-                wake = std::min(wake, std::max(need.time, now + 1 / frameRate(need.rate)));
-            }
-        } else {
-            wake = lastShown + 1 / kDisplayRate;
+            wake = need.time < layers::kForever ? pacer.wakeFor(need.time, frameRate(need.rate))
+                                                : until;
+        } else if (wake > pacer.nextStart() + 1e-9) {
+            // A change in a period already drawn waits for the next grid moment.
+            for (const gfx::Rect& area : damage.collect(now)) pending.push_back(area);
+            if (!pending.empty()) wake = pacer.nextStart();
         }
-        // The bar's own timer wakes the loop too.
-        wake = std::min(wake, loop.nextDeadline());
         totals.cpu += threadSeconds() - before;
-        const double step = std::max(wake - now, 1e-4);
+        // The bar's own timer wakes the loop too.
+        const double step = std::max(std::min({wake, until, loop.nextDeadline()}) - now, 1e-4);
         const double beforeTimers = threadSeconds();
         loop.advance(step);
         totals.cpu += threadSeconds() - beforeTimers;

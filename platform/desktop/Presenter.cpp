@@ -7,6 +7,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/SystemLog.h"
 #include "platform/desktop/DesktopDamage.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/InputWatcher.h"
 #include "platform/desktop/ScreenSurface.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr double kWheelNotch = 20;
 
 // The windows show at most this many frames a second.
-constexpr double kDisplayRate = 60;
+constexpr double kFrameRate = FramePacer::kStageRate;
 
 desk::ModifierFlags modifiersOf(unsigned int state) {
     desk::ModifierFlags m = 0;
@@ -34,11 +35,11 @@ desk::ModifierFlags modifiersOf(unsigned int state) {
     return m;
 }
 
-// The rate a frame need asks for, within the display's.
+// The rate a frame need asks for, within the windows'.
 double frameRate(const layers::FrameRateRange& range) {
     double rate = range.preferred > 0 ? range.preferred : range.maximum;
-    if (rate <= 0) rate = kDisplayRate;
-    return std::clamp(rate, 1.0, kDisplayRate);
+    if (rate <= 0) rate = kFrameRate;
+    return std::clamp(rate, 1.0, kFrameRate);
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     std::uint64_t observer = 0;
     std::unique_ptr<InputWatcher> watcher;
     base::TimerHandle wake;
-    double lastShown = -layers::kForever;
+    FramePacer pacer{kFrameRate};
+    std::uint64_t frames = 0;
     bool refreshing = false;
 
     explicit Impl(Desktop& d) : desktop(d) { compositor.usePresentationsOf(&damage); }
@@ -90,6 +92,7 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     void handleInput();
     void refresh();
     void wakeAt(double mediaTime);
+    bool awaitsNextFrame() const;
 };
 
 Presenter::Impl::~Impl() {
@@ -170,24 +173,32 @@ void Presenter::Impl::handleInput() {
 }
 
 // After a turn of the run loop, at a wake-up, or when input was handled: shows what changed,
-// at most at the display's rate, and sleeps until the next change the layers know of.
+// at most once in each of the pacer's periods, and sleeps until the next change the layers know
+// of.
 void Presenter::Impl::refresh() {
     if (refreshing || closed) return;
     refreshing = true;
     const double now = base::mediaTime();
-    collect(now);
-    if (!pending.empty() && now < lastShown + 1 / kDisplayRate) {
-        // Drawn a moment ago: the change waits for the display's next frame. What the server
-        // lost is sent at once.
+    if (!pacer.mayStart(now)) {
+        // Drawn in this period already: what changes waits for the next grid moment. When that
+        // wake-up is set, it looks at everything then; else a look tells whether one is needed.
+        // What the server lost is sent at once.
+        if (!awaitsNextFrame()) {
+            collect(now);
+            if (!pending.empty()) wakeAt(pacer.nextStart());
+        }
         send();
-        wakeAt(lastShown + 1 / kDisplayRate);
         refreshing = false;
         return;
     }
-    if (draw(now)) lastShown = now;
+    collect(now);
+    if (draw(now)) {
+        pacer.started(now);
+        ++frames;
+    }
     const layers::FrameNeed need = damage.nextChange(now);
     if (need.time < layers::kForever) {
-        wakeAt(std::max(need.time, now + 1 / frameRate(need.rate)));
+        wakeAt(pacer.wakeFor(need.time, frameRate(need.rate)));
     } else if (wake) {
         wake->invalidate();
     }
@@ -200,6 +211,10 @@ void Presenter::Impl::refresh() {
         });
     }
     refreshing = false;
+}
+
+bool Presenter::Impl::awaitsNextFrame() const {
+    return wake && wake->isValid() && wake->fireDate() <= pacer.nextStart() + 1e-9;
 }
 
 void Presenter::Impl::wakeAt(double mediaTime) {
@@ -262,6 +277,9 @@ std::uint64_t Presenter::windowId(std::size_t index) const {
 double Presenter::scale(std::size_t index) const {
     return impl_->surfaces.at(index)->scale();
 }
+std::uint64_t Presenter::framesShown() const {
+    return impl_->frames;
+}
 bool Presenter::usesSharedMemory() const {
     return !impl_->surfaces.empty() && impl_->surfaces.front()->usesSharedMemory();
 }
@@ -274,7 +292,7 @@ void Presenter::toWindow(std::size_t index, desk::Point global, int& x, int& y) 
 
 void Presenter::present(double mediaTime) {
     impl_->collect(mediaTime);
-    impl_->draw(mediaTime);
+    if (impl_->draw(mediaTime)) ++impl_->frames;
 }
 
 bool Presenter::pump() {

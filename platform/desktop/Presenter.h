@@ -6,7 +6,9 @@
 // window and only those pixels are sent (through shared memory where the server offers it).
 // Once started it needs no frame timer of its own: it looks after every turn of the main run
 // loop (what the turn changed), wakes when the layers' next change or the menu-bar clock falls
-// due, and hears input as it arrives; while nothing moves the process sleeps. Main thread.
+// due, and hears input as it arrives; while nothing moves the process sleeps. Its frames lie
+// on the stage's frame grid, at most one a period, however many sources change the picture at
+// moments of their own (see FramePacer). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,8 @@ class Presenter {
     double scale(std::size_t index) const;
     // A window pixel of a screen for a global point.
     void toWindow(std::size_t index, desk::Point global, int& x, int& y) const;
+    // The frames drawn and sent since start() (and by present()).
+    std::uint64_t framesShown() const;
     // Whether pixels go through shared memory.
     bool usesSharedMemory() const;
 

@@ -13,6 +13,7 @@
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/Compositor.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/Presenter.h"
 #include "platform/gfx/ImageIO.h"
 #include "platform/layers/KeyframeAnimation.h"
@@ -89,7 +90,9 @@ class PresenterTest : public DesktopTest {
             window.setRootLayer(root);
             window.orderFront();
         }
-        desk::Point centre() const { return {300 + 140, 300 + 90}; }
+        desk::Point centre() const {
+            return {window.frame().minX() + 140, window.frame().minY() + 90};
+        }
     };
     Display* display_ = nullptr;
 };
@@ -256,7 +259,7 @@ TEST_P(PresenterTransportTest, AChangeIsSentAsItsDamageAndLostPixelsComeBack) {
 
 // Started, the presenter needs nobody to call it: a change made by a task on the run loop is
 // on screen after that turn; while nothing moves, its only wake-up is the clock's next minute;
-// an animation wakes it at the display's rate; clicks and the close request are heard as they
+// an animation wakes it at the stage's frame rate; clicks and the close request are heard as they
 // come.
 TEST_F(PresenterTest, StartedItShowsChangesAfterTheTurnAndSleepsWhileNothingMoves) {
     auto& d = load("macbook-notch.json");
@@ -276,8 +279,10 @@ TEST_F(PresenterTest, StartedItShowsChangesAfterTheTurnAndSleepsWhileNothingMove
     const double toMinute = 60 - std::fmod(base::wallTime(), 60.0);
     EXPECT_NEAR(loop.nextDeadline(), now + toMinute, 0.05) << "no frame timer while static";
 
+    // Shown at the stage's next frame moment at the latest.
     loop.post([&] { content.box->setBackgroundColor(gfx::Color::rgba(0.1, 0.8, 0.1)); });
     advance(0.001);
+    advance(1.0 / desktop::FramePacer::kStageRate);
     auto shown = grab(*presenter, 0);
     ASSERT_NE(shown, nullptr);
     EXPECT_GT(at(shown, *presenter, content.centre()).g, 0.7);
@@ -288,7 +293,7 @@ TEST_F(PresenterTest, StartedItShowsChangesAfterTheTurnAndSleepsWhileNothingMove
     pulse.repeatCount = layers::kForever;
     loop.post([&] { content.box->add(pulse, "pulse"); });
     advance(0.001);
-    EXPECT_LE(loop.nextDeadline() - base::mediaTime(), 1.0 / 60 + 1e-6);
+    EXPECT_LE(loop.nextDeadline() - base::mediaTime(), 1.0 / desktop::FramePacer::kStageRate + 1e-6);
     for (int frame = 0; frame < 15; ++frame) advance(1.0 / 60);  // the box is fading
     shown = grab(*presenter, 0);
     desktop::Compositor compositor(d);
@@ -320,6 +325,78 @@ TEST_F(PresenterTest, StartedItShowsChangesAfterTheTurnAndSleepsWhileNothingMove
 
     askToClose(window);
     EXPECT_TRUE(loop.runUntil([&] { return closed == 1; }, 5));
+    presenter.reset();
+}
+
+// Three sources change the picture at moments of their own: a window whose owner recolours it
+// 30 times a second, one recoloured 20 times a second (other phases), and an animation asking
+// for 24 frames a second. The presenter still starts at most one frame in each period of the
+// stage's frame rate, and what it shows at the end is the full render of that moment. The
+// animation alone keeps its own rate.
+TEST_F(PresenterTest, ThreeSourcesAtTheirOwnMomentsMakeAtMostTheStagesFrameRate) {
+    auto& d = load("macbook-notch.json");
+    BoxWindow cat, bar, decoration;
+    bar.window.setFrame({700, 300, 300, 200});
+    decoration.window.setFrame({300, 540, 300, 200});
+    auto& loop = base::RunLoop::main();
+    auto presenter = desktop::Presenter::open(d, 600);
+    ASSERT_NE(presenter, nullptr);
+    presenter->start([] {});
+    settle(*presenter);
+    advance(0.5);
+    // Each deadline its own turn of the loop, as when the process runs by itself.
+    auto runFor = [&](double seconds) {
+        const double end = base::mediaTime() + seconds;
+        while (base::mediaTime() < end - 1e-9) {
+            advance(std::max(std::min(loop.nextDeadline(), end) - base::mediaTime(), 1e-6));
+        }
+    };
+
+    layers::KeyframeAnimation slide("position.x");
+    slide.values = {60.0, 240.0};
+    slide.duration = 1.3;
+    slide.repeatCount = layers::kForever;
+    slide.preferredFrameRateRange = {.minimum = 8, .maximum = 24, .preferred = 24};
+    loop.post([&] { decoration.box->add(slide, "slide"); });
+    advance(0.001);
+    const std::uint64_t alone = presenter->framesShown();
+    runFor(1);
+    const std::uint64_t aloneFrames = presenter->framesShown() - alone;
+    EXPECT_GE(aloneFrames, 23u) << "the animation keeps its 24 frames a second";
+    EXPECT_LE(aloneFrames, 25u);
+
+    int ticks = 0;
+    auto recolour = [&ticks](BoxWindow& w) {
+        ++ticks;
+        w.box->setBackgroundColor(gfx::Color::rgba(0.1 * (ticks % 10), 0.5, 0.9));
+    };
+    runFor(0.011);
+    auto catTimer = loop.scheduleTimer(1.0 / 30, true, [&](base::Timer&) { recolour(cat); },
+                                       base::RunLoopMode::Common);
+    runFor(0.016);
+    auto barTimer = loop.scheduleTimer(1.0 / 20, true, [&](base::Timer&) { recolour(bar); },
+                                       base::RunLoopMode::Common);
+    runFor(0.1);
+    const std::uint64_t before = presenter->framesShown();
+    const int ticksBefore = ticks;
+    runFor(1);
+    const std::uint64_t frames = presenter->framesShown() - before;
+    EXPECT_GE(ticks - ticksBefore, 49) << "the sources ran";
+    EXPECT_LE(frames, 31u) << "at most one frame a period of the stage's frame rate";
+    EXPECT_GE(frames, 29u) << "every period has a change to show";
+    catTimer->invalidate();
+    barTimer->invalidate();
+    decoration.box->removeAllAnimations();
+    runFor(0.1);  // the last changes reach the next frame moment
+
+    settle(*presenter);
+    auto shown = grab(*presenter, 0);
+    ASSERT_NE(shown, nullptr);
+    desktop::Compositor compositor(d);
+    auto expected = compositor.renderScreen(0, base::mediaTime(), presenter->scale(0));
+    for (const BoxWindow* w : {&cat, &bar}) {
+        expectSame(at(shown, *presenter, w->centre()), at(expected, *presenter, w->centre()));
+    }
     presenter.reset();
 }
 
