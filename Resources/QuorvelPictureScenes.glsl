@@ -236,12 +236,13 @@ float cityUnit() {
 }
 
 // One building of a skyline row in cells of `pitch` px units, split in one or two buildings:
-// returns (left, width, height, number); the number is unique along the row.
+// returns (left, width, height, number); the number is unique along the row. The heights come
+// from the cell's one hash (a byte each, plenty for a skyline): a second hash per pixel costs.
 vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) {
     float cellW = pitch * px, ipx = 1.0 / px;
     int c = int(floor(x * ipx * (1.0 / pitch)));
     float left = float(c) * cellW;
-    vec2 h = rnd4(c, seed).xy;
+    vec4 h = rnd4(c, seed);
     float split = floor(mix(0.35, 0.65, h.x) * pitch) * px;
     int id = c * 2;
     float width = split;
@@ -252,13 +253,13 @@ vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) 
     } else if (h.y <= 0.3) {
         width = cellW;
     }
-    float height = floor(mix(hMin, hMax, rnd(id, seed + 1)) * ipx + 0.5) * px;
+    float height = floor(mix(hMin, hMax, id == c * 2 ? h.z : h.w) * ipx + 0.5) * px;
     return vec4(left, width, height, float(id));
 }
 
 vec3 cityScene() {
     float w = S.x, h = S.y;
-    float px = cityUnit(), ipx = 1.0 / px;  // one division: the rest multiply by it
+    float px = cityUnit(), ipx = 1.0 / px, iH = 1.0 / h;  // divisions once: the rest multiply
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
     float v = P.y / h;
     vec3 col = grad3(c0, c1, c2, v);
@@ -293,13 +294,15 @@ vec3 cityScene() {
         over(col, vFramePal[0] * (0.6 + 0.5 * smoothstep(pr, -pr, q.x + q.y)), fill(length(q) - pr));
         over(col, vec3(1.0, 0.9, 0.7), ring * (step(0.0, q.y) + step(pr, length(q))) * 0.85);
     } else {
-        over(col, vec3(1.0, 0.95, 0.8), glow(P, moon, 0.8 * h, 0.3));
-        over(col, vec3(1.0, 0.96, 0.86), fill(length(P - moon) - 0.15 * h));
+        float dm = length(P - moon);
+        over(col, vec3(1.0, 0.95, 0.8), 0.3 * max(0.0, 1.0 - dm * (1.25 * iH)));
+        over(col, vec3(1.0, 0.96, 0.86), fill(dm - 0.15 * h));
     }
 
     // The aircraft, crossing every 26 s.
     vec2 plane = vec2((w + 40.0) * fract(T / 26.0) - 20.0, 0.16 * h);
-    if (sin(6.0 * T) > 0.0) over(col, vec3(1.0), glow(P, plane, 2.5 * px, 0.9));
+    // sin(6 T) > 0: the first half of each turn of 6 T / 2π.
+    if (fract(T * (6.0 / 6.2831853)) < 0.5) over(col, vec3(1.0), glow(P, plane, 2.5 * px, 0.9));
     over(col, vec3(1.0, 0.35, 0.35), 0.85 * fill(length(P - plane + vec2(1.5 * px, 0.0)) - 0.45 * px));
 
     float epoch = mod(floor(T / 2.5), 48.0);
@@ -365,13 +368,16 @@ vec3 cityScene() {
         vec2 m = abs(P - vec2(mx, top - 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
         over(col, wallCol, fill(max(m.x, m.y)));
         float d = length(P - vec2(mx, top - 3.0 * px));
-        float on = step(0.3, sin(float(id) + 3.0 * T));
+        float on = step(0.3, -wave((float(id) + 3.0 * T) * 0.1591549 - 0.25));  // ≈ sin
         over(col, vec3(1.0, 0.23, 0.19), on * 0.6 * max(0.0, 1.0 - d * (ipx / 3.0)));
         over(col, vec3(1.0, 0.3, 0.3), on * fill(d - 0.6 * px));
     }
 
     if (STYLE == NIGHT_CITY) {
-        screen(col, mix(c3, vec3(1.0, 0.7, 0.4), 0.5), 0.35 * exp(-(h - P.y) / (0.12 * h)));
+        // e^(−x) for x = (h − y) / 0.12 h by (1 − x / 4)⁴, close enough over the bar's height.
+        float g = max(0.0, 1.0 - (h - P.y) * (2.0833333 * iH));
+        g *= g;
+        screen(col, mix(c3, vec3(1.0, 0.7, 0.4), 0.5), 0.35 * g * g);
     } else if (STYLE == RAIN_CITY) {
         over(col, vec3(0.8, 0.85, 0.95), 0.4 * rainStreaks(170.0, 0.2, 6.0, 0.6, 0.6));
     } else if (STYLE == PX_HARBOR && P.y > ground) {
@@ -417,9 +423,11 @@ vec3 sunsetScene() {
     vec3 glint = vec3(1.0, 0.761, 0.478);
     vec3 col = grad3(c2, c1, c0, P.y / hy);
     if (STYLE == MIAMI) col = grad3(mix(c2, vec3(0.35, 0.1, 0.5), 0.5), mix(c1, vec3(1.0, 0.3, 0.6), 0.4), mix(c0, vec3(1.0, 0.6, 0.3), 0.4), P.y / hy);
-    over(col, mix(c0, vec3(1.0), 0.3), glow(P, vec2(sx, hy), 3.5 * sr, STYLE == GOLDEN_SUNSET ? 0.6 : 0.4));
+    // One distance to the sun's centre for its glow and its disc.
+    float ds = length(P - vec2(sx, hy));
+    over(col, mix(c0, vec3(1.0), 0.3), (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) * max(0.0, 1.0 - ds / (3.5 * sr)));
     if (P.y < hy) {
-        float disc = fill(length(P - vec2(sx, hy)) - sr);
+        float disc = fill(ds - sr);
         vec3 sun = mix(sunTop, c1, clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
         if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
         if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
@@ -444,7 +452,9 @@ vec3 sunsetScene() {
         float rowY = hy + 1.5 + 2.0 * float(i);
         if (i >= 0 && P.y >= rowY && P.y < rowY + 1.0) {
             float hw = (0.9 + 0.3 * float(i)) * sr;
-            float si = sin(1.7 * float(i)), ci = cos(1.7 * float(i));
+            // sin and cos of 1.7 i by the sine-free wave (≈ −cos 2πx).
+            float ti = 1.7 * 0.1591549 * float(i);
+            float si = -wave(ti - 0.25), ci = -wave(ti);
             vec4 s4 = 0.5 + 0.5 * (si * vGlintC + ci * vGlintA);
             // Where the row's five glints start.
             vec4 g4 = rnd4(i, 61);
@@ -452,7 +462,7 @@ vec3 sunsetScene() {
             vec4 d4 = abs(P.x - (sx - hw + 2.0 * hw * g4 + vGlintD)) - 0.5 * sw4;
             float s5 = 0.5 + 0.5 * (si * vGlintB.y + ci * vGlintB.x);
             float sw5 = hw * (0.15 + 0.2 * s5);
-            float d5 = abs(P.x - (sx - hw + 2.0 * hw * rnd(i, 62) + vGlintB.z)) - 0.5 * sw5;
+            float d5 = abs(P.x - (sx - hw + 2.0 * hw * fract(g4.x * 16.0 + g4.y) + vGlintB.z)) - 0.5 * sw5;
             // The glints of a row hardly meet: the brightest one over the pixel stands for them.
             vec4 on4 = step(d4, vec4(0.0)) * (0.35 + 0.4 * s4);
             float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), step(d5, 0.0) * (0.35 + 0.4 * s5));
@@ -495,7 +505,8 @@ vec3 sunsetScene() {
         float bx = mod(9.0 * T, w + 60.0) - 30.0;
         float b = hy + 1.0;
         float hull = step(b - 2.0, P.y) * step(P.y, b + 1.0) * step(abs(P.x - bx), 7.0 - (P.y - b + 2.0));
-        float canvas = sail(bx, b - 12.0, b - 3.0, 6.0);
+        // sail(bx, b − 12, b − 3, 6) with its slanted side's normal worked out here.
+        float canvas = fill(max(max(bx - P.x, P.y - b + 3.0), dot(P - vec2(bx, b - 12.0), vec2(0.8320503, -0.5547002))));
         over(col, mix(c3, vec3(0.0), 0.75), max(hull, canvas));
     }
     return col;
