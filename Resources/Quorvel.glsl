@@ -321,13 +321,13 @@ flat out vec3 vCometLength;
 flat out vec3 vCometTail[3];
 flat out vec3 vCometHead[3];
 // Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip),
-// and the strip's width in points; flat: the lines' colours.
+// and 1 / the strip's width in points; flat: the lines' colours.
 out float vWaveS;
 flat out vec3 vWaveA;
 flat out vec3 vWaveB;
 flat out vec3 vWaveC;
 flat out vec3 vWaveD;
-flat out float vWaveLen;
+flat out float vWaveInvLen;
 flat out vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
 // Per column: the colour of the sparks over the bar there.
@@ -533,7 +533,7 @@ void waveStrip(vec2 span) {
     vWaveB = s0;
     vWaveC = 3.0 * (y1 - y0) - 2.0 * s0 - s1;
     vWaveD = 2.0 * (y0 - y1) + s0 + s1;
-    vWaveLen = len;
+    vWaveInvLen = 1.0 / len;
 }
 
 // The palette as a strip, linear between stops, cyclic with period 1.
@@ -722,7 +722,7 @@ flat in vec3 vWaveA;
 flat in vec3 vWaveB;
 flat in vec3 vWaveC;
 flat in vec3 vWaveD;
-flat in float vWaveLen;
+flat in float vWaveInvLen;
 flat in vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
 in vec3 vSparkColor;

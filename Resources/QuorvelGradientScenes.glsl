@@ -291,7 +291,7 @@ vec3 wavesScene() {
     // The lines across this pixel's strip (see waveStrip): heights, and slopes per point.
     float s = vWaveS;
     vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
-    vec3 lineSlope = (vWaveB + s * (2.0 * vWaveC + 3.0 * s * vWaveD)) / vWaveLen;
+    vec3 lineSlope = (vWaveB + s * (2.0 * vWaveC + 3.0 * s * vWaveD)) * vWaveInvLen;
 #endif
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
@@ -331,7 +331,7 @@ vec3 wavesScene() {
         float crest = 0.18 + 0.08 * fi;
         if (STYLE == EQ_PEAKS || STYLE == EQ_WAVE || STYLE == SYNTHWAVE) crest = 0.7;
         vec3 crestCol = vWaveCrest[i];
-        over(col, crestCol, crest * fill(abs(P.y - y) / sqrt(1.0 + slope * slope) - 0.5));
+        over(col, crestCol, crest * fill(abs(P.y - y) * inversesqrt(1.0 + slope * slope) - 0.5));
     }
     if (STYLE == RAIN) {
         col *= 0.8;
@@ -342,14 +342,17 @@ vec3 wavesScene() {
         float pitch = 70.0;
         float x = P.x - dir * T * (12.0 + 4.0 * float(lane));
         int c = int(floor(x / pitch));
-        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h / 3.0 + 2.0 * wave(T * 0.3 + rnd(c, 3)));
+        vec4 r = rnd4(c + lane * 31, 3);  // bob, colour, and whether the fish is there
+        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h / 3.0 + 2.0 * wave(T * 0.3 + r.x));
         vec2 q = vec2(x - fish.x, P.y - fish.y) * vec2(dir, 1.0);
         float body = fill((length(q / vec2(4.0, 1.8)) - 1.0) * 1.8);
         float tailFin = step(-7.5, q.x) * step(q.x, -3.5) * step(abs(q.y), (-3.5 - q.x) * 0.6);
-        over(col, palPick(rnd(c, 4)) + 0.25, max(body, tailFin) * step(0.4, rnd(c + lane * 31, 5)));
-        float bub = fract(P.y / h + T * 0.15 + rnd(int(floor(P.x / 9.0)), 6));
-        float bubble = fill(length(vec2(fract(P.x / 9.0) - 0.5, bub - 0.5) * vec2(9.0, h)) - 0.9);
-        over(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rnd(int(floor(P.x / 9.0)), 7)));
+        over(col, palPick(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
+        float bx = P.x * (1.0 / 9.0), bi = floor(bx);
+        vec2 rb = rnd4(int(bi), 6).xy;
+        float bub = fract(P.y / h + T * 0.15 + rb.x);
+        float bubble = fill(length(vec2(bx - bi - 0.5, bub - 0.5) * vec2(9.0, h)) - 0.9);
+        over(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
     } else if (STYLE == FLIGHT || STYLE == OCEAN3D) {
         float hz = 0.38 * h;
         if (P.y > hz) {

@@ -169,7 +169,7 @@ vec3 snowScene() {
 float tailCircle(vec2 head, float k) {
     float fk = k / 46.0;
     float q = 1.0 - fk;
-    float a = 0.9 * q * sqrt(max(q, 0.0)) * (0.94 + 0.06 * q);  // 0.9 (1 − fk)^1.6, to 0.005
+    float a = 0.9 * q * q * (1.6 - 0.6 * q);  // about 0.9 (1 − fk)^1.6, without a root
     float r = 1.0 + 7.0 * q;
     vec2 c = vec2(head.x - 7.0 * k, head.y + 4.0 * sin(1.7 * T - 0.09 * k));
     return glow(P, c, r, a) * step(0.0, k) * step(k, 45.0);
