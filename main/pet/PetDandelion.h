@@ -142,6 +142,8 @@ class PetDandelion {
     // ---- Derived
     double U() const { return 37 * k; }
     bool flying() const { return phase == Phase::fly; }
+    // Growing or standing: still on its stem.
+    bool onStem() const { return phase == Phase::grow || phase == Phase::stand; }
     bool finished() const { return phase == Phase::done; }
     bool fading() const { return fadeT >= 0; }
     // The stem's height factor now: the overshooting rise, 1 standing, sinking back.

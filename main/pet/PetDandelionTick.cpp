@@ -115,14 +115,7 @@ void PetBrain::dandelionPopTick(PetDandelion& d, DucklingSquad* ducklings) {
             ducklings->perform(i, "hop");
         }
     if (!d.baldResting || d.baldGone || d.fading() || now() < d.peckFrom) return;
-    if (!d.pecker) {
-        int nearest = 0;
-        for (int i = 1; i < count; ++i)
-            if (std::fabs(ducklings->bodies()[static_cast<std::size_t>(i)]->x() - d.x) <
-                std::fabs(ducklings->bodies()[static_cast<std::size_t>(nearest)]->x() - d.x))
-                nearest = i;
-        d.pecker = nearest;
-    }
+    if (!d.pecker) d.pecker = ducklings->nearest(d.x).value_or(0);
     const int p = *d.pecker;
     if (!ducklings->busy(p) && atAim(*this, *ducklings, p, 2)) {
         if (d.pecks > 1) {

@@ -41,38 +41,20 @@ std::string zonesText(const std::vector<BarGeometry::Range>& zones) {
 
 std::string yes(bool on) { return on ? "true" : "false"; }
 
-// The duckling nearest to x, the first on ties; none without ducklings.
-std::optional<int> nearestDuckling(const std::weak_ptr<DucklingSquad>& squad, double x) {
-    const auto ducklings = squad.lock();
-    if (!ducklings) return std::nullopt;
-    std::optional<int> best;
-    double bestGap = 0;
-    const auto& bodies = ducklings->bodies();
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        const double gap = std::fabs(bodies[i]->x() - x);
-        if (!best || gap < bestGap) {
-            best = static_cast<int>(i);
-            bestGap = gap;
-        }
-    }
-    return best;
-}
-
 // The dandelion's plucking, popping and gusts on demand; nothing without a dandelion out.
 void dandelionDev(PetBrain& brain, const std::string& command) {
     PetToy* toy = brain.toy && !brain.toy->gone ? brain.toy.get() : nullptr;
     PetDandelion* d = toy ? toy->dand.get() : nullptr;
     if (d == nullptr) return;
-    const bool onStem =
-        d->phase == PetDandelion::Phase::grow || d->phase == PetDandelion::Phase::stand;
+    const auto ducklings = brain.squad.lock();
     if (command == "dandelionfly") {
-        if (!onStem) return;
+        if (!d->onStem()) return;
         d->pluck(brain.body->dir() * 0.3 * toy->U(), toy->U());
         d->gather = false;
         brain.interrupt([&brain] { brain.dandFollow(); });
     } else if (command == "dandelionpop") {
         if (d->flying())
-            brain.dandPop(nearestDuckling(brain.squad, d->x), std::nullopt);
+            brain.dandPop(ducklings ? ducklings->nearest(d->x) : std::nullopt, std::nullopt);
         else
             brain.dandPop(std::nullopt, d->x0 - 12);
     } else {

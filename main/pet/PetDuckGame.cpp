@@ -25,10 +25,6 @@ namespace {
 
 using Phase = PetDandelion::Phase;
 
-bool onStem(const PetDandelion& d) {
-    return d.phase == Phase::grow || d.phase == Phase::stand;
-}
-
 // The row of a per-duckling table; ducklings past the third take the last column.
 double column(const double (&row)[3], int i) {
     return row[std::clamp(i, 0, 2)];
@@ -60,7 +56,7 @@ void PetBrain::endToyGame() {
 bool PetBrain::dandelionStart(bool forced, const Range& zone) {
     if (toy && !toy->gone) {
         PetDandelion* d = toy->dand.get();
-        if (d == nullptr || !onStem(*d)) return false;
+        if (d == nullptr || !d->onStem()) return false;
         interrupt([this, which = std::weak_ptr<PetToy>(toy)] { dandFound(which); });
         return true;
     }
@@ -140,7 +136,7 @@ std::optional<double> PetBrain::dandSpot(bool forced, const Range& zone) {
 
 void PetBrain::dandFound(const std::weak_ptr<PetToy>& which) {
     PetDandelion* d = dandIn(which);
-    if (d == nullptr || !onStem(*d)) return;
+    if (d == nullptr || !d->onStem()) return;
     recordToyGame();
     const bool right = d->x0 >= body->x();
     add(PetStep::face(right));
@@ -166,7 +162,7 @@ void PetBrain::dandFound(const std::weak_ptr<PetToy>& which) {
 // The mother's peck at the stem: the head flies.
 void PetBrain::dandPluck(const std::weak_ptr<PetToy>& which) {
     PetDandelion* d = dandIn(which);
-    if (d == nullptr || !onStem(*d)) return;
+    if (d == nullptr || !d->onStem()) return;
     d->pluck(body->dir() * 0.3 * toy->U(), toy->U());
     d->gather = false;
     toy->lastTouch = now();
@@ -319,7 +315,7 @@ std::function<void()> PetBrain::duckHops(base::WeakRef<PetBrain> brainRef,
 
 void PetBrain::dandPop(std::optional<int> by, std::optional<double> fromX) {
     PetDandelion* d = liveDand();
-    if (d == nullptr || !(onStem(*d) || d->flying())) return;
+    if (d == nullptr || !(d->onStem() || d->flying())) return;
     const bool wasFlying = d->flying();
     d->pop(fromX);
     d->gather = false;
@@ -359,7 +355,7 @@ void PetBrain::dandelionPoked(PetToy& poked, double from) {
     PetDandelion* d = poked.dand.get();
     if (d == nullptr) return;
     poked.lastTouch = now();
-    if (onStem(*d)) {
+    if (d->onStem()) {
         dandPop(std::nullopt, from);
     } else if (d->flying()) {
         d->gust(from);

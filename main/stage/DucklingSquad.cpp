@@ -313,4 +313,13 @@ bool DucklingSquad::busy(int i) const {
     return busyUntil_[static_cast<std::size_t>(i)] > clock_;
 }
 
+std::optional<int> DucklingSquad::nearest(double x) const {
+    std::optional<int> best;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        const auto gap = [&](std::size_t k) { return std::fabs(bodies_[k]->x() - x); };
+        if (!best || gap(i) < gap(static_cast<std::size_t>(*best))) best = static_cast<int>(i);
+    }
+    return best;
+}
+
 }  // namespace tessaline

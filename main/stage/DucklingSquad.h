@@ -82,6 +82,8 @@ class DucklingSquad : public std::enable_shared_from_this<DucklingSquad> {
     bool letterHop(int i);
     // Whether duckling i is performing; false outside the squad.
     bool busy(int i) const;
+    // The duckling standing nearest to x, the first on ties; none without ducklings.
+    std::optional<int> nearest(double x) const;
 
     // A toy game's targets instead of the mother's trail: (x, look x) for a duckling, or none.
     std::function<std::optional<Steer>(int i)> steer;
