@@ -27,7 +27,7 @@ bool alienEvent(PetBrain& brain, const std::string& event) {
     } else if (event == "stargaze") {
         brain.add(PetStep::loop(brain.pick("look_up", "idle"), 3.0));
         brain.add(PetStep::emote("sparkle"));
-        if (brain.body->atlas->has("blink")) flyer::once(brain, "blink");
+        if (brain.body->atlas->has("blink")) brain.playOnce("blink");
     } else if (event == "saucer") {
         flyer::hoverEvent(brain, kAlien);
     } else if (event == "abduct") {
@@ -71,7 +71,7 @@ void PetBrain::alienBoop() {
 void PetBrain::alienFidget() {
     switch (static_cast<int>(u() * 3)) {
         case 0:
-            flyer::once(*this, pick("blink", "idle"));
+            playOnce(pick("blink", "idle"));
             return;
         case 1:
             add(PetStep::loop(pick("look_up", "idle"), 2.2));

@@ -376,6 +376,9 @@ class PetBrain {
     std::string pick(const std::string& clip, const std::string& fallback) const;
     void onHit(const std::string& clip, std::function<void()> action);
     double reach(const std::string& clip, double fallback) const;
+    // Plays the clip once. A looping clip (the "idle" standing in for a missing "blink") plays
+    // for one pass of its frames, since a play step of a looping clip would never end.
+    void playOnce(const std::string& clip);
     // The extra characters' idle gesture, cursor reaction and event menu: Santa, the fox and
     // the dragon answer themselves, the others go to their own (duo, robot, alien).
     Menu trioMenu(double zoneW) const;
@@ -587,6 +590,23 @@ class PetBrain {
     void dandelionPopTick(PetDandelion& d, DucklingSquad* squad);
     bool trioToyStart(bool forced, const Range& zone);
     void trioToyTick(PetToy& current);
+    // The extra characters' toy games: the common end of every strike, the finale and the
+    // farewell of an abandoned toy, and each character's own round and finale.
+    void afterStrike();
+    void trioToyFinale();
+    void trioFarewell();
+    void santaRound(PetToy& toy);
+    void foxRound(PetToy& toy);
+    void dragonRound(PetToy& toy);
+    void rumpelRound(PetToy& toy);
+    void krampusRound(PetToy& toy);
+    void duoToyFinale(PetToy& toy);
+    void duoSpin(double seconds);
+    void duoGoldTicks(double seconds);
+    void robotRound(PetToy& toy);
+    void robotToyFinale(PetToy& toy);
+    void alienRound(PetToy& toy);
+    void alienToyFinale(PetToy& toy);
     void yarnGreet(bool right);
     void yarnRekindle(bool right);
     bool startYarn(bool forced, const Range& zone);

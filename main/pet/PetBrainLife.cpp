@@ -1,6 +1,6 @@
 // The plain forms of the toy games of the extra characters, which keep the pet alive and
-// correct until their full forms join the brain: the toy is left to its own physics and a
-// round is the common chase.
+// correct until their full forms join the brain: no toy comes onto the bar, a round is a look
+// at the toy, and the finale ends the game.
 #include "main/pet/PetBrain.h"
 
 namespace tessaline {
@@ -13,8 +13,43 @@ void PetBrain::trioToyTick(PetToy& current) {
     toyGameTick(current, 60);
 }
 
-void PetBrain::trioToyRound() {
-    toyRound();
+void PetBrain::trioToyFinale() {
+    toyPlay.reset();
+    lastToyEnd = clock;
 }
+
+void PetBrain::trioFarewell() {}
+
+// Gift, mouse and gem.
+void PetBrain::santaRound(PetToy&) {
+    add(PetStep::act([this] { afterStrike(); }));
+}
+void PetBrain::foxRound(PetToy&) {
+    add(PetStep::act([this] { afterStrike(); }));
+}
+void PetBrain::dragonRound(PetToy&) {
+    add(PetStep::act([this] { afterStrike(); }));
+}
+
+// Wheel and bell.
+void PetBrain::rumpelRound(PetToy&) {
+    add(PetStep::act([this] { afterStrike(); }));
+}
+void PetBrain::krampusRound(PetToy&) {
+    add(PetStep::act([this] { afterStrike(); }));
+}
+void PetBrain::duoToyFinale(PetToy&) {}
+void PetBrain::duoSpin(double) {}
+void PetBrain::duoGoldTicks(double) {}
+
+// Nut and orb.
+void PetBrain::robotRound(PetToy&) {
+    add(PetStep::act([this] { afterStrike(); }));
+}
+void PetBrain::robotToyFinale(PetToy&) {}
+void PetBrain::alienRound(PetToy&) {
+    add(PetStep::act([this] { afterStrike(); }));
+}
+void PetBrain::alienToyFinale(PetToy&) {}
 
 }  // namespace tessaline

@@ -39,13 +39,13 @@ void PetBrain::duoShh() {
 
 void PetBrain::duoRing() {
     add(PetStep::act([this] { onHit("ring", [this] { effect("jingle"); }); }));
-    add(PetStep::play(pick("ring", "shake")));
+    playOnce(pick("ring", "shake"));
     add(PetStep::emote("bell"));
 }
 
 void PetBrain::duoStomp() {
     add(PetStep::act([this] { onHit("stomp", [this] { trioPuff(); }); }));
-    add(PetStep::play(pick("stomp", "startle")));
+    playOnce(pick("stomp", "startle"));
 }
 
 // ---- idle and reactions ----
@@ -57,7 +57,7 @@ void PetBrain::duoFidget() {
             add(PetStep::loop(pick("scheme", "idle"), 2.5));
             add(PetStep::emote("sparkle"));
         } else if (which == 1) {
-            add(PetStep::play(pick("blink", "idle")));
+            playOnce(pick("blink", "idle"));
         } else {
             duoShh();
         }
@@ -84,7 +84,7 @@ void PetBrain::duoCursor(double x) {
             add(PetStep::face(d > 0));
         }
         duoShh();
-        add(PetStep::play(pick("giggle", "idle")));
+        playOnce(pick("giggle", "idle"));
         add(PetStep::loop("idle", 0.5));
         return;
     }
@@ -94,9 +94,9 @@ void PetBrain::duoCursor(double x) {
     } else {
         add(PetStep::face(d > 0));
     }
-    add(PetStep::play(pick("switch_swat", "startle")));
+    playOnce(pick("switch_swat", "startle"));
     add(PetStep::emote("bang"));
-    add(PetStep::play(pick("tongue", "idle")));
+    playOnce(pick("tongue", "idle"));
     add(PetStep::emote("tongue"));
     add(PetStep::loop("idle", 0.5));
 }
@@ -113,7 +113,7 @@ void PetBrain::duoHover(bool right) {
 void PetBrain::duoWake() {
     add(PetStep::play("stretch_yawn"));
     if (sp.kind == PetKind::rumpel) {
-        add(PetStep::play(pick("giggle", "shake")));
+        playOnce(pick("giggle", "shake"));
         add(PetStep::emote("heart"));
     } else {
         add(PetStep::play("shake"));
@@ -149,7 +149,7 @@ void PetBrain::duoNotchEntry(double inX) {
 void PetBrain::duoNotchExit() {
     add(PetStep::play("shake"));
     if (sp.kind == PetKind::rumpel) {
-        add(PetStep::play(pick("giggle", "idle")));
+        playOnce(pick("giggle", "idle"));
     } else {
         add(PetStep::act([this] { effect("soot"); }));
     }

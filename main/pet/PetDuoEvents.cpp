@@ -31,31 +31,31 @@ void shhEvent(PetBrain& b) {
     b.add(PetStep::loop("idle", 0.5));
     b.add(PetStep::face(right));
     b.duoShh();
-    b.add(PetStep::play(b.pick("giggle", "idle")));
+    b.playOnce(b.pick("giggle", "idle"));
 }
 
 void schemeEvent(PetBrain& b) {
     b.add(PetStep::loop(b.pick("scheme", "idle"), 3.0));
     b.add(PetStep::emote("sparkle"));
-    b.add(PetStep::play(b.pick("giggle", "idle")));
+    b.playOnce(b.pick("giggle", "idle"));
 }
 
 void giggleEvent(PetBrain& b) {
-    b.add(PetStep::play(b.pick("giggle", "idle")));
+    b.playOnce(b.pick("giggle", "idle"));
     b.add(PetStep::emote("heart"));
 }
 
 void tongueEvent(PetBrain& b) {
-    b.add(PetStep::play(b.pick("tongue", "idle")));
+    b.playOnce(b.pick("tongue", "idle"));
     b.add(PetStep::emote("tongue"));
     b.add(PetStep::loop("idle", 0.4));
-    b.add(PetStep::play(b.pick("tongue", "idle")));
+    b.playOnce(b.pick("tongue", "idle"));
 }
 
 void switchEvent(PetBrain& b) {
-    b.add(PetStep::play(b.pick("switch_swat", "startle")));
+    b.playOnce(b.pick("switch_swat", "startle"));
     b.add(PetStep::loop("idle", 0.4));
-    b.add(PetStep::play(b.pick("switch_swat", "startle")));
+    b.playOnce(b.pick("switch_swat", "startle"));
     b.add(PetStep::emote("bang"));
 }
 
@@ -77,7 +77,7 @@ void leapEvent(PetBrain& b) {
         if (landing < room->lower || landing > room->upper)
             b.add(PetStep::face(!b.body->facingRight()));
     }
-    b.add(PetStep::play(b.pick("goat_leap", "jump")));
+    b.playOnce(b.pick("goat_leap", "jump"));
     b.add(PetStep::emote("sparkle"));
     b.add(PetStep::play("shake"));
 }
@@ -98,7 +98,7 @@ bool tiptoeEvent(PetBrain& b) {
     b.duoShh();
     const double to = roomLeft < roomRight ? x + d : x - d;
     b.add(PetStep::walk(b.clampToZones(to), b.pick("tiptoe", "walk")));
-    b.add(PetStep::play(b.pick("giggle", "idle")));
+    b.playOnce(b.pick("giggle", "idle"));
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The three helpers every extra character uses: a clip with a fallback, an action at a clip's
-// strike frame and the forward reach of a clip's strike.
+// The helpers every extra character uses: a clip with a fallback, an action at a clip's strike
+// frame, the forward reach of a clip's strike and one pass of a clip that may loop.
 #include <utility>
 
 #include "main/pet/PetBrain.h"
@@ -25,6 +25,15 @@ double PetBrain::reach(const std::string& clip, double fallback) const {
         if (forward > 0) return forward;
     }
     return fallback * tk();
+}
+
+void PetBrain::playOnce(const std::string& clip) {
+    const PetClipInfo* info = body->atlas->info(clip);
+    if (info != nullptr && info->loop && info->fps > 0 && !isTransition(clip)) {
+        add(PetStep::loop(clip, info->n / info->fps));
+    } else {
+        add(PetStep::play(clip));
+    }
 }
 
 }  // namespace tessaline

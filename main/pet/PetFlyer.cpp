@@ -23,7 +23,7 @@ std::optional<std::string> clipOf(const PetBrain& brain, std::string_view name) 
 void beat(PetBrain& brain, const PetFlyer& flyer, const PetBeat& b) {
     switch (b.kind) {
         case PetBeat::Kind::play:
-            if (const auto clip = clipOf(brain, b.name)) once(brain, *clip);
+            if (const auto clip = clipOf(brain, b.name)) brain.playOnce(*clip);
             return;
         case PetBeat::Kind::loop:
             if (const auto clip = clipOf(brain, b.name)) brain.add(PetStep::loop(*clip, b.seconds));
@@ -49,17 +49,8 @@ void beat(PetBrain& brain, const PetFlyer& flyer, const PetBeat& b) {
 
 }  // namespace
 
-void once(PetBrain& brain, const std::string& clip) {
-    const PetClipInfo* info = brain.body->atlas->info(clip);
-    if (info != nullptr && info->loop && info->fps > 0 && !PetBrain::isTransition(clip)) {
-        brain.add(PetStep::loop(clip, info->n / info->fps));
-    } else {
-        brain.add(PetStep::play(clip));
-    }
-}
-
 void cheer(PetBrain& brain, const PetFlyer& flyer) {
-    once(brain, brain.pick(flyer.cheer, "wave"));
+    brain.playOnce(brain.pick(flyer.cheer, "wave"));
 }
 
 void perform(PetBrain& brain, const PetFlyer& flyer, std::initializer_list<PetBeat> beats) {

@@ -45,9 +45,6 @@ struct PetWordRow {
 
 namespace flyer {
 
-// Plays the clip once. A looping clip (the "idle" that stands in for a missing "blink") is
-// played for one pass of its frames, since a play step of a looping clip would never end.
-void once(PetBrain& brain, const std::string& clip);
 // Once cheer|wave.
 void cheer(PetBrain& brain, const PetFlyer& flyer);
 // Queues the beats in order.

@@ -283,7 +283,7 @@ void PetBrain::lettersTiptoe(double from, double to, double dir) {
         letters.tiptoe = false;
         letters.tiptoeRate = 1;
     }));
-    add(PetStep::play(clipOr(*body, "giggle", "idle")));
+    playOnce(clipOr(*body, "giggle", "idle"));
     add(PetStep::emote("heart"));
     add(PetStep::act([this] { lettersEnd(); }));
 }
@@ -333,7 +333,7 @@ void PetBrain::lettersWhip(double x, double dir, int glyph) {
         add(PetStep::loop("look_up", 0.45));
         add(PetStep::act([this, glyph] { lettersSparkle(glyph); }));
     }
-    add(PetStep::play(clipOr(*body, "tongue", "idle")));
+    playOnce(clipOr(*body, "tongue", "idle"));
     add(PetStep::emote("tongue"));
     add(PetStep::act([this] { lettersEnd(); }));
 }

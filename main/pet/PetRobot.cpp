@@ -29,9 +29,9 @@ bool robotEvent(PetBrain& brain, const std::string& event) {
     } else if (event == "jets") {
         flyer::hoverEvent(brain, kRobot);
     } else if (event == "antenna") {
-        flyer::once(brain, brain.pick("blink", "idle"));
+        brain.playOnce(brain.pick("blink", "idle"));
         brain.add(PetStep::loop("idle", 0.3));
-        flyer::once(brain, brain.pick("blink", "idle"));
+        brain.playOnce(brain.pick("blink", "idle"));
         brain.add(PetStep::emote("sparkle"));
     } else {
         return false;
@@ -73,7 +73,7 @@ void PetBrain::robotBeep() {
 void PetBrain::robotFidget() {
     switch (static_cast<int>(u() * 3)) {
         case 0:
-            flyer::once(*this, pick("blink", "idle"));
+            playOnce(pick("blink", "idle"));
             return;
         case 1:
             add(PetStep::loop(pick("scan", "look_up"), 2.4));

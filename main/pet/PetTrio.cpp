@@ -56,7 +56,7 @@ void PetBrain::trioFidget() {
         case PetKind::fox:
             switch (oneOf(*this, 3)) {
                 case 0:
-                    add(PetStep::play(pick("blink", "idle")));
+                    playOnce(pick("blink", "idle"));
                     return;
                 case 1:
                     add(PetStep::loop(pick("groom", "sit"), 3));
@@ -68,7 +68,7 @@ void PetBrain::trioFidget() {
         case PetKind::dragon:
             switch (oneOf(*this, 3)) {
                 case 0:
-                    add(PetStep::play(pick("blink", "idle")));
+                    playOnce(pick("blink", "idle"));
                     return;
                 case 1:
                     add(PetStep::loop(pick("preen", "sit"), 3));
@@ -76,7 +76,7 @@ void PetBrain::trioFidget() {
                 default:
                     // The smoke puffs out at the sneeze's strike; a plain shake has none.
                     add(PetStep::act([this] { onHit("sneeze", [this] { effect("smoke"); }); }));
-                    add(PetStep::play(pick("sneeze", "shake")));
+                    playOnce(pick("sneeze", "shake"));
                     return;
             }
         case PetKind::rumpel:
@@ -123,7 +123,7 @@ void PetBrain::trioCursor(double x) {
     switch (sp.kind) {
         case PetKind::santa:
             approach(*this, x, 1.8 * h, 1.4 * h, "walk");
-            add(PetStep::play(pick("wave", "laugh")));
+            playOnce(pick("wave", "laugh"));
             add(PetStep::emote("sparkle"));
             add(PetStep::play("staff_tap"));
             add(PetStep::emote("snow"));

@@ -76,7 +76,7 @@ const Event kEvents[] = {
     {"frost",
      [](PetBrain& b) {
          strikeEffect(b, "frost_breath", "snow");
-         b.add(PetStep::play(b.pick("frost_breath", "laugh")));
+         b.playOnce(b.pick("frost_breath", "laugh"));
          b.add(PetStep::emote("snow"));
      }},
     {"beard",
@@ -94,7 +94,7 @@ const Event kEvents[] = {
     {"tail_chase",
      [](PetBrain& b) {
          b.makeRoom("tail_chase");
-         b.add(PetStep::play(b.pick("tail_chase", "shake")));
+         b.playOnce(b.pick("tail_chase", "shake"));
          b.add(PetStep::loop("idle", 1.2));
      }},
     {"sniffs",
@@ -104,7 +104,7 @@ const Event kEvents[] = {
      }},
     {"bow",
      [](PetBrain& b) {
-         b.add(PetStep::play(b.pick("play_bow", "stretch_yawn")));
+         b.playOnce(b.pick("play_bow", "stretch_yawn"));
          b.add(PetStep::emote("heart"));
      }},
     {"fire",
@@ -118,13 +118,13 @@ const Event kEvents[] = {
     {"smoke",
      [](PetBrain& b) {
          strikeEffect(b, "sneeze", "smoke");
-         b.add(PetStep::play(b.pick("sneeze", "shake")));
+         b.playOnce(b.pick("sneeze", "shake"));
          b.add(PetStep::play("shake"));
      }},
     {"hop_fly",
      [](PetBrain& b) {
          b.add(PetStep::play("flap"));
-         b.add(PetStep::play(b.pick("hop_fly", "flap")));
+         b.playOnce(b.pick("hop_fly", "flap"));
          b.add(PetStep::emote("sparkle"));
      }},
     {"roar",

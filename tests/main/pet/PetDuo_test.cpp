@@ -47,7 +47,7 @@ TEST_F(PetDuoTest, EachEventQueuesItsSequenceWithTheFallbacksOfABareAtlas) {
          PetKind::rumpel,
          false,
          {"loop(look_up, 0.5)", "face(left)", "loop(idle, 0.5)", "face(right)", "emote(shh)",
-          "play(idle)"}},
+          "loop(idle, 0.5)"}},
         {"stomp",
          PetKind::rumpel,
          true,
@@ -59,7 +59,7 @@ TEST_F(PetDuoTest, EachEventQueuesItsSequenceWithTheFallbacksOfABareAtlas) {
          {"act", "play(startle)", "emote(angry)", "act", "play(startle)", "loop(idle, 0.6)",
           "play(shake)"}},
         {"scheme", PetKind::rumpel, true, {"loop(scheme, 3.0)", "emote(sparkle)", "play(giggle)"}},
-        {"scheme", PetKind::rumpel, false, {"loop(idle, 3.0)", "emote(sparkle)", "play(idle)"}},
+        {"scheme", PetKind::rumpel, false, {"loop(idle, 3.0)", "emote(sparkle)", "loop(idle, 0.5)"}},
         {"giggle", PetKind::rumpel, true, {"play(giggle)", "emote(heart)"}},
         {"tongue",
          PetKind::krampus,
@@ -83,7 +83,7 @@ TEST_F(PetDuoTest, EachEventQueuesItsSequenceWithTheFallbacksOfABareAtlas) {
         {"leap", PetKind::krampus, true, {"play(goat_leap)", "emote(sparkle)", "play(shake)"}},
         {"leap", PetKind::krampus, false, {"play(jump)", "emote(sparkle)", "play(shake)"}},
         // The builder does not ask the kind: Krampus may giggle when told to.
-        {"giggle", PetKind::krampus, false, {"play(idle)", "emote(heart)"}},
+        {"giggle", PetKind::krampus, false, {"loop(idle, 0.5)", "emote(heart)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.event) + (c.full ? " with" : " without") + " the clips");
@@ -260,7 +260,7 @@ TEST_F(PetDuoTest, TheIdleGesturesAreOneOfThreeByDraw) {
     };
     const Case cases[] = {
         {PetKind::rumpel, 0.0, true, {"loop(scheme, 2.5)", "emote(sparkle)"}},
-        {PetKind::rumpel, 0.5, false, {"play(idle)"}},
+        {PetKind::rumpel, 0.5, false, {"loop(idle, 0.5)"}},
         {PetKind::rumpel, 0.5, true, {"play(blink)"}},
         {PetKind::rumpel, 0.99, true, {"act", "play(shh)"}},
         {PetKind::krampus, 0.2, false, {"loop(idle, 3.0)"}},
@@ -295,7 +295,7 @@ TEST_F(PetDuoTest, TheCursorNearByOnlyTurnsThePetFartherAwayItComesUp) {
         {PetKind::krampus, 500, true, "walk(461, run)"},
     };
     const Steps rumpel{"act", "play(shh)", "play(giggle)", "loop(idle, 0.5)"};
-    const Steps rumpelBare{"emote(shh)", "play(idle)", "loop(idle, 0.5)"};
+    const Steps rumpelBare{"emote(shh)", "loop(idle, 0.5)", "loop(idle, 0.5)"};
     const Steps krampus{"play(switch_swat)", "emote(bang)", "play(tongue)", "emote(tongue)",
                         "loop(idle, 0.5)"};
     for (const Case& c : cases) {
@@ -360,7 +360,7 @@ TEST_F(PetDuoTest, HoverWakeLunchAndTheNotchAreEachCharactersOwn) {
          true,
          in,
          {"act", "play(ring)", "emote(bell)", "act", "walk(480, run)"}},
-        {"notch out", PetKind::rumpel, false, out, {"play(shake)", "play(idle)"}},
+        {"notch out", PetKind::rumpel, false, out, {"play(shake)", "loop(idle, 0.5)"}},
         {"notch out", PetKind::krampus, true, out, {"play(shake)", "act"}},
     };
     for (const Case& c : cases) {

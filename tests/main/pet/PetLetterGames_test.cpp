@@ -280,7 +280,7 @@ TEST_F(PetLetterGamesTest, TheDragonAndKrampusStrikeAtTheirClipsFramesOrTheFallb
     steps = plan(*krampus);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "emote(bell)"), steps.end())
         << "a knock ends with the bell";
-    EXPECT_EQ(steps.at(steps.size() - 3), "play(idle)") << "no tongue clip: idle";
+    EXPECT_EQ(steps.at(steps.size() - 3), "loop(idle, 0.5)") << "no tongue clip: one pass of idle";
 }
 
 TEST_F(PetLetterGamesTest, ANewBrainIsOfferedNoGameUntilTheFirstBannerItSawStoodTwoMinutes) {

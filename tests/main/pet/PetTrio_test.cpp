@@ -113,7 +113,7 @@ TEST_F(PetTrioTest, IdleGesturesFollowTheDrawAndFallBackToClipsTheAtlasHas) {
         {"Santa's tails strokes his beard", PetKind::santa, true, 0.7, {"loop(beard_stroke, 3.0)"}},
         {"a beardless atlas idles", PetKind::santa, false, 0.7, {"loop(idle, 3.0)"}},
         {"the fox's first blinks", PetKind::fox, true, 0.1, {"play(blink)"}},
-        {"or idles without a blink", PetKind::fox, false, 0.1, {"play(idle)"}},
+        {"or idles without a blink", PetKind::fox, false, 0.1, {"loop(idle, 0.5)"}},
         {"the fox's second grooms", PetKind::fox, true, 0.5, {"loop(groom, 3.0)"}},
         {"the fox's third sniffs", PetKind::fox, true, 0.9, {"loop(sniff, 2.0)"}},
         {"or idles without a sniff", PetKind::fox, false, 0.9, {"loop(idle, 2.0)"}},
