@@ -607,6 +607,23 @@ class PetBrain {
     void robotToyFinale(PetToy& toy);
     void alienRound(PetToy& toy);
     void alienToyFinale(PetToy& toy);
+
+    // The pieces the wheel, bell, nut and orb rounds share (PetToyRoundKit.cpp): the brain's
+    // toy while it is on the bar; a chase target `d` points before it on the pet's own side
+    // (clamped by toyClamp, or by clampToZones when `zones`), none once it is gone; the strike
+    // set-up act (the game ends without a toy; otherwise strikeHit false, face the toy, `hit`
+    // at the strike frame of `hitClip`, one pass of `clip`, afterStrike); whether the toy lies
+    // on the bar within `slack` of the point `reach` in front of the anchor; and the rest after
+    // a finale: a nap of `low`…`high` s when sleep is allowed and the atlas has it, else a loaf.
+    PetToy* roundToy() const;
+    std::function<std::optional<double>()> roundApproach(double d, bool zones);
+    void roundStrike(const std::string& hitClip, const std::string& clip,
+                     std::function<void()> hit);
+    bool roundReaches(double reach, double slack) const;
+    void roundRest(double low, double high, double loaf);
+    // The tests of those rounds queue one round, one finale or one spin's gold by itself.
+    friend struct ToyRoundProbe;
+
     void yarnGreet(bool right);
     void yarnRekindle(bool right);
     bool startYarn(bool forced, const Range& zone);

@@ -31,25 +31,4 @@ void PetBrain::dragonRound(PetToy&) {
     add(PetStep::act([this] { afterStrike(); }));
 }
 
-// Wheel and bell.
-void PetBrain::rumpelRound(PetToy&) {
-    add(PetStep::act([this] { afterStrike(); }));
-}
-void PetBrain::krampusRound(PetToy&) {
-    add(PetStep::act([this] { afterStrike(); }));
-}
-void PetBrain::duoToyFinale(PetToy&) {}
-void PetBrain::duoSpin(double) {}
-void PetBrain::duoGoldTicks(double) {}
-
-// Nut and orb.
-void PetBrain::robotRound(PetToy&) {
-    add(PetStep::act([this] { afterStrike(); }));
-}
-void PetBrain::robotToyFinale(PetToy&) {}
-void PetBrain::alienRound(PetToy&) {
-    add(PetStep::act([this] { afterStrike(); }));
-}
-void PetBrain::alienToyFinale(PetToy&) {}
-
 }  // namespace tessaline

@@ -110,8 +110,7 @@ void PetBrain::dev(const std::string& command) {
         RobotDev::forceMagnet = true;
         if (toyOut) {
             interrupt([this] {
-                toyPlay = ToyPlay{.start = clock, .round = 1};
-                trioToyRound();
+                if (toy && !toy->gone) robotRound(*toy);
             });
         } else if (!startToy(true)) {
             Log::write("pet dev toymagnet: not now");
