@@ -85,8 +85,8 @@ TEST_F(RobotMagnetOnDesktopTest, TheRobotPullsItsNutToItsFeet) {
     nut->layer->setHidden(false);
     EXPECT_GT(changed(*before, *bare, at(nutX) - half, at(nutX) + half), 20) << "the nut shows";
 
+    // The command waits for a turn or a posture change the robot is in the middle of.
     robot.dev("toymagnet");
-    EXPECT_FALSE(RobotDev::forceMagnet) << "a magnet round";
     std::vector<gfx::ImageRef> shots{before};
     bool magnet = false;
     std::optional<double> pulledFrom;
@@ -98,6 +98,7 @@ TEST_F(RobotMagnetOnDesktopTest, TheRobotPullsItsNutToItsFeet) {
         }
         shots.push_back(shot(left, width));
     }
+    EXPECT_FALSE(RobotDev::forceMagnet) << "a magnet round used the switch";
     EXPECT_TRUE(magnet) << "the robot played its magnet";
     ASSERT_TRUE(pulledFrom) << "the nut slid toward the robot" << robot.debugState();
     EXPECT_FALSE(nut->moving());
@@ -108,12 +109,14 @@ TEST_F(RobotMagnetOnDesktopTest, TheRobotPullsItsNutToItsFeet) {
     EXPECT_EQ(lines[0], "pet: robot magnet pulls the nut " +
                             PetToy::logX(nutX - *pulledFrom - standoff) + " pt");
 
-    // The nut's old place shows the bare bar again; its new place shows the nut.
+    // The bar's colours drift with the clock, so the last shot is held against one without the
+    // nut taken at the same moment: the nut is no longer at its old place, it is at the feet.
     const gfx::ImageRef after = shots.back();
-    EXPECT_LT(changed(*after, *bare, at(nutX) - half, at(nutX) + half), 4) << "gone from there";
     nut->layer->setHidden(true);
     const gfx::ImageRef bareAfter = shot(left, width);
     nut->layer->setHidden(false);
+    EXPECT_EQ(changed(*after, *bareAfter, at(nutX) - half, at(nutX) + half), 0)
+        << "gone from there";
     EXPECT_GT(changed(*after, *bareAfter, at(nut->x) - half, at(nut->x) + half), 20)
         << "the nut lies at the robot's feet";
     const auto written = writeSheet(shots, "robot-magnet.png");

@@ -264,9 +264,17 @@ TEST_F(PetRobotToyTest, ToyMagnetPullsTheNutOnTheBarOrSaysNotNow) {
     give(*brain, Kind::nut, 360);
     brain->dev("toymagnet");
     EXPECT_FALSE(RobotDev::forceMagnet) << "the round used the switch";
+    EXPECT_FALSE(brain->toyPlay) << "one round by itself, outside a game";
     EXPECT_EQ(plan(*brain), (Steps{"act"})) << "the sit is dropped; the nut is in reach";
     actNow(*brain);
     EXPECT_EQ(plan(*brain), (Steps{"face(right)", "act", "play(magnet)", "act"}));
+
+    // Under Reduce Motion the command's round is a kick and the switch waits.
+    DevSim::setReduceMotion(true);
+    brain->dev("toymagnet");
+    EXPECT_TRUE(RobotDev::forceMagnet);
+    EXPECT_EQ(plan(*brain), (Steps{"chase(3, 12.0)", "act"}));
+    DevSim::setReduceMotion(false);
 
     brain->toy.reset();
     brain->dev("toymagnet");
