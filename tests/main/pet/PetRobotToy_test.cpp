@@ -39,6 +39,8 @@ TEST_F(PetRobotToyTest, OddCountsOfRoundsLeftGiveMagnetRoundsWithTheClipAndWitho
         {"2 left: a kick", 2, false, {}, false, false},
         {"3 left: the magnet", 3, false, {}, false, true},
         {"4 left: a kick", 4, false, {}, false, false},
+        {"outside a game: a kick", -1, false, {}, false, false},
+        {"outside a game, forced: the magnet", -1, false, {}, true, true},
         {"3 left under Reduce Motion: a kick", 3, true, {}, false, false},
         {"3 left without the magnet clip: a kick", 3, false, {"magnet"}, false, false},
         {"forced with 2 left: the magnet, and the switch is used up", 2, false, {}, true, true},
@@ -51,7 +53,11 @@ TEST_F(PetRobotToyTest, OddCountsOfRoundsLeftGiveMagnetRoundsWithTheClipAndWitho
         RobotDev::forceMagnet = c.forced;
         auto brain = pet(PetKind::robot, 300, {0.5}, c.without);
         give(*brain, Kind::nut, 360);  // 60 pt off: neither too close nor too far for the magnet
-        ToyRoundProbe::round(*brain, c.rounds);
+        if (c.rounds < 0) {
+            ToyRoundProbe::robotRound(*brain);
+        } else {
+            ToyRoundProbe::round(*brain, c.rounds);
+        }
         const Steps walk = c.magnet ? Steps{"act"} : Steps{"chase(3, 12.0)", "act"};
         EXPECT_EQ(plan(*brain), walk);
         actNow(*brain);
@@ -59,6 +65,23 @@ TEST_F(PetRobotToyTest, OddCountsOfRoundsLeftGiveMagnetRoundsWithTheClipAndWitho
                                        "act"}));
         EXPECT_EQ(RobotDev::forceMagnet, c.forced && !c.magnet);
     }
+}
+
+TEST_F(PetRobotToyTest, AGameAlternatesMagnetAndKickRoundsUntilItsRoundsAreSpent) {
+    auto brain = pet(PetKind::robot, 300);
+    give(*brain, Kind::nut, 360);
+    ToyRoundProbe::round(*brain, 3);
+    // The strike clips in the order they began.
+    std::vector<std::string> strikes;
+    std::string was;
+    for (int i = 0; i < 45 * 30 && brain->toyPlay; ++i) {
+        frames(*brain, 1);
+        const std::string& clip = brain->body->clip();
+        if (clip != was && (clip == "kick" || clip == "magnet")) strikes.push_back(clip);
+        was = clip;
+    }
+    EXPECT_FALSE(brain->toyPlay) << "the game ended";
+    EXPECT_EQ(strikes, (Steps{"magnet", "kick", "magnet", "kick"}));
 }
 
 TEST_F(PetRobotToyTest, TheMagnetRoundPlansAgainstWhereTheNutWillStop) {
