@@ -608,7 +608,7 @@ class PetBrain {
     void alienRound(PetToy& toy);
     void alienToyFinale(PetToy& toy);
 
-    // The pieces the wheel, bell, nut and orb rounds share (PetToyRoundKit.cpp): the brain's
+    // What the wheel, bell, nut and orb rounds share (PetToyRoundKit.cpp): the brain's
     // toy while it is on the bar; a chase target `d` points before it on the pet's own side
     // (clamped by toyClamp, or by clampToZones when `zones`), none once it is gone; the strike
     // set-up act (the game ends without a toy; otherwise strikeHit false, face the toy, `hit`
