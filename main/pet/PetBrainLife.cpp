@@ -5,32 +5,6 @@
 
 namespace tessaline {
 
-bool PetBrain::trioToyStart(bool, const Range&) {
-    return false;
-}
-
-void PetBrain::trioToyTick(PetToy& current) {
-    toyGameTick(current, 60);
-}
-
-void PetBrain::trioToyFinale() {
-    toyPlay.reset();
-    lastToyEnd = clock;
-}
-
-void PetBrain::trioFarewell() {}
-
-// Gift, mouse and gem.
-void PetBrain::santaRound(PetToy&) {
-    add(PetStep::act([this] { afterStrike(); }));
-}
-void PetBrain::foxRound(PetToy&) {
-    add(PetStep::act([this] { afterStrike(); }));
-}
-void PetBrain::dragonRound(PetToy&) {
-    add(PetStep::act([this] { afterStrike(); }));
-}
-
 // Wheel and bell.
 void PetBrain::rumpelRound(PetToy&) {
     add(PetStep::act([this] { afterStrike(); }));
