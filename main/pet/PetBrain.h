@@ -656,6 +656,35 @@ class PetBrain {
     void wordSteps(PetTopic topic);
     void kindWordSteps(PetTopic topic);
 
+    // ---- Santa's gift, the fox's wind-up mouse and the dragon's gem (PetTrioToyStart,
+    // PetTrioToyRounds, PetTrioToyEnd) ----
+    // One strike of a toy round: the clip whose strike frame runs `action` (handed the pet's x
+    // and facing at the moment the cue is set), the clip played, and the steps before the cue
+    // and after the play.
+    struct TrioStrike {
+        std::string cue;
+        std::string clip;
+        std::vector<PetStep> before;
+        std::vector<PetStep> after;
+        std::function<void(double x0, double f0)> action;
+    };
+    // A new toy's place and speed: dropped from the sky beside the pet, or rolling in from the
+    // nearer zone end that is neither too near nor too far.
+    void trioToyPlace(PetToy& made, const Range& zone);
+    // The opening of a game of `least` + one of `spread` rounds, the pet turned to the `right`;
+    // a `fresh` toy gets a short wait and its kind's own reaction, else a start.
+    void trioGreet(int least, int spread, bool right, bool fresh);
+    // Up to the toy's side, `offset` from it; with `lead` toward where a running mouse will be
+    // in a second.
+    void trioToyChase(double offset, double within, double timeout, bool lead = false);
+    // The strike act: turns to the toy and strikes it, or ends the game when it is gone.
+    void trioStrike(TrioStrike strike);
+    // The gift's, the mouse's and the gem's finale once the pet stands beside the toy.
+    void trioSettle();
+    void trioRest();
+    // The gift opens with confetti and snow, on the staff's strike.
+    void giftOpen();
+
     Random random_;
     // Grows whenever the current step is set or cleared.
     std::uint64_t curSerial_ = 0;

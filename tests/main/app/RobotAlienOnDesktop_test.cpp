@@ -12,17 +12,13 @@
 #include "main/model/BarModel.h"
 #include "main/pet/PetOnStage.h"
 #include "main/stage/PetHooks.h"
-#include "tests/main/app/MenuBarShots.h"
+#include "tests/main/app/PetShots.h"
 
 namespace tessaline::testing {
 namespace {
 
-class RobotAlienOnDesktopTest : public MenuBarShotsTest {
+class RobotAlienOnDesktopTest : public PetShotsTest {
   protected:
-    void TearDown() override {
-        PetHooks::shared() = {};
-        MenuBarShotsTest::TearDown();
-    }
     PetBrain& start(PetKind kind) {
         app_->model()->setPet(kind);
         run(4);
@@ -39,20 +35,6 @@ class RobotAlienOnDesktopTest : public MenuBarShotsTest {
         const int x0 = std::max(0, static_cast<int>(x) - 120);
         return gfx::crop(*whole, {x0, 0, std::min(240, whole->width() - x0), whole->height()});
     }
-    // The application on the MacBook with the pet atlases the build draws and the stage's
-    // icon for the beam, its pets drawing from a generator of the seed.
-    void launch(unsigned seed) {
-        usePetAtlases();
-        load("macbook-notch.json");
-        AppDelegate& app = makeDelegate();
-        app_ = &app;
-        auto engine = std::make_shared<std::mt19937_64>(seed);
-        app.setPetFactory(PetOnStage::factory(
-            [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); }));
-        PetOnStage::installHooks([] { return TessalineIcon::menuBar(2); });
-        finishLaunching();
-        drain();
-    }
     // Pixels of a strip that are nearly white.
     static int whites(const gfx::Image& image) {
         int n = 0;
@@ -63,7 +45,6 @@ class RobotAlienOnDesktopTest : public MenuBarShotsTest {
             }
         return n;
     }
-    AppDelegate* app_ = nullptr;
 };
 
 TEST_F(RobotAlienOnDesktopTest, TheRobotShowsItsFaceAndTheAlienBeamsUpTheMark) {

@@ -7,27 +7,16 @@
 // off, until it is gone.
 #include <random>
 
-#include "main/infra/Log.h"
-#include "main/model/BarModel.h"
-#include "main/pet/PetOnStage.h"
-#include "tests/main/app/MenuBarShots.h"
+#include "tests/main/app/PetShots.h"
 
 namespace tessaline::testing {
 namespace {
 
-class ToyFarewellOnDesktopTest : public MenuBarShotsTest {
+class ToyFarewellOnDesktopTest : public PetShotsTest {
   protected:
-    // The run log's pet lines, for failure messages.
-    static std::string petLines() {
-        std::string text;
-        if (const auto url = Log::url())
-            for (const auto& line : testing_support::logMessages(*url))
-                if (line.starts_with("pet")) text += "\n  " + line;
-        return text;
-    }
     void TearDown() override {
         PetStage::toyRequest = false;
-        MenuBarShotsTest::TearDown();
+        PetShotsTest::TearDown();
     }
 };
 

@@ -3,35 +3,17 @@
 // a mouse under the snow and pounces; the dragon sniffs, puffs fire and sparks fly. The sheets
 // shots/app/trio-santa.png, trio-fox.png and trio-dragon.png show the pet's stretch of the menu
 // bar at twice the size, top to bottom, at each new clip of the scene and each effect.
-#include <random>
-
-#include "main/app/TessalineIcon.h"
-#include "main/model/BarModel.h"
-#include "main/pet/PetOnStage.h"
-#include "main/stage/PetHooks.h"
-#include "tests/main/app/MenuBarShots.h"
+#include "tests/main/app/PetShots.h"
 
 namespace tessaline::testing {
 namespace {
 
-class TrioOnDesktopTest : public MenuBarShotsTest {
+class TrioOnDesktopTest : public PetShotsTest {
   protected:
-    void TearDown() override {
-        PetHooks::shared() = {};
-        MenuBarShotsTest::TearDown();
-    }
     // The pet of that kind on the bar, come out of its door and standing idle, the last pet's
     // emote badge gone.
     PetBrain& start(PetKind kind) {
-        app_->model()->setPet(kind);
-        run(1.5);
-        auto* pet = dynamic_cast<PetOnStage*>(PetStage::peekBrain());
-        EXPECT_NE(pet, nullptr);
-        PetBrain& brain = pet->brain();
-        EXPECT_TRUE(runUntil(
-            [&] { return !brain.hidden && !brain.inDoor && brain.mode == PetBrain::Mode::ambient; },
-            6))
-            << brain.debugState();
+        PetBrain& brain = settled(kind);
         effects_.clear();
         brain.onEffect = [this, inner = brain.onEffect](const std::string& name) {
             effects_.push_back(name);
@@ -40,19 +22,7 @@ class TrioOnDesktopTest : public MenuBarShotsTest {
         return brain;
     }
     // The pet's surroundings, 200 pt of the bar and the stage's hang below it, at scale 2.
-    gfx::ImageRef around(const PetBrain& brain) {
-        PetStage* stage = app_->overlays().at(0)->stage();
-        const desk::Rect frame = desktop_->screenSpecs()[0].frame;
-        const double height = desktop_->screenSpecs()[0].menuBarHeight + stage->hang();
-        const double x = stage->panel().frame().minX() + brain.body->x() - frame.minX();
-        const double x0 = std::clamp(x - 100, 0.0, frame.width() - 200);
-        auto context = gfx::BitmapContext::make({200, height}, 2);
-        EXPECT_NE(context, nullptr);
-        if (!context) return nullptr;
-        context->translate(-x0, height - frame.height());
-        desktop::Compositor(*desktop_).drawScreen(*context, 0, base::mediaTime());
-        return context->makeImage();
-    }
+    gfx::ImageRef around(const PetBrain& brain) { return closeUp(brain.body->x()); }
     // Starts the event at once and films it: a moment whenever the pet starts another clip or
     // raises an effect, up to the scene's last step.
     bool film(PetBrain& brain, const std::string& event, std::vector<gfx::ImageRef>& shots) {
@@ -72,21 +42,11 @@ class TrioOnDesktopTest : public MenuBarShotsTest {
         }
         return built;
     }
-    AppDelegate* app_ = nullptr;
     std::vector<std::string> effects_;
 };
 
 TEST_F(TrioOnDesktopTest, SantaChangesHisCoatTheFoxPouncesAndTheDragonPuffsFire) {
-    usePetAtlases();
-    load("macbook-notch.json");
-    AppDelegate& app = makeDelegate();
-    app_ = &app;
-    auto engine = std::make_shared<std::mt19937_64>(7);
-    app.setPetFactory(PetOnStage::factory(
-        [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); }));
-    PetOnStage::installHooks([] { return TessalineIcon::menuBar(2); });
-    finishLaunching();
-    drain();
+    launch(7);
     PetBrain& santa = start(PetKind::santa);
     ASSERT_GE(santa.santaSkins().size(), 2U) << "the build's Santa has coats";
     const auto coat = santa.body->skin;

@@ -259,6 +259,7 @@ TEST_F(PetDuoToyTest, ASpinInterruptedAfterOneSecondMakesNoMoreGold) {
             if (name == "gold" && start) gold.push_back(t - *start);
         };
         ToyRoundProbe::round(*brain, 0);
+        brain->toyPlay.reset();  // one round alone: no finale (and its spin) follows
         const double dt = 1.0 / 50;
         for (int i = 0; i < 20 * 50; ++i) {
             frames(*brain, 1, dt);

@@ -300,8 +300,14 @@ TEST_F(PetRobotToyTest, ToyMagnetPullsTheNutOnTheBarOrSaysNotNow) {
     DevSim::setReduceMotion(false);
 
     brain->toy.reset();
+    brain->hidden = true;  // no game can start now
     brain->dev("toymagnet");
     EXPECT_TRUE(RobotDev::forceMagnet) << "kept for the next game";
+    EXPECT_EQ(logCount("pet dev toymagnet: not now"), 1);
+
+    brain->hidden = false;
+    brain->dev("toymagnet");
+    EXPECT_TRUE(brain->toy && brain->toyPlay) << "without a nut the command starts the game";
     EXPECT_EQ(logCount("pet dev toymagnet: not now"), 1);
 }
 
