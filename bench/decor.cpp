@@ -154,7 +154,7 @@ Totals present(desktop::DesktopDamage& damage, desktop::ScreenPicture& picture,
                 pending.clear();
             }
             const layers::FrameNeed need = damage.nextChange(now);
-            wake = need.time < layers::kForever ? pacer.wakeFor(need.time, frameRate(need.rate))
+            wake = need.time < layers::kForever ? pacer.wakeFor(need.time, frameRate(need.rate), now)
                                                 : until;
         } else if (wake > pacer.nextStart() + 1e-9) {
             // A change in a period already drawn waits for the next grid moment.

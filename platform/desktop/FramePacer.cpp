@@ -42,9 +42,9 @@ void FramePacer::started(double now) {
     base_ = served ? aim_ : lastPeriod_ * period_;
 }
 
-double FramePacer::wakeFor(double due, double rate) {
+double FramePacer::wakeFor(double due, double rate, double now) {
     aim_ = std::max(due, base_ + 1 / std::max(rate, 1e-3));
-    return std::max(gridAtOrAfter(aim_), nextStart());
+    return std::max({gridAtOrAfter(aim_), nextStart(), (periodOf(now) + 1) * period_});
 }
 
 }  // namespace desktop

@@ -25,8 +25,11 @@ class FramePacer {
     // A frame started at `now`.
     void started(double now);
     // When to wake for the next change the layers know of, due at `due`, at the `rate` (frames
-    // a second) their animations ask for: on the grid, never before nextStart().
-    double wakeFor(double due, double rate);
+    // a second) their animations ask for, the layers having been looked at `now`: on the grid,
+    // never before nextStart() and always after `now`. A change due at once that showed nothing
+    // at this look (a layer fading in from transparent, one moving outside the window) is looked
+    // for again at the next grid moment, not over and over at this one.
+    double wakeFor(double due, double rate, double now);
 
   private:
     // The index of the period `t` lies in, and the first grid moment at or after `t`.

@@ -198,7 +198,7 @@ void Presenter::Impl::refresh() {
     }
     const layers::FrameNeed need = damage.nextChange(now);
     if (need.time < layers::kForever) {
-        wakeAt(pacer.wakeFor(need.time, frameRate(need.rate)));
+        wakeAt(pacer.wakeFor(need.time, frameRate(need.rate), now));
     } else if (wake) {
         wake->invalidate();
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,7 +67,7 @@ Paced present(const std::vector<Source>& sources, double animationRate, double s
             pacer.started(now);
             pending = false;
         }
-        wake = animationRate > 0 ? pacer.wakeFor(now, animationRate) : kStart + 2 * seconds;
+        wake = animationRate > 0 ? pacer.wakeFor(now, animationRate, now) : kStart + 2 * seconds;
     }
     return run;
 }
@@ -108,8 +109,31 @@ TEST(FramePacer, AChangeInAPeriodAlreadyDrawnWaitsForTheNextGridMoment) {
     EXPECT_TRUE(pacer.mayStart(kStart + period - 1e-12)) << "a clock step just short of the grid";
     // An animation whose next change is due at once is woken at the next grid moment; one due
     // later at the first grid moment after it.
-    EXPECT_NEAR(pacer.wakeFor(kStart + 0.3 * period, 30), kStart + period, 1e-9);
-    EXPECT_NEAR(pacer.wakeFor(kStart + 4.2 * period, 30), kStart + 5 * period, 1e-9);
+    const double now = kStart + 0.3 * period;
+    EXPECT_NEAR(pacer.wakeFor(kStart + 0.3 * period, 30, now), kStart + period, 1e-9);
+    EXPECT_NEAR(pacer.wakeFor(kStart + 4.2 * period, 30, now), kStart + 5 * period, 1e-9);
+}
+
+// A layer may ask for a frame at once and show no change (it fades in from transparent, or
+// moves outside the window): nothing is drawn, so no frame starts, and the wake-up must still
+// lie ahead, or the presenter would look again at the same moment for ever (the manual clock
+// never moves on; the real one spins a core until something else draws).
+TEST(FramePacer, ALookThatDrewNothingWakesAtTheNextGridMomentNotAtOnce) {
+    FramePacer pacer;
+    const double period = pacer.period();
+    pacer.started(kStart);
+    const std::vector<std::pair<std::string, double>> looks{
+        {"a look on a grid moment", kStart + 7 * period},
+        {"a look between grid moments", kStart + 7.4 * period},
+        {"a look just short of a grid moment", kStart + 8 * period - 1e-12},
+    };
+    for (const auto& [sentence, now] : looks) {
+        ASSERT_TRUE(pacer.mayStart(now)) << sentence;
+        const double wake = pacer.wakeFor(now, FramePacer::kStageRate, now);
+        EXPECT_GT(wake, now + period / 2) << sentence;
+        EXPECT_LE(wake, now + period + 1e-9) << sentence;
+        EXPECT_NEAR(wake, std::round(wake / period) * period, 1e-9) << sentence << ": on the grid";
+    }
 }
 
 }  // namespace
