@@ -289,6 +289,7 @@ vec3 tailPal(float x) {
 flat out vec4 vMeshX;     // x of the inner columns in rows 0 and 1 (row 0: xy, row 1: zw)
 flat out vec4 vMeshY;     // y of the four points of row 1
 flat out vec4 vMeshInvY;  // 1 / y and 1 / (1 − y) of row 1's inner points (xy, zw)
+flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
 flat out vec2 vMeshX2;    // x of the inner columns in row 2
 flat out vec3 vMeshC[12]; // colours of the twelve mesh points
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
@@ -643,6 +644,9 @@ void bar_vertex() {
     float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
     vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
 #endif
+#if USES_MESH
+    vLiquidInvS = 1.0 / max(sceneFrame().zw, vec2(1.0));
+#endif
 #if MESH_PER_PIXEL
     float s = 0.55 * t;
     vMeshX = vec4(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0),
@@ -697,6 +701,7 @@ void bar_vertex() {
 flat in vec4 vMeshX;
 flat in vec4 vMeshY;
 flat in vec4 vMeshInvY;
+flat in vec2 vLiquidInvS;
 flat in vec2 vMeshX2;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
@@ -953,15 +958,12 @@ float sunArc() {
 
 // The mesh gradient: 4 × 3 points whose inner ones wander, colours from the vertex stage.
 // Cells are picked by selects, not by indexing (indexing inputs is costly to compile).
-vec3 meshColumn(int j, vec3 c0, vec3 c1, vec3 c2, vec3 c3, float fs) {
-    return j == 0 ? mix(c0, c1, fs) : (j == 1 ? mix(c1, c2, fs) : mix(c2, c3, fs));
-}
 #if MESH_COLUMNS
 // The mesh at height v of the pixel's column: its three rows blended smoothly.
 vec3 mesh(vec2 uv) {
     float v = clamp(uv.y, 0.0, 1.0), y1 = vMeshTop.w;
     bool top = v < y1;
-    float fr = top ? v / y1 : (v - y1) / (1.0 - y1);
+    float fr = (top ? v : v - y1) / (top ? y1 : 1.0 - y1);
     fr = fr * fr * (3.0 - 2.0 * fr);
     return top ? mix(vMeshTop.rgb, vMeshMid, fr) : mix(vMeshMid, vMeshBottom, fr);
 }
@@ -984,10 +986,18 @@ vec3 mesh(vec2 uv) {
     float fr = (top ? v : v - yr) / (top ? yr : 1.0 - yr);
     fs = fs * fs * (3.0 - 2.0 * fs);
     fr = fr * fr * (3.0 - 2.0 * fr);
-    vec3 a = meshColumn(j, vMeshC[0], vMeshC[1], vMeshC[2], vMeshC[3], fs);
-    vec3 m = meshColumn(j, vMeshC[4], vMeshC[5], vMeshC[6], vMeshC[7], fs);
-    vec3 b = meshColumn(j, vMeshC[8], vMeshC[9], vMeshC[10], vMeshC[11], fs);
-    return top ? mix(a, m, fr) : mix(m, b, fr);
+    // The four points around the pixel picked by selects first (rows above and below it, the
+    // columns left and right of it), then three mixes.
+    bool j0 = j == 0, j1 = j == 1;
+    vec3 r0l = j0 ? vMeshC[0] : (j1 ? vMeshC[1] : vMeshC[2]);
+    vec3 r0r = j0 ? vMeshC[1] : (j1 ? vMeshC[2] : vMeshC[3]);
+    vec3 r1l = j0 ? vMeshC[4] : (j1 ? vMeshC[5] : vMeshC[6]);
+    vec3 r1r = j0 ? vMeshC[5] : (j1 ? vMeshC[6] : vMeshC[7]);
+    vec3 r2l = j0 ? vMeshC[8] : (j1 ? vMeshC[9] : vMeshC[10]);
+    vec3 r2r = j0 ? vMeshC[9] : (j1 ? vMeshC[10] : vMeshC[11]);
+    vec3 upper = mix(top ? r0l : r1l, top ? r0r : r1r, fs);
+    vec3 lower = mix(top ? r1l : r2l, top ? r1r : r2r, fs);
+    return mix(upper, lower, fr);
 }
 #endif
 

@@ -22,7 +22,7 @@ vec2 noise2(vec2 p) {
 
 // Liquid: the mesh gradient, and the many styles that dress it.
 vec3 liquidScene() {
-    vec2 uv = P / S;
+    vec2 uv = P * vLiquidInvS;
 #if STYLE == ABS_GLASS
     // The glass's bend and, where its first noise runs high, its highlight.
     vec2 glass = noise2(P * vec2(0.02, 0.08) + T * 0.1);
