@@ -6,19 +6,29 @@
 // Scene families
 // ---------------------------------------------------------------------------------------
 
-// Two value noises in 0…1 on one lattice, both from one hash per lattice point (16 bits each):
-// the price of one noise for the liquid styles that bend the mesh both ways.
+// Two or three value noises in 0…1 on one lattice, all from one hash per lattice point (16 or
+// 10 bits each): the price of one noise for the liquid styles that bend the mesh both ways.
+uint cellBits(ivec2 c) {
+    return mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
+}
 vec2 hash2(ivec2 c) {
-    uint h = mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
+    uint h = cellBits(c);
     return vec2(uvec2(h, h >> 16) & 0xFFFFu) * (1.0 / 65536.0);
 }
-vec2 noise2(vec2 p) {
-    ivec2 c = ivec2(floor(p));
-    vec2 u = fract(p);
-    u *= u * (3.0 - 2.0 * u);
-    vec2 upper = mix(hash2(c), hash2(c + ivec2(1, 0)), u.x);
-    return mix(upper, mix(hash2(c + ivec2(0, 1)), hash2(c + ivec2(1, 1)), u.x), u.y);
+vec3 hash3(ivec2 c) {
+    uint h = cellBits(c);
+    return vec3(uvec3(h, h >> 10, h >> 20) & 0x3FFu) * (1.0 / 1024.0);
 }
+#define VALUE_NOISE(V, name, hash) \
+    V name(vec2 p) { \
+        ivec2 c = ivec2(floor(p)); \
+        vec2 u = fract(p); \
+        u *= u * (3.0 - 2.0 * u); \
+        V upper = mix(hash(c), hash(c + ivec2(1, 0)), u.x); \
+        return mix(upper, mix(hash(c + ivec2(0, 1)), hash(c + ivec2(1, 1)), u.x), u.y); \
+    }
+VALUE_NOISE(vec2, noise2, hash2)
+VALUE_NOISE(vec3, noise3, hash3)
 
 // Liquid: the mesh gradient, and the many styles that dress it.
 vec3 liquidScene() {
@@ -33,7 +43,14 @@ vec3 liquidScene() {
         uv.x += s * 0.012;
         uv.y += s * s * 0.06;
     }
-    if (STYLE == ABS_INK || STYLE == WATERCOLOR) uv += (noise2(P * 0.03 + T * 0.05) - 0.5) * 0.25;
+    if (STYLE == WATERCOLOR) uv += (noise2(P * 0.03 + T * 0.05) - 0.5) * 0.25;
+#if STYLE == ABS_INK
+    // The ink's lattice gives the bend of the paper's tint too (y, z) beside the ink's first
+    // octave (x).
+    vec2 inkAt = P * 0.035 + vec2(T * 0.04, 0.0);
+    vec3 ink3 = noise3(inkAt);
+    uv += (ink3.yz - 0.5) * 0.25;
+#endif
     vec3 col = mesh(uv);
     float h = S.y;
 
@@ -109,9 +126,11 @@ vec3 liquidScene() {
             screen(col, vFramePal[k] + 0.3, exp(-abs(P.y - y) * (0.6 - 0.1 * fk)));
         }
     } else if (STYLE == ABS_INK) {
-        float ink = smoothstep(0.45, 0.6, fbm(P * 0.035 + vec2(T * 0.04, 0.0)));
+#if STYLE == ABS_INK
+        float ink = smoothstep(0.45, 0.6, 0.65 * ink3.x + 0.35 * noise(inkAt * 2.03 + 17.0));  // fbm
         vec3 paper = mix(col, vec3(0.96, 0.94, 0.9), 0.7);
         col = mix(paper, pick(0) * 0.6, ink * 0.85);
+#endif
     } else if (STYLE == ABS_PEARL) {
         col = mix(col, vec3(1.0), 0.45);
         float iri = fract(uv.x * 1.5 - uv.y * 0.5 + 0.3 * noise(P * 0.03) + T * 0.02);
@@ -287,6 +306,13 @@ vec4 intelligenceScene() {
     return vec4(c, a);
 }
 
+// gridLine's lines with their width on screen given: fw, how much the coordinate changes from
+// one pixel to the next, and 1 / fw.
+float gridLineOnScreen(float coord, float halfWidth, float fw, float invFw) {
+    float t = clamp((halfWidth - abs(fract(coord) - 0.5)) * invFw + 0.5, 0.0, 1.0);
+    return mix(t * t * (3.0 - 2.0 * t), min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
+}
+
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
     float h = S.y;
@@ -301,8 +327,8 @@ vec3 wavesScene() {
         float dist = length(P - sun);
         float disc = fill(dist - 0.42 * h) * step(P.y, sun.y);
         float slit = step(0.55, fract((sun.y - P.y) * (1.0 / 3.0) + T * 0.2)) * step(sun.y - 0.3 * h, P.y);
-        over(col, vec3(1.0, 0.35, 0.6), 0.35 * max(0.0, 1.0 - dist * 0.4 * vWaveInvH));
-        over(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (v - 0.13) * (1.0 / 0.42)), disc * (1.0 - slit));
+        col = mix(col, vec3(1.0, 0.35, 0.6), 0.35 * max(0.0, 1.0 - dist * 0.4 * vWaveInvH));
+        col = mix(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (v - 0.13) * (1.0 / 0.42)), disc * (1.0 - slit));
     }
     if (STYLE == ABOVE_CLOUDS || STYLE == HILLS || STYLE == DUNES)
         over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
@@ -368,19 +394,19 @@ vec3 wavesScene() {
         float x = P.x - dir * T * (12.0 + 4.0 * float(lane));
         int c = int(floor(x * (1.0 / pitch)));
         vec4 r = rnd4(c + lane * 31, 3);  // bob, colour, and whether the fish is there
-        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h / 3.0 + 2.0 * wave(T * 0.3 + r.x));
+        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(T * 0.3 + r.x));
         vec2 q = vec2(x - fish.x, P.y - fish.y) * vec2(dir, 1.0);
         // The body's edge from the squared distance: (|q′|² − 1) / 2 is |q′| − 1 near the edge.
         vec2 qe = q * vec2(0.25, 1.0 / 1.8);
         float body = fill((dot(qe, qe) - 1.0) * 0.9);
         float tailFin = step(-7.5, q.x) * step(q.x, -3.5) * step(abs(q.y), (-3.5 - q.x) * 0.6);
-        over(col, palPick(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
+        col = mix(col, palPick(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
         float bx = P.x * (1.0 / 9.0), bi = floor(bx);
         vec2 rb = rnd4(int(bi), 6).xy;
         float bub = fract(v + T * 0.15 + rb.x);
         vec2 qb = vec2(bx - bi - 0.5, bub - 0.5) * vec2(9.0, h);
         float bubble = fill((dot(qb, qb) - 0.81) * (0.5 / 0.9));
-        over(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
+        col = mix(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
     } else if (STYLE == FLIGHT || STYLE == OCEAN3D) {
         float hz = 0.38 * h;
         if (P.y > hz) {
@@ -390,7 +416,7 @@ vec3 wavesScene() {
             if (STYLE == FLIGHT) {
                 float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
                 float fade = clamp((P.y - hz) * 0.25, 0.0, 1.0);
-                over(col, mix(vec3(1.0), vFramePal[0], 0.2), cloud * fade * fade * (3.0 - 2.0 * fade));
+                col = mix(col, mix(vec3(1.0), vFramePal[0], 0.2), cloud * fade * fade * (3.0 - 2.0 * fade));
             } else {
                 float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
                 screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
@@ -399,10 +425,13 @@ vec3 wavesScene() {
     } else if (STYLE == SYNTHWAVE) {
         float hz = 0.62 * h;
         if (P.y > hz) {
-            float r = 1.0 / (P.y - hz + 0.6);  // the depth over the scene's height
-            float z = r * h;
-            float gx = gridLine((P.x - U_NOTCH.w) * r * 0.6, 0.0075 * z);
-            float gz = gridLine(z * 2.0 + T * 1.2, 0.06);
+            float q = P.y - hz + 0.6, r = 1.0 / q;  // r: the depth over the scene's height
+            float z = r * h, dx = P.x - U_NOTCH.w;
+            // The lines' coordinates change per pixel by 0.6 AA r (1 + |dx| r) across and by
+            // 2 AA z r along: their width on screen from the perspective, not by derivatives.
+            float fx = 0.6 * AA * r * (1.0 + abs(dx) * r);
+            float gx = gridLineOnScreen(dx * r * 0.6, 0.0075 * z, fx, 1.0 / fx);
+            float gz = gridLineOnScreen(z * 2.0 + T * 1.2, 0.06, 2.0 * AA * z * r, q * q * 0.5 * AAI * vWaveInvH);
             float line = max(gx, gz);
             col = mix(col * 0.4, vec3(1.0, 0.3, 0.9), line * 0.8);
         }
@@ -421,7 +450,7 @@ vec3 wavesScene() {
         // The ring from the squared distance: (|q|² − 1.2²) / 2.4 is |q| − 1.2 near the ring.
         vec2 qb = P - vec2((float(bc) + 0.5) * 11.0, by);
         float bubble = fill(abs(dot(qb, qb) - 1.44) * (1.0 / 2.4) - 0.35);
-        over(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, r.z));
+        col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, r.z));
     } else if (STYLE == POND) {
         col = mix(col, pick(2) * 0.6, 0.35);
         float cell = floor(P.x * (1.0 / 60.0));
@@ -437,7 +466,7 @@ vec3 wavesScene() {
         vec2 q = (P - lc) * vec2(1.0 / 7.0, 1.0 / 3.0);
         float notch = step(0.0, q.x) * step(abs(q.y), q.x * 0.5);
         // The leaf's edge from the squared distance, as the fish's.
-        over(col, vec3(0.2, 0.5, 0.25), fill((dot(q, q) - 1.0) * 1.5) * (1.0 - notch) * step(0.4, rnd(int(pad), 8)));
+        col = mix(col, vec3(0.2, 0.5, 0.25), fill((dot(q, q) - 1.0) * 1.5) * (1.0 - notch) * step(0.4, rnd(int(pad), 8)));
     } else if (STYLE == PAPER_WAVES) {
         col *= 0.94 + 0.06 * rnd2(ivec2(P * 2.0));
     }
