@@ -288,6 +288,8 @@ vec3 tailPal(float x) {
 
 flat out vec4 vMeshX;     // x of the inner columns in rows 0 and 1 (row 0: xy, row 1: zw)
 flat out vec4 vMeshY;     // y of the four points of row 1
+flat out vec4 vMeshInvY;  // 1 / y and 1 / (1 − y) of row 1's inner points (xy, zw)
+flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
 flat out vec2 vMeshX2;    // x of the inner columns in row 2
 flat out vec3 vMeshC[12]; // colours of the twelve mesh points
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
@@ -320,14 +322,13 @@ flat out vec4 vComet[3];
 flat out vec3 vCometLength;
 flat out vec3 vCometTail[3];
 flat out vec3 vCometHead[3];
-// Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip),
-// and 1 / the strip's width in points; flat: the lines' colours.
+// Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip);
+// flat: the lines' colours.
 out float vWaveS;
 flat out vec3 vWaveA;
 flat out vec3 vWaveB;
 flat out vec3 vWaveC;
 flat out vec3 vWaveD;
-flat out float vWaveInvLen;
 flat out vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
 // Per column: the colour of the sparks over the bar there.
@@ -335,6 +336,7 @@ out vec3 vSparkColor;
 #endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
+flat out float vWaveInvH;  // 1 / the scene's height in points (the waves scene)
 // Per column: the flow strip at the style's rate, the glow line's (three times as fast) and up
 // to three palette colours of the style's own (see columnColors).
 out vec3 vFlow;
@@ -533,7 +535,6 @@ void waveStrip(vec2 span) {
     vWaveB = s0;
     vWaveC = 3.0 * (y1 - y0) - 2.0 * s0 - s1;
     vWaveD = 2.0 * (y0 - y1) + s0 + s1;
-    vWaveInvLen = 1.0 / len;
 }
 
 // The palette as a strip, linear between stops, cyclic with period 1.
@@ -585,6 +586,7 @@ void frameColors() {
 // The waves scene's colours: the wash's lower colour, each line's and each crest's.
 void waveColors() {
     vWaveWash = pal(0.25);
+    vWaveInvH = 1.0 / max(sceneFrame().w, 1.0);
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
@@ -642,13 +644,18 @@ void bar_vertex() {
     float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
     vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
 #endif
+#if USES_MESH
+    vLiquidInvS = 1.0 / max(sceneFrame().zw, vec2(1.0));
+#endif
 #if MESH_PER_PIXEL
     float s = 0.55 * t;
     vMeshX = vec4(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0),
                   0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0));
-    vMeshY = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
-                  0.5 + 0.3 * cos(0.8 * s));
+    vec4 meshY = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
+                      0.5 + 0.3 * cos(0.8 * s));
+    vMeshY = meshY;
     vMeshX2 = vec2(0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0));
+    vMeshInvY = vec4(1.0 / meshY.yz, 1.0 / (1.0 - meshY.yz));
     for (int k = 0; k < 12; ++k) vMeshC[k] = pal(0.11 * float(k) + 0.03 * t);
 #endif
 
@@ -693,6 +700,8 @@ void bar_vertex() {
 #pragma stage bar_fragment
 flat in vec4 vMeshX;
 flat in vec4 vMeshY;
+flat in vec4 vMeshInvY;
+flat in vec2 vLiquidInvS;
 flat in vec2 vMeshX2;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
@@ -722,13 +731,13 @@ flat in vec3 vWaveA;
 flat in vec3 vWaveB;
 flat in vec3 vWaveC;
 flat in vec3 vWaveD;
-flat in float vWaveInvLen;
 flat in vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
 in vec3 vSparkColor;
 #endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
+flat in float vWaveInvH;
 in vec3 vFlow;
 in vec3 vGlowFlow;
 in vec3 vColumnPal[3];
@@ -949,15 +958,12 @@ float sunArc() {
 
 // The mesh gradient: 4 × 3 points whose inner ones wander, colours from the vertex stage.
 // Cells are picked by selects, not by indexing (indexing inputs is costly to compile).
-vec3 meshColumn(int j, vec3 c0, vec3 c1, vec3 c2, vec3 c3, float fs) {
-    return j == 0 ? mix(c0, c1, fs) : (j == 1 ? mix(c1, c2, fs) : mix(c2, c3, fs));
-}
 #if MESH_COLUMNS
 // The mesh at height v of the pixel's column: its three rows blended smoothly.
 vec3 mesh(vec2 uv) {
     float v = clamp(uv.y, 0.0, 1.0), y1 = vMeshTop.w;
     bool top = v < y1;
-    float fr = top ? v / y1 : (v - y1) / (1.0 - y1);
+    float fr = (top ? v : v - y1) / (top ? y1 : 1.0 - y1);
     fr = fr * fr * (3.0 - 2.0 * fr);
     return top ? mix(vMeshTop.rgb, vMeshMid, fr) : mix(vMeshMid, vMeshBottom, fr);
 }
@@ -965,23 +971,33 @@ vec3 mesh(vec2 uv) {
 vec3 mesh(vec2 uv) {
     float v = clamp(uv.y, 0.0, 1.0), u = clamp(uv.x, 0.0, 1.0);
     vec4 y1 = vMeshY;
-    vec4 x0 = vec4(0.0, vMeshX.xy, 1.0), x1 = vec4(0.0, vMeshX.zw, 1.0);
-    vec4 x2 = vec4(0.0, vMeshX2, 1.0);
-    vec4 upper = step(vec4(v), y1);
-    vec4 xs = mix(mix(x1, x2, (v - y1) / (1.0 - y1)), mix(x0, x1, v / y1), upper);
+    // The inner columns' x at v: between rows 0 and 1 above row 1's points, rows 1 and 2 below
+    // (the reciprocals of row 1's heights and of their distance to the bottom, vMeshInvY).
+    vec2 yi = y1.yz;
+    vec2 below = mix(vMeshX.zw, vMeshX2, (v - yi) * vMeshInvY.zw);
+    vec2 above = mix(vMeshX.xy, vMeshX.zw, v * vMeshInvY.xy);
+    vec4 xs = vec4(0.0, mix(below, above, step(vec2(v), yi)), 1.0);
     int j = u < xs.y ? 0 : (u < xs.z ? 1 : 2);
     vec2 span = j == 0 ? xs.xy : (j == 1 ? xs.yz : xs.zw);
     vec2 rows = j == 0 ? y1.xy : (j == 1 ? y1.yz : y1.zw);
     float fs = clamp((u - span.x) / max(span.y - span.x, 1e-4), 0.0, 1.0);
     float yr = mix(rows.x, rows.y, fs);
     bool top = v < yr;
-    float fr = top ? v / yr : (v - yr) / (1.0 - yr);
+    float fr = (top ? v : v - yr) / (top ? yr : 1.0 - yr);
     fs = fs * fs * (3.0 - 2.0 * fs);
     fr = fr * fr * (3.0 - 2.0 * fr);
-    vec3 a = meshColumn(j, vMeshC[0], vMeshC[1], vMeshC[2], vMeshC[3], fs);
-    vec3 m = meshColumn(j, vMeshC[4], vMeshC[5], vMeshC[6], vMeshC[7], fs);
-    vec3 b = meshColumn(j, vMeshC[8], vMeshC[9], vMeshC[10], vMeshC[11], fs);
-    return top ? mix(a, m, fr) : mix(m, b, fr);
+    // The four points around the pixel picked by selects first (rows above and below it, the
+    // columns left and right of it), then three mixes.
+    bool j0 = j == 0, j1 = j == 1;
+    vec3 r0l = j0 ? vMeshC[0] : (j1 ? vMeshC[1] : vMeshC[2]);
+    vec3 r0r = j0 ? vMeshC[1] : (j1 ? vMeshC[2] : vMeshC[3]);
+    vec3 r1l = j0 ? vMeshC[4] : (j1 ? vMeshC[5] : vMeshC[6]);
+    vec3 r1r = j0 ? vMeshC[5] : (j1 ? vMeshC[6] : vMeshC[7]);
+    vec3 r2l = j0 ? vMeshC[8] : (j1 ? vMeshC[9] : vMeshC[10]);
+    vec3 r2r = j0 ? vMeshC[9] : (j1 ? vMeshC[10] : vMeshC[11]);
+    vec3 upper = mix(top ? r0l : r1l, top ? r0r : r1r, fs);
+    vec3 lower = mix(top ? r1l : r2l, top ? r1r : r2r, fs);
+    return mix(upper, lower, fr);
 }
 #endif
 

@@ -6,21 +6,51 @@
 // Scene families
 // ---------------------------------------------------------------------------------------
 
+// Two or three value noises in 0…1 on one lattice, all from one hash per lattice point (16 or
+// 10 bits each): the price of one noise for the liquid styles that bend the mesh both ways.
+uint cellBits(ivec2 c) {
+    return mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
+}
+vec2 hash2(ivec2 c) {
+    uint h = cellBits(c);
+    return vec2(uvec2(h, h >> 16) & 0xFFFFu) * (1.0 / 65536.0);
+}
+vec3 hash3(ivec2 c) {
+    uint h = cellBits(c);
+    return vec3(uvec3(h, h >> 10, h >> 20) & 0x3FFu) * (1.0 / 1024.0);
+}
+#define VALUE_NOISE(V, name, hash) \
+    V name(vec2 p) { \
+        ivec2 c = ivec2(floor(p)); \
+        vec2 u = fract(p); \
+        u *= u * (3.0 - 2.0 * u); \
+        V upper = mix(hash(c), hash(c + ivec2(1, 0)), u.x); \
+        return mix(upper, mix(hash(c + ivec2(0, 1)), hash(c + ivec2(1, 1)), u.x), u.y); \
+    }
+VALUE_NOISE(vec2, noise2, hash2)
+VALUE_NOISE(vec3, noise3, hash3)
+
 // Liquid: the mesh gradient, and the many styles that dress it.
 vec3 liquidScene() {
-    vec2 uv = P / S;
-    if (STYLE == ABS_GLASS) {
-        vec2 n = vec2(noise(P * vec2(0.02, 0.08) + T * 0.1), noise(P * vec2(0.02, 0.08) - 7.0));
-        uv += (n - 0.5) * vec2(0.08, 0.5);
-    }
+    vec2 uv = P * vLiquidInvS;
+#if STYLE == ABS_GLASS
+    // The glass's bend and, where its first noise runs high, its highlight.
+    vec2 glass = noise2(P * vec2(0.02, 0.08) + T * 0.1);
+    uv += (glass - 0.5) * vec2(0.08, 0.5);
+#endif
     if (STYLE == FLUTED_GLASS) {
         float s = fract(P.x / 9.0) * 2.0 - 1.0;
         uv.x += s * 0.012;
         uv.y += s * s * 0.06;
     }
-    if (STYLE == ABS_INK || STYLE == WATERCOLOR) {
-        uv += (vec2(noise(P * 0.03 + T * 0.05), noise(P * 0.03 + 9.0)) - 0.5) * 0.25;
-    }
+    if (STYLE == WATERCOLOR) uv += (noise2(P * 0.03 + T * 0.05) - 0.5) * 0.25;
+#if STYLE == ABS_INK
+    // The ink's lattice gives the bend of the paper's tint too (y, z) beside the ink's first
+    // octave (x).
+    vec2 inkAt = P * 0.035 + vec2(T * 0.04, 0.0);
+    vec3 ink3 = noise3(inkAt);
+    uv += (ink3.yz - 0.5) * 0.25;
+#endif
     vec3 col = mesh(uv);
     float h = S.y;
 
@@ -85,7 +115,9 @@ vec3 liquidScene() {
         float beam = smoothstep(0.1 * S.x, 0.35 * S.x, P.x) * smoothstep(0.95 * S.x, 0.6 * S.x, P.x);
         col = col * (0.6 + 0.55 * light * beam) + vec3(0.12, 0.09, 0.04) * light * beam;
     } else if (STYLE == ABS_GLASS) {
-        col += 0.35 * smoothstep(0.62, 0.7, noise(P * vec2(0.02, 0.08) + T * 0.1));
+#if STYLE == ABS_GLASS
+        col += 0.35 * smoothstep(0.62, 0.7, glass.x);
+#endif
     } else if (STYLE == ABS_FLOW) {
         col *= 0.7;
         for (int k = 0; k < 3; ++k) {
@@ -94,9 +126,11 @@ vec3 liquidScene() {
             screen(col, vFramePal[k] + 0.3, exp(-abs(P.y - y) * (0.6 - 0.1 * fk)));
         }
     } else if (STYLE == ABS_INK) {
-        float ink = smoothstep(0.45, 0.6, fbm(P * 0.035 + vec2(T * 0.04, 0.0)));
+#if STYLE == ABS_INK
+        float ink = smoothstep(0.45, 0.6, 0.65 * ink3.x + 0.35 * noise(inkAt * 2.03 + 17.0));  // fbm
         vec3 paper = mix(col, vec3(0.96, 0.94, 0.9), 0.7);
         col = mix(paper, pick(0) * 0.6, ink * 0.85);
+#endif
     } else if (STYLE == ABS_PEARL) {
         col = mix(col, vec3(1.0), 0.45);
         float iri = fract(uv.x * 1.5 - uv.y * 0.5 + 0.3 * noise(P * 0.03) + T * 0.02);
@@ -272,37 +306,48 @@ vec4 intelligenceScene() {
     return vec4(c, a);
 }
 
+// gridLine's lines with their width on screen given: fw, how much the coordinate changes from
+// one pixel to the next, and 1 / fw.
+float gridLineOnScreen(float coord, float halfWidth, float fw, float invFw) {
+    float t = clamp((halfWidth - abs(fract(coord) - 0.5)) * invFw + 0.5, 0.0, 1.0);
+    return mix(t * t * (3.0 - 2.0 * t), min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
+}
+
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
     float h = S.y;
-    vec3 col = mix(pick(0), vWaveWash, P.y / h);
+    float v = P.y * vWaveInvH;  // 0 at the top, 1 at the bottom
+    vec3 col = mix(pick(0), vWaveWash, v);
     float energyLift = 1.0;
     if (STYLE == EQ_WAVE || STYLE == EQ_PEAKS) energyLift = 0.3 + 0.9 * energy() + 0.35 * beatPulse() * energy();
     if (STYLE == SYNTHWAVE) {
+        // The sun's glow (0.35 fading out at 2.5 h) and disc from one distance; the disc yellow
+        // at its top, pink where it meets the horizon.
         vec2 sun = vec2(U_NOTCH.w, 0.55 * h);
-        float disc = fill(length(P - sun) - 0.42 * h) * step(P.y, sun.y);
-        float slit = step(0.55, fract((sun.y - P.y) / 3.0 + T * 0.2)) * step(sun.y - 0.3 * h, P.y);
-        over(col, vec3(1.0, 0.35, 0.6), glow(P, sun, 2.5 * h, 0.35));
-        over(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (sun.y - 0.42 * h - P.y) / (-0.42 * h)), disc * (1.0 - slit));
+        float dist = length(P - sun);
+        float disc = fill(dist - 0.42 * h) * step(P.y, sun.y);
+        float slit = step(0.55, fract((sun.y - P.y) * (1.0 / 3.0) + T * 0.2)) * step(sun.y - 0.3 * h, P.y);
+        col = mix(col, vec3(1.0, 0.35, 0.6), 0.35 * max(0.0, 1.0 - dist * 0.4 * vWaveInvH));
+        col = mix(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (v - 0.13) * (1.0 / 0.42)), disc * (1.0 - slit));
     }
     if (STYLE == ABOVE_CLOUDS || STYLE == HILLS || STYLE == DUNES)
         over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
 #if WAVE_COLUMNS
-    // The lines across this pixel's strip (see waveStrip): heights, and slopes per point.
+    // The lines across this pixel's strip (see waveStrip). Their slopes stay under a third, so
+    // the crest's width across the line is its height within 5 %: no slope is needed.
     float s = vWaveS;
     vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
-    vec3 lineSlope = (vWaveB + s * (2.0 * vWaveC + 3.0 * s * vWaveD)) * vWaveInvLen;
 #endif
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
-        float v = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
+        float speed = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
         float base = (0.35 + 0.2 * fi) * h;
         float amp = (0.13 - 0.025 * fi) * h * energyLift;
         float lambda = 150.0 + 70.0 * fi;
 #if WAVE_COLUMNS
-        float y = lineY[i], slope = lineSlope[i];
+        float y = lineY[i], slope = 0.0;
 #else
-        float ph = TAU * P.x / lambda + v * T + fi;
+        float ph = TAU * P.x / lambda + speed * T + fi;
         float y = base + amp * sin(ph);
         float slope = amp * TAU / lambda * cos(ph);
 #endif
@@ -327,40 +372,51 @@ vec3 wavesScene() {
         if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
         if (STYLE == DUNES) c = mix(c, vec3(0.85, 0.6, 0.35), 0.45) * (1.0 - 0.25 * step(0.5, fract(P.x / lambda + 0.1 * fi + 0.02 * T)));
         if (STYLE == ABOVE_CLOUDS) c = mix(c, vec3(1.0), 0.55);
-        over(col, c, a * fill(y - P.y));
+        // The fill below the line and the crest along it from one distance, in device pixels
+        // below the line: fill(y − P.y) and fill(|P.y − y| / √(1 + slope²) − 0.5).
+        float d = (P.y - y) * AAI;
+        col = mix(col, c, a * clamp(0.5 + d, 0.0, 1.0));
         float crest = 0.18 + 0.08 * fi;
         if (STYLE == EQ_PEAKS || STYLE == EQ_WAVE || STYLE == SYNTHWAVE) crest = 0.7;
-        vec3 crestCol = vWaveCrest[i];
-        over(col, crestCol, crest * fill(abs(P.y - y) * inversesqrt(1.0 + slope * slope) - 0.5));
+        float across = abs(d);
+#if !WAVE_COLUMNS
+        across *= inversesqrt(1.0 + slope * slope);
+#endif
+        col = mix(col, vWaveCrest[i], crest * clamp(0.5 + 0.5 * AAI - across, 0.0, 1.0));
     }
     if (STYLE == RAIN) {
         col *= 0.8;
         over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
     } else if (STYLE == AQUARIUM) {
-        int lane = int(floor(P.y / (h / 3.0)));
+        int lane = int(floor(v * 3.0));
         float dir = lane == 1 ? -1.0 : 1.0;
         float pitch = 70.0;
         float x = P.x - dir * T * (12.0 + 4.0 * float(lane));
-        int c = int(floor(x / pitch));
+        int c = int(floor(x * (1.0 / pitch)));
         vec4 r = rnd4(c + lane * 31, 3);  // bob, colour, and whether the fish is there
-        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h / 3.0 + 2.0 * wave(T * 0.3 + r.x));
+        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(T * 0.3 + r.x));
         vec2 q = vec2(x - fish.x, P.y - fish.y) * vec2(dir, 1.0);
-        float body = fill((length(q / vec2(4.0, 1.8)) - 1.0) * 1.8);
+        // The body's edge from the squared distance: (|q′|² − 1) / 2 is |q′| − 1 near the edge.
+        vec2 qe = q * vec2(0.25, 1.0 / 1.8);
+        float body = fill((dot(qe, qe) - 1.0) * 0.9);
         float tailFin = step(-7.5, q.x) * step(q.x, -3.5) * step(abs(q.y), (-3.5 - q.x) * 0.6);
-        over(col, palPick(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
+        col = mix(col, palPick(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
         float bx = P.x * (1.0 / 9.0), bi = floor(bx);
         vec2 rb = rnd4(int(bi), 6).xy;
-        float bub = fract(P.y / h + T * 0.15 + rb.x);
-        float bubble = fill(length(vec2(bx - bi - 0.5, bub - 0.5) * vec2(9.0, h)) - 0.9);
-        over(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
+        float bub = fract(v + T * 0.15 + rb.x);
+        vec2 qb = vec2(bx - bi - 0.5, bub - 0.5) * vec2(9.0, h);
+        float bubble = fill((dot(qb, qb) - 0.81) * (0.5 / 0.9));
+        col = mix(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
     } else if (STYLE == FLIGHT || STYLE == OCEAN3D) {
         float hz = 0.38 * h;
         if (P.y > hz) {
-            float z = 6.0 * h / (P.y - hz + 0.5);
-            vec2 g = vec2((P.x - U_NOTCH.w) * z / h * 0.25, z + T * 4.0);
+            float r = 6.0 / (P.y - hz + 0.5);  // the depth over the scene's height
+            float z = r * h;
+            vec2 g = vec2((P.x - U_NOTCH.w) * r * 0.25, z + T * 4.0);
             if (STYLE == FLIGHT) {
                 float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
-                over(col, mix(vec3(1.0), vFramePal[0], 0.2), cloud * smoothstep(hz, hz + 4.0, P.y));
+                float fade = clamp((P.y - hz) * 0.25, 0.0, 1.0);
+                col = mix(col, mix(vec3(1.0), vFramePal[0], 0.2), cloud * fade * fade * (3.0 - 2.0 * fade));
             } else {
                 float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
                 screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
@@ -369,9 +425,13 @@ vec3 wavesScene() {
     } else if (STYLE == SYNTHWAVE) {
         float hz = 0.62 * h;
         if (P.y > hz) {
-            float z = h / (P.y - hz + 0.6);
-            float gx = gridLine((P.x - U_NOTCH.w) * z / h * 0.6, 0.0075 * z);
-            float gz = gridLine(z * 2.0 + T * 1.2, 0.06);
+            float q = P.y - hz + 0.6, r = 1.0 / q;  // r: the depth over the scene's height
+            float z = r * h, dx = P.x - U_NOTCH.w;
+            // The lines' coordinates change per pixel by 0.6 AA r (1 + |dx| r) across and by
+            // 2 AA z r along: their width on screen from the perspective, not by derivatives.
+            float fx = 0.6 * AA * r * (1.0 + abs(dx) * r);
+            float gx = gridLineOnScreen(dx * r * 0.6, 0.0075 * z, fx, 1.0 / fx);
+            float gz = gridLineOnScreen(z * 2.0 + T * 1.2, 0.06, 2.0 * AA * z * r, q * q * 0.5 * AAI * vWaveInvH);
             float line = max(gx, gz);
             col = mix(col * 0.4, vec3(1.0, 0.3, 0.9), line * 0.8);
         }
@@ -382,25 +442,31 @@ vec3 wavesScene() {
     } else if (STYLE == UNDERWATER) {
         float ray = noise(vec2((P.x + P.y * 0.4) * 0.05, T * 0.2));
         ray *= ray * ray;
-        screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - P.y / h));
-        col *= 0.75 + 0.25 * (1.0 - P.y / h);
-        int bc = int(floor(P.x / 11.0));
-        float by = fract(-T * 0.12 * (0.5 + rnd(bc, 2)) + rnd(bc, 3)) * (h + 4.0) - 2.0;
-        float bubble = fill(abs(length(P - vec2((float(bc) + 0.5) * 11.0, by)) - 1.2) - 0.35);
-        over(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, rnd(bc, 4)));
+        screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - v));
+        col *= 1.0 - 0.25 * v;
+        int bc = int(floor(P.x * (1.0 / 11.0)));
+        vec4 r = rnd4(bc, 2);  // speed, phase, and whether the column has a bubble
+        float by = fract(-T * 0.12 * (0.5 + r.x) + r.y) * (h + 4.0) - 2.0;
+        // The ring from the squared distance: (|q|² − 1.2²) / 2.4 is |q| − 1.2 near the ring.
+        vec2 qb = P - vec2((float(bc) + 0.5) * 11.0, by);
+        float bubble = fill(abs(dot(qb, qb) - 1.44) * (1.0 / 2.4) - 0.35);
+        col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, r.z));
     } else if (STYLE == POND) {
         col = mix(col, pick(2) * 0.6, 0.35);
-        vec2 cell = floor(P / vec2(60.0, h));
-        int id = int(cell.x);
-        float age = fract(T * 0.25 + rnd(id, 1));
-        vec2 c = vec2((cell.x + 0.2 + 0.6 * rnd(id, 2)) * 60.0, h * (0.3 + 0.4 * rnd(id, 3)));
+        float cell = floor(P.x * (1.0 / 60.0));
+        int id = int(cell);
+        vec4 r = rnd4(id, 1);  // the ring's age and where it stands
+        float age = fract(T * 0.25 + r.x);
+        vec2 c = vec2((cell + 0.2 + 0.6 * r.y) * 60.0, h * (0.3 + 0.4 * r.z));
         float d = length((P - c) / vec2(1.0, 0.45));
         float ring = (1.0 - smoothstep(0.0, 1.2, abs(d - age * 28.0))) * (1.0 - age);
         screen(col, vec3(1.0), 0.5 * ring);
-        vec2 lc = vec2((floor(P.x / 90.0) + 0.5) * 90.0 + 8.0 * wave(T * 0.02), 0.62 * h);
-        vec2 q = (P - lc) / vec2(7.0, 3.0);
+        float pad = floor(P.x * (1.0 / 90.0));
+        vec2 lc = vec2((pad + 0.5) * 90.0 + 8.0 * wave(T * 0.02), 0.62 * h);
+        vec2 q = (P - lc) * vec2(1.0 / 7.0, 1.0 / 3.0);
         float notch = step(0.0, q.x) * step(abs(q.y), q.x * 0.5);
-        over(col, vec3(0.2, 0.5, 0.25), fill((length(q) - 1.0) * 3.0) * (1.0 - notch) * step(0.4, rnd(int(floor(P.x / 90.0)), 8)));
+        // The leaf's edge from the squared distance, as the fish's.
+        col = mix(col, vec3(0.2, 0.5, 0.25), fill((dot(q, q) - 1.0) * 1.5) * (1.0 - notch) * step(0.4, rnd(int(pad), 8)));
     } else if (STYLE == PAPER_WAVES) {
         col *= 0.94 + 0.06 * rnd2(ivec2(P * 2.0));
     }
