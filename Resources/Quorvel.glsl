@@ -348,7 +348,8 @@ flat out vec3 vLanes;
 // The night styles (starfield family, comet, lava, fireflies). The comet per column: its wash
 // (rgb) and its tail's wobble there (4 sin, 4 cos of its phase). Per frame: the sun of the
 // time-of-day styles (xy) and 1 / its glow's radius (z), or the comet's head; the starfield's
-// drifting glow: 1 / the width, its middle and 1 / its radius; numbers each style divides by.
+// drifting glow: 1 / the width, its middle and 1 / its radius; 1 / the height (vNightK.x) for
+// every style, and each style's own numbers (see nightValues; the aurora and eqSilk use them too).
 out vec4 vNightWash;
 out vec2 vCometWobble;
 flat out vec4 vNightSun;
@@ -644,6 +645,13 @@ void nightValues(float xPixels) {
 #endif
 #if STYLE == FIREFLIES
     vNightK.y = 1.0 / (0.8 * h);
+#endif
+#if STYLE == JELLYFISH
+    vNightK.y = 1.0 / (0.22 * h);
+#endif
+#if STYLE == EQ_SILK
+    float e = energyNow();
+    vNightK.yzw = vec3(0.2 + 0.5 * e, 0.2 + 0.2 * e, 0.15 + 0.3 * e * beatPulseNow());
 #endif
 }
 
@@ -1076,7 +1084,8 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
     return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
 }
 
-// A pine of three tiers standing on `ground` at x, 1 / ith tall, bw wide: coverage at P.
+// A pine of three tiers standing on `ground` at x, 1 / ith tall, bw wide: the signed distance
+// (in points across) from P to its side, negative inside.
 float pine(float x, float ground, float ith, float bw) {
     float dx = abs(P.x - x);
     // Tier j spans 0.5 th down from its apex, 0.28 th · j below the top; where two tiers
@@ -1087,11 +1096,12 @@ float pine(float x, float ground, float ith, float bw) {
     float rel = 1.0 + (P.y - ground) * ith;  // 0 at the apex, 1 on the ground
     float j = clamp(ceil((rel - 0.5) * (1.0 / 0.28)), 0.0, 2.0);
     float v = (rel - 0.28 * j) * 2.0;
-    return fill(dx - bw * (0.45 + 0.2 * j) * v);
+    return dx - bw * (0.45 + 0.2 * j) * v;
 }
 
 // A row of pines in cells: coverage at P from the pines of the two cells whose middles are
-// either side of it (its own and the nearer neighbour), one division for both heights.
+// either side of it (its own and the nearer neighbour): one division for both heights, one
+// edge for both (the nearer side).
 float forestRow(float pitch, float ground, float hMin, float hMax, float keep, int seed) {
     float b = floor(P.x / pitch - 0.5);
     int i = int(b);
@@ -1100,14 +1110,15 @@ float forestRow(float pitch, float ground, float hMin, float hMax, float keep, i
     float inv = 1.0 / (th0 * th1);
     float bw0 = min(pitch * 0.55, 0.5 * th0) * (0.8 + 0.4 * h0.z);
     float bw1 = min(pitch * 0.55, 0.5 * th1) * (0.8 + 0.4 * h1.z);
-    float p0 = pine((b + 0.2 + 0.6 * h0.x) * pitch, ground, th1 * inv, bw0);
-    float p1 = pine((b + 1.2 + 0.6 * h1.x) * pitch, ground, th0 * inv, bw1);
-    // A row that keeps every pine needs no test (the hash stays below 1).
+    float d0 = pine((b + 0.2 + 0.6 * h0.x) * pitch, ground, th1 * inv, bw0);
+    float d1 = pine((b + 1.2 + 0.6 * h1.x) * pitch, ground, th0 * inv, bw1);
+    // A row that keeps every pine needs no test (the hash stays below 1); a pine left out is
+    // moved far off.
     if (keep < 1.0) {
-        p0 *= step(h0.w, keep);
-        p1 *= step(h1.w, keep);
+        d0 += h0.w > keep ? 1e4 : 0.0;
+        d1 += h1.w > keep ? 1e4 : 0.0;
     }
-    return max(p0, p1);
+    return fill(min(d0, d1));
 }
 
 // A ridge line 0…1 from value noise, for mountains and hills.

@@ -99,15 +99,20 @@ vec3 starfieldScene() {
         over(col, sunCol, (day ? 0.5 : 0.25) * max(0.0, 1.0 - ds * vNightSun.z));
         over(col, sunCol, fill(ds - 0.2 * h));
         if (STYLE == TOD_VALLEY) {
+            // Two hill lines of two octaves; the fine octave is shared, the nearer hill taking
+            // it upside down (two hashes fewer a pixel).
+            float fine = noise1(P.x * 0.027 + 13.0);
             for (int k = 0; k < 2; ++k) {
                 float fk = float(k);
-                float top = h * (0.55 + 0.22 * fk) + 0.2 * h * ridge(P.x + 50.0 * fk, 0.01, 2);
+                float n = 0.7 * noise1((P.x + 50.0 * fk) * 0.01) + 0.3 * (k == 0 ? fine : 1.0 - fine);
+                float top = h * (0.55 + 0.22 * fk) + 0.2 * h * n;
                 over(col, mix(vSky[2], vec3(0.05, 0.12, 0.08), 0.55 + 0.2 * fk), fill(top - P.y));
             }
         } else if (STYLE == TOD_WINDOW) {
             float frame = 0.9 * h;
             vec2 c = vec2(U_NOTCH.w, 0.5 * h);
-            float pane = sdBox(P, c, vec2(2.0 * frame, 0.38 * h));
+            vec2 side = abs(P - c) - vec2(2.0 * frame, 0.38 * h);
+            float pane = max(side.x, side.y);  // square corners: no one sees them at this size
             float mullion = min(abs(P.x - c.x), abs(P.y - c.y)) - 0.7;
             vec3 wall = mix(pick(0), vec3(0.08), 0.6) * (0.8 + 0.2 * P.y * vNightK.x);
             col = mix(wall, mix(col, wall * 0.5, fill(mullion)), fill(pane));
@@ -142,8 +147,11 @@ vec3 starfieldScene() {
         vec4 jh = rnd4(c, 1);
         vec2 bell = vec2((float(c) + 0.5) * 80.0 + 15.0 * wave(T * 0.05 + jh.x), h * (0.35 + 0.25 * wave(T * 0.08 + jh.y)));
         float r = 0.22 * h * (0.8 + 0.4 * jh.z);
-        vec2 q = (P - bell) * (1.0 / r);
-        float dome = fill((length(q * vec2(0.8, 1.0)) - 1.0) * r) * step(q.y, 0.15);
+        // 1 / r without a division: 1 / (0.8 + 0.4 z) to within 0.3 %, 1 / 0.22 h per frame.
+        vec2 q = (P - bell) * (vNightK.y * (1.25 + jh.z * (0.1666667 * jh.z - 0.5833333)));
+        // The bell's distance, and its glow's (a little narrower than round).
+        float e = length(q * vec2(0.8, 1.0));
+        float dome = fill((e - 1.0) * r) * step(q.y, 0.15);
         float tent = 0.0;
         if (q.y > 0.0 && abs(q.x) < 1.0) {
             float strand = abs(fract((q.x + 1.0) * 2.0 + 0.15 * sin(q.y * 3.0 - T * 2.0)) - 0.5);
@@ -151,7 +159,7 @@ vec3 starfieldScene() {
         }
         vec3 body = tailPick(jh.w) + 0.3;
         float alive = step(0.25, fract(jh.x * 16.0));
-        screen(col, body, alive * (0.45 * max(0.0, 1.0 - 0.4 * length(q)) + 0.8 * dome + 0.5 * tent));
+        screen(col, body, alive * (0.45 * max(0.0, 1.0 - 0.4 * e) + 0.8 * dome + 0.5 * tent));
     } else if (STYLE == PX_NEON_RAIN) {
         col *= 0.6;
         float ground = h * (0.62 + 0.3 * rnd(int(floor(P.x / 8.0)), 1));
@@ -184,18 +192,20 @@ vec3 snowScene() {
 }
 
 // Circle k of the comet's tail (0 at the head, 45 the last): its glow at P, u = (head.x − P.x)
-// / 7 circles behind the head. (Written out for the three circles a pixel can see rather than
+// / 7 circles behind the head; ir = 1 / its radius 1 + 7 (1 − k / 46) (see circleRadius). (Written out for the three circles a pixel can see rather than
 // looped over: a software device pays dearly for a loop that skips some of its turns.) Its
 // wobble, 4 sin(1.7 T − 0.09 k), from the column's (vCometWobble, at u) turned by the few
 // hundredths of a radian between u and k.
-float tailCircle(vec2 head, float u, float k) {
+float circleRadius(float k) {
+    return 8.0 - 7.0 / 46.0 * k;
+}
+float tailCircle(vec2 head, float u, float k, float ir) {
     float fk = k / 46.0;
     float q = 1.0 - fk;
     float a = 0.9 * q * q * (1.6 - 0.6 * q);  // about 0.9 (1 − fk)^1.6, without a root
-    float r = 1.0 + 7.0 * q;
     float e = 0.09 * (u - k);
     vec2 c = vec2(head.x - 7.0 * k, head.y + vCometWobble.x + e * (vCometWobble.y - 0.5 * e * vCometWobble.x));
-    return a * max(0.0, 1.0 - length(P - c) / r) * step(0.0, k) * step(k, 45.0);
+    return a * max(0.0, 1.0 - length(P - c) * ir) * step(0.0, k) * step(k, 45.0);
 }
 
 // Comet: a long, wobbling, many-coloured tail crossing a faint starry sky every 6 s.
@@ -212,9 +222,13 @@ vec3 cometScene() {
         // The circles either side of the pixel and the nearer of the next two out (the farther
         // is over 10 pt away, beyond the largest circle's reach).
         float u = (head.x - P.x) / 7.0, k0 = floor(u);
-        screen(col, tint, tailCircle(head, u, u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0));
-        screen(col, tint, tailCircle(head, u, k0 + 1.0));
-        screen(col, tint, tailCircle(head, u, k0));
+        float ka = u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0, kb = k0 + 1.0;
+        // The three radii's reciprocals by one division.
+        float ra = circleRadius(ka), rb = circleRadius(kb), rc = circleRadius(k0);
+        float inv = 1.0 / (ra * rb * rc);
+        screen(col, tint, tailCircle(head, u, ka, rb * rc * inv));
+        screen(col, tint, tailCircle(head, u, kb, ra * rc * inv));
+        screen(col, tint, tailCircle(head, u, k0, ra * rb * inv));
         float dh = length(P - head);
         screen(col, vec3(1.0), 0.7 * max(0.0, 1.0 - dh * (1.0 / 18.0)));
         screen(col, vec3(1.0), fill(dh - 2.2));
