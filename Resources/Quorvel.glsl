@@ -347,6 +347,16 @@ flat out vec3 vFramePal[3];
 // The music lanes and the sun of this frame: energy, beat pulse, sun arc (see the fragment
 // stage's energy(), beatPulse() and sunArc()).
 flat out vec3 vLanes;
+// The night styles (starfield family, comet, lava, fireflies). The comet per column: its wash
+// (rgb) and its tail's wobble there (4 sin, 4 cos of its phase). Per frame: the sun of the
+// time-of-day styles (xy) and 1 / its glow's radius (z), or the comet's head; the starfield's
+// drifting glow: 1 / the width, its middle and 1 / its radius; 1 / the height (vNightK.x) for
+// every style, and each style's own numbers (see nightValues; the aurora and eqSilk use them too).
+out vec4 vNightWash;
+out vec2 vCometWobble;
+flat out vec4 vNightSun;
+flat out vec3 vNightGlow;
+flat out vec4 vNightK;
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -594,6 +604,59 @@ void waveColors() {
     }
 }
 
+// The night styles' values per frame and per column (see vNightWash).
+void nightValues(float xPixels) {
+    vec4 frame = sceneFrame();
+    float x = xPixels * vFrame.x - frame.x, w = max(frame.z, 1.0), h = frame.w, t = U_TIME.x;
+    int n = clamp(int(U_MISC.x), 1, 6);
+    vec3 c0 = f[10].rgb, c3 = f[10 + min(3, n - 1)].rgb;
+    float u = clamp(x / w, 0.0, 1.0);
+    vNightWash = vec4(0.0);
+    vCometWobble = vec2(0.0);
+    vNightSun = vec4(0.0);
+    vNightGlow = vec3(1.0 / w, (0.5 + 0.35 * sin(0.03 * t)) * w, 1.0 / (4.0 * h));
+    vNightK = vec4(1.0 / h, 0.0, 0.0, 0.0);
+#if STYLE == COMET
+    vec3 mid = mix(c0, c3, 0.25);
+    vNightWash = vec4(u < 0.5 ? mix(c0, mid, 2.0 * u) : mix(mid, c0, 2.0 * u - 1.0), 0.0);
+    float ft = t / 6.0;
+    vec2 head = vec2(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * t)));
+    vNightSun = vec4(head, 0.0, 0.0);
+    float phase = 1.7 * t - 0.09 * (head.x - x) / 7.0;
+    vCometWobble = 4.0 * vec2(sin(phase), cos(phase));
+#endif
+#if FAM_TOD
+    float arc = sunArcNow();
+    bool day = arc > 0.0 && arc < 1.0;
+    vec2 sun = vec2(clamp(arc, -0.1, 1.1) * w, h * (0.95 - 0.75 * sin(3.14159265 * clamp(arc, 0.0, 1.0))));
+    if (!day) sun = vec2(fract(arc) * w, 0.3 * h);
+#if STYLE == TOD_DIAL
+    float ang = mix(-0.45, 0.45, clamp(arc, 0.0, 1.0));
+    sun = vec2(0.5 * w, 3.0 * h) + 2.65 * h * vec2(sin(ang), -cos(ang)) * vec2(w / (5.3 * h), 1.0);
+    vNightK.y = 1.0 / (0.0833 * w);
+#endif
+    vNightSun = vec4(sun, 1.0 / (2.2 * h), 0.0);
+#endif
+#if STYLE == MOON
+    float phase = U_DAY.w > 0.0 ? U_DAY.w : 0.5;
+    vNightK.yzw = vec3(cos(phase * 6.28318531), phase < 0.5 ? 1.0 : -1.0, 1.0 / (0.36 * h));
+#endif
+#if STYLE == LAVA
+    float cell = w / float(max(6, int(w / 160.0)));
+    vNightK.yz = vec2(cell, 1.0 / cell);
+#endif
+#if STYLE == FIREFLIES
+    vNightK.y = 1.0 / (0.8 * h);
+#endif
+#if STYLE == JELLYFISH
+    vNightK.y = 1.0 / (0.22 * h);
+#endif
+#if STYLE == EQ_SILK
+    float e = energyNow();
+    vNightK.yzw = vec3(0.2 + 0.5 * e, 0.2 + 0.2 * e, 0.15 + 0.3 * e * beatPulseNow());
+#endif
+}
+
 void bar_vertex() {
     float xPixels;
     vec2 span;
@@ -634,6 +697,7 @@ void bar_vertex() {
 #endif
     frameColors();
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
+    nightValues(xPixels);
 #if STYLE == COMETS
     comets();
 #endif
@@ -743,6 +807,11 @@ in vec3 vGlowFlow;
 in vec3 vColumnPal[3];
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
+in vec4 vNightWash;
+in vec2 vCometWobble;
+flat in vec4 vNightSun;
+flat in vec3 vNightGlow;
+flat in vec4 vNightK;
 out vec4 fragColor;
 uniform sampler2D prevTex;
 #if IS_PIXEL && !HAS(L_ART)
@@ -1031,36 +1100,41 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
     return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
 }
 
-// A pine of three tiers standing on `ground` at x: coverage at P.
-float pine(float x, float ground, float th, float bw) {
+// A pine of three tiers standing on `ground` at x, 1 / ith tall, bw wide: the signed distance
+// (in points across) from P to its side, negative inside.
+float pine(float x, float ground, float ith, float bw) {
     float dx = abs(P.x - x);
     // Tier j spans 0.5 th down from its apex, 0.28 th · j below the top; where two tiers
     // overlap the upper one is the wider, so the pixel needs only the uppermost tier over it.
     // Above the apex the tier's edge closes to nothing by itself; the lowest tier reaches the
     // ground (rows stand on the bar's bottom edge or below it), and so hides the trunk: neither
     // needs a test of its own.
-    float rel = (P.y - (ground - th)) / th;  // 0 at the apex, 1 on the ground
+    float rel = 1.0 + (P.y - ground) * ith;  // 0 at the apex, 1 on the ground
     float j = clamp(ceil((rel - 0.5) * (1.0 / 0.28)), 0.0, 2.0);
     float v = (rel - 0.28 * j) * 2.0;
-    return fill(dx - bw * (0.45 + 0.2 * j) * v);
+    return dx - bw * (0.45 + 0.2 * j) * v;
 }
 
-// A row of pines in cells: coverage at P from the pine of its cell and of the nearer
-// neighbour.
+// A row of pines in cells: coverage at P from the pines of the two cells whose middles are
+// either side of it (its own and the nearer neighbour): one division for both heights, one
+// edge for both (the nearer side).
 float forestRow(float pitch, float ground, float hMin, float hMax, float keep, int seed) {
-    float u = P.x / pitch;
-    int c = int(floor(u));
-    int other = fract(u) < 0.5 ? c - 1 : c + 1;
-    float cover = 0.0;
-    for (int k = 0; k < 2; ++k) {
-        int i = k == 0 ? c : other;
-        vec4 h = rnd4(i, seed);
-        float x = (float(i) + 0.2 + 0.6 * h.x) * pitch;
-        float th = mix(hMin, hMax, h.y);
-        float bw = min(pitch * 0.55, 0.5 * th) * (0.8 + 0.4 * h.z);
-        cover = max(cover, pine(x, ground, th, bw) * step(h.w, keep));
+    float b = floor(P.x / pitch - 0.5);
+    int i = int(b);
+    vec4 h0 = rnd4(i, seed), h1 = rnd4(i + 1, seed);
+    float th0 = mix(hMin, hMax, h0.y), th1 = mix(hMin, hMax, h1.y);
+    float inv = 1.0 / (th0 * th1);
+    float bw0 = min(pitch * 0.55, 0.5 * th0) * (0.8 + 0.4 * h0.z);
+    float bw1 = min(pitch * 0.55, 0.5 * th1) * (0.8 + 0.4 * h1.z);
+    float d0 = pine((b + 0.2 + 0.6 * h0.x) * pitch, ground, th1 * inv, bw0);
+    float d1 = pine((b + 1.2 + 0.6 * h1.x) * pitch, ground, th0 * inv, bw1);
+    // A row that keeps every pine needs no test (the hash stays below 1); a pine left out is
+    // moved far off.
+    if (keep < 1.0) {
+        d0 += h0.w > keep ? 1e4 : 0.0;
+        d1 += h1.w > keep ? 1e4 : 0.0;
     }
-    return cover;
+    return fill(min(d0, d1));
 }
 
 // A ridge line 0…1 from value noise, for mountains and hills.
@@ -1070,13 +1144,14 @@ float ridge(float x, float scale, int octave) {
     return n;
 }
 
-// The moon: a disc lit by its phase (0 new, 0.5 full: the right side waxes first), with a few
-// darker seas.
-void moonDisc(inout vec3 col, vec2 c, float r, float phase) {
-    vec2 d = (P - c) / r;
-    float disc = fill(length(P - c) - r);
-    float k = cos(phase * TAU) * sqrt(max(1.0 - d.y * d.y, 0.0));
-    float lit = phase < 0.5 ? smoothstep(-0.06, 0.06, d.x - k) : smoothstep(-0.06, 0.06, -k - d.x);
+// The moon: a disc of radius r at c, `dist` from P, lit by its phase (0 new, 0.5 full: the right
+// side waxes first; worked out per frame: cos 2π·phase in vNightK.y, and 1 while it waxes, −1
+// after, in vNightK.z; 1 / r in vNightK.w), with a few darker seas.
+void moonDisc(inout vec3 col, vec2 c, float r, float dist) {
+    vec2 d = (P - c) * vNightK.w;
+    float disc = fill(dist - r);
+    float k = vNightK.y * sqrt(max(1.0 - d.y * d.y, 0.0));
+    float lit = smoothstep(-0.06, 0.06, vNightK.z * d.x - k);
     float seas = smoothstep(0.55, 0.75, noise(d * 2.2 + 3.0)) * 0.18;
     vec3 moonCol = vec3(0.97, 0.95, 0.88) - seas;
     over(col, mix(col * 0.85 + 0.05, moonCol, lit), disc);

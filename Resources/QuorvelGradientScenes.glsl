@@ -260,10 +260,10 @@ vec3 flowScene() {
         screen(col, flowStrip(P.x + d, T), (0.35 + 0.65 * beatPulse()) * e * smoothstep(0.3, 1.0, rings) * exp(-d / (0.35 * S.x)));
         screen(col, vec3(1.0), glow(P, vec2(U_NOTCH.w, 0.5 * h), h * (1.0 + 2.0 * e), 0.35 + 0.4 * beatPulse() * e));
     } else if (STYLE == EQ_SILK) {
-        float e = energy();
-        float fold = wave(P.x * 0.005 + (0.2 + 0.5 * e) * wave(P.y * 0.04 + T * 0.15) + T * 0.05);
-        col *= 0.75 + (0.2 + 0.2 * e) * fold;
-        col += (0.15 + 0.3 * e * beatPulse()) * pow6(max(fold, 0.0));
+        // The music's weights per frame (vNightK.yzw: 0.2 + 0.5 e, 0.2 + 0.2 e, 0.15 + 0.3 e·beat).
+        float fold = wave(P.x * 0.005 + vNightK.y * wave(P.y * 0.04 + T * 0.15) + T * 0.05);
+        col *= 0.75 + vNightK.z * fold;
+        col += vNightK.w * pow6(max(fold, 0.0));
     }
     return col;
 }
@@ -272,21 +272,23 @@ vec3 flowScene() {
 vec3 auroraScene() {
     float h = S.y;
     vec3 c0 = pick(0);
-    vec3 col = mix(c0 * 0.7, c0, P.y / h);
+    float v = P.y * vNightK.x;  // 1 / h per frame
+    vec3 col = mix(c0 * 0.7, c0, v);
     if (STYLE == AURORA3D) screen(col, vec3(1.0), starCells(10.0, 0.0, 0.5 * h, 0.3, 0.8, 21) * 0.6);
+    // The curtains' light fades downwards the same way for all three; their cover stays
+    // within 0…1, so it needs no clamping.
+    float fade = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
-        vec3 c = vAuroraColor[i];
-        float top = vAurora[i];
-        float v = P.y / h;
-        float a = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
+        float a = fade;
         if (STYLE == AURORA3D) a *= 0.55 + 0.45 * noise(vec2(P.x * 0.25 - T * 0.6, fi * 7.0));
-        over(col, c, a * fill(top - P.y));
+        col = mix(col, vAuroraColor[i], a * fill(vAurora[i] - P.y));
     }
     float x = floor(P.x / 7.0) * 7.0;
     float amp = 0.5 * sin(0.05 * x + 1.3 * T);
-    float v = sin(0.013 * x - 0.4 * T) * amp + 0.5;
-    if (v > 0.6 && P.x - x < 2.0 && P.y < (0.3 + 0.6 * v) * h) over(col, vec3(1.0), 0.1);
+    float ray = sin(0.013 * x - 0.4 * T) * amp + 0.5;
+    bool lit = ray > 0.6 && P.x - x < 2.0 && P.y < (0.3 + 0.6 * ray) * h;
+    col = mix(col, vec3(1.0), lit ? 0.1 : 0.0);
     if (STYLE == AURORA3D) {
         float ground = vAurora.w;
         over(col, c0 * 0.25, fill(ground - P.y));

@@ -2,17 +2,32 @@
 // the picture scene families — starfield, snow, comet, lava, city, sunset sea, fireflies,
 // equaliser — with the styles that dress each of them.
 
+// Value noise for the fog, smooth between lattice points, from one hash per lattice column
+// holding its first eight rows (four bits a value; further down they repeat): two hashes a
+// pixel where noise() takes four. The fog's rows are few: the bar is three or four cells tall.
+float fogNoise(vec2 p, int seed) {
+    vec2 i = floor(p);
+    vec2 u = p - i;
+    u = u * u * (3.0 - 2.0 * u);
+    uint k = uint(int(i.x)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u;
+    uint a = mixBits(k), b = mixBits(k + 0x9E3779B1u);
+    uint r0 = uint(int(i.y) & 7) * 4u, r1 = uint((int(i.y) + 1) & 7) * 4u;
+    vec4 v = vec4(uvec4(a >> r0, b >> r0, a >> r1, b >> r1) & 15u);
+    return mix(mix(v.x, v.y, u.x), mix(v.z, v.w, u.x), u.y) * (1.0 / 15.0);
+}
+
 // Starfield: a wash with a drifting glow, twinkling stars, a shooting star every 5 s; and
 // the night scenes built over it.
 vec3 starfieldScene() {
     float h = S.y, w = S.x;
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2);
-    vec3 col = grad3(c0, c1, c0, P.x / w);
     bool tod = FAM_TOD;
     float arc = sunArc();
     bool day = arc > 0.0 && arc < 1.0;
-    if (tod) col = mix(col, grad3(vSky[0], vSky[1], vSky[2], P.y / h), 0.75);
-    over(col, c2, glow(P, vec2((0.5 + 0.35 * sin(0.03 * T)) * w, 0.5 * h), 4.0 * h, 0.35));
+    vec3 col = grad3(c0, c1, c0, P.x * vNightGlow.x);
+    if (tod) col = mix(col, grad3(vSky[0], vSky[1], vSky[2], P.y * vNightK.x), 0.75);
+    // A drifting glow four bar heights wide: its height is left out.
+    col = mix(col, c2, 0.35 * max(0.0, 1.0 - abs(P.x - vNightGlow.y) * vNightGlow.z));
     float starsOn = tod && day ? 0.15 : 1.0;
     if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
     screen(col, vec3(1.0), starsOn * starCells(9.0, 0.0, h, 0.35, 1.35, 1));
@@ -21,20 +36,25 @@ vec3 starfieldScene() {
     {
         vec2 pa = P - vShoot.xy, way = vShoot.zw;
         float along = clamp(dot(pa, way) * vShootK.x, 0.0, 1.0);
-        float trail = fill(length(pa - way * along) - 0.7) * 0.95 * along;
+        // The trail's edge from the squared distance: (d² − 0.7²) / 1.4 is d − 0.7 near it.
+        vec2 off = pa - way * along;
+        float trail = fill((dot(off, off) - 0.49) * (1.0 / 1.4)) * 0.95 * along;
         float on = vShootK.y * step(0.5, starsOn);
-        over(col, vec3(1.0), on * max(trail, glow(P, vShoot.xy + way, 5.0, 0.9)));
+        over(col, vec3(1.0), on * max(trail, 0.9 * max(0.0, 1.0 - 0.2 * length(pa - way))));
     }
 
     if (STYLE == MOON) {
-        moonDisc(col, vec2(U_NOTCH.w, 0.5 * h), 0.36 * h, U_DAY.w > 0.0 ? U_DAY.w : 0.5);
-        over(col, vec3(0.9, 0.95, 1.0), glow(P, vec2(U_NOTCH.w, 0.5 * h), 2.0 * h, 0.18));
+        vec2 mc = vec2(U_NOTCH.w, 0.5 * h);
+        float dist = length(P - mc);
+        moonDisc(col, mc, 0.36 * h, dist);
+        over(col, vec3(0.9, 0.95, 1.0), 0.18 * max(0.0, 1.0 - dist * (0.5 * vNightK.x)));
     } else if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
         float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
         over(col, mix(c1, vec3(0.0), 0.55), back);
         if (STYLE == FOG_FOREST) {
-            float fog = fbm(vec2(P.x * 0.015 - T * 0.06, P.y * 0.09));
-            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(0.35, 0.8, fog) * (0.3 + 0.5 * P.y / h));
+            vec2 fp = vec2(P.x * 0.015 - T * 0.06, P.y * 0.09);
+            float fog = 0.65 * fogNoise(fp, 91) + 0.35 * fogNoise(fp * 2.03 + vec2(17.0, 1.0), 92);
+            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(0.35, 0.8, fog) * (0.3 + 0.5 * P.y * vNightK.x));
         }
         float front = forestRow(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
         over(col, mix(c0, vec3(0.0), 0.6), front);
@@ -62,35 +82,39 @@ vec3 starfieldScene() {
             float along = clamp(dot(pa, ba) * vCometLength[k], 0.0, 1.0);
             float d = length(pa - ba * along) - (0.3 + 2.2 * along);
             screen(col, mix(vCometTail[k], vCometHead[k], along), (1.0 - smoothstep(-1.0, 1.5, d)) * along * along);
-            screen(col, vec3(1.0), glow(P, head, 6.0, 0.8));
+            screen(col, vec3(1.0), 0.8 * max(0.0, 1.0 - length(P - head) * (1.0 / 6.0)));
         }
     } else if (tod) {
-        vec2 sun = vec2(clamp(arc, -0.1, 1.1) * w, h * (0.95 - 0.75 * sin(PI * clamp(arc, 0.0, 1.0))));
-        if (!day) sun = vec2(fract(arc) * w, 0.3 * h);
+        // The sun (or the moon by night), and the dial's hand, placed per frame.
+        vec2 sun = vNightSun.xy;
         if (STYLE == TOD_DIAL) {
             vec2 hub = vec2(0.5 * w, 3.0 * h);
-            float ang = mix(-0.45, 0.45, clamp(arc, 0.0, 1.0));
             float dr = abs(length(P - hub) - 2.65 * h);
             over(col, vec3(1.0), 0.35 * fill(dr - 0.4));
-            float tick = step(abs(fract((P.x - hub.x) / (0.0833 * w)) - 0.5) * 0.0833 * w, 0.5);
+            float tick = step(abs(fract((P.x - hub.x) * vNightK.y) - 0.5) * 0.0833 * w, 0.5);
             over(col, vec3(1.0), 0.5 * tick * fill(dr - 2.0));
-            sun = hub + 2.65 * h * vec2(sin(ang) * 1.0, -cos(ang)) * vec2(w / (5.3 * h), 1.0);
         }
         vec3 sunCol = day ? vec3(1.0, 0.92, 0.6) : vec3(0.92, 0.94, 1.0);
-        over(col, sunCol, glow(P, sun, 2.2 * h, day ? 0.5 : 0.25));
-        over(col, sunCol, fill(length(P - sun) - 0.2 * h));
+        float ds = length(P - sun);
+        over(col, sunCol, (day ? 0.5 : 0.25) * max(0.0, 1.0 - ds * vNightSun.z));
+        over(col, sunCol, fill(ds - 0.2 * h));
         if (STYLE == TOD_VALLEY) {
+            // Two hill lines of two octaves; the fine octave is shared, the nearer hill taking
+            // it upside down (two hashes fewer a pixel).
+            float fine = noise1(P.x * 0.027 + 13.0);
             for (int k = 0; k < 2; ++k) {
                 float fk = float(k);
-                float top = h * (0.55 + 0.22 * fk) + 0.2 * h * ridge(P.x + 50.0 * fk, 0.01, 2);
+                float n = 0.7 * noise1((P.x + 50.0 * fk) * 0.01) + 0.3 * (k == 0 ? fine : 1.0 - fine);
+                float top = h * (0.55 + 0.22 * fk) + 0.2 * h * n;
                 over(col, mix(vSky[2], vec3(0.05, 0.12, 0.08), 0.55 + 0.2 * fk), fill(top - P.y));
             }
         } else if (STYLE == TOD_WINDOW) {
             float frame = 0.9 * h;
             vec2 c = vec2(U_NOTCH.w, 0.5 * h);
-            float pane = sdBox(P, c, vec2(2.0 * frame, 0.38 * h));
+            vec2 side = abs(P - c) - vec2(2.0 * frame, 0.38 * h);
+            float pane = max(side.x, side.y);  // square corners: no one sees them at this size
             float mullion = min(abs(P.x - c.x), abs(P.y - c.y)) - 0.7;
-            vec3 wall = mix(pick(0), vec3(0.08), 0.6) * (0.8 + 0.2 * P.y / h);
+            vec3 wall = mix(pick(0), vec3(0.08), 0.6) * (0.8 + 0.2 * P.y * vNightK.x);
             col = mix(wall, mix(col, wall * 0.5, fill(mullion)), fill(pane));
             float curtain = fill(abs(P.x - c.x) - 2.0 * frame - 0.6 * h) * fill(2.0 * frame - abs(P.x - c.x));
             over(col, vFramePal[0] * (0.6 + 0.3 * wave(P.x / 4.0)), curtain);
@@ -120,18 +144,22 @@ vec3 starfieldScene() {
     } else if (STYLE == JELLYFISH) {
         col *= 0.55;
         int c = int(floor(P.x / 80.0));
-        vec2 bell = vec2((float(c) + 0.5) * 80.0 + 15.0 * wave(T * 0.05 + rnd(c, 1)), h * (0.35 + 0.25 * wave(T * 0.08 + rnd(c, 2))));
-        float r = 0.22 * h * (0.8 + 0.4 * rnd(c, 3));
-        vec2 q = (P - bell) / r;
-        float dome = fill((length(q * vec2(0.8, 1.0)) - 1.0) * r) * step(q.y, 0.15);
+        vec4 jh = rnd4(c, 1);
+        vec2 bell = vec2((float(c) + 0.5) * 80.0 + 15.0 * wave(T * 0.05 + jh.x), h * (0.35 + 0.25 * wave(T * 0.08 + jh.y)));
+        float r = 0.22 * h * (0.8 + 0.4 * jh.z);
+        // 1 / r without a division: 1 / (0.8 + 0.4 z) to within 0.3 %, 1 / 0.22 h per frame.
+        vec2 q = (P - bell) * (vNightK.y * (1.25 + jh.z * (0.1666667 * jh.z - 0.5833333)));
+        // The bell's distance, and its glow's (a little narrower than round).
+        float e = length(q * vec2(0.8, 1.0));
+        float dome = fill((e - 1.0) * r) * step(q.y, 0.15);
         float tent = 0.0;
         if (q.y > 0.0 && abs(q.x) < 1.0) {
             float strand = abs(fract((q.x + 1.0) * 2.0 + 0.15 * sin(q.y * 3.0 - T * 2.0)) - 0.5);
             tent = (1.0 - smoothstep(0.05, 0.15, strand)) * smoothstep(4.0, 0.0, q.y);
         }
-        vec3 body = tailPick(rnd(c, 4)) + 0.3;
-        float alive = step(0.25, rnd(c, 5));
-        screen(col, body, alive * (glow(P, bell, 2.5 * r, 0.45) + 0.8 * dome + 0.5 * tent));
+        vec3 body = tailPick(jh.w) + 0.3;
+        float alive = step(0.25, fract(jh.x * 16.0));
+        screen(col, body, alive * (0.45 * max(0.0, 1.0 - 0.4 * e) + 0.8 * dome + 0.5 * tent));
     } else if (STYLE == PX_NEON_RAIN) {
         col *= 0.6;
         float ground = h * (0.62 + 0.3 * rnd(int(floor(P.x / 8.0)), 1));
@@ -163,27 +191,30 @@ vec3 snowScene() {
     return col;
 }
 
-// Circle k of the comet's tail (0 at the head, 45 the last): its glow at P. (Written out for
-// the three circles a pixel can see rather than looped over: a software device pays dearly for
-// a loop that skips some of its turns.)
-float tailCircle(vec2 head, float k) {
+// Circle k of the comet's tail (0 at the head, 45 the last): its glow at P, u = (head.x − P.x)
+// / 7 circles behind the head; ir = 1 / its radius 1 + 7 (1 − k / 46) (see circleRadius). (Written out for the three circles a pixel can see rather than
+// looped over: a software device pays dearly for a loop that skips some of its turns.) Its
+// wobble, 4 sin(1.7 T − 0.09 k), from the column's (vCometWobble, at u) turned by the few
+// hundredths of a radian between u and k.
+float circleRadius(float k) {
+    return 8.0 - 7.0 / 46.0 * k;
+}
+float tailCircle(vec2 head, float u, float k, float ir) {
     float fk = k / 46.0;
     float q = 1.0 - fk;
     float a = 0.9 * q * q * (1.6 - 0.6 * q);  // about 0.9 (1 − fk)^1.6, without a root
-    float r = 1.0 + 7.0 * q;
-    vec2 c = vec2(head.x - 7.0 * k, head.y + 4.0 * sin(1.7 * T - 0.09 * k));
-    return glow(P, c, r, a) * step(0.0, k) * step(k, 45.0);
+    float e = 0.09 * (u - k);
+    vec2 c = vec2(head.x - 7.0 * k, head.y + vCometWobble.x + e * (vCometWobble.y - 0.5 * e * vCometWobble.x));
+    return a * max(0.0, 1.0 - length(P - c) * ir) * step(0.0, k) * step(k, 45.0);
 }
 
 // Comet: a long, wobbling, many-coloured tail crossing a faint starry sky every 6 s.
 vec3 cometScene() {
     float w = S.x, h = S.y;
-    vec3 c0 = pick(0), c3 = pick(3);
-    vec3 col = grad3(c0, mix(c0, c3, 0.25), c0, P.x / w);
+    vec3 col = vNightWash.rgb;  // the wash along the bar, per column
     float b = 0.4 + 0.6 * (0.5 + 0.5 * sin(1.5 * T + float(int(floor(P.x / 30.0)))));
     over(col, vec3(1.0), starCells(30.0, 0.0, h, 0.6, 0.6, 201) * 0.5 * b);
-    float ft = T / 6.0;
-    vec2 head = vec2(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * T)));
+    vec2 head = vNightSun.xy;  // placed per frame
     if (P.x > head.x - 7.0 * 46.0 - 8.0 && P.x < head.x + 20.0) {
         // The circles over a pixel are neighbours, a fiftieth of the tail's colours apart: the
         // colour at the pixel's column stands for theirs (worked out per column).
@@ -191,11 +222,16 @@ vec3 cometScene() {
         // The circles either side of the pixel and the nearer of the next two out (the farther
         // is over 10 pt away, beyond the largest circle's reach).
         float u = (head.x - P.x) / 7.0, k0 = floor(u);
-        screen(col, tint, tailCircle(head, u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0));
-        screen(col, tint, tailCircle(head, k0 + 1.0));
-        screen(col, tint, tailCircle(head, k0));
-        screen(col, vec3(1.0), glow(P, head, 18.0, 0.7));
-        screen(col, vec3(1.0), fill(length(P - head) - 2.2));
+        float ka = u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0, kb = k0 + 1.0;
+        // The three radii's reciprocals by one division.
+        float ra = circleRadius(ka), rb = circleRadius(kb), rc = circleRadius(k0);
+        float inv = 1.0 / (ra * rb * rc);
+        screen(col, tint, tailCircle(head, u, ka, rb * rc * inv));
+        screen(col, tint, tailCircle(head, u, kb, ra * rc * inv));
+        screen(col, tint, tailCircle(head, u, k0, ra * rb * inv));
+        float dh = length(P - head);
+        screen(col, vec3(1.0), 0.7 * max(0.0, 1.0 - dh * (1.0 / 18.0)));
+        screen(col, vec3(1.0), fill(dh - 2.2));
     }
     return col;
 }
@@ -210,9 +246,8 @@ vec3 lavaScene() {
     float w = S.x, h = S.y;
     vec3 c0 = pick(0), c1 = pick(1);
     vec3 col = mix(c0, mix(c0, c1, 0.25), P.y / h);
-    int n = max(6, int(w / 160.0));
-    float cell = w / float(n);
-    float u = P.x / cell;
+    float cell = vNightK.y;  // the blobs' stretch and its inverse, per frame
+    float u = P.x * vNightK.z;
     int c = int(floor(u));
     int other = fract(u) < 0.5 ? c - 1 : c + 1;
     for (int k = 0; k < 2; ++k) {
@@ -221,8 +256,9 @@ vec3 lavaScene() {
         float fi = float(i);
         vec2 at = vec2((fi + 0.5 + 0.25 * wave(hb.x + (hb.y + 0.6) * 0.029 * T)) * cell,
                        (0.5 + 0.75 * wave((hb.z + 0.5) * 0.072 * T + 0.2 * fi)) * h);
-        float r = (0.9 + 0.9 * hb.w) * h;
-        float d = length((P - at) / vec2(min(1.7 * r, 0.75 * cell), r));
+        float r = (0.9 + 0.9 * hb.w) * h, rx = min(1.7 * r, 0.75 * cell);
+        // |(P − at) / (rx, r)| with one division.
+        float d = length((P - at) * vec2(r, rx)) / (rx * r);
         float a = d < 0.5 ? 0.95 - 0.9 * d : max(1.0 - d, 0.0);
         screen(col, vColumnPal[0], a);
     }
@@ -516,21 +552,23 @@ vec3 sunsetScene() {
 vec3 firefliesScene() {
     float w = S.x, h = S.y;
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
-    vec3 col = grad3(c0, c1, c2, P.y / h);
+    vec3 col = grad3(c0, c1, c2, P.y * vNightK.x);
     vec2 moon = vec2(0.6 * w, 0.32 * h);
-    over(col, vec3(1.0), glow(P, moon, 0.8 * h, 0.14));
-    over(col, vec3(0.95), fill(length(P - moon) - 0.13 * h));
+    float dm = length(P - moon);
+    over(col, vec3(1.0), 0.14 * max(0.0, 1.0 - dm * vNightK.y));
+    over(col, vec3(0.95), fill(dm - 0.13 * h));
     over(col, mix(c1, vec3(0.0), 0.55), forestRow(12.0, h, 0.5 * h, 0.9 * h, 1.0, 81));
     over(col, mix(c0, vec3(0.0), 0.6), forestRow(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
     int i = int(floor(P.x / 28.0));
     float fi = float(i);
-    vec4 r = rnd4(i, 71), q = rnd4(i, 75);
+    vec4 r = rnd4(i, 71);
+    vec3 q = fract(r.xyz * 16.0);  // three more numbers from the bytes' lower halves
     vec2 at = vec2((fi + 0.5) * 28.0 + 7.0 * wave((r.y + 0.6) * 0.04 * T + r.x),
                    (0.2 + 0.65 * r.z) * h + 0.12 * h * wave((r.w + 0.5) * 0.1 * T + q.x));
     float blink = max(0.0, wave((q.y + 0.9) * 0.16 * T + q.z));
     float g = blink * blink;
     float d = length(P - at);
-    screen(col, c3, 0.8 * g * max(0.0, 1.0 - d / 6.0));
+    screen(col, c3, 0.8 * g * max(0.0, 1.0 - d * (1.0 / 6.0)));
     screen(col, mix(c3, vec3(1.0), 0.5), fill(d - 0.9) * (0.3 + 0.7 * g));
     return col;
 }
