@@ -345,6 +345,17 @@ flat out vec3 vFramePal[3];
 // The music lanes and the sun of this frame: energy, beat pulse, sun arc (see the fragment
 // stage's energy(), beatPulse() and sunArc()).
 flat out vec3 vLanes;
+// City styles (city, nightCity, rainCity and the pixel city family): what is fixed for a frame
+// (see cityFrame); for the plain ones also the pixel's place, as the fragment stage's P.
+flat out vec4 vCityUnit;    // the art pixel px, 1 / px, the aircraft (points)
+flat out vec4 vCityClock;   // the aircraft's glow now, the masts' blink phase, 1 / height, time
+flat out vec4 vCitySize;    // width, height (points), the rain's drop (in turns of its fall), 1 / fall
+flat out uint vCityEpoch;   // the lit windows' epoch, as an odd multiplier
+flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the windows' light
+#if !IS_PIXEL
+flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
+out vec2 vCityPos;
+#endif
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -592,6 +603,51 @@ void waveColors() {
     }
 }
 
+#if FAM_CITY
+// The city's values for this frame: its art pixel, the aircraft crossing every 26 s with its
+// light on while sin(6 T) > 0, the phase of the masts' blink (their light is on while
+// sin(id + 3 T) > 0.3, see cityScene), and the windows' epoch (they change every 2.5 s, 48
+// epochs before the pattern repeats); the colours of the rows and lights, and the plain styles'
+// sky and the pixel's place (the one triangle's corners, see stripVertex).
+void cityFrame() {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x;
+    float px = max(1.0, floor(h / 15.0 + 0.5));
+    vCityUnit = vec4(px, 1.0 / px, (w + 40.0) * fract(t / 26.0) - 20.0, 0.16 * h);
+    vCityClock = vec4(fract(t * (6.0 / 6.2831853)) < 0.5 ? 0.9 : 0.0,
+                      fract(3.0 * t * 0.1591549 - 0.25), 1.0 / h, t);
+    // The rain's streaks (rainCity): 170 pt/s through the height and a streak of 6 pt.
+    vCitySize = vec4(w, h, fract(t * 170.0 / (h + 6.0)), 1.0 / (h + 6.0));
+    vCityEpoch = mixBits(uint(mod(floor(t / 2.5), 48.0)) * 0x9E3779B1u + 0x2545F491u) | 1u;
+    int n = clamp(int(U_MISC.x), 1, 6);
+    vec3 c0 = f[10].rgb, c1 = f[10 + min(1, n - 1)].rgb, c2 = f[10 + min(2, n - 1)].rgb;
+    vec3 c3 = f[10 + min(3, n - 1)].rgb;
+    vCityInk[0] = c2 * 0.55;
+    vCityInk[1] = c0 * 0.28;
+    vCityInk[2] = STYLE == NIGHT_CITY ? mix(c3, vec3(1.0, 0.85, 0.5), 0.4) : c3;
+#if !IS_PIXEL
+    // The sky's gradient (c0 at the top, c1 halfway, c2 at the bottom) with the style's tone.
+    if (STYLE == NIGHT_CITY) {
+        c0 *= 0.7;
+        c1 *= 0.7;
+        c2 *= 0.7;
+    }
+    if (STYLE == RAIN_CITY) {
+        const vec3 luma = vec3(0.299, 0.587, 0.114);
+        c0 = mix(c0, vec3(dot(c0, luma)), 0.5) * 0.8;
+        c1 = mix(c1, vec3(dot(c1, luma)), 0.5) * 0.8;
+        c2 = mix(c2, vec3(dot(c2, luma)), 0.5) * 0.8;
+    }
+    vCitySky[0] = c1;
+    vCitySky[1] = c0 - c1;
+    vCitySky[2] = c2 - c1;
+    // The single triangle's corner in the scene's points (y down).
+    vec2 bar = U_RES.xy * vFrame.x;
+    vCityPos = vec2((gl_Position.x + 1.0) * 0.5 * bar.x - frame.x, (1.0 - gl_Position.y) * 0.5 * bar.y - frame.y);
+#endif
+}
+#endif
+
 void bar_vertex() {
     float xPixels;
     vec2 span;
@@ -634,6 +690,9 @@ void bar_vertex() {
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
 #if STYLE == COMETS
     comets();
+#endif
+#if FAM_CITY
+    cityFrame();
 #endif
 #if STYLE == EQ_SPARKS
     // Bar i's sparks are pal(i / 36) at its centre: worked out per column, a palette sample
@@ -734,6 +793,15 @@ in vec3 vGlowFlow;
 in vec3 vColumnPal[3];
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
+flat in vec4 vCityUnit;
+flat in vec4 vCityClock;
+flat in vec4 vCitySize;
+flat in uint vCityEpoch;
+flat in vec3 vCityInk[3];
+#if !IS_PIXEL
+flat in vec3 vCitySky[3];
+in vec2 vCityPos;
+#endif
 out vec4 fragColor;
 uniform sampler2D prevTex;
 #if IS_PIXEL && !HAS(L_ART)
@@ -1001,18 +1069,23 @@ float starCells(float pitch, float y0, float y1, float sizeMin, float sizeMax, i
     return fill(length(P - at) - r) * (0.2 + 0.8 * tw);
 }
 
-// Falling streaks in slanted cells: 0…1 at P.
+// Falling streaks in slanted cells 5 pt wide: 0…1 at P. Each cell's streak falls through the
+// bar's height and its own length, `fall`; `drop` is how far it has fallen now in turns of
+// that (the styles whose bar keeps its height work it out once a frame).
+float rainStreaksAt(float drop, float invFall, float fallPerLen, float slant, float density,
+                    float width) {
+    float qx = P.x + P.y * slant;
+    float cell = floor(qx * 0.2);
+    vec2 r = rnd4(int(cell), 41).xy;
+    float lx = qx - (cell + 0.5) * 5.0;
+    // How far the pixel is below the streak's head, in streak lengths; the tail fades smoothly.
+    float t = clamp(1.0 - fract(P.y * invFall - drop + r.x) * fallPerLen, 0.0, 1.0);
+    float body = t * t * (3.0 - 2.0 * t);
+    return r.y <= density ? body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx))) : 0.0;
+}
 float rainStreaks(float speed, float slant, float len, float density, float width) {
-    vec2 q = vec2(P.x + P.y * slant, P.y);
-    float pitch = 5.0;
-    int c = int(floor(q.x / pitch));
-    float lx = q.x - (float(c) + 0.5) * pitch;
-    vec2 r = rnd4(c, 41).xy;
-    float fall = S.y + len;
-    float y = fract((q.y - T * speed) / fall + r.x) * fall;
-    float on = step(r.y, density);
-    float body = smoothstep(len, 0.0, y) * step(0.0, y);
-    return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
+    float fall = S.y + len, invFall = 1.0 / fall;
+    return rainStreaksAt(T * speed * invFall, invFall, fall * (1.0 / len), slant, density, width);
 }
 
 // A pine of three tiers standing on `ground` at x: coverage at P.
