@@ -330,8 +330,10 @@ flat out vec3 vWaveD;
 flat out float vWaveInvLen;
 flat out vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
-// Per column: the colour of the sparks over the bar there.
+// Per column: the colour of the sparks over the bar there; 1 / the square of the reach of the
+// glow over the bars' tops (three bar widths).
 out vec3 vSparkColor;
+flat out float vSparkReach;
 #endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
@@ -346,15 +348,25 @@ flat out vec3 vFramePal[3];
 // stage's energy(), beatPulse() and sunArc()).
 flat out vec3 vLanes;
 // City styles (city, nightCity, rainCity and the pixel city family): what is fixed for a frame
-// (see cityFrame); for the plain ones also the pixel's place, as the fragment stage's P.
+// (see cityFrame); for the plain ones also the pixel's row, as the fragment stage's P.y (an
+// interpolated number is dearer than most arithmetic on a software device, but cheaper than
+// the window-to-scene transform of gl_FragCoord.y, a uniform read per pixel).
 flat out vec4 vCityUnit;    // the art pixel px, 1 / px, the aircraft (points)
 flat out vec4 vCityClock;   // the aircraft's glow now, the masts' blink phase, 1 / height, time
 flat out vec4 vCitySize;    // width, height (points), the rain's drop (in turns of its fall), 1 / fall
 flat out uint vCityEpoch;   // the lit windows' epoch, as an odd multiplier
 flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the windows' light
+// Sunset styles (sunsetSea, beach, miami, goldenSunset, calmSea): what is fixed for a frame (see
+// sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
+flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
+flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, 1 / (3.5 radius), time
+flat out vec4 vSunInv;      // 1 / horizon, 1 / (height − horizon), 1 / 0.85 height, 1 / 0.55 height
+flat out vec2 vSunClock;    // the boat's x, the shore's phase
+flat out vec3 vSunSky[3];   // the sky's colours at the top, halfway down to the horizon, there
+out float vSunRow;
 #if !IS_PIXEL
 flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
-out vec2 vCityPos;
+out float vCityRow;
 #endif
 
 
@@ -641,10 +653,35 @@ void cityFrame() {
     vCitySky[0] = c1;
     vCitySky[1] = c0 - c1;
     vCitySky[2] = c2 - c1;
-    // The single triangle's corner in the scene's points (y down).
-    vec2 bar = U_RES.xy * vFrame.x;
-    vCityPos = vec2((gl_Position.x + 1.0) * 0.5 * bar.x - frame.x, (1.0 - gl_Position.y) * 0.5 * bar.y - frame.y);
+    // The corner's row in the scene's points (y down).
+    vCityRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
 #endif
+}
+#endif
+
+#if FAM_SUNSET
+// The sunset's values for this frame: where the sun and the horizon stand, the boat crossing
+// at 9 pt/s, the shore's swell, the sky's three colours; and the pixel's row (any strip's
+// corner maps to the scene's points the same way).
+void sunsetFrame(float t) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w;
+    float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
+    float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
+    vSunFrame = vec4(w, h, U_NOTCH.w, hy);
+    vSunDisc = vec4(sr, 1.0 / sr, 1.0 / (3.5 * sr), t);
+    vSunInv = vec4(1.0 / hy, 1.0 / max(h - hy, 1.0), 1.0 / (0.85 * h), 1.0 / (0.55 * h));
+    vSunClock = vec2(mod(9.0 * t, w + 60.0) - 30.0, fract(t * 0.05));
+    vec3 c0 = vPick[0], c1 = vPick[1], c2 = vPick[2];
+    if (STYLE == MIAMI) {
+        c2 = mix(c2, vec3(0.35, 0.1, 0.5), 0.5);
+        c1 = mix(c1, vec3(1.0, 0.3, 0.6), 0.4);
+        c0 = mix(c0, vec3(1.0, 0.6, 0.3), 0.4);
+    }
+    vSunSky[0] = c2;
+    vSunSky[1] = c1;
+    vSunSky[2] = c0;
+    vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
 }
 #endif
 
@@ -694,12 +731,17 @@ void bar_vertex() {
 #if FAM_CITY
     cityFrame();
 #endif
+#if FAM_SUNSET
+    sunsetFrame(U_TIME.x);
+#endif
 #if STYLE == EQ_SPARKS
     // Bar i's sparks are pal(i / 36) at its centre: worked out per column, a palette sample
     // per pixel fewer.
     vec4 frame = sceneFrame();
     float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
     vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
+    float reach = 3.0 * 0.3 * frame.z / 36.0;
+    vSparkReach = 1.0 / (reach * reach);
 #endif
 #if MESH_PER_PIXEL
     float s = 0.55 * t;
@@ -785,6 +827,7 @@ flat in float vWaveInvLen;
 flat in vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
 in vec3 vSparkColor;
+flat in float vSparkReach;
 #endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
@@ -798,9 +841,15 @@ flat in vec4 vCityClock;
 flat in vec4 vCitySize;
 flat in uint vCityEpoch;
 flat in vec3 vCityInk[3];
+flat in vec4 vSunFrame;
+flat in vec4 vSunDisc;
+flat in vec4 vSunInv;
+flat in vec2 vSunClock;
+flat in vec3 vSunSky[3];
+in float vSunRow;
 #if !IS_PIXEL
 flat in vec3 vCitySky[3];
-in vec2 vCityPos;
+in float vCityRow;
 #endif
 out vec4 fragColor;
 uniform sampler2D prevTex;

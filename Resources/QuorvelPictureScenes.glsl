@@ -318,7 +318,7 @@ vec3 cityScene() {
     float w = vCitySize.x, h = vCitySize.y;
     float px = vCityUnit.x, ipx = vCityUnit.y, iH = vCityClock.z;
 #if !IS_PIXEL
-    P = vCityPos;
+    P.y = vCityRow;
 #endif
     vec3 c0 = pick(0), c1 = pick(1), c3 = pick(3);
     vec3 col = citySky(px, ipx);
@@ -436,44 +436,42 @@ vec3 cityScene() {
 }
 
 // Sunset sea: a striped sun setting into the sea, glints, a sailing boat; and its variants.
+// What is fixed for a frame comes from the vertex stage (see sunsetFrame).
 vec3 sunsetScene() {
-    float w = S.x, h = S.y;
+    P.y = vSunRow;
+    float w = vSunFrame.x, h = vSunFrame.y, sx = vSunFrame.z, hy = vSunFrame.w;
+    float sr = vSunDisc.x, isr = vSunDisc.y, t = vSunDisc.w;
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
-    float hy = floor(0.62 * h + 0.5);
-    if (STYLE == BEACH) hy = floor(0.5 * h + 0.5);
-    float sx = U_NOTCH.w;
-    float sr = 0.5 * h;
-    if (STYLE == GOLDEN_SUNSET) sr = 0.6 * h;
     vec3 sunTop = vec3(1.0, 0.902, 0.427);
     vec3 glint = vec3(1.0, 0.761, 0.478);
-    vec3 col = grad3(c2, c1, c0, P.y / hy);
-    if (STYLE == MIAMI) col = grad3(mix(c2, vec3(0.35, 0.1, 0.5), 0.5), mix(c1, vec3(1.0, 0.3, 0.6), 0.4), mix(c0, vec3(1.0, 0.6, 0.3), 0.4), P.y / hy);
+    vec3 col = grad3(vSunSky[0], vSunSky[1], vSunSky[2], P.y * vSunInv.x);
     // One distance to the sun's centre for its glow and its disc.
     float ds = length(P - vec2(sx, hy));
-    over(col, mix(c0, vec3(1.0), 0.3), (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) * max(0.0, 1.0 - ds / (3.5 * sr)));
+    over(col, mix(c0, vec3(1.0), 0.3), (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) * max(0.0, 1.0 - ds * vSunDisc.z));
     if (P.y < hy) {
         float disc = fill(ds - sr);
-        vec3 sun = mix(sunTop, c1, clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
-        if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
-        if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
+        float down = clamp((P.y - (hy - sr)) * isr, 0.0, 1.0);
+        vec3 sun = mix(sunTop, c1, down);
+        if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
+        if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
         float slit = 0.0;
         if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
             // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a.
             float spacing = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
             float d = hy - 0.12 * sr - P.y;
-            float k = floor(d / spacing);
+            float k = floor(d * isr * (STYLE == MIAMI ? 5.0 / 0.7 : 5.0));
             float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
             slit = step(0.0, d) * step(k, STYLE == MIAMI ? 5.0 : 3.0) * step(d - k * spacing, thick) *
                    step(abs(P.x - sx), sr);
         }
         over(col, sun, disc);
-        over(col, STYLE == MIAMI ? col * 0.0 + mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1, slit);
+        over(col, STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1, slit);
     } else {
-        vec3 sea = mix(mix(c3, c2, 0.35), mix(c3, vec3(0.0), 0.4), (P.y - hy) / max(h - hy, 1.0));
+        vec3 sea = mix(mix(c3, c2, 0.35), mix(c3, vec3(0.0), 0.4), (P.y - hy) * vSunInv.y);
         if (STYLE == CALM_SEA) sea = mix(sea, mix(c1, c0, 0.5), 0.3);
         col = sea;
         // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
-        int i = int(floor((P.y - hy - 1.5) / 2.0));
+        int i = int(floor((P.y - hy - 1.5) * 0.5));
         float rowY = hy + 1.5 + 2.0 * float(i);
         if (i >= 0 && P.y >= rowY && P.y < rowY + 1.0) {
             float hw = (0.9 + 0.3 * float(i)) * sr;
@@ -494,40 +492,41 @@ vec3 sunsetScene() {
             over(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, on);
         }
         if (STYLE == CALM_SEA) {
-            float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - T * 0.3));
+            float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
             over(col, sunTop, refl * 0.6);
         }
         if (STYLE == MIAMI) {
-            float z = h / (P.y - hy + 0.6);
-            float gx = gridLine((P.x - sx) * z / h * 0.5, 0.0125 * z);
-            float gz = gridLine(z * 1.5 + T, 0.05);
+            // The floor's grid in perspective: depth z = h / (y − horizon + 0.6).
+            float rz = 1.0 / (P.y - hy + 0.6), z = h * rz;
+            float gx = gridLine((P.x - sx) * 0.5 * rz, 0.0125 * z);
+            float gz = gridLine(z * 1.5 + t, 0.05);
             over(col, vec3(0.3, 0.95, 1.0), 0.5 * max(gx, gz));
         }
     }
     if (STYLE == BEACH) {
-        float shore = 0.8 * h + 0.06 * h * wave(P.x * 0.01 + T * 0.05);
+        float shore = 0.8 * h + 0.06 * h * wave(P.x * 0.01 + vSunClock.y);
         over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
         over(col, mix(vec3(0.93, 0.8, 0.6), c0, 0.15), fill(shore + 0.8 - P.y));
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
         // Palms at the ends of the bar: a bending trunk and a crown of fronds.
-        int pc0 = int(floor(P.x / 220.0));
+        int pc0 = int(floor(P.x * (1.0 / 220.0)));
         if (rnd(pc0, 3) > 0.45) {
             float base = (float(pc0) + 0.2 + 0.6 * rnd(pc0, 4)) * 220.0;
             float ground = STYLE == BEACH ? 0.92 * h : h;
-            float ty = clamp((ground - P.y) / (0.85 * h), 0.0, 1.0);
+            float ty = clamp((ground - P.y) * vSunInv.z, 0.0, 1.0);
             float tx = base + 0.25 * h * ty * ty;
-            float trunk = fill(abs(P.x - tx) - 0.9) * step(P.y, ground) * step(0.0, ground - P.y) * step(ty, 0.98);
+            float trunk = fill(abs(P.x - tx) - 0.9) * step(P.y, ground) * step(ty, 0.98);
             vec2 crown = vec2(base + 0.25 * h, ground - 0.85 * h);
             vec2 q = P - crown;
             float ang = turns(q);
-            float frond = step(length(q), 0.55 * h) * step(0.45, abs(wave(ang * 3.5 - 0.25))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) / (0.55 * h)) + 1.0);
+            float frond = step(dot(q, q), 0.3025 * h * h) * step(0.45, abs(wave(ang * 3.5 - 0.25))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) * vSunInv.w) + 1.0);
             vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
             over(col, dark, max(trunk, frond * step(-0.5 * h, q.y)));
         }
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
-        float bx = mod(9.0 * T, w + 60.0) - 30.0;
+        float bx = vSunClock.x;
         float b = hy + 1.0;
         float hull = step(b - 2.0, P.y) * step(P.y, b + 1.0) * step(abs(P.x - bx), 7.0 - (P.y - b + 2.0));
         // sail(bx, b − 12, b − 3, 6) with its slanted side's normal worked out here.
@@ -591,12 +590,19 @@ vec3 equalizerScene() {
     over(col, vec3(1.0), 0.8 * fill(d));
 #if STYLE == EQ_SPARKS
     {
+        // A spark rising from the bar's top, and a warm glow there. The spark's start and
+        // sideways drift from the low bits of the bar's rate hash (the same hash, worked out
+        // once); both glows fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and
+        // are laid on by one screen.
         float top = h - 2.0 - bh;
-        vec2 r = rnd4(i, 92).xy;
+        uint hb = mixBits(uint(i) * 0x9E3779B1u + 91u * 0x85EBCA77u);
+        vec2 r = vec2(uvec2(hb, hb >> 8) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
         float age = fract(T * 1.3 + r.x);
-        vec2 spark = vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
-        screen(col, vSparkColor, glow(P, spark, 2.5, (1.0 - age) * e * 1.2));
-        screen(col, vec3(1.0, 0.8, 0.5), glow(P, vec2(c.x, top), 3.0 * a, 0.35 * e));
+        vec2 ps = P - vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
+        vec2 pt = P - vec2(c.x, top);
+        float gs = max(0.0, 1.0 - dot(ps, ps) * 0.16), gt = max(0.0, 1.0 - dot(pt, pt) * vSparkReach);
+        float as = min((1.0 - age) * e * 1.2, 1.0) * gs * gs, at = min(0.35 * e, 1.0) * gt * gt;
+        col += (as * vSparkColor + at * vec3(1.0, 0.8, 0.5)) * (1.0 - col);
     }
 #endif
     return col;
