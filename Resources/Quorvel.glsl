@@ -363,6 +363,10 @@ flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, 1 / (3.5 radius), t
 flat out vec4 vSunInv;      // 1 / horizon, 1 / (height − horizon), 1 / 0.85 height, 1 / 0.55 height
 flat out vec2 vSunClock;    // the boat's x, the shore's phase
 flat out vec3 vSunSky[3];   // the sky's colours at the top, halfway down to the horizon, there
+flat out vec4 vSunGlintA;   // the glints m = 0…3 (m = 4 in vSunGlintB): 0.2 sin and 0.2 cos
+flat out vec4 vSunGlintC;   //   of their phase (see vGlintA), and where they sway to (the sun's
+flat out vec4 vSunGlintX;   //   x and their sway, points)
+flat out vec3 vSunGlintB;
 out float vSunRow;
 #if !IS_PIXEL
 flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
@@ -682,6 +686,11 @@ void sunsetFrame(float t) {
     vSunSky[1] = c1;
     vSunSky[2] = c0;
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
+    vec4 phase = 2.2 * t + 2.3 * vec4(0.0, 1.0, 2.0, 3.0);
+    vSunGlintA = 0.2 * sin(phase);
+    vSunGlintC = 0.2 * cos(phase);
+    vSunGlintX = U_NOTCH.w + 4.0 * sin(0.8 * t + vec4(0.0, 1.0, 2.0, 3.0));
+    vSunGlintB = vec3(0.2 * sin(2.2 * t + 9.2), 0.2 * cos(2.2 * t + 9.2), U_NOTCH.w + 4.0 * sin(0.8 * t + 4.0));
 }
 #endif
 
@@ -846,6 +855,10 @@ flat in vec4 vSunDisc;
 flat in vec4 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunSky[3];
+flat in vec4 vSunGlintA;
+flat in vec4 vSunGlintC;
+flat in vec4 vSunGlintX;
+flat in vec3 vSunGlintB;
 in float vSunRow;
 #if !IS_PIXEL
 flat in vec3 vCitySky[3];

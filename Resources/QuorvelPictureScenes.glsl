@@ -478,17 +478,18 @@ vec3 sunsetScene() {
             // sin and cos of 1.7 i by the sine-free wave (≈ −cos 2πx).
             float ti = 1.7 * 0.1591549 * float(i);
             float si = -wave(ti - 0.25), ci = -wave(ti);
-            vec4 s4 = 0.5 + 0.5 * (si * vGlintC + ci * vGlintA);
-            // Where the row's five glints start.
+            // Glint m shines 0.35 + 0.4 s, s = ½ + ½ sin(1.7 i + 2.2 T + 2.3 m), and is
+            // (0.15 + 0.2 s) hw wide: half its width is (¼ shine − 0.0125) hw.
+            vec4 shine4 = 0.55 + si * vSunGlintC + ci * vSunGlintA;
+            float shine5 = 0.55 + si * vSunGlintB.y + ci * vSunGlintB.x;
+            // Where the row's five glints start, from the sun's left by 2 hw · g.
             vec4 g4 = rnd4(i, 61);
-            vec4 sw4 = hw * (0.15 + 0.2 * s4);
-            vec4 d4 = abs(P.x - (sx - hw + 2.0 * hw * g4 + vGlintD)) - 0.5 * sw4;
-            float s5 = 0.5 + 0.5 * (si * vGlintB.y + ci * vGlintB.x);
-            float sw5 = hw * (0.15 + 0.2 * s5);
-            float d5 = abs(P.x - (sx - hw + 2.0 * hw * fract(g4.x * 16.0 + g4.y) + vGlintB.z)) - 0.5 * sw5;
+            float x = P.x + hw;
+            vec4 d4 = abs(x - vSunGlintX - 2.0 * hw * g4) - hw * (0.25 * shine4 - 0.0125);
+            float d5 = abs(x - vSunGlintB.z - 2.0 * hw * fract(g4.x * 16.0 + g4.y)) - hw * (0.25 * shine5 - 0.0125);
             // The glints of a row hardly meet: the brightest one over the pixel stands for them.
-            vec4 on4 = step(d4, vec4(0.0)) * (0.35 + 0.4 * s4);
-            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), step(d5, 0.0) * (0.35 + 0.4 * s5));
+            vec4 on4 = mix(vec4(0.0), shine4, lessThanEqual(d4, vec4(0.0)));
+            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), d5 <= 0.0 ? shine5 : 0.0);
             over(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, on);
         }
         if (STYLE == CALM_SEA) {
@@ -510,9 +511,10 @@ vec3 sunsetScene() {
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
         // Palms at the ends of the bar: a bending trunk and a crown of fronds.
-        int pc0 = int(floor(P.x * (1.0 / 220.0)));
-        if (rnd(pc0, 3) > 0.45) {
-            float base = (float(pc0) + 0.2 + 0.6 * rnd(pc0, 4)) * 220.0;
+        // Whether a cell has one from its hash's top bits, where it stands from the low ones.
+        float cell = floor(P.x * (1.0 / 220.0)), palm = rnd(int(cell), 3);
+        if (palm > 0.45) {
+            float base = (cell + 0.2 + 0.6 * fract(palm * 256.0)) * 220.0;
             float ground = STYLE == BEACH ? 0.92 * h : h;
             float ty = clamp((ground - P.y) * vSunInv.z, 0.0, 1.0);
             float tx = base + 0.25 * h * ty * ty;
