@@ -331,8 +331,10 @@ flat out vec3 vWaveC;
 flat out vec3 vWaveD;
 flat out vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
-// Per column: the colour of the sparks over the bar there.
+// Per column: the colour of the sparks over the bar there; 1 / the square of the reach of the
+// glow over the bars' tops (three bar widths).
 out vec3 vSparkColor;
+flat out float vSparkReach;
 #endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
@@ -357,6 +359,31 @@ out vec2 vCometWobble;
 flat out vec4 vNightSun;
 flat out vec3 vNightGlow;
 flat out vec4 vNightK;
+// City styles (city, nightCity, rainCity and the pixel city family): what is fixed for a frame
+// (see cityFrame); for the plain ones also the pixel's row, as the fragment stage's P.y (an
+// interpolated number is dearer than most arithmetic on a software device, but cheaper than
+// the window-to-scene transform of gl_FragCoord.y, a uniform read per pixel).
+flat out vec4 vCityUnit;    // the art pixel px, 1 / px, the aircraft (points)
+flat out vec4 vCityClock;   // the aircraft's glow now, the masts' blink phase, 1 / height, time
+flat out vec4 vCitySize;    // width, height (points), the rain's drop (in turns of its fall), 1 / fall
+flat out uint vCityEpoch;   // the lit windows' epoch, as an odd multiplier
+flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the windows' light
+// Sunset styles (sunsetSea, beach, miami, goldenSunset, calmSea): what is fixed for a frame (see
+// sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
+flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
+flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, 1 / (3.5 radius), time
+flat out vec4 vSunInv;      // 1 / horizon, 1 / (height − horizon), 1 / 0.85 height, 1 / 0.55 height
+flat out vec2 vSunClock;    // the boat's x, the shore's phase
+flat out vec3 vSunSky[3];   // the sky's colours at the top, halfway down to the horizon, there
+flat out vec4 vSunGlintA;   // the glints m = 0…3 (m = 4 in vSunGlintB): 0.2 sin and 0.2 cos
+flat out vec4 vSunGlintC;   //   of their phase (see vGlintA), and where they sway to (the sun's
+flat out vec4 vSunGlintX;   //   x and their sway, points)
+flat out vec3 vSunGlintB;
+out float vSunRow;
+#if !IS_PIXEL
+flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
+out float vCityRow;
+#endif
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -657,6 +684,81 @@ void nightValues(float xPixels) {
 #endif
 }
 
+#if FAM_CITY
+// The city's values for this frame: its art pixel, the aircraft crossing every 26 s with its
+// light on while sin(6 T) > 0, the phase of the masts' blink (their light is on while
+// sin(id + 3 T) > 0.3, see cityScene), and the windows' epoch (they change every 2.5 s, 48
+// epochs before the pattern repeats); the colours of the rows and lights, and the plain styles'
+// sky and the pixel's place (the one triangle's corners, see stripVertex).
+void cityFrame() {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x;
+    float px = max(1.0, floor(h / 15.0 + 0.5));
+    vCityUnit = vec4(px, 1.0 / px, (w + 40.0) * fract(t / 26.0) - 20.0, 0.16 * h);
+    vCityClock = vec4(fract(t * (6.0 / 6.2831853)) < 0.5 ? 0.9 : 0.0,
+                      fract(3.0 * t * 0.1591549 - 0.25), 1.0 / h, t);
+    // The rain's streaks (rainCity): 170 pt/s through the height and a streak of 6 pt.
+    vCitySize = vec4(w, h, fract(t * 170.0 / (h + 6.0)), 1.0 / (h + 6.0));
+    vCityEpoch = mixBits(uint(mod(floor(t / 2.5), 48.0)) * 0x9E3779B1u + 0x2545F491u) | 1u;
+    int n = clamp(int(U_MISC.x), 1, 6);
+    vec3 c0 = f[10].rgb, c1 = f[10 + min(1, n - 1)].rgb, c2 = f[10 + min(2, n - 1)].rgb;
+    vec3 c3 = f[10 + min(3, n - 1)].rgb;
+    vCityInk[0] = c2 * 0.55;
+    vCityInk[1] = c0 * 0.28;
+    vCityInk[2] = STYLE == NIGHT_CITY ? mix(c3, vec3(1.0, 0.85, 0.5), 0.4) : c3;
+#if !IS_PIXEL
+    // The sky's gradient (c0 at the top, c1 halfway, c2 at the bottom) with the style's tone.
+    if (STYLE == NIGHT_CITY) {
+        c0 *= 0.7;
+        c1 *= 0.7;
+        c2 *= 0.7;
+    }
+    if (STYLE == RAIN_CITY) {
+        const vec3 luma = vec3(0.299, 0.587, 0.114);
+        c0 = mix(c0, vec3(dot(c0, luma)), 0.5) * 0.8;
+        c1 = mix(c1, vec3(dot(c1, luma)), 0.5) * 0.8;
+        c2 = mix(c2, vec3(dot(c2, luma)), 0.5) * 0.8;
+    }
+    vCitySky[0] = c1;
+    vCitySky[1] = c0 - c1;
+    vCitySky[2] = c2 - c1;
+    // The corner's row in the scene's points (y down).
+    vCityRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
+#endif
+}
+#endif
+
+#if FAM_SUNSET
+// The sunset's values for this frame: where the sun and the horizon stand, the boat crossing
+// at 9 pt/s, the shore's swell, the sky's three colours; and the pixel's row (any strip's
+// corner maps to the scene's points the same way).
+void sunsetFrame(float t) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w;
+    float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
+    float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
+    vSunFrame = vec4(w, h, U_NOTCH.w, hy);
+    vSunDisc = vec4(sr, 1.0 / sr, 1.0 / (3.5 * sr), t);
+    vSunInv = vec4(1.0 / hy, 1.0 / max(h - hy, 1.0), 1.0 / (0.85 * h), 1.0 / (0.55 * h));
+    vSunClock = vec2(mod(9.0 * t, w + 60.0) - 30.0, fract(t * 0.05));
+    vec3 c0 = vPick[0], c1 = vPick[1], c2 = vPick[2];
+    if (STYLE == MIAMI) {
+        c2 = mix(c2, vec3(0.35, 0.1, 0.5), 0.5);
+        c1 = mix(c1, vec3(1.0, 0.3, 0.6), 0.4);
+        c0 = mix(c0, vec3(1.0, 0.6, 0.3), 0.4);
+    }
+    vSunSky[0] = c2;
+    vSunSky[1] = c1;
+    vSunSky[2] = c0;
+    vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
+    vec4 phase = 2.2 * t + 2.3 * vec4(0.0, 1.0, 2.0, 3.0);
+    vSunGlintA = 0.2 * sin(phase);
+    vSunGlintC = 0.2 * cos(phase);
+    vSunGlintX = U_NOTCH.w + 4.0 * sin(0.8 * t + vec4(0.0, 1.0, 2.0, 3.0));
+    vSunGlintB = vec3(0.2 * sin(2.2 * t + 9.2), 0.2 * cos(2.2 * t + 9.2), U_NOTCH.w + 4.0 * sin(0.8 * t + 4.0));
+}
+#endif
+
 void bar_vertex() {
     float xPixels;
     vec2 span;
@@ -701,12 +803,20 @@ void bar_vertex() {
 #if STYLE == COMETS
     comets();
 #endif
+#if FAM_CITY
+    cityFrame();
+#endif
+#if FAM_SUNSET
+    sunsetFrame(U_TIME.x);
+#endif
 #if STYLE == EQ_SPARKS
     // Bar i's sparks are pal(i / 36) at its centre: worked out per column, a palette sample
     // per pixel fewer.
     vec4 frame = sceneFrame();
     float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
     vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
+    float reach = 3.0 * 0.3 * frame.z / 36.0;
+    vSparkReach = 1.0 / (reach * reach);
 #endif
 #if USES_MESH
     vLiquidInvS = 1.0 / max(sceneFrame().zw, vec2(1.0));
@@ -798,6 +908,7 @@ flat in vec3 vWaveD;
 flat in vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
 in vec3 vSparkColor;
+flat in float vSparkReach;
 #endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
@@ -812,6 +923,25 @@ in vec2 vCometWobble;
 flat in vec4 vNightSun;
 flat in vec3 vNightGlow;
 flat in vec4 vNightK;
+flat in vec4 vCityUnit;
+flat in vec4 vCityClock;
+flat in vec4 vCitySize;
+flat in uint vCityEpoch;
+flat in vec3 vCityInk[3];
+flat in vec4 vSunFrame;
+flat in vec4 vSunDisc;
+flat in vec4 vSunInv;
+flat in vec2 vSunClock;
+flat in vec3 vSunSky[3];
+flat in vec4 vSunGlintA;
+flat in vec4 vSunGlintC;
+flat in vec4 vSunGlintX;
+flat in vec3 vSunGlintB;
+in float vSunRow;
+#if !IS_PIXEL
+flat in vec3 vCitySky[3];
+in float vCityRow;
+#endif
 out vec4 fragColor;
 uniform sampler2D prevTex;
 #if IS_PIXEL && !HAS(L_ART)
@@ -1086,18 +1216,23 @@ float starCells(float pitch, float y0, float y1, float sizeMin, float sizeMax, i
     return fill(length(P - at) - r) * (0.2 + 0.8 * tw);
 }
 
-// Falling streaks in slanted cells: 0…1 at P.
+// Falling streaks in slanted cells 5 pt wide: 0…1 at P. Each cell's streak falls through the
+// bar's height and its own length, `fall`; `drop` is how far it has fallen now in turns of
+// that (the styles whose bar keeps its height work it out once a frame).
+float rainStreaksAt(float drop, float invFall, float fallPerLen, float slant, float density,
+                    float width) {
+    float qx = P.x + P.y * slant;
+    float cell = floor(qx * 0.2);
+    vec2 r = rnd4(int(cell), 41).xy;
+    float lx = qx - (cell + 0.5) * 5.0;
+    // How far the pixel is below the streak's head, in streak lengths; the tail fades smoothly.
+    float t = clamp(1.0 - fract(P.y * invFall - drop + r.x) * fallPerLen, 0.0, 1.0);
+    float body = t * t * (3.0 - 2.0 * t);
+    return r.y <= density ? body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx))) : 0.0;
+}
 float rainStreaks(float speed, float slant, float len, float density, float width) {
-    vec2 q = vec2(P.x + P.y * slant, P.y);
-    float pitch = 5.0;
-    int c = int(floor(q.x / pitch));
-    float lx = q.x - (float(c) + 0.5) * pitch;
-    vec2 r = rnd4(c, 41).xy;
-    float fall = S.y + len;
-    float y = fract((q.y - T * speed) / fall + r.x) * fall;
-    float on = step(r.y, density);
-    float body = smoothstep(len, 0.0, y) * step(0.0, y);
-    return on * body * (1.0 - smoothstep(width * 0.5, width * 0.5 + AA, abs(lx)));
+    float fall = S.y + len, invFall = 1.0 / fall;
+    return rainStreaksAt(T * speed * invFall, invFall, fall * (1.0 / len), slant, density, width);
 }
 
 // A pine of three tiers standing on `ground` at x, 1 / ith tall, bw wide: the signed distance

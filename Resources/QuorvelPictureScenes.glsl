@@ -267,53 +267,54 @@ vec3 lavaScene() {
 
 // City: a graded sky with square stars and a moon, a two-layer skyline of blocky buildings
 // with lit windows that change every 2.5 s, blinking masts, an aircraft; and its variants.
+// What is fixed for a frame comes from the vertex stage (see cityFrame).
 float cityUnit() {
-    return max(1.0, floor(S.y / 15.0 + 0.5));
+    return vCityUnit.x;
 }
 
 // One building of a skyline row in cells of `pitch` px units, split in one or two buildings:
-// returns (left, width, height, number); the number is unique along the row. The heights come
-// from the cell's one hash (a byte each, plenty for a skyline): a second hash per pixel costs.
-vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed) {
-    float cellW = pitch * px, ipx = 1.0 / px;
-    int c = int(floor(x * ipx * (1.0 / pitch)));
-    float left = float(c) * cellW;
-    vec4 h = rnd4(c, seed);
-    float split = floor(mix(0.35, 0.65, h.x) * pitch) * px;
-    int id = c * 2;
-    float width = split;
-    if (x - left >= split && h.y > 0.3) {
-        left += split;
-        width = cellW - split;
-        id += 1;
-    } else if (h.y <= 0.3) {
-        width = cellW;
-    }
-    float height = floor(mix(hMin, hMax, id == c * 2 ? h.z : h.w) * ipx + 0.5) * px;
-    return vec4(left, width, height, float(id));
+// returns (left, width, height, number); the number is unique along the row, and `own` is a
+// number 0…1 of the building's own. The heights come from the cell's one hash (a byte each,
+// plenty for a skyline): a second hash per pixel costs.
+vec4 building(float x, float px, float pitch, float hMin, float hMax, int seed, out float own) {
+    float ipx = vCityUnit.y;
+    float u = x * ipx * (1.0 / pitch);
+    float cell = floor(u);
+    vec4 h = rnd4(int(cell), seed);
+    // In px units from the cell's left side: where it splits, and where x stands.
+    float split = floor(mix(0.35, 0.65, h.x) * pitch), at = (u - cell) * pitch;
+    bool two = h.y > 0.3, second = two && at >= split;
+    float left = (cell * pitch + (second ? split : 0.0)) * px;
+    float width = (two ? (second ? pitch - split : split) : pitch) * px;
+    own = second ? h.w : h.z;
+    float height = floor(mix(hMin, hMax, own) * ipx + 0.5) * px;
+    return vec4(left, width, height, cell * 2.0 + (second ? 1.0 : 0.0));
 }
 
-vec3 cityScene() {
-    float w = S.x, h = S.y;
-    float px = cityUnit(), ipx = 1.0 / px, iH = 1.0 / h;  // divisions once: the rest multiply
-    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
+// The sky, stars, moon (or the pixel styles' sun and planet) and the aircraft.
+vec3 citySky(float px, float ipx) {
+    float w = vCitySize.x, h = vCitySize.y;
+#if IS_PIXEL
+    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2);
     float v = P.y / h;
     vec3 col = grad3(c0, c1, c2, v);
-    if (STYLE == NIGHT_CITY) col *= 0.7;
-    if (STYLE == RAIN_CITY) col = mix(col, vec3(luma(col)), 0.5) * 0.8;
     if (STYLE == PX_SUNSET) col = grad3(c0, mix(c1, vec3(1.0, 0.5, 0.3), 0.4), mix(c2, vec3(1.0, 0.75, 0.4), 0.5), v);
+#else
+    // c0 at the top, c1 halfway, c2 at the bottom, straight in between.
+    float v = P.y * (2.0 * vCityClock.z) - 1.0;
+    vec3 col = vCitySky[0] + (v < 0.0 ? vCitySky[1] : vCitySky[2]) * abs(v);
+#endif
 
-    // Stars on the pixel grid in the upper 45 %.
-    int sc = int(floor(P.x / 14.0));
-    vec4 sh = rnd4(sc, 31);
-    vec2 star = vec2(floor(sh.x * 14.0 * ipx + 0.5) * px + float(sc) * 14.0,
-                     floor(sh.y * 0.45 * h * ipx + 0.5) * px);
-    float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * T);
-    float starA = step(star.x, P.x) * step(P.x, star.x + 0.5 * px) * step(star.y, P.y) *
-                  step(P.y, star.y + 0.5 * px);
-    float starBoost = STYLE == PX_SPACE ? 2.0 : 1.0;
-    over(col, vec3(1.0), starA * (0.3 + 0.7 * tw * tw * tw) * (STYLE == PX_SUNSET ? 0.3 : 1.0));
-    if (STYLE == PX_SPACE) screen(col, vec3(1.0), starBoost * 0.5 * starCells(6.0, 0.0, 0.7 * h, 0.4, 0.8, 7));
+    // Stars on the pixel grid in the upper 45 %: a square half a px wide at `star`.
+    float sc = floor(P.x * (1.0 / 14.0));
+    vec4 sh = rnd4(int(sc), 31);
+    vec2 star = vec2(floor(sh.x * 14.0 * ipx + 0.5) * px + sc * 14.0,
+                     floor(sh.y * 0.45 * h * ipx + 0.5) * px) + 0.25 * px;
+    vec2 ds = abs(P - star);
+    float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * vCityClock.w);
+    float starA = max(ds.x, ds.y) < 0.25 * px ? 0.3 + 0.7 * tw * tw * tw : 0.0;
+    over(col, vec3(1.0), starA * (STYLE == PX_SUNSET ? 0.3 : 1.0));
+    if (STYLE == PX_SPACE) screen(col, vec3(1.0), 2.0 * 0.5 * starCells(6.0, 0.0, 0.7 * h, 0.4, 0.8, 7));
 
     vec2 moon = vec2(0.56 * w, 0.3 * h);
     if (STYLE == PX_SUNSET) {
@@ -330,22 +331,38 @@ vec3 cityScene() {
         over(col, vFramePal[0] * (0.6 + 0.5 * smoothstep(pr, -pr, q.x + q.y)), fill(length(q) - pr));
         over(col, vec3(1.0, 0.9, 0.7), ring * (step(0.0, q.y) + step(pr, length(q))) * 0.85);
     } else {
+        // Its glow (0.3 at the centre, gone at 0.8 h) and its disc, laid on at once.
         float dm = length(P - moon);
-        over(col, vec3(1.0, 0.95, 0.8), 0.3 * max(0.0, 1.0 - dm * (1.25 * iH)));
-        over(col, vec3(1.0, 0.96, 0.86), fill(dm - 0.15 * h));
+        float glowA = 0.3 * max(0.0, 1.0 - dm * (1.25 * vCityClock.z)), disc = fill(dm - 0.15 * h);
+        over(col, vec3(1.0, 0.95 + 0.01 * disc, 0.8 + 0.06 * disc), glowA + disc - glowA * disc);
     }
 
-    // The aircraft, crossing every 26 s.
-    vec2 plane = vec2((w + 40.0) * fract(T / 26.0) - 20.0, 0.16 * h);
-    // sin(6 T) > 0: the first half of each turn of 6 T / 2π.
-    if (fract(T * (6.0 / 6.2831853)) < 0.5) over(col, vec3(1.0), glow(P, plane, 2.5 * px, 0.9));
-    over(col, vec3(1.0, 0.35, 0.35), 0.85 * fill(length(P - plane + vec2(1.5 * px, 0.0)) - 0.45 * px));
+    // The aircraft: a blinking white glow 2.5 px round and a red light 0.45 px round 1.5 px
+    // behind it, laid on at once; neither needs a root (the glow's fall (1 − d²/r²)² is near
+    // enough to 1 − d/r, the light's edge d − r ≈ (d² − r²) / 2r there).
+    vec2 q = P - vCityUnit.zw;
+    float g = max(0.0, 1.0 - dot(q, q) * (0.16 * ipx * ipx));
+    float glowA = vCityClock.x * g * g;
+    q.x += 1.5 * px;
+    float red = 0.85 * fill((dot(q, q) - 0.2025 * px * px) * (1.1111111 * ipx));
+    float gb = 1.0 - 0.65 * red;
+    over(col, vec3(1.0, gb, gb), glowA + red - glowA * red);
+    return col;
+}
 
-    float epoch = mod(floor(T / 2.5), 48.0);
-    vec3 farCol = mix(c2, vec3(0.0), 0.45), nearCol = mix(c0, vec3(0.0), 0.72);
-    float ground = h;
-    if (STYLE == PX_HARBOR) ground = 0.7 * h;
-    if (STYLE == PX_TRAIN) ground = 0.78 * h;
+vec3 cityScene() {
+    float w = vCitySize.x, h = vCitySize.y;
+    float px = vCityUnit.x, ipx = vCityUnit.y, iH = vCityClock.z;
+#if !IS_PIXEL
+    P.y = vCityRow;
+#endif
+    vec3 c0 = pick(0), c1 = pick(1), c3 = pick(3);
+    vec3 col = citySky(px, ipx);
+
+    vec3 farCol = vCityInk[0], nearCol = vCityInk[1];
+    // The rows stand on the bar's bottom, or on the quay or the viaduct.
+    const float groundAt = STYLE == PX_HARBOR ? 0.7 : (STYLE == PX_TRAIN ? 0.78 : 1.0);
+    float ground = groundAt * h;
 
     if (STYLE == PX_FOREST) {
         over(col, farCol, forestRow(9.0, h + 1.0, 0.5 * h, 0.8 * h, 1.0, 11));
@@ -369,10 +386,12 @@ vec3 cityScene() {
         return col;
     }
 
-    // Far row.
-    vec4 fb = building(P.x + 3.0 * px, px, 12.0, 0.4 * h, 0.85 * h, 41);
-    float farTop = ground - fb.z * (ground / h);
-    if (STYLE != PX_SPACE || P.y > h - 0.3 * h) over(col, farCol, 0.85 * step(farTop, P.y) * step(P.y, ground));
+    // Far row, 85 % opaque.
+    float farOwn;
+    vec4 fb = building(P.x + 3.0 * px, px, 12.0, 0.4 * h, 0.85 * h, 41, farOwn);
+    bool far = P.y >= ground - fb.z * groundAt && (groundAt == 1.0 || P.y <= ground);
+    if (STYLE == PX_SPACE) far = far && P.y > h - 0.3 * h;
+    if (far) col = mix(col, farCol, 0.85);
 
     // Near row, with windows and masts.
     float beat = 1.0;
@@ -381,33 +400,38 @@ vec3 cityScene() {
         int band = int(floor(P.x / (14.0 * px)));
         beat = 0.45 + (0.25 + 0.9 * e) * (0.4 + 0.6 * abs(wave(rnd(band, 9) + T * (0.5 + 0.6 * rnd(band, 8))))) * (1.0 + 0.25 * beatPulse() * e);
     }
-    vec4 nb = building(P.x + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h * beat, 51);
-    float top = ground - min(nb.z * (ground / h), ground);
-    float x = P.x + 2.0 * px - nb.x;
-    float inside = step(top, P.y) * step(P.y, ground) * step(x, nb.y);
-    int id = int(nb.w);
-    if (STYLE == PX_SPACE) inside *= step(h - 0.25 * h, P.y);
-    vec3 wallCol = nearCol;
-    over(col, wallCol, inside);
-    float col2 = floor((x - px) * (0.5 * ipx)), row = floor((P.y - top - 2.0 * px) * (0.5 * ipx));
-    float inWin = step(0.0, col2) * step(0.0, row) * step(fract((x - px) * (0.5 * ipx)), 0.5) *
-                  step(fract((P.y - top - 2.0 * px) * (0.5 * ipx)), 0.5) * step(x, nb.y - px) * step(P.y, ground - px);
-    int k = int(col2) * 31 + int(row);
-    float threshold = STYLE == NIGHT_CITY ? 0.4 : 0.58;
-    bool lit = (rnd(id * 977 + k, 7) > threshold) != (rnd(id * 977 + k, int(epoch) + 100) > 0.94);
-    vec3 light = STYLE == NIGHT_CITY ? mix(c3, vec3(1.0, 0.85, 0.5), 0.4) : c3;
-    over(col, light, inside * inWin * (lit ? 1.0 : 0.0));
-    // A mast on some tall buildings, its red light blinking.
-    if (rnd(id, 53) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE) {
-        float mx = nb.x - 2.0 * px + floor(nb.y * 0.5 + 0.5);
-        // The mast is a pixel or two wide: its sides need no rounding.
-        vec2 m = abs(P - vec2(mx, top - 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
-        over(col, wallCol, fill(max(m.x, m.y)));
-        float d = length(P - vec2(mx, top - 3.0 * px));
-        float on = step(0.3, -wave((float(id) + 3.0 * T) * 0.1591549 - 0.25));  // ≈ sin
-        over(col, vec3(1.0, 0.23, 0.19), on * 0.6 * max(0.0, 1.0 - d * (ipx / 3.0)));
-        over(col, vec3(1.0, 0.3, 0.3), on * fill(d - 0.6 * px));
-    }
+    float own;
+    vec4 nb = building(P.x + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h * beat, 51, own);
+    float top = ground - min(nb.z * groundAt, ground);
+    float x = P.x + 2.0 * px - nb.x;  // from the building's left side
+    bool inside = P.y >= top && (groundAt == 1.0 || P.y <= ground) && x <= nb.y;
+    if (STYLE == PX_SPACE) inside = inside && P.y >= h - 0.25 * h;
+    // A mast on some tall buildings (from 3 px above the roof, half a px wide), its red light
+    // blinking; the mast is a pixel or two wide: its sides need no rounding.
+    float mx = x - floor(nb.y * 0.5 + 0.5);
+    bool mast = fract(own * 16.0) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE;
+    vec2 m = abs(vec2(mx, P.y - top + 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
+    over(col, nearCol, max(inside ? 1.0 : 0.0, mast ? fill(max(m.x, m.y)) : 0.0));
+    // Windows: a px square in every other px across and down, from 2 px below the roof, lit
+    // by the window's hash and toggled by it anew in 6 % of the windows each epoch.
+    vec2 wu = vec2(x - px, P.y - top - 2.0 * px) * (0.5 * ipx);
+    vec2 cellW = floor(wu);
+    bool inWin = inside && all(greaterThanEqual(cellW, vec2(0.0))) && all(lessThanEqual(wu - cellW, vec2(0.5))) &&
+                 x <= nb.y - px && P.y <= ground - px;
+    // rnd(key, 7)'s hash, the key exact in a float.
+    uint k = mixBits(uint(int(nb.w * 977.0 + cellW.x * 31.0 + cellW.y)) * 0x9E3779B1u + 0xA9728941u);
+    bool lit = (int(k >> 8) > (STYLE == NIGHT_CITY ? 6710886 : 9730785)) !=
+               (int((k * vCityEpoch) >> 8) > 15770583);
+    if (inWin && lit) col = vCityInk[2];
+    // Its light is on while sin(id + 3 T) > 0.3 (by the sine-free wave): while the turn
+    // (id + 3 T) / 2π − 1/4 is within 0.1993 of a whole one. A glow 3 px round and a bulb
+    // 0.6 px round, without a root (see the aircraft).
+    float turn = nb.w * 0.1591549 + vCityClock.y;
+    vec2 lq = vec2(mx, P.y - top + 3.0 * px);
+    float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * (0.1111111 * ipx * ipx));
+    float glowA = 0.6 * lg * lg, bulb = fill((d2 - 0.36 * px * px) * (0.8333333 * ipx));
+    if (mast && abs(turn - floor(turn + 0.5)) <= 0.1993)
+        over(col, vec3(1.0, 0.23 + 0.07 * bulb, 0.19 + 0.11 * bulb), glowA + bulb - glowA * bulb);
 
     if (STYLE == NIGHT_CITY) {
         // e^(−x) for x = (h − y) / 0.12 h by (1 − x / 4)⁴, close enough over the bar's height.
@@ -415,13 +439,14 @@ vec3 cityScene() {
         g *= g;
         screen(col, mix(c3, vec3(1.0, 0.7, 0.4), 0.5), 0.35 * g * g);
     } else if (STYLE == RAIN_CITY) {
-        over(col, vec3(0.8, 0.85, 0.95), 0.4 * rainStreaks(170.0, 0.2, 6.0, 0.6, 0.6));
+        over(col, vec3(0.8, 0.85, 0.95), 0.4 * rainStreaksAt(vCitySize.z, vCitySize.w, (h + 6.0) * (1.0 / 6.0), 0.2, 0.6, 0.6));
     } else if (STYLE == PX_HARBOR && P.y > ground) {
         float depth = (P.y - ground) / (h - ground);
         float mirrorY = ground - (P.y - ground) * 1.6;
         vec3 water = mix(c1, c0, depth) * 0.55;
         float wob = floor(wave(P.y * 0.9 - T * 0.6) * 1.5) * px;
-        vec4 rb = building(P.x + wob + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h, 51);
+        float reflOwn;
+        vec4 rb = building(P.x + wob + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h, 51, reflOwn);
         float refl = step(ground - rb.z * (ground / h), mirrorY);
         water = mix(water, nearCol * 1.4, refl * 0.6);
         float glint = step(0.8, rnd2(ivec2(floor(P.x / (2.0 * px)), floor(P.y / px) + floor(T * 3.0)))) * refl;
@@ -447,98 +472,99 @@ vec3 cityScene() {
 }
 
 // Sunset sea: a striped sun setting into the sea, glints, a sailing boat; and its variants.
+// What is fixed for a frame comes from the vertex stage (see sunsetFrame).
 vec3 sunsetScene() {
-    float w = S.x, h = S.y;
+    P.y = vSunRow;
+    float w = vSunFrame.x, h = vSunFrame.y, sx = vSunFrame.z, hy = vSunFrame.w;
+    float sr = vSunDisc.x, isr = vSunDisc.y, t = vSunDisc.w;
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
-    float hy = floor(0.62 * h + 0.5);
-    if (STYLE == BEACH) hy = floor(0.5 * h + 0.5);
-    float sx = U_NOTCH.w;
-    float sr = 0.5 * h;
-    if (STYLE == GOLDEN_SUNSET) sr = 0.6 * h;
     vec3 sunTop = vec3(1.0, 0.902, 0.427);
     vec3 glint = vec3(1.0, 0.761, 0.478);
-    vec3 col = grad3(c2, c1, c0, P.y / hy);
-    if (STYLE == MIAMI) col = grad3(mix(c2, vec3(0.35, 0.1, 0.5), 0.5), mix(c1, vec3(1.0, 0.3, 0.6), 0.4), mix(c0, vec3(1.0, 0.6, 0.3), 0.4), P.y / hy);
+    vec3 col = grad3(vSunSky[0], vSunSky[1], vSunSky[2], P.y * vSunInv.x);
     // One distance to the sun's centre for its glow and its disc.
     float ds = length(P - vec2(sx, hy));
-    over(col, mix(c0, vec3(1.0), 0.3), (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) * max(0.0, 1.0 - ds / (3.5 * sr)));
+    over(col, mix(c0, vec3(1.0), 0.3), (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) * max(0.0, 1.0 - ds * vSunDisc.z));
     if (P.y < hy) {
         float disc = fill(ds - sr);
-        vec3 sun = mix(sunTop, c1, clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
-        if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
-        if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), clamp((P.y - (hy - sr)) / sr, 0.0, 1.0));
+        float down = clamp((P.y - (hy - sr)) * isr, 0.0, 1.0);
+        vec3 sun = mix(sunTop, c1, down);
+        if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
+        if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
         float slit = 0.0;
         if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
             // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a.
             float spacing = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
             float d = hy - 0.12 * sr - P.y;
-            float k = floor(d / spacing);
+            float k = floor(d * isr * (STYLE == MIAMI ? 5.0 / 0.7 : 5.0));
             float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
             slit = step(0.0, d) * step(k, STYLE == MIAMI ? 5.0 : 3.0) * step(d - k * spacing, thick) *
                    step(abs(P.x - sx), sr);
         }
         over(col, sun, disc);
-        over(col, STYLE == MIAMI ? col * 0.0 + mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1, slit);
+        over(col, STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1, slit);
     } else {
-        vec3 sea = mix(mix(c3, c2, 0.35), mix(c3, vec3(0.0), 0.4), (P.y - hy) / max(h - hy, 1.0));
+        vec3 sea = mix(mix(c3, c2, 0.35), mix(c3, vec3(0.0), 0.4), (P.y - hy) * vSunInv.y);
         if (STYLE == CALM_SEA) sea = mix(sea, mix(c1, c0, 0.5), 0.3);
         col = sea;
         // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
-        int i = int(floor((P.y - hy - 1.5) / 2.0));
+        int i = int(floor((P.y - hy - 1.5) * 0.5));
         float rowY = hy + 1.5 + 2.0 * float(i);
         if (i >= 0 && P.y >= rowY && P.y < rowY + 1.0) {
             float hw = (0.9 + 0.3 * float(i)) * sr;
             // sin and cos of 1.7 i by the sine-free wave (≈ −cos 2πx).
             float ti = 1.7 * 0.1591549 * float(i);
             float si = -wave(ti - 0.25), ci = -wave(ti);
-            vec4 s4 = 0.5 + 0.5 * (si * vGlintC + ci * vGlintA);
-            // Where the row's five glints start.
+            // Glint m shines 0.35 + 0.4 s, s = ½ + ½ sin(1.7 i + 2.2 T + 2.3 m), and is
+            // (0.15 + 0.2 s) hw wide: half its width is (¼ shine − 0.0125) hw.
+            vec4 shine4 = 0.55 + si * vSunGlintC + ci * vSunGlintA;
+            float shine5 = 0.55 + si * vSunGlintB.y + ci * vSunGlintB.x;
+            // Where the row's five glints start, from the sun's left by 2 hw · g.
             vec4 g4 = rnd4(i, 61);
-            vec4 sw4 = hw * (0.15 + 0.2 * s4);
-            vec4 d4 = abs(P.x - (sx - hw + 2.0 * hw * g4 + vGlintD)) - 0.5 * sw4;
-            float s5 = 0.5 + 0.5 * (si * vGlintB.y + ci * vGlintB.x);
-            float sw5 = hw * (0.15 + 0.2 * s5);
-            float d5 = abs(P.x - (sx - hw + 2.0 * hw * fract(g4.x * 16.0 + g4.y) + vGlintB.z)) - 0.5 * sw5;
+            float x = P.x + hw;
+            vec4 d4 = abs(x - vSunGlintX - 2.0 * hw * g4) - hw * (0.25 * shine4 - 0.0125);
+            float d5 = abs(x - vSunGlintB.z - 2.0 * hw * fract(g4.x * 16.0 + g4.y)) - hw * (0.25 * shine5 - 0.0125);
             // The glints of a row hardly meet: the brightest one over the pixel stands for them.
-            vec4 on4 = step(d4, vec4(0.0)) * (0.35 + 0.4 * s4);
-            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), step(d5, 0.0) * (0.35 + 0.4 * s5));
+            vec4 on4 = mix(vec4(0.0), shine4, lessThanEqual(d4, vec4(0.0)));
+            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), d5 <= 0.0 ? shine5 : 0.0);
             over(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, on);
         }
         if (STYLE == CALM_SEA) {
-            float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - T * 0.3));
+            float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
             over(col, sunTop, refl * 0.6);
         }
         if (STYLE == MIAMI) {
-            float z = h / (P.y - hy + 0.6);
-            float gx = gridLine((P.x - sx) * z / h * 0.5, 0.0125 * z);
-            float gz = gridLine(z * 1.5 + T, 0.05);
+            // The floor's grid in perspective: depth z = h / (y − horizon + 0.6).
+            float rz = 1.0 / (P.y - hy + 0.6), z = h * rz;
+            float gx = gridLine((P.x - sx) * 0.5 * rz, 0.0125 * z);
+            float gz = gridLine(z * 1.5 + t, 0.05);
             over(col, vec3(0.3, 0.95, 1.0), 0.5 * max(gx, gz));
         }
     }
     if (STYLE == BEACH) {
-        float shore = 0.8 * h + 0.06 * h * wave(P.x * 0.01 + T * 0.05);
+        float shore = 0.8 * h + 0.06 * h * wave(P.x * 0.01 + vSunClock.y);
         over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
         over(col, mix(vec3(0.93, 0.8, 0.6), c0, 0.15), fill(shore + 0.8 - P.y));
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
         // Palms at the ends of the bar: a bending trunk and a crown of fronds.
-        int pc0 = int(floor(P.x / 220.0));
-        if (rnd(pc0, 3) > 0.45) {
-            float base = (float(pc0) + 0.2 + 0.6 * rnd(pc0, 4)) * 220.0;
+        // Whether a cell has one from its hash's top bits, where it stands from the low ones.
+        float cell = floor(P.x * (1.0 / 220.0)), palm = rnd(int(cell), 3);
+        if (palm > 0.45) {
+            float base = (cell + 0.2 + 0.6 * fract(palm * 256.0)) * 220.0;
             float ground = STYLE == BEACH ? 0.92 * h : h;
-            float ty = clamp((ground - P.y) / (0.85 * h), 0.0, 1.0);
+            float ty = clamp((ground - P.y) * vSunInv.z, 0.0, 1.0);
             float tx = base + 0.25 * h * ty * ty;
-            float trunk = fill(abs(P.x - tx) - 0.9) * step(P.y, ground) * step(0.0, ground - P.y) * step(ty, 0.98);
+            float trunk = fill(abs(P.x - tx) - 0.9) * step(P.y, ground) * step(ty, 0.98);
             vec2 crown = vec2(base + 0.25 * h, ground - 0.85 * h);
             vec2 q = P - crown;
             float ang = turns(q);
-            float frond = step(length(q), 0.55 * h) * step(0.45, abs(wave(ang * 3.5 - 0.25))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) / (0.55 * h)) + 1.0);
+            float frond = step(dot(q, q), 0.3025 * h * h) * step(0.45, abs(wave(ang * 3.5 - 0.25))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) * vSunInv.w) + 1.0);
             vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
             over(col, dark, max(trunk, frond * step(-0.5 * h, q.y)));
         }
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
-        float bx = mod(9.0 * T, w + 60.0) - 30.0;
+        float bx = vSunClock.x;
         float b = hy + 1.0;
         float hull = step(b - 2.0, P.y) * step(P.y, b + 1.0) * step(abs(P.x - bx), 7.0 - (P.y - b + 2.0));
         // sail(bx, b − 12, b − 3, 6) with its slanted side's normal worked out here.
@@ -604,12 +630,19 @@ vec3 equalizerScene() {
     over(col, vec3(1.0), 0.8 * fill(d));
 #if STYLE == EQ_SPARKS
     {
+        // A spark rising from the bar's top, and a warm glow there. The spark's start and
+        // sideways drift from the low bits of the bar's rate hash (the same hash, worked out
+        // once); both glows fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and
+        // are laid on by one screen.
         float top = h - 2.0 - bh;
-        vec2 r = rnd4(i, 92).xy;
+        uint hb = mixBits(uint(i) * 0x9E3779B1u + 91u * 0x85EBCA77u);
+        vec2 r = vec2(uvec2(hb, hb >> 8) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
         float age = fract(T * 1.3 + r.x);
-        vec2 spark = vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
-        screen(col, vSparkColor, glow(P, spark, 2.5, (1.0 - age) * e * 1.2));
-        screen(col, vec3(1.0, 0.8, 0.5), glow(P, vec2(c.x, top), 3.0 * a, 0.35 * e));
+        vec2 ps = P - vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
+        vec2 pt = P - vec2(c.x, top);
+        float gs = max(0.0, 1.0 - dot(ps, ps) * 0.16), gt = max(0.0, 1.0 - dot(pt, pt) * vSparkReach);
+        float as = min((1.0 - age) * e * 1.2, 1.0) * gs * gs, at = min(0.35 * e, 1.0) * gt * gt;
+        col += (as * vSparkColor + at * vec3(1.0, 0.8, 0.5)) * (1.0 - col);
     }
 #endif
     return col;
