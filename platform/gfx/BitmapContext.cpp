@@ -539,6 +539,26 @@ void placeImage(cairo_t* c, const Rect& rect, int width, int height, Origin orig
     }
 }
 
+bool whole(double v) {
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// Whether an image placed by the context's matrix may be painted with transparency around its
+// pixels rather than as a rectangle filled with its padded edges: when the rectangle lies off the
+// pixel grid or is turned, and one image pixel covers at most one device pixel along each axis.
+// The filter then smooths the edges as the rectangle's coverage would (under a translation
+// exactly so), and no coverage mask is made for the rectangle. Enlarged, the edges would blur
+// over several pixels; on the grid, the filled rectangle is as cheap and keeps hard edges.
+bool paintsUnpadded(cairo_t* c, int width, int height) {
+    cairo_matrix_t m;
+    cairo_get_matrix(c, &m);
+    constexpr double kSlack = 1e-6;
+    if (std::hypot(m.xx, m.yx) > 1 + kSlack || std::hypot(m.xy, m.yy) > 1 + kSlack) return false;
+    if (m.xy != 0 || m.yx != 0) return true;
+    return !(whole(m.x0) && whole(m.y0) && whole(m.x0 + m.xx * width) &&
+             whole(m.y0 + m.yy * height));
+}
+
 }  // namespace
 
 void BitmapContext::drawImage(const Image& image, const Rect& rect) {
@@ -553,6 +573,13 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect) {
             placeImage(c, r, image.width(), image.height(), origin);
             cairo_set_source_surface(c, source.get(), 0, 0);
             cairo_pattern_set_filter(cairo_get_source(c), filter);
+            if (!clipFirst && filter != CAIRO_FILTER_NEAREST &&
+                paintsUnpadded(c, image.width(), image.height())) {
+                cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_NONE);
+                cairo_paint_with_alpha(c, alpha);
+                cairo_set_source_rgba(c, 0, 0, 0, 0);
+                return;
+            }
             cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
             cairo_new_path(c);
             cairo_rectangle(c, 0, 0, image.width(), image.height());

@@ -24,18 +24,21 @@ double scaleOf(const gfx::AffineTransform& t) {
     return std::hypot(t.a, t.b);
 }
 
-// Frames cut from sprite strips, kept so that playing a strip does not copy pixels every frame.
+// Pictures made from others and kept: frames cut from sprite strips, so that playing a strip
+// does not copy pixels every frame, and pictures resampled to the size they take on the device.
 // Each entry holds its source image, so a pointer is never reused while its entry lives.
-class CropCache {
+class DerivedCache {
   public:
-    gfx::ImageRef get(const gfx::ImageRef& image, const gfx::PixelRect& r) {
+    // The picture made from `image` for the four numbers `r`, made by `make` when not kept yet.
+    template <typename Make>
+    gfx::ImageRef get(const gfx::ImageRef& image, const gfx::PixelRect& r, Make make) {
         Key key{image.get(), r.x, r.y, r.width, r.height};
         auto it = entries_.find(key);
-        if (it != entries_.end()) return it->second.crop;
+        if (it != entries_.end()) return it->second.made;
         if (entries_.size() > 4096) entries_.clear();
-        gfx::ImageRef crop = gfx::crop(*image, r);
-        entries_.emplace(key, Entry{image, crop});
-        return crop;
+        gfx::ImageRef made = make();
+        entries_.emplace(key, Entry{image, made});
+        return made;
     }
 
   private:
@@ -53,13 +56,18 @@ class CropCache {
     };
     struct Entry {
         gfx::ImageRef source;
-        gfx::ImageRef crop;
+        gfx::ImageRef made;
     };
     std::unordered_map<Key, Entry, KeyHash> entries_;
 };
 
-CropCache& cropCache() {
-    static CropCache cache;
+DerivedCache& cropCache() {
+    static DerivedCache cache;
+    return cache;
+}
+
+DerivedCache& shrunkCache() {
+    static DerivedCache cache;
     return cache;
 }
 
@@ -110,7 +118,7 @@ void Painter::draw(const Layer& model, double parentTime, bool place) {
     LayerRef made;
     const Layer* shown = &model;
     if (options_.animations && model.hasAnimations()) {
-        shown = presented_                 ? presented_(model)
+        shown = presented_               ? presented_(model)
                 : options_.presentations ? options_.presentations->presentationOf(model)
                                          : nullptr;
         if (!shown) {
@@ -278,15 +286,32 @@ void Painter::drawContents(const Layer&, const LayerProperties& p) {
     const gfx::Rect dest =
         gravityRect(p.bounds.standardized(), {src.width / cs, src.height / cs}, p.contentsGravity);
     if (dest.isEmpty()) return;
-    const double pixels = dest.width() * scaleOf(ctx_.transform()) * ctx_.scale();
-    const bool shrinking = pixels < src.width;
-    ctx_.setInterpolation(
-        interpolationFor(shrinking ? p.minificationFilter : p.magnificationFilter, shrinking));
-    if (src.x == 0 && src.y == 0 && src.width == image.width() && src.height == image.height()) {
-        ctx_.drawImage(image, dest);
-    } else if (gfx::ImageRef part = cropCache().get(p.contents, src)) {
-        ctx_.drawImage(*part, dest);
+    const gfx::AffineTransform t = ctx_.transform();
+    const double pxWidth = dest.width() * std::hypot(t.a, t.b) * ctx_.scale();
+    const double pxHeight = dest.height() * std::hypot(t.c, t.d) * ctx_.scale();
+    const bool shrinking = pxWidth < src.width;
+    const gfx::Interpolation quality =
+        interpolationFor(shrinking ? p.minificationFilter : p.magnificationFilter, shrinking);
+    gfx::ImageRef part = p.contents;
+    if (!(src.x == 0 && src.y == 0 && src.width == image.width() && src.height == image.height())) {
+        part = cropCache().get(p.contents, src, [&] { return gfx::crop(image, src); });
+        if (!part) return;
     }
+    if (quality == gfx::Interpolation::Medium && pxHeight < src.height) {
+        // Smoothing a shrunk picture is costly to set up and run for every drawing: the picture
+        // is resampled once at the whole pixels it takes on the device (no fewer, so drawing it
+        // never enlarges it) and kept; each drawing then only moves it.
+        const int cols = std::max(1, static_cast<int>(std::ceil(pxWidth - 1e-6)));
+        const int rows = std::max(1, static_cast<int>(std::ceil(pxHeight - 1e-6)));
+        if (gfx::ImageRef shrunk = shrunkCache().get(
+                part, {0, 0, cols, rows}, [&] { return gfx::scale(*part, cols, rows, quality); })) {
+            ctx_.setInterpolation(gfx::Interpolation::Low);
+            ctx_.drawImage(*shrunk, dest);
+            return;
+        }
+    }
+    ctx_.setInterpolation(quality);
+    ctx_.drawImage(*part, dest);
 }
 
 }  // namespace layers::detail

@@ -325,3 +325,47 @@ TEST(Context, UnbalancedSavesAndRestoresAroundLayers) {
     ctx->paint(Color::black());  // the clip from inside the layer is gone
     EXPECT_EQ(ctx->pixel(7, 5).a, 128);
 }
+
+// A picture drawn off the pixel grid, shrunk or turned covers each edge pixel as much as a
+// rectangle filled in its place does: no lost or doubled half pixels along the sides, the
+// inside fully opaque, nothing outside.
+TEST(Context, APictureOffThePixelGridCoversItsEdgesAsAFilledRectangle) {
+    struct Case {
+        const char* name;
+        Rect rect;  // where the 8 × 8 picture goes
+        double turn;
+        double alpha;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"moved by a fraction of a pixel", {3.5, 4.25, 8, 8}, 0, 1, 2},
+        {"moved by a fraction, half faded", {3.5, 4.25, 8, 8}, 0, 0.5, 2},
+        {"shrunk to half, off the grid", {7.3, 7.6, 4, 4}, 0, 1, 3},
+        {"turned a little", {4.5, 4.5, 8, 8}, 0.3, 1, 16},
+    };
+    ImageRef white = Image::filled(8, 8, Color::white());
+    ASSERT_TRUE(white);
+    for (const Case& c : cases) {
+        auto drawn = BitmapContext::makePixels(20, 20);
+        auto filled = BitmapContext::makePixels(20, 20);
+        ASSERT_TRUE(drawn && filled);
+        for (BitmapContext* ctx : {drawn.get(), filled.get()}) {
+            ctx->translate(10, 10);
+            ctx->rotate(c.turn);
+            ctx->translate(-10, -10);
+            ctx->setAlpha(c.alpha);
+        }
+        drawn->setInterpolation(Interpolation::Medium);
+        drawn->drawImage(*white, c.rect);
+        filled->setFillColor(Color::white());
+        filled->fillRect(c.rect);
+        int worst = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                worst = std::max(worst, std::abs(drawn->pixel(x, y).a - filled->pixel(x, y).a));
+        EXPECT_LE(worst, c.tolerance) << c.name;
+        const int inside = static_cast<int>(std::lround(255 * c.alpha));  // premultiplied
+        EXPECT_TRUE(near(drawn->pixel(10, 10), rgba(inside, inside, inside, inside), 1)) << c.name;
+        EXPECT_EQ(drawn->pixel(0, 0).a, 0) << c.name;
+    }
+}

@@ -97,6 +97,44 @@ TEST_F(Rendering, SpriteStripShowsFrameFiveAtTimePoint55) {
     expectColor(*still, 20, 20, frameColor(0));
 }
 
+// Shrunk smoothly, a frame of the strip shows only its own colour over its bounds, wherever
+// it stands, whichever frame and size follow one another on the same layer.
+TEST_F(Rendering, AShrunkSpriteFrameFillsItsBoundsWithItsOwnColour) {
+    auto root = std::make_shared<Layer>();
+    root->setBounds({0, 0, 40, 20});
+    root->setBackgroundColor(gfx::Color::grey(0.5));
+    auto sprite = std::make_shared<Layer>();
+    sprite->setContents(stripImage());
+    sprite->setMinificationFilter(layers::ContentsFilter::Trilinear);
+    root->addSublayer(sprite);
+    const struct {
+        int frame;
+        double size;  // points, at 1 pixel a point: the 10-pixel frame is shrunk
+        gfx::Point position;
+    } cases[] = {{5, 6, {10.3, 10.6}},
+                 {2, 6, {10.3, 10.6}},
+                 {2, 4.5, {25.75, 9.2}},
+                 {7, 8, {20.5, 10.5}},
+                 {5, 6, {10.3, 10.6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        sprite->setContentsRect({c.frame / 8.0, 0, 1.0 / 8, 1});
+        sprite->setBounds({0, 0, c.size, c.size});
+        sprite->setPosition(c.position);
+        const auto image = layers::Renderer::renderImage(*root, 1, {base::mediaTime()});
+        ASSERT_TRUE(image);
+        // Pixels wholly inside the sprite, rows counted from the picture's top.
+        const double cx = c.position.x, cy = 20 - c.position.y, half = c.size / 2;
+        const int x0 = static_cast<int>(std::ceil(cx - half)), x1 = static_cast<int>(cx + half) - 1;
+        const int y0 = static_cast<int>(std::ceil(cy - half)), y1 = static_cast<int>(cy + half) - 1;
+        for (int x : {x0, (x0 + x1) / 2, x1})
+            for (int y : {y0, (y0 + y1) / 2, y1}) expectColor(*image, x, y, frameColor(c.frame));
+        expectColor(*image, x1 + 3, (y0 + y1) / 2, gfx::Color::grey(0.5), 0.01);
+        expectColor(*image, x0 - 3, (y0 + y1) / 2, gfx::Color::grey(0.5), 0.01);
+        expectColor(*image, (x0 + x1) / 2, y0 - 3, gfx::Color::grey(0.5), 0.01);
+    }
+}
+
 TEST_F(Rendering, DiscreteContentsAnimationStepsThroughImages) {
     auto layer = std::make_shared<Layer>();
     layer->setBounds({0, 0, 4, 4});
