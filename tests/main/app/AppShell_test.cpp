@@ -209,7 +209,8 @@ TEST_F(GpuAppTest, AStalledBarIsKickedAndASecondConsecutiveStallRebuildsEveryOve
     app.updateZones();
     EXPECT_EQ(countLogged("overlay Built-in Retina Display: no frames for 4s (stall #2)"), 1);
     EXPECT_EQ(countLogged("overlay stalled twice — rebuilding"), 1);
-    EXPECT_NE(app.overlays().at(0).get(), first);
+    // A rebuilt overlay may take the freed one's address: its fresh stall count tells it apart.
+    EXPECT_EQ(app.overlays().at(0)->stalls(), 0) << "a new overlay";
     EXPECT_NE(app.overlays().at(0)->metal(), nullptr);
 }
 
