@@ -384,6 +384,14 @@ out float vSunRow;
 flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
 out float vCityRow;
 #endif
+// Every style: the uniforms the fragment stage reads per pixel, as flat copies (a read of the
+// block costs a pixel group about as much as a dozen flat components), and the pixel's row in
+// points from the bar's top (cheaper interpolated than from gl_FragCoord.y, whose flip is one
+// more uniform read).
+flat out vec4 vBar;         // the bar's width (points), time, the scene's alpha, the notch's x
+flat out vec4 vBarFlags;    // U_ZONES.w, U_STYLE.w, U_MISC.x, U_MISC.w
+flat out float vBarShape;   // U_STYLE.z
+out float vBarRow;
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -766,6 +774,10 @@ void bar_vertex() {
 
     float scale = max(U_RES.z, 0.0001);
     vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
+    vBar = vec4(U_RES.x * vFrame.x, U_TIME.x, clamp(U_RES.w, 0.0, 1.0), U_NOTCH.w);
+    vBarFlags = vec4(U_ZONES.w, U_STYLE.w, U_MISC.x, U_MISC.w);
+    vBarShape = U_STYLE.z;
+    vBarRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y;
     int n = clamp(int(U_MISC.x), 1, 6);
     for (int k = 0; k < 4; ++k) vPick[k] = f[10 + min(k, n - 1)].rgb;
     for (int k = 0; k < 7; ++k) vPal[k] = f[10 + k % n].rgb;
@@ -942,6 +954,27 @@ in float vSunRow;
 flat in vec3 vCitySky[3];
 in float vCityRow;
 #endif
+flat in vec4 vBar;
+flat in vec4 vBarFlags;
+flat in float vBarShape;
+in float vBarRow;
+// The pixel's row from the bar's top: the city and sunset styles have their scene's row already.
+#if FAM_SUNSET
+#define BAR_ROW (vSunRow + (HAS(L_CAPSULE) ? 2.5 : 0.0))
+#elif FAM_CITY && !IS_PIXEL
+#define BAR_ROW (vCityRow + (HAS(L_CAPSULE) ? 2.5 : 0.0))
+#else
+#define BAR_ROW vBarRow
+#endif
+// The uniforms read per pixel, from their flat copies (only the lanes copied are meaningful).
+#undef U_NOTCH
+#define U_NOTCH vec4(0.0, 0.0, 0.0, vBar.w)
+#undef U_ZONES
+#define U_ZONES vec4(0.0, 0.0, 0.0, vBarFlags.x)
+#undef U_STYLE
+#define U_STYLE vec4(f[2].xy, vBarShape, vBarFlags.y)
+#undef U_MISC
+#define U_MISC vec4(vBarFlags.z, f[16].yz, vBarFlags.w)
 out vec4 fragColor;
 uniform sampler2D prevTex;
 #if IS_PIXEL && !HAS(L_ART)
@@ -1505,7 +1538,7 @@ vec4 lineBar(vec2 pt, vec2 size) {
     vec3 c = vFlow;
     float band = 0.9 * (smoothstep(-1.6, 1.6, (P.y - (h - 12.0)) / 7.0) - smoothstep(-1.6, 1.6, (P.y - h) / 7.0));
     float a = max(band, step(h - 2.5, P.y));
-    return vec4(c, a) * max(0.8, clamp(U_RES.w, 0.0, 1.0)) * step(0.001, U_RES.w);
+    return vec4(c, a) * max(0.8, vBar.z) * step(0.001, vBar.z);
 }
 
 // The side of a pixel style's art pixel in points: about a fifteenth of the scene's height.
@@ -1530,9 +1563,9 @@ void artPass(vec2 bar) {
 }
 
 void bar_fragment() {
-    vec2 bar = U_RES.xy * vFrame.x;
-    vec2 pt = vec2(gl_FragCoord.x * vFrame.x, vFrame.y - gl_FragCoord.y * vFrame.x);
-    T = U_TIME.x;
+    vec2 bar = vec2(vBar.x, vFrame.y);
+    vec2 pt = vec2(gl_FragCoord.x * vFrame.x, BAR_ROW);
+    T = vBar.y;
     AA = vFrame.x;
     AAI = 1.0 / AA;
     sceneAlpha = 1.0;
@@ -1590,7 +1623,7 @@ void bar_fragment() {
     if (U_PROG.w > 0.5) col *= vec3(0.82, 0.86, 0.98);
     if (U_MISC.w > 0.5) col = clamp((col - 0.5) * 1.15 + 0.5, 0.0, 1.0);
 #endif
-    float a = sceneAlpha * clamp(U_RES.w, 0.0, 1.0);
+    float a = sceneAlpha * vBar.z;
     vec4 acc = vec4(clamp(col, 0.0, 1.0) * a, a);
 #if HAS(L_VEIL)
     textVeil(acc);
