@@ -19,22 +19,6 @@ namespace {
 
 class RobotAlienOnDesktopTest : public PetShotsTest {
   protected:
-    PetBrain& start(PetKind kind) {
-        app_->model()->setPet(kind);
-        run(4);
-        auto* pet = dynamic_cast<PetOnStage*>(PetStage::peekBrain());
-        EXPECT_NE(pet, nullptr);
-        return pet->brain();
-    }
-    // The strip of the pet's surroundings.
-    gfx::ImageRef around(const PetBrain& brain) {
-        PetStage* stage = app_->overlays().at(0)->stage();
-        const double barH = desktop_->screenSpecs()[0].menuBarHeight;
-        const double x = stage->panel().frame().minX() + brain.body->x();
-        const auto whole = strip(barH + stage->hang());
-        const int x0 = std::max(0, static_cast<int>(x) - 120);
-        return gfx::crop(*whole, {x0, 0, std::min(240, whole->width() - x0), whole->height()});
-    }
     // Pixels of a strip that are nearly white.
     static int whites(const gfx::Image& image) {
         int n = 0;
