@@ -25,6 +25,17 @@ void BrainTest::TearDown() {
     DesktopTest::TearDown();
 }
 
+std::string BrainTest::clipMembers(std::span<const ClipEntry> table,
+                                   const std::set<std::string>& without) {
+    std::string out;
+    for (const ClipEntry& clip : table) {
+        if (without.contains(clip.name)) continue;
+        if (!out.empty()) out += ",\n";
+        out += std::string("\"") + clip.name + "\": " + clip.body;
+    }
+    return out;
+}
+
 std::string BrainTest::catClips() {
     return R"(
         "idle": {"n": 4, "fps": 8, "loop": true},

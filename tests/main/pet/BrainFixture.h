@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,15 @@ class BrainTest : public DesktopTest {
     // The clips most tests need: idle, walk, run, turn, the posture changes, land, shake,
     // dance, sleep, scruff, look_up, stretch_yawn, wave, meow, groom.
     static std::string catClips();
+    // One clip of a table that fixtures turn into manifest members.
+    struct ClipEntry {
+        const char* name;
+        const char* body;
+    };
+    // The clips of `table` as manifest members ("name": {...}, one a line), but those named in
+    // `without`.
+    static std::string clipMembers(std::span<const ClipEntry> table,
+                                   const std::set<std::string>& without);
     // An atlas of frame 100 × 80 pixels with the given clips ({"name": {...}} members).
     static PetAtlas::Ref atlas(const std::string& clips);
     // A bar 1000 pt wide, 24 pt high, with the given free zones.

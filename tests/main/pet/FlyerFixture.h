@@ -19,11 +19,7 @@ class FlyerTest : public BrainTest {
 
     // Every clip the robot and the alien ask for, but those named in `without`.
     static std::string flyerClips(const Without& without = {}) {
-        struct Clip {
-            const char* name;
-            const char* body;
-        };
-        static const Clip all[] = {
+        static const ClipEntry all[] = {
             {"idle", R"({"n": 4, "fps": 8, "loop": true})"},
             {"walk", R"({"n": 8, "fps": 10, "loop": true, "speed": 40})"},
             {"run", R"({"n": 6, "fps": 12, "loop": true, "speed": 120})"},
@@ -54,13 +50,7 @@ class FlyerTest : public BrainTest {
             {"ufo_fly", R"({"n": 4, "fps": 10, "loop": true, "speed": 90})"},
             {"ufo_beam", R"({"n": 12, "fps": 10, "loop": false})"},
         };
-        std::string out;
-        for (const Clip& clip : all) {
-            if (without.contains(clip.name)) continue;
-            if (!out.empty()) out += ",\n";
-            out += std::string("\"") + clip.name + "\": " + clip.body;
-        }
-        return out;
+        return clipMembers(all, without);
     }
 
   protected:

@@ -45,11 +45,7 @@ class ToyRoundTest : public ToyPlayTest {
 
     // Every clip the four toy rounds and their finales ask for, but those named in `without`.
     static std::string roundClips(const Without& without = {}) {
-        struct Clip {
-            const char* name;
-            const char* body;
-        };
-        static const Clip all[] = {
+        static const ClipEntry all[] = {
             {"idle", R"({"n": 4, "fps": 8, "loop": true})"},
             {"walk", R"({"n": 8, "fps": 10, "loop": true, "speed": 40})"},
             {"run", R"({"n": 6, "fps": 12, "loop": true, "speed": 120})"},
@@ -75,13 +71,7 @@ class ToyRoundTest : public ToyPlayTest {
             {"boop", R"({"n": 5, "fps": 10, "loop": false})"},
             {"charge", R"({"n": 4, "fps": 6, "loop": true})"},
         };
-        std::string out;
-        for (const Clip& clip : all) {
-            if (without.contains(clip.name)) continue;
-            if (!out.empty()) out += ",\n";
-            out += std::string("\"") + clip.name + "\": " + clip.body;
-        }
-        return out;
+        return clipMembers(all, without);
     }
 
   protected:

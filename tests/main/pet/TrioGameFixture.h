@@ -24,11 +24,7 @@ class TrioGameTest : public ToyPlayTest {
     // swat 8.791, the nudge 14.652, the fire 19.536; the pounce has no "hit" and carries
     // 28 px = 13.675 pt.
     static std::string trioClips(const Without& without = {}) {
-        struct Clip {
-            const char* name;
-            const char* body;
-        };
-        static const Clip all[] = {
+        static const ClipEntry all[] = {
             {"sit", R"({"n": 4, "fps": 8, "loop": true})"},
             {"loaf", R"({"n": 4, "fps": 8, "loop": true})"},
             {"laugh", R"({"n": 4, "fps": 10, "loop": false})"},
@@ -42,11 +38,8 @@ class TrioGameTest : public ToyPlayTest {
             {"nudge", R"({"n": 8, "fps": 10, "loop": false, "hit": [5, 80, 60]})"},
             {"fire_puff", R"({"n": 8, "fps": 10, "loop": false, "hit": [5, 90, 40]})"},
         };
-        std::string out = catClips();
-        for (const Clip& clip : all)
-            if (!without.contains(clip.name))
-                out += std::string(",\n\"") + clip.name + "\": " + clip.body;
-        return out;
+        const std::string more = clipMembers(all, without);
+        return more.empty() ? catClips() : catClips() + ",\n" + more;
     }
 
   protected:
