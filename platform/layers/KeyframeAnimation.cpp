@@ -108,7 +108,20 @@ const KeyframeAnimation::PathTrack& KeyframeAnimation::track() const {
     return *track_;
 }
 
-std::vector<double> KeyframeAnimation::effectiveKeyTimes() const {
+const std::vector<double>& KeyframeAnimation::effectiveKeyTimes(std::vector<double>& made) const {
+    const std::size_t n = values.size();
+    // Given key times that fit the values are used as they stand: sampling a stepped track
+    // copies nothing.
+    if (calculationMode == CalculationMode::Discrete) {
+        if (keyTimes.size() == n || keyTimes.size() == n + 1) return keyTimes;
+    } else if (calculationMode != CalculationMode::Paced && keyTimes.size() == n) {
+        return keyTimes;
+    }
+    made = computedKeyTimes();
+    return made;
+}
+
+std::vector<double> KeyframeAnimation::computedKeyTimes() const {
     const std::size_t n = values.size();
     if (calculationMode == CalculationMode::Paced) {
         std::vector<double> keys(n, 0);
@@ -123,13 +136,10 @@ std::vector<double> KeyframeAnimation::effectiveKeyTimes() const {
         }
         // No distance to pace by: fall back to even spacing.
     } else if (calculationMode == CalculationMode::Discrete) {
-        if (keyTimes.size() == n || keyTimes.size() == n + 1) return keyTimes;
         std::vector<double> keys(n + 1);
         for (std::size_t i = 0; i <= n; ++i)
             keys[i] = static_cast<double>(i) / static_cast<double>(n);
         return keys;
-    } else if (keyTimes.size() == n) {
-        return keyTimes;
     }
     std::vector<double> keys(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -141,7 +151,8 @@ std::vector<double> KeyframeAnimation::effectiveKeyTimes() const {
 std::optional<KeyframeAnimation::Sample> KeyframeAnimation::sampleValues(double u) const {
     const std::size_t n = values.size();
     if (n == 0) return std::nullopt;
-    const std::vector<double> keys = effectiveKeyTimes();
+    std::vector<double> made;
+    const std::vector<double>& keys = effectiveKeyTimes(made);
     const int i = segmentFor(keys, u);
     if (calculationMode == CalculationMode::Discrete) {
         const auto index = static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(n) - 1));
@@ -234,13 +245,13 @@ double KeyframeAnimation::changeInCycle(double seconds, double cycle) const {
         return seconds;
     }
     const double u = seconds / cycle;
-    const std::vector<double> keys = effectiveKeyTimes();
+    std::vector<double> made;
+    const std::vector<double>& keys = effectiveKeyTimes(made);
     auto after = [&](double k) { return std::max(k, u) * cycle; };
     if (calculationMode == CalculationMode::Discrete) {
-        for (double k : keys) {
-            if (k > u) return k * cycle;
-        }
-        return cycle;
+        // Key times never decrease: the first one after u.
+        const auto next = std::upper_bound(keys.begin(), keys.end(), u);
+        return next == keys.end() ? cycle : *next * cycle;
     }
     const int i = segmentFor(keys, u);
     if (i < 0) return after(keys.front());

@@ -57,7 +57,10 @@ class KeyframeAnimation : public PropertyAnimation {
   private:
     struct PathTrack;
     const PathTrack& track() const;
-    std::vector<double> effectiveKeyTimes() const;
+    // The key times in force: `keyTimes` itself when it fits the values, else times made into
+    // `made` (evenly spaced, or paced by distance).
+    const std::vector<double>& effectiveKeyTimes(std::vector<double>& made) const;
+    std::vector<double> computedKeyTimes() const;
     std::optional<Sample> sampleValues(double u) const;
     Sample samplePath(double u) const;
 

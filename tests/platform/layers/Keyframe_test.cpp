@@ -234,6 +234,27 @@ TEST(KeyframeChanges, FlatSegmentsAndDiscreteStepsWaitForTheirKeyTimes) {
     EXPECT_EQ(twinkle.nextChange(101), 101);
 }
 
+TEST(KeyframeChanges, AStepTrackWithRepeatedKeyTimesWaitsForTheNextLargerOne) {
+    // A stepped track whose points were raised to the key time before them: the equal key
+    // times are one step, and the wait runs to the next key time beyond the present moment.
+    KeyframeAnimation fall("position.y");
+    fall.calculationMode = CalculationMode::Discrete;
+    fall.values = {0.0, -3.0, -6.0, -9.0, 0.0};
+    fall.keyTimes = {0, 0.2, 0.2, 0.2, 0.5, 1};
+    fall.duration = 10;
+    fall.repeatCount = layers::kForever;
+    const struct {
+        double t, next, y;
+    } cases[] = {{1, 2, 0.0}, {2, 5, -9.0}, {3, 5, -9.0}, {5, 10, 0.0}, {12.5, 15, -9.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(fall.nextChange(c.t), c.next, 1e-9);
+        const auto shown = fall.sample(std::fmod(c.t, 10) / 10);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(layers::asNumber(shown->value), c.y);
+    }
+}
+
 TEST(KeyframeChanges, GroupsWaitForTheirChildren) {
     layers::AnimationGroup once;
     once.duration = 10;
