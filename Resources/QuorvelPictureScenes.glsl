@@ -658,16 +658,18 @@ vec3 equalizerScene() {
     over(col, vec3(1.0), 0.8 * fill(d));
 #if STYLE == EQ_SPARKS
     {
-        // A spark rising from the bar's top, and a warm glow there. The spark's start and
-        // sideways drift from the low bits of the bar's rate hash (the same hash, worked out
-        // once); both glows fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and
-        // are laid on by one screen.
+        // A spark rising from the bar's top, and a warm glow there, both within the bar's own
+        // column (a pixel sees only its column's bar). The spark's start and sideways drift
+        // from the low bits of the bar's rate hash (the same hash, worked out once); both glows
+        // fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and are laid on by one
+        // screen.
         float top = h - 2.0 - bh;
         vec2 r = vec2(uvec2(hb, hb >> 8) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
         float age = fract(T * 1.3 + r.x);
-        vec2 ps = P - vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
+        vec2 ps = P - vec2(c.x + (r.y - 0.5) * vSparkReach.w * age, top - age * 0.5 * h);
         vec2 pt = P - vec2(c.x, top);
-        float gs = max(0.0, 1.0 - dot(ps, ps) * 0.16), gt = max(0.0, 1.0 - dot(pt, pt) * vSparkReach);
+        float gs = max(0.0, 1.0 - dot(ps, ps) * vSparkReach.z);
+        float gt = max(0.0, 1.0 - dot(pt * pt, vSparkReach.xy));
         float as = min((1.0 - age) * e * 1.2, 1.0) * gs * gs, at = min(0.35 * e, 1.0) * gt * gt;
         col += (as * vSparkColor + at * vec3(1.0, 0.8, 0.5)) * (1.0 - col);
     }
