@@ -331,10 +331,12 @@ flat out vec3 vWaveC;
 flat out vec3 vWaveD;
 flat out vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
-// Per column: the colour of the sparks over the bar there; 1 / the square of the reach of the
-// glow over the bars' tops (three bar widths).
+// Per column: the colour of the sparks over the bar there. Per frame: the glow over a bar's top
+// reaches three bar widths up and half a bar width sideways, so it fades out at the column's
+// edge (x: 1 / the sideways reach squared, y: the same upwards); z: 1 / the spark's radius
+// squared, w: how far a spark may drift sideways and stay within its column.
 out vec3 vSparkColor;
-flat out float vSparkReach;
+flat out vec4 vSparkReach;
 #endif
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
@@ -827,8 +829,10 @@ void bar_vertex() {
     vec4 frame = sceneFrame();
     float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
     vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
-    float reach = 3.0 * 0.3 * frame.z / 36.0;
-    vSparkReach = 1.0 / (reach * reach);
+    float column = 0.3 * frame.z / 36.0;
+    float spark = min(2.5, 0.45 * column);
+    vSparkReach = vec4(4.0 / (column * column), 1.0 / (9.0 * column * column),
+                       1.0 / (spark * spark), column - 2.0 * spark);
 #endif
 #if USES_MESH
     vLiquidInvS = 1.0 / max(sceneFrame().zw, vec2(1.0));
@@ -920,7 +924,7 @@ flat in vec3 vWaveD;
 flat in vec3 vWaveColor[3];
 #if STYLE == EQ_SPARKS
 in vec3 vSparkColor;
-flat in float vSparkReach;
+flat in vec4 vSparkReach;
 #endif
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;

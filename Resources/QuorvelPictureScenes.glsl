@@ -313,7 +313,15 @@ vec3 citySky(float px, float ipx) {
     vec2 ds = abs(P - star);
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * vCityClock.w);
     float starA = max(ds.x, ds.y) < 0.25 * px ? 0.3 + 0.7 * tw * tw * tw : 0.0;
-    over(col, vec3(1.0), starA * (STYLE == PX_SUNSET ? 0.3 : 1.0));
+    // The lights of the sky (stars, moon, aircraft) hardly ever overlap: with the moon they
+    // are laid on at once, each premultiplied, their alphas summed (A, lit).
+    float A = starA;
+    vec3 lit = vec3(starA);
+    if (STYLE == PX_SUNSET || STYLE == PX_SPACE) {
+        over(col, vec3(1.0), starA * (STYLE == PX_SUNSET ? 0.3 : 1.0));
+        A = 0.0;
+        lit = vec3(0.0);
+    }
     if (STYLE == PX_SPACE) screen(col, vec3(1.0), 2.0 * 0.5 * starCells(6.0, 0.0, 0.7 * h, 0.4, 0.8, 7));
 
     vec2 moon = vec2(0.56 * w, 0.3 * h);
@@ -334,7 +342,9 @@ vec3 citySky(float px, float ipx) {
         // Its glow (0.3 at the centre, gone at 0.8 h) and its disc, laid on at once.
         float dm = length(P - moon);
         float glowA = 0.3 * max(0.0, 1.0 - dm * (1.25 * vCityClock.z)), disc = fill(dm - 0.15 * h);
-        over(col, vec3(1.0, 0.95 + 0.01 * disc, 0.8 + 0.06 * disc), glowA + disc - glowA * disc);
+        float am = glowA + disc - glowA * disc;
+        A += am;
+        lit += vec3(am, am * 0.95 + 0.01 * disc, am * 0.8 + 0.06 * disc);
     }
 
     // The aircraft: a blinking white glow 2.5 px round and a red light 0.45 px round 1.5 px
@@ -345,9 +355,22 @@ vec3 citySky(float px, float ipx) {
     float glowA = vCityClock.x * g * g;
     q.x += 1.5 * px;
     float red = 0.85 * fill((dot(q, q) - 0.2025 * px * px) * (1.1111111 * ipx));
-    float gb = 1.0 - 0.65 * red;
-    over(col, vec3(1.0, gb, gb), glowA + red - glowA * red);
-    return col;
+    float ap = glowA + red - glowA * red;
+    float gb = ap * (1.0 - 0.65 * red);
+    return col * max(1.0 - (A + ap), 0.0) + (lit + vec3(ap, gb, gb));
+}
+
+// Rain falling through the bar at 170 pt/s in slanted cells 5 pt wide, 60 % of them with a
+// streak 0.6 pt wide and 6 pt long (vCitySize.zw: how far it has fallen now in turns of its
+// fall, 1 / the fall); its tail fades as the square of the distance to its head. 0…1 at P.
+float cityRain(float h) {
+    float qx = P.x + 0.2 * P.y;
+    float cell = floor(qx * 0.2);
+    uint hr = mixBits(uint(int(cell)) * 0x9E3779B1u + 41u * 0x85EBCA77u);
+    float head = fract(P.y * vCitySize.w - vCitySize.z + float(hr & 0xFFu) * (1.0 / 256.0));
+    float t = clamp(1.0 - head * ((h + 6.0) * (1.0 / 6.0)), 0.0, 1.0);
+    float across = clamp((0.3 + AA - abs(qx - cell * 5.0 - 2.5)) * AAI, 0.0, 1.0);
+    return ((hr >> 8) & 0xFFu) < 154u ? t * t * across : 0.0;
 }
 
 vec3 cityScene() {
@@ -391,7 +414,7 @@ vec3 cityScene() {
     vec4 fb = building(P.x + 3.0 * px, px, 12.0, 0.4 * h, 0.85 * h, 41, farOwn);
     bool far = P.y >= ground - fb.z * groundAt && (groundAt == 1.0 || P.y <= ground);
     if (STYLE == PX_SPACE) far = far && P.y > h - 0.3 * h;
-    if (far) col = mix(col, farCol, 0.85);
+    col = mix(col, farCol, far ? 0.85 : 0.0);
 
     // Near row, with windows and masts.
     float beat = 1.0;
@@ -407,11 +430,12 @@ vec3 cityScene() {
     bool inside = P.y >= top && (groundAt == 1.0 || P.y <= ground) && x <= nb.y;
     if (STYLE == PX_SPACE) inside = inside && P.y >= h - 0.25 * h;
     // A mast on some tall buildings (from 3 px above the roof, half a px wide), its red light
-    // blinking; the mast is a pixel or two wide: its sides need no rounding.
+    // blinking; the mast is a pixel or two wide and its sides stand on pixel edges: they need
+    // no rounding.
     float mx = x - floor(nb.y * 0.5 + 0.5);
     bool mast = fract(own * 16.0) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE;
     vec2 m = abs(vec2(mx, P.y - top + 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
-    over(col, nearCol, max(inside ? 1.0 : 0.0, mast ? fill(max(m.x, m.y)) : 0.0));
+    if (inside || (mast && max(m.x, m.y) < 0.0)) col = nearCol;
     // Windows: a px square in every other px across and down, from 2 px below the roof, lit
     // by the window's hash and toggled by it anew in 6 % of the windows each epoch.
     vec2 wu = vec2(x - px, P.y - top - 2.0 * px) * (0.5 * ipx);
@@ -430,16 +454,16 @@ vec3 cityScene() {
     vec2 lq = vec2(mx, P.y - top + 3.0 * px);
     float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * (0.1111111 * ipx * ipx));
     float glowA = 0.6 * lg * lg, bulb = fill((d2 - 0.36 * px * px) * (0.8333333 * ipx));
-    if (mast && abs(turn - floor(turn + 0.5)) <= 0.1993)
-        over(col, vec3(1.0, 0.23 + 0.07 * bulb, 0.19 + 0.11 * bulb), glowA + bulb - glowA * bulb);
+    float al = mast && abs(turn - floor(turn + 0.5)) <= 0.1993 ? glowA + bulb - glowA * bulb : 0.0;
+    col = mix(col, vec3(1.0, 0.23 + 0.07 * bulb, 0.19 + 0.11 * bulb), al);
 
     if (STYLE == NIGHT_CITY) {
         // e^(−x) for x = (h − y) / 0.12 h by (1 − x / 4)⁴, close enough over the bar's height.
         float g = max(0.0, 1.0 - (h - P.y) * (2.0833333 * iH));
         g *= g;
-        screen(col, mix(c3, vec3(1.0, 0.7, 0.4), 0.5), 0.35 * g * g);
+        col += (0.35 * g * g) * mix(c3, vec3(1.0, 0.7, 0.4), 0.5) * (1.0 - col);
     } else if (STYLE == RAIN_CITY) {
-        over(col, vec3(0.8, 0.85, 0.95), 0.4 * rainStreaksAt(vCitySize.z, vCitySize.w, (h + 6.0) * (1.0 / 6.0), 0.2, 0.6, 0.6));
+        col = mix(col, vec3(0.8, 0.85, 0.95), 0.4 * cityRain(h));
     } else if (STYLE == PX_HARBOR && P.y > ground) {
         float depth = (P.y - ground) / (h - ground);
         float mirrorY = ground - (P.y - ground) * 1.6;
@@ -600,19 +624,23 @@ vec3 firefliesScene() {
 }
 
 // Equaliser: 36 rounded bars in the middle of the bar, dancing over the liquid scene, each at
-// a rate of its own; the music's energy and beat scale their bounce.
+// a rate of its own; the music's energy and beat scale their bounce. Their sines by the
+// sine-free wave (sin x = wave(x / 2π + 1/4)).
 vec3 equalizerScene() {
     float w = S.x, h = S.y;
     vec3 col = mesh(P / S);
     float a = 0.3 * w / 36.0;
     float x0 = 0.36 * w;
-    int i = int(floor((P.x - x0) / a));
+    int i = int(floor((P.x - x0) * (1.0 / a)));
     if (i < 0 || i > 35) return col;
     float fi = float(i);
     float e = energy();
     float level = (0.35 + 0.75 * e) * (1.0 + 0.3 * beatPulse() * e);
-    float env = 0.55 + 0.45 * sin(0.23 * fi + 1.1 * T);
-    float bounce = sin((2.2 + 2.5 * rnd(i, 91)) * T + 0.7 * fi);
+    float env = 0.55 + 0.45 * wave(0.0366056 * fi + 0.1750704 * T + 0.25);
+    // The bar's rate from rnd(i, 91)'s hash (eqSparks takes its sparks from the same one).
+    uint hb = mixBits(uint(i) * 0x9E3779B1u + 91u * 0x85EBCA77u);
+    float rate = float(hb >> 8) * (1.0 / 16777216.0);
+    float bounce = wave((0.3501409 + 0.3978874 * rate) * T + 0.1114085 * fi + 0.25);
     float bh = max(2.0, min((0.12 + 0.7 * env * abs(bounce) * level) * h, h - 3.0));
     vec2 c = vec2(x0 + (fi + 0.5) * a, h - 2.0 - 0.5 * bh);
     vec2 half1 = vec2(0.3 * a, 0.5 * bh);
@@ -630,17 +658,18 @@ vec3 equalizerScene() {
     over(col, vec3(1.0), 0.8 * fill(d));
 #if STYLE == EQ_SPARKS
     {
-        // A spark rising from the bar's top, and a warm glow there. The spark's start and
-        // sideways drift from the low bits of the bar's rate hash (the same hash, worked out
-        // once); both glows fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and
-        // are laid on by one screen.
+        // A spark rising from the bar's top, and a warm glow there, both within the bar's own
+        // column (a pixel sees only its column's bar). The spark's start and sideways drift
+        // from the low bits of the bar's rate hash (the same hash, worked out once); both glows
+        // fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and are laid on by one
+        // screen.
         float top = h - 2.0 - bh;
-        uint hb = mixBits(uint(i) * 0x9E3779B1u + 91u * 0x85EBCA77u);
         vec2 r = vec2(uvec2(hb, hb >> 8) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
         float age = fract(T * 1.3 + r.x);
-        vec2 ps = P - vec2(c.x + (r.y - 0.5) * a * 2.0 * age, top - age * 0.5 * h);
+        vec2 ps = P - vec2(c.x + (r.y - 0.5) * vSparkReach.w * age, top - age * 0.5 * h);
         vec2 pt = P - vec2(c.x, top);
-        float gs = max(0.0, 1.0 - dot(ps, ps) * 0.16), gt = max(0.0, 1.0 - dot(pt, pt) * vSparkReach);
+        float gs = max(0.0, 1.0 - dot(ps, ps) * vSparkReach.z);
+        float gt = max(0.0, 1.0 - dot(pt * pt, vSparkReach.xy));
         float as = min((1.0 - age) * e * 1.2, 1.0) * gs * gs, at = min(0.35 * e, 1.0) * gt * gt;
         col += (as * vSparkColor + at * vec3(1.0, 0.8, 0.5)) * (1.0 - col);
     }
