@@ -526,8 +526,9 @@ vec3 sunsetScene() {
             vec4 g4 = fract(fi * vec4(0.6180340, 0.7548777, 0.5698403, 0.8191725) + vec4(0.13, 0.71, 0.37, 0.93));
             float g5 = fract(fi * 0.4142136 + 0.52);
             float x = P.x + hw, hw2 = 2.0 * hw;
-            vec4 d4 = abs(x - vSunGlintX - hw2 * g4) - hw * (0.125 + 0.25 * s4);
-            float d5 = abs(x - vSunGlintB.z - hw2 * g5) - hw * (0.125 + 0.25 * s5);
+            float hw8 = 0.125 * hw, hwq = 0.25 * hw;
+            vec4 d4 = abs(x - vSunGlintX - hw2 * g4) - (hw8 + hwq * s4);
+            float d5 = abs(x - vSunGlintB.z - hw2 * g5) - (hw8 + hwq * s5);
             // The glints of a row hardly meet: the brightest one over the pixel stands for them.
             vec4 on4 = mix(vec4(-0.55), s4, lessThanEqual(d4, vec4(0.0)));
             float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), d5 <= 0.0 ? s5 : -0.55);
@@ -541,14 +542,15 @@ vec3 sunsetScene() {
             // The floor's grid in perspective: depth z = h / (y − horizon + 0.6); across it,
             // lines at x = sx + 2 (k + ½) / rz, along it at 1.5 z + T = k + ½. How far each
             // coordinate moves over a pixel (for their edges, and their fading where they crowd)
-            // from its derivatives worked out here.
-            float rz = 1.0 / (P.y - hy + 0.6), z = h * rz;
+            // from its derivatives worked out here: 1 / the second's is (y − horizon + 0.6)²
+            // over 1.5 h · pixel.
+            float yz = P.y - hy + 0.6, rz = 1.0 / yz, z = h * rz;
             float dx = P.x - sx;
             vec2 fw = AA * rz * vec2(0.5 + 0.5 * abs(dx) * rz, 1.5 * z);
             vec2 hwid = vec2(0.0125 * z, 0.05);
             vec2 d = abs(fract(vec2(0.5 * dx * rz, 1.5 * z + t)) - 0.5);
-            vec2 e = clamp((hwid - d) / fw + 0.5, 0.0, 1.0);
-            vec2 g = mix(e * e * (3.0 - 2.0 * e), min(2.0 * hwid, 1.0), clamp(4.0 * fw - 0.6, 0.0, 1.0));
+            vec2 e = clamp((hwid - d) * vec2(1.0 / fw.x, yz * yz * vSunInv.y) + 0.5, 0.0, 1.0);
+            vec2 g = mix(e, min(2.0 * hwid, 1.0), clamp(4.0 * fw - 0.6, 0.0, 1.0));
             col = mix(col, vec3(0.3, 0.95, 1.0), 0.5 * max(g.x, g.y));
         }
     }
