@@ -371,7 +371,7 @@ flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the wind
 // Sunset styles (sunsetSea, beach, miami, goldenSunset, calmSea): what is fixed for a frame (see
 // sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
 flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
-flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, 1 / (3.5 radius), time
+flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, the glow's fall per point (its alpha at the centre over 3.5 radii), time
 flat out vec4 vSunInv;      // 2 / horizon, 1 / (1.5 height · pixel), 1 / 0.85 height, 1 / 0.55 height
 flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
@@ -748,7 +748,7 @@ void sunsetFrame(float t) {
     float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
     float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
     vSunFrame = vec4(w, h, U_NOTCH.w, hy);
-    vSunDisc = vec4(sr, 1.0 / sr, 1.0 / (3.5 * sr), t);
+    vSunDisc = vec4(sr, 1.0 / sr, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) / (3.5 * sr), t);
     vSunInv = vec4(2.0 / hy, 1.0 / (1.5 * h * vFrame.x), 1.0 / (0.85 * h), 1.0 / (0.55 * h));
     vSunClock = vec2(mod(9.0 * t, w + 60.0) - 30.0, fract(t * 0.05));
     vec3 c0 = vPick[0], c1 = vPick[1], c2 = vPick[2];

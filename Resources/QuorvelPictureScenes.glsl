@@ -486,8 +486,11 @@ vec3 sunsetScene() {
     // One distance to the sun's centre for its glow and its disc. The alphas laid on from here
     // are within 0…1 (no clamp).
     float ds = length(P - vec2(sx, hy));
-    col = mix(col, vSunInk[5], (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) * max(0.0, 1.0 - ds * vSunDisc.z));
-    if (P.y < hy) {
+    col = mix(col, vSunInk[5], max(0.0, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) - ds * vSunDisc.z));
+    // The sun above the horizon and the sea below are both worked out for every pixel, and
+    // the row chooses (eight pixels run together on a software device: a branch saves nothing
+    // there, and costs its merges).
+    {
         float disc = fill(ds - sr);
         float down = clamp((P.y - (hy - sr)) * isr, 0.0, 1.0);
         vec3 sun = mix(sunTop, c1, down);
@@ -505,12 +508,13 @@ vec3 sunsetScene() {
             if (slit) disc = 1.0;
         }
         col = mix(col, sun, disc);
-    } else {
+    }
+    {
         // The sea darkens linearly down from the horizon (worked out per frame).
-        col = vSunInk[3] + P.y * vSunInk[4];
+        col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
         // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
         float yr = (P.y - hy - 1.5) * 0.5, fi = floor(yr);
-        if (fi >= 0.0 && yr - fi < 0.5) {
+        {
             float hw = (0.9 + 0.3 * fi) * sr;
             // The row's phase 1.7 i: its sine and cosine as triangle waves (the shine's
             // flicker, where the difference does not show).
@@ -524,7 +528,7 @@ vec3 sunsetScene() {
             // steps of the row's number, far cheaper than a hash and as scattered over a
             // handful of rows.
             vec4 g4 = fract(fi * vec4(0.6180340, 0.7548777, 0.5698403, 0.8191725) + vec4(0.13, 0.71, 0.37, 0.93));
-            float g5 = fract(fi * 0.4142136 + 0.52);
+            float g5 = fract(g4.x + g4.y);
             float x = P.x + hw, hw2 = 2.0 * hw;
             float hw8 = 0.125 * hw, hwq = 0.25 * hw;
             vec4 d4 = abs(x - vSunGlintX - hw2 * g4) - (hw8 + hwq * s4);
@@ -532,11 +536,11 @@ vec3 sunsetScene() {
             // The glints of a row hardly meet: the brightest one over the pixel stands for them.
             vec4 on4 = mix(vec4(-0.55), s4, lessThanEqual(d4, vec4(0.0)));
             float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), d5 <= 0.0 ? s5 : -0.55);
-            col = mix(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, 0.55 + on);
+            col = mix(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, fi >= 0.0 && yr - fi < 0.5 ? 0.55 + on : 0.0);
         }
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
-            col = mix(col, sunTop, refl * 0.6);
+            col = mix(col, sunTop, P.y < hy ? 0.0 : refl * 0.6);
         }
         if (STYLE == MIAMI) {
             // The floor's grid in perspective: depth z = h / (y − horizon + 0.6); across it,
@@ -551,7 +555,7 @@ vec3 sunsetScene() {
             vec2 d = abs(fract(vec2(0.5 * dx * rz, 1.5 * z + t)) - 0.5);
             vec2 e = clamp((hwid - d) * vec2(1.0 / fw.x, yz * yz * vSunInv.y) + 0.5, 0.0, 1.0);
             vec2 g = mix(e, min(2.0 * hwid, 1.0), clamp(4.0 * fw - 0.6, 0.0, 1.0));
-            col = mix(col, vec3(0.3, 0.95, 1.0), 0.5 * max(g.x, g.y));
+            col = mix(col, vec3(0.3, 0.95, 1.0), P.y < hy ? 0.0 : 0.5 * max(g.x, g.y));
         }
     }
     if (STYLE == BEACH) {
@@ -565,7 +569,7 @@ vec3 sunsetScene() {
         // (as a signed number: an unsigned one converts dearly).
         float cell = floor(P.x * (1.0 / 220.0));
         int hb = int(mixBits(uint(int(cell)) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
-        if (float(hb) > 0.45 * 16777216.0) {
+        {
             float base = cell * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
             float ground = STYLE == BEACH ? 0.92 * h : h;
             // The trunk from the ground up to 0.98 of its height, bending as the square of it.
@@ -581,7 +585,7 @@ vec3 sunsetScene() {
             float inside = max(max(dot(q, q) - 0.3025 * h * h, q.y + 0.4545455 * a.x - 0.25 * h - 1.0), -0.5 * h - q.y);
             float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
             vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-            col = mix(col, dark, max(trunk, frond));
+            col = mix(col, dark, float(hb) > 0.45 * 16777216.0 ? max(trunk, frond) : 0.0);
         }
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
