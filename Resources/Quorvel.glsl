@@ -373,10 +373,12 @@ flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the wind
 // Sunset styles (sunsetSea, beach, miami, goldenSunset, calmSea): what is fixed for a frame (see
 // sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
 flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
-flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, 1 / (3.5 radius), time
-flat out vec4 vSunInv;      // 1 / horizon, 1 / (height − horizon), 1 / 0.85 height, 1 / 0.55 height
+flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, the glow's fall per point (its alpha at the centre over 3.5 radii), time
+flat out vec4 vSunInv;      // 2 / horizon, 1 / (1.5 height · pixel), 1 / 0.85 height, 1 / 0.55 height
 flat out vec2 vSunClock;    // the boat's x, the shore's phase
-flat out vec3 vSunSky[3];   // the sky's colours at the top, halfway down to the horizon, there
+// The sky halfway down to the horizon, and how it changes from there up to the top and down
+// to the horizon; the sea at row 0 and per point down; the sun's glow.
+flat out vec3 vSunInk[6];
 flat out vec4 vSunGlintA;   // the glints m = 0…3 (m = 4 in vSunGlintB): 0.2 sin and 0.2 cos
 flat out vec4 vSunGlintC;   //   of their phase (see vGlintA), and where they sway to (the sun's
 flat out vec4 vSunGlintX;   //   x and their sway, points)
@@ -748,8 +750,8 @@ void sunsetFrame(float t) {
     float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
     float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
     vSunFrame = vec4(w, h, U_NOTCH.w, hy);
-    vSunDisc = vec4(sr, 1.0 / sr, 1.0 / (3.5 * sr), t);
-    vSunInv = vec4(1.0 / hy, 1.0 / max(h - hy, 1.0), 1.0 / (0.85 * h), 1.0 / (0.55 * h));
+    vSunDisc = vec4(sr, 1.0 / sr, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) / (3.5 * sr), t);
+    vSunInv = vec4(2.0 / hy, 1.0 / (1.5 * h * vFrame.x), 1.0 / (0.85 * h), 1.0 / (0.55 * h));
     vSunClock = vec2(mod(9.0 * t, w + 60.0) - 30.0, fract(t * 0.05));
     vec3 c0 = vPick[0], c1 = vPick[1], c2 = vPick[2];
     if (STYLE == MIAMI) {
@@ -757,9 +759,21 @@ void sunsetFrame(float t) {
         c1 = mix(c1, vec3(1.0, 0.3, 0.6), 0.4);
         c0 = mix(c0, vec3(1.0, 0.6, 0.3), 0.4);
     }
-    vSunSky[0] = c2;
-    vSunSky[1] = c1;
-    vSunSky[2] = c0;
+    vSunInk[0] = c1;
+    vSunInk[1] = c2 - c1;
+    vSunInk[2] = c0 - c1;
+    // The sea from mix(c3, c2, 0.35) at the horizon to 0.6 c3 at the bottom; calm water
+    // takes 0.3 of the sky's middle.
+    vec3 top = mix(vPick[3], vPick[2], 0.35), bottom = 0.6 * vPick[3];
+    if (STYLE == CALM_SEA) {
+        vec3 sky = mix(vPick[1], vPick[0], 0.5);
+        top = mix(top, sky, 0.3);
+        bottom = mix(bottom, sky, 0.3);
+    }
+    vec3 down = (bottom - top) / max(h - hy, 1.0);
+    vSunInk[3] = top - hy * down;
+    vSunInk[4] = down;
+    vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
     vec4 phase = 2.2 * t + 2.3 * vec4(0.0, 1.0, 2.0, 3.0);
     vSunGlintA = 0.2 * sin(phase);
@@ -948,7 +962,7 @@ flat in vec4 vSunFrame;
 flat in vec4 vSunDisc;
 flat in vec4 vSunInv;
 flat in vec2 vSunClock;
-flat in vec3 vSunSky[3];
+flat in vec3 vSunInk[6];
 flat in vec4 vSunGlintA;
 flat in vec4 vSunGlintC;
 flat in vec4 vSunGlintX;

@@ -501,67 +501,85 @@ vec3 sunsetScene() {
     P.y = vSunRow;
     float w = vSunFrame.x, h = vSunFrame.y, sx = vSunFrame.z, hy = vSunFrame.w;
     float sr = vSunDisc.x, isr = vSunDisc.y, t = vSunDisc.w;
-    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
+    vec3 c0 = pick(0), c1 = pick(1), c3 = pick(3);
     vec3 sunTop = vec3(1.0, 0.902, 0.427);
     vec3 glint = vec3(1.0, 0.761, 0.478);
-    vec3 col = grad3(vSunSky[0], vSunSky[1], vSunSky[2], P.y * vSunInv.x);
-    // One distance to the sun's centre for its glow and its disc.
+    // The sky's three stops, evenly down to the horizon (below it the sea stands instead).
+    float u = P.y * vSunInv.x - 1.0;
+    vec3 col = vSunInk[0] + max(-u, 0.0) * vSunInk[1] + max(u, 0.0) * vSunInk[2];
+    // One distance to the sun's centre for its glow and its disc. The alphas laid on from here
+    // are within 0…1 (no clamp).
     float ds = length(P - vec2(sx, hy));
-    over(col, mix(c0, vec3(1.0), 0.3), (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) * max(0.0, 1.0 - ds * vSunDisc.z));
-    if (P.y < hy) {
+    col = mix(col, vSunInk[5], max(0.0, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) - ds * vSunDisc.z));
+    // The sun above the horizon and the sea below are both worked out for every pixel, and
+    // the row chooses (eight pixels run together on a software device: a branch saves nothing
+    // there, and costs its merges).
+    {
         float disc = fill(ds - sr);
         float down = clamp((P.y - (hy - sr)) * isr, 0.0, 1.0);
         vec3 sun = mix(sunTop, c1, down);
         if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
         if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
-        float slit = 0.0;
         if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
-            // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a.
+            // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a; the
+            // slits are laid on over the disc in the same step.
             float spacing = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
             float d = hy - 0.12 * sr - P.y;
             float k = floor(d * isr * (STYLE == MIAMI ? 5.0 / 0.7 : 5.0));
             float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
-            slit = step(0.0, d) * step(k, STYLE == MIAMI ? 5.0 : 3.0) * step(d - k * spacing, thick) *
-                   step(abs(P.x - sx), sr);
+            bool slit = max(max(-d, k - (STYLE == MIAMI ? 5.0 : 3.0)), max(d - k * spacing - thick, abs(P.x - sx) - sr)) <= 0.0;
+            if (slit) sun = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
+            if (slit) disc = 1.0;
         }
-        over(col, sun, disc);
-        over(col, STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1, slit);
-    } else {
-        vec3 sea = mix(mix(c3, c2, 0.35), mix(c3, vec3(0.0), 0.4), (P.y - hy) * vSunInv.y);
-        if (STYLE == CALM_SEA) sea = mix(sea, mix(c1, c0, 0.5), 0.3);
-        col = sea;
+        col = mix(col, sun, disc);
+    }
+    {
+        // The sea darkens linearly down from the horizon (worked out per frame).
+        col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
         // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
-        int i = int(floor((P.y - hy - 1.5) * 0.5));
-        float rowY = hy + 1.5 + 2.0 * float(i);
-        if (i >= 0 && P.y >= rowY && P.y < rowY + 1.0) {
-            float hw = (0.9 + 0.3 * float(i)) * sr;
-            // sin and cos of 1.7 i by the sine-free wave (≈ −cos 2πx).
-            float ti = 1.7 * 0.1591549 * float(i);
-            float si = -wave(ti - 0.25), ci = -wave(ti);
-            // Glint m shines 0.35 + 0.4 s, s = ½ + ½ sin(1.7 i + 2.2 T + 2.3 m), and is
-            // (0.15 + 0.2 s) hw wide: half its width is (¼ shine − 0.0125) hw.
-            vec4 shine4 = 0.55 + si * vSunGlintC + ci * vSunGlintA;
-            float shine5 = 0.55 + si * vSunGlintB.y + ci * vSunGlintB.x;
-            // Where the row's five glints start, from the sun's left by 2 hw · g.
-            vec4 g4 = rnd4(i, 61);
-            float x = P.x + hw;
-            vec4 d4 = abs(x - vSunGlintX - 2.0 * hw * g4) - hw * (0.25 * shine4 - 0.0125);
-            float d5 = abs(x - vSunGlintB.z - 2.0 * hw * fract(g4.x * 16.0 + g4.y)) - hw * (0.25 * shine5 - 0.0125);
+        float yr = (P.y - hy - 1.5) * 0.5, fi = floor(yr);
+        {
+            float hw = (0.9 + 0.3 * fi) * sr;
+            // The row's phase 1.7 i: its sine and cosine as triangle waves (the shine's
+            // flicker, where the difference does not show).
+            float ti = 1.7 * 0.1591549 * fi;
+            float si = abs(4.0 * fract(ti - 0.25) - 2.0) - 1.0, ci = abs(4.0 * fract(ti) - 2.0) - 1.0;
+            // Glint m shines 0.55 + s, s = 0.2 sin(1.7 i + 2.2 T + 2.3 m), and is
+            // (0.15 + 0.2 shine) hw wide: half its width is (0.125 + ¼ s) hw.
+            vec4 s4 = si * vSunGlintC + ci * vSunGlintA;
+            float s5 = si * vSunGlintB.y + ci * vSunGlintB.x;
+            // Where the row's five glints start, from the sun's left by 2 hw · g: g from
+            // steps of the row's number, far cheaper than a hash and as scattered over a
+            // handful of rows.
+            vec4 g4 = fract(fi * vec4(0.6180340, 0.7548777, 0.5698403, 0.8191725) + vec4(0.13, 0.71, 0.37, 0.93));
+            float g5 = fract(g4.x + g4.y);
+            float x = P.x + hw, hw2 = 2.0 * hw;
+            float hw8 = 0.125 * hw, hwq = 0.25 * hw;
+            vec4 d4 = abs(x - vSunGlintX - hw2 * g4) - (hw8 + hwq * s4);
+            float d5 = abs(x - vSunGlintB.z - hw2 * g5) - (hw8 + hwq * s5);
             // The glints of a row hardly meet: the brightest one over the pixel stands for them.
-            vec4 on4 = mix(vec4(0.0), shine4, lessThanEqual(d4, vec4(0.0)));
-            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), d5 <= 0.0 ? shine5 : 0.0);
-            over(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, on);
+            vec4 on4 = mix(vec4(-0.55), s4, lessThanEqual(d4, vec4(0.0)));
+            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), d5 <= 0.0 ? s5 : -0.55);
+            col = mix(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, fi >= 0.0 && yr - fi < 0.5 ? 0.55 + on : 0.0);
         }
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
-            over(col, sunTop, refl * 0.6);
+            col = mix(col, sunTop, P.y < hy ? 0.0 : refl * 0.6);
         }
         if (STYLE == MIAMI) {
-            // The floor's grid in perspective: depth z = h / (y − horizon + 0.6).
-            float rz = 1.0 / (P.y - hy + 0.6), z = h * rz;
-            float gx = gridLine((P.x - sx) * 0.5 * rz, 0.0125 * z);
-            float gz = gridLine(z * 1.5 + t, 0.05);
-            over(col, vec3(0.3, 0.95, 1.0), 0.5 * max(gx, gz));
+            // The floor's grid in perspective: depth z = h / (y − horizon + 0.6); across it,
+            // lines at x = sx + 2 (k + ½) / rz, along it at 1.5 z + T = k + ½. How far each
+            // coordinate moves over a pixel (for their edges, and their fading where they crowd)
+            // from its derivatives worked out here: 1 / the second's is (y − horizon + 0.6)²
+            // over 1.5 h · pixel.
+            float yz = P.y - hy + 0.6, rz = 1.0 / yz, z = h * rz;
+            float dx = P.x - sx;
+            vec2 fw = AA * rz * vec2(0.5 + 0.5 * abs(dx) * rz, 1.5 * z);
+            vec2 hwid = vec2(0.0125 * z, 0.05);
+            vec2 d = abs(fract(vec2(0.5 * dx * rz, 1.5 * z + t)) - 0.5);
+            vec2 e = clamp((hwid - d) * vec2(1.0 / fw.x, yz * yz * vSunInv.y) + 0.5, 0.0, 1.0);
+            vec2 g = mix(e, min(2.0 * hwid, 1.0), clamp(4.0 * fw - 0.6, 0.0, 1.0));
+            col = mix(col, vec3(0.3, 0.95, 1.0), P.y < hy ? 0.0 : 0.5 * max(g.x, g.y));
         }
     }
     if (STYLE == BEACH) {
@@ -571,29 +589,36 @@ vec3 sunsetScene() {
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
         // Palms at the ends of the bar: a bending trunk and a crown of fronds.
-        // Whether a cell has one from its hash's top bits, where it stands from the low ones.
-        float cell = floor(P.x * (1.0 / 220.0)), palm = rnd(int(cell), 3);
-        if (palm > 0.45) {
-            float base = (cell + 0.2 + 0.6 * fract(palm * 256.0)) * 220.0;
+        // Whether a cell has one from its hash's top bits, where it stands from the next 16
+        // (as a signed number: an unsigned one converts dearly).
+        float cell = floor(P.x * (1.0 / 220.0));
+        int hb = int(mixBits(uint(int(cell)) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
+        {
+            float base = cell * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
             float ground = STYLE == BEACH ? 0.92 * h : h;
-            float ty = clamp((ground - P.y) * vSunInv.z, 0.0, 1.0);
-            float tx = base + 0.25 * h * ty * ty;
-            float trunk = fill(abs(P.x - tx) - 0.9) * step(P.y, ground) * step(ty, 0.98);
-            vec2 crown = vec2(base + 0.25 * h, ground - 0.85 * h);
-            vec2 q = P - crown;
-            float ang = turns(q);
-            float frond = step(dot(q, q), 0.3025 * h * h) * step(0.45, abs(wave(ang * 3.5 - 0.25))) * step(q.y, 0.25 * h * (1.0 - abs(q.x) * vSunInv.w) + 1.0);
+            // The trunk from the ground up to 0.98 of its height, bending as the square of it.
+            float ty = (ground - P.y) * vSunInv.z;
+            float trunk = fill(abs(P.x - base - 0.25 * h * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
+            // The crown: a disc cut to a low roof and 0.5 h above its centre, its fronds 3.5
+            // a turn. The angle in sevenths of a turn up to a whole number (its quadrant and
+            // octant only shift it): a frond where it is not within 0.155 of a gap.
+            vec2 q = P - vec2(base + 0.25 * h, ground - 0.85 * h);
+            vec2 a = abs(q);
+            float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
+            float v = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) + (a.y > a.x ? 0.25 : 0.0) + (q.x < 0.0 ? 0.5 : 0.0);
+            float inside = max(max(dot(q, q) - 0.3025 * h * h, q.y + 0.4545455 * a.x - 0.25 * h - 1.0), -0.5 * h - q.y);
+            float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
             vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-            over(col, dark, max(trunk, frond * step(-0.5 * h, q.y)));
+            col = mix(col, dark, float(hb) > 0.45 * 16777216.0 ? max(trunk, frond) : 0.0);
         }
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
-        float bx = vSunClock.x;
-        float b = hy + 1.0;
-        float hull = step(b - 2.0, P.y) * step(P.y, b + 1.0) * step(abs(P.x - bx), 7.0 - (P.y - b + 2.0));
+        // The boat from its waterline b: the hull, 2 pt above b to 1 below, 12 wide on deck;
         // sail(bx, b − 12, b − 3, 6) with its slanted side's normal worked out here.
-        float canvas = fill(max(max(bx - P.x, P.y - b + 3.0), dot(P - vec2(bx, b - 12.0), vec2(0.8320503, -0.5547002))));
-        over(col, mix(c3, vec3(0.0), 0.75), max(hull, canvas));
+        vec2 pb = P - vec2(vSunClock.x, hy + 1.0);
+        float hull = max(max(-2.0 - pb.y, pb.y - 1.0), abs(pb.x) + pb.y - 5.0) <= 0.0 ? 1.0 : 0.0;
+        float canvas = fill(max(max(-pb.x, pb.y + 3.0), dot(pb + vec2(0.0, 12.0), vec2(0.8320503, -0.5547002))));
+        col = mix(col, 0.25 * c3, max(hull, canvas));
     }
     return col;
 }
