@@ -66,8 +66,11 @@ class Compositor {
     // lies behind it, or lies off the context).
     bool drawKeptWindow(gfx::BitmapContext& context, std::size_t index,
                         const desk::Window& window, double mediaTime) const;
-    void paintWindow(gfx::BitmapContext& context, const desk::Window& window,
-                     double mediaTime) const;
+    void redrawKept(const gfx::BitmapContext& context, const desk::Rect& screen,
+                    gfx::BitmapContext& picture, const desk::Window& window, double mediaTime,
+                    const std::vector<desk::Rect>& areas) const;
+    void paintWindow(gfx::BitmapContext& context, const desk::Window& window, double mediaTime,
+                     std::vector<gfx::Rect> areas = {}) const;
     void drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,
                        desk::Point origin) const;
     // Banners are drawn once per look into pictures on the context's pixel grid where the
