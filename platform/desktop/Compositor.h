@@ -82,10 +82,14 @@ class Compositor {
 
     // The wallpaper is drawn once per look and size, then only composited.
     gfx::ImageRef wallpaper(const ScreenSpec& screen, double scale) const;
+    // A context in the screen's own points takes it ready placed on its pixel grid: false when
+    // the context's kind does not allow it.
+    bool drawPlacedWallpaper(gfx::BitmapContext& context, std::size_t index) const;
 
     struct KeptBarItems;
     struct KeptWindow;
     struct KeptBanner;
+    struct PlacedWallpaper;
     const Desktop& desktop_;
     const DesktopDamage* damage_ = nullptr;
     mutable std::map<std::string, gfx::ImageRef> wallpapers_;
@@ -93,6 +97,7 @@ class Compositor {
     mutable std::map<std::pair<const desk::Window*, std::size_t>, std::shared_ptr<KeptWindow>>
         windows_;
     mutable std::map<std::uint64_t, std::shared_ptr<KeptBanner>> banners_;
+    mutable std::map<std::size_t, std::shared_ptr<PlacedWallpaper>> placedWallpapers_;
 };
 
 }  // namespace desktop
