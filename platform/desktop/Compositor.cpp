@@ -83,11 +83,15 @@ void Compositor::drawScreen(gfx::BitmapContext& context, std::size_t index,
     context.save();
     // From here on, global coordinates.
     context.translate(-s.frame.minX(), -s.frame.minY());
+    // The wallpaper ready placed holds the frame's edges as drawn inside the clip below.
+    const bool placed = screenSpace && drawPlacedWallpaper(context, index);
     context.clip(s.frame);
-    if (auto picture = wallpaper(s, context.scale())) {
-        context.drawImage(*picture, s.frame);
-    } else {
-        drawWallpaper(context, s.wallpaper, s.frame);
+    if (!placed) {
+        if (auto picture = wallpaper(s, context.scale())) {
+            context.drawImage(*picture, s.frame);
+        } else {
+            drawWallpaper(context, s.wallpaper, s.frame);
+        }
     }
 
     MenuBarLayout layout = desktop_.menuBarLayout(index);
@@ -168,6 +172,53 @@ gfx::ImageRef Compositor::wallpaper(const ScreenSpec& screen, double scale) cons
     if (wallpapers_.size() > 8) wallpapers_.clear();
     wallpapers_[key] = image;
     return image;
+}
+
+// The wallpaper as it lands on a context in the screen's own points (its picture seldom fits
+// that pixel grid exactly, and smoothing it for every frame costs): drawn once per picture and
+// grid, clipped to the screen's frame as drawScreen draws it, then only copied.
+struct Compositor::PlacedWallpaper {
+    gfx::ImageRef source;
+    int width = 0;
+    int height = 0;
+    double scale = 0;
+    std::unique_ptr<gfx::BitmapContext> picture;
+};
+
+bool Compositor::drawPlacedWallpaper(gfx::BitmapContext& context, std::size_t index) const {
+    const ScreenSpec& s = desktop_.screenSpecs()[index];
+    if (context.origin() != gfx::Origin::BottomLeft ||
+        context.format() != gfx::PixelFormat::RGBA8Premultiplied)
+        return false;
+    gfx::ImageRef source = wallpaper(s, context.scale());
+    if (!source) return false;
+    auto& placed = placedWallpapers_[index];
+    if (!placed || placed->source != source || placed->width != context.pixelWidth() ||
+        placed->height != context.pixelHeight() || placed->scale != context.scale()) {
+        placed = std::make_shared<PlacedWallpaper>(PlacedWallpaper{
+            .source = source,
+            .width = context.pixelWidth(),
+            .height = context.pixelHeight(),
+            .scale = context.scale(),
+            .picture = gfx::BitmapContext::makePixels(context.pixelWidth(), context.pixelHeight(),
+                                                      context.scale())});
+        if (!placed->picture) {
+            placedWallpapers_.erase(index);
+            return false;
+        }
+        placed->picture->translate(-s.frame.minX(), -s.frame.minY());
+        placed->picture->clip(s.frame);
+        placed->picture->drawImage(*source, s.frame);
+    }
+    // The context's whole pixel grid, in its user space (global points).
+    const double scale = context.scale();
+    context.save();
+    context.setInterpolation(gfx::Interpolation::None);
+    context.drawBitmap(*placed->picture, {s.frame.minX(), s.frame.minY(),
+                                          context.pixelWidth() / scale,
+                                          context.pixelHeight() / scale});
+    context.restore();
+    return true;
 }
 
 void Compositor::drawMenuBarStrip(gfx::BitmapContext& context, const MenuBarLayout& layout,

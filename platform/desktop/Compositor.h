@@ -66,8 +66,11 @@ class Compositor {
     // lies behind it, or lies off the context).
     bool drawKeptWindow(gfx::BitmapContext& context, std::size_t index,
                         const desk::Window& window, double mediaTime) const;
-    void paintWindow(gfx::BitmapContext& context, const desk::Window& window,
-                     double mediaTime) const;
+    void redrawKept(const gfx::BitmapContext& context, const desk::Rect& screen,
+                    gfx::BitmapContext& picture, const desk::Window& window, double mediaTime,
+                    const std::vector<desk::Rect>& areas) const;
+    void paintWindow(gfx::BitmapContext& context, const desk::Window& window, double mediaTime,
+                     std::vector<gfx::Rect> areas = {}) const;
     void drawBackdrops(gfx::BitmapContext& context, const layers::Layer& layer,
                        desk::Point origin) const;
     // Banners are drawn once per look into pictures on the context's pixel grid where the
@@ -79,10 +82,14 @@ class Compositor {
 
     // The wallpaper is drawn once per look and size, then only composited.
     gfx::ImageRef wallpaper(const ScreenSpec& screen, double scale) const;
+    // A context in the screen's own points takes it ready placed on its pixel grid: false when
+    // the context's kind does not allow it.
+    bool drawPlacedWallpaper(gfx::BitmapContext& context, std::size_t index) const;
 
     struct KeptBarItems;
     struct KeptWindow;
     struct KeptBanner;
+    struct PlacedWallpaper;
     const Desktop& desktop_;
     const DesktopDamage* damage_ = nullptr;
     mutable std::map<std::string, gfx::ImageRef> wallpapers_;
@@ -90,6 +97,7 @@ class Compositor {
     mutable std::map<std::pair<const desk::Window*, std::size_t>, std::shared_ptr<KeptWindow>>
         windows_;
     mutable std::map<std::uint64_t, std::shared_ptr<KeptBanner>> banners_;
+    mutable std::map<std::size_t, std::shared_ptr<PlacedWallpaper>> placedWallpapers_;
 };
 
 }  // namespace desktop

@@ -62,7 +62,6 @@ struct Compositor::KeptWindow {
     double scale = 0;
     int contextHeight = 0;
     std::unique_ptr<gfx::BitmapContext> picture;
-    gfx::ImageRef image;
     std::uint64_t look = 0;
     double mediaTime = std::nan("");
     bool valid = false;
@@ -82,9 +81,10 @@ void Compositor::drawWindow(gfx::BitmapContext& context, std::size_t index, bool
     context.restore();
 }
 
-// The window's background and layers in global points (the caller clips to its frame).
+// The window's background and layers in global points (the caller clips to its frame). With
+// `areas` (the context's base space) the clip is made of them, and the window has no backdrops.
 void Compositor::paintWindow(gfx::BitmapContext& context, const desk::Window& window,
-                             double mediaTime) const {
+                             double mediaTime, std::vector<gfx::Rect> areas) const {
     const desk::Rect f = window.frame();
     context.save();
     desk::Color background = window.backgroundColor();
@@ -93,11 +93,12 @@ void Compositor::paintWindow(gfx::BitmapContext& context, const desk::Window& wi
         context.fillRect(f);
     }
     if (const auto& root = window.rootLayer()) {
-        drawBackdrops(context, *root, {f.minX(), f.minY()});
+        if (areas.empty()) drawBackdrops(context, *root, {f.minX(), f.minY()});
         context.translate(f.minX(), f.minY());
         const layers::RenderOptions options{
             .mediaTime = mediaTime,
-            .presentations = damage_ ? damage_->presentations(window, mediaTime) : nullptr};
+            .presentations = damage_ ? damage_->presentations(window, mediaTime) : nullptr,
+            .areas = std::move(areas)};
         layers::Renderer::render(*root, context, options);
     }
     context.restore();
@@ -105,11 +106,16 @@ void Compositor::paintWindow(gfx::BitmapContext& context, const desk::Window& wi
 
 bool Compositor::drawKeptWindow(gfx::BitmapContext& context, std::size_t index,
                                 const desk::Window& window, double mediaTime) const {
-    const auto& root = window.rootLayer();
-    if (root && showsWhatIsBehind(*root)) return false;
     const desk::Rect& screen = desktop_.screenSpecs()[index].frame;
     const desk::Rect f = window.frame();
     const gfx::PixelRect px = pixelsOver(context, screen, f);
+    const bool fromDamage = damage_ && damage_->presentations(window, mediaTime);
+    const std::uint64_t look = damage_ ? damage_->looks() : 0;
+    auto found = windows_.find({&window, index});
+    // A picture already brought up to this look was of a window that can be kept.
+    const bool current = fromDamage && found != windows_.end() && found->second->valid &&
+                         found->second->look == look && found->second->mediaTime == mediaTime;
+    if (!current && window.rootLayer() && showsWhatIsBehind(*window.rootLayer())) return false;
     if (px.width <= 0 || px.height <= 0) return true;  // off this context: nothing to draw
     auto& kept = windows_[{&window, index}];
     if (!kept || kept->frame != f || !(kept->pixels == px) || kept->scale != context.scale() ||
@@ -130,8 +136,6 @@ bool Compositor::drawKeptWindow(gfx::BitmapContext& context, std::size_t index,
     }
     // Where the picture must be drawn again: what the window's layers changed since it was
     // kept, or all of it (only the part this drawing shows when it cannot be kept).
-    const bool fromDamage = damage_ && damage_->presentations(window, mediaTime);
-    const std::uint64_t look = damage_ ? damage_->looks() : 0;
     std::optional<std::vector<desk::Rect>> changed;
     if (fromDamage && kept->valid) changed = damage_->windowDamageSince(window, kept->look);
     std::vector<desk::Rect> redraw;
@@ -140,31 +144,45 @@ bool Compositor::drawKeptWindow(gfx::BitmapContext& context, std::size_t index,
     } else if (kept->look != look || kept->mediaTime != mediaTime) {
         for (const auto& r : *changed) redraw.push_back(r.offsetBy(f.minX(), f.minY()));
     }
-    for (const desk::Rect& area : redraw) {
-        // Whole pixels, so that the redrawn edges blend as a picture drawn at once.
-        const gfx::PixelRect local = pixelsOver(context, screen, area.intersection(f));
-        if (local.width <= 0 || local.height <= 0) continue;
-        const desk::Rect clip = pointsOf(context, screen, local);
-        gfx::BitmapContext& picture = *kept->picture;
-        picture.save();
-        picture.clip(clip);
-        picture.clearRect(clip);
-        picture.clip(f);
-        paintWindow(picture, window, mediaTime);
-        picture.restore();
-    }
-    if (!redraw.empty() || !kept->image) kept->image = kept->picture->makeImage();
+    redrawKept(context, screen, *kept->picture, window, mediaTime, redraw);
     kept->valid = fromDamage;
     kept->look = look;
     kept->mediaTime = mediaTime;
-    if (!kept->image) return false;
     context.save();
     context.clip(f);
     context.setAlpha(window.alphaValue());
     context.setInterpolation(gfx::Interpolation::None);
-    context.drawImage(*kept->image, pointsOf(context, screen, px));
+    context.drawBitmap(*kept->picture, pointsOf(context, screen, px));
     context.restore();
     return true;
+}
+
+// Draws the window again into its kept picture where `areas` (global points) lie, in one walk
+// of its layers: the areas, in whole pixels so that their edges blend as a picture drawn at
+// once, are cleared and make up the clip, and layers that reach none of them are skipped.
+void Compositor::redrawKept(const gfx::BitmapContext& context, const desk::Rect& screen,
+                            gfx::BitmapContext& picture, const desk::Window& window,
+                            double mediaTime, const std::vector<desk::Rect>& areas) const {
+    const desk::Rect f = window.frame();
+    gfx::Path region;
+    desk::Rect all = desk::Rect::null();
+    std::vector<gfx::Rect> onBase;
+    for (const desk::Rect& area : areas) {
+        const gfx::PixelRect local = pixelsOver(context, screen, area.intersection(f));
+        if (local.width <= 0 || local.height <= 0) continue;
+        const desk::Rect clip = pointsOf(context, screen, local);
+        region.addPath(gfx::Path::rect(clip));
+        all = all.unionWith(clip);
+        onBase.push_back(picture.transform().apply(clip));
+    }
+    if (onBase.empty()) return;
+    picture.save();
+    picture.clip(region);
+    picture.clearRect(all);
+    picture.clip(f);
+    // A kept window shows nothing of what lies behind it: it has no backdrops to draw.
+    paintWindow(picture, window, mediaTime, std::move(onBase));
+    picture.restore();
 }
 
 // Visual-effect views: what the screen shows under each one so far, blurred and tinted, inside

@@ -559,40 +559,73 @@ bool paintsUnpadded(cairo_t* c, int width, int height) {
              whole(m.y0 + m.yy * height));
 }
 
+// How a picture of width × height pixels is painted into `rect`: where it lies and how it is
+// sampled and blended.
+struct ImagePaint {
+    Rect rect;
+    int width = 0;
+    int height = 0;
+    Origin origin = Origin::BottomLeft;
+    cairo_filter_t filter = CAIRO_FILTER_GOOD;
+    bool clipFirst = false;
+};
+
+void paintSurface(cairo_t* c, double alpha, cairo_surface_t* source, const ImagePaint& how) {
+    placeImage(c, how.rect, how.width, how.height, how.origin);
+    cairo_set_source_surface(c, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), how.filter);
+    if (!how.clipFirst && how.filter != CAIRO_FILTER_NEAREST &&
+        paintsUnpadded(c, how.width, how.height)) {
+        cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_NONE);
+        cairo_paint_with_alpha(c, alpha);
+        cairo_set_source_rgba(c, 0, 0, 0, 0);
+        return;
+    }
+    cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+    cairo_new_path(c);
+    cairo_rectangle(c, 0, 0, how.width, how.height);
+    if (alpha >= 1 && !how.clipFirst) {
+        cairo_fill(c);
+    } else {
+        cairo_clip(c);
+        cairo_paint_with_alpha(c, alpha);
+    }
+    // Drop the source before the surface goes away.
+    cairo_set_source_rgba(c, 0, 0, 0, 0);
+}
+
 }  // namespace
 
 void BitmapContext::drawImage(const Image& image, const Rect& rect) {
     const Rect r = rect.standardized();
     if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
-    const Origin origin = impl_->origin;
-    const cairo_filter_t filter = detail::filterFor(impl_->st.interpolation);
-    const bool clipFirst = unbounded(impl_->st.blend);
-    impl_->perform(
-        [&](cairo_t* c, double alpha) {
-            SurfacePtr source = detail::wrapImage(image);
-            placeImage(c, r, image.width(), image.height(), origin);
-            cairo_set_source_surface(c, source.get(), 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(c), filter);
-            if (!clipFirst && filter != CAIRO_FILTER_NEAREST &&
-                paintsUnpadded(c, image.width(), image.height())) {
-                cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_NONE);
-                cairo_paint_with_alpha(c, alpha);
-                cairo_set_source_rgba(c, 0, 0, 0, 0);
-                return;
-            }
-            cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
-            cairo_new_path(c);
-            cairo_rectangle(c, 0, 0, image.width(), image.height());
-            if (alpha >= 1 && !clipFirst) {
-                cairo_fill(c);
-            } else {
-                cairo_clip(c);
-                cairo_paint_with_alpha(c, alpha);
-            }
-            // Drop the source before the wrapped surface goes away.
-            cairo_set_source_rgba(c, 0, 0, 0, 0);
-        },
-        r);
+    const ImagePaint how{.rect = r,
+                         .width = image.width(),
+                         .height = image.height(),
+                         .origin = impl_->origin,
+                         .filter = detail::filterFor(impl_->st.interpolation),
+                         .clipFirst = unbounded(impl_->st.blend)};
+    SurfacePtr source = detail::wrapImage(image);
+    impl_->perform([&](cairo_t* c, double alpha) { paintSurface(c, alpha, source.get(), how); }, r);
+}
+
+void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& rect) {
+    // A grey context's pictures are grey; a context drawn into itself needs its pixels copied.
+    if (&source == this || source.impl_->format != PixelFormat::RGBA8Premultiplied) {
+        if (ImageRef copy = source.makeImage()) drawImage(*copy, rect);
+        return;
+    }
+    const Rect r = rect.standardized();
+    if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    const ImagePaint how{.rect = r,
+                         .width = source.impl_->pw,
+                         .height = source.impl_->ph,
+                         .origin = impl_->origin,
+                         .filter = detail::filterFor(impl_->st.interpolation),
+                         .clipFirst = unbounded(impl_->st.blend)};
+    cairo_surface_t* surface = source.impl_->surface.get();
+    cairo_surface_flush(surface);
+    impl_->perform([&](cairo_t* c, double alpha) { paintSurface(c, alpha, surface, how); }, r);
 }
 
 void BitmapContext::drawImage(const Image& image, const Rect& rect, const PixelRect& source) {

@@ -162,6 +162,9 @@ class BitmapContext {
     // into `rect`, upright.
     void drawImage(const Image& image, const Rect& rect);
     void drawImage(const Image& image, const Rect& rect, const PixelRect& source);
+    // Draws another context's current pixels as drawImage draws its picture, without copying
+    // them first (a context kept as a picture and composited often).
+    void drawBitmap(const BitmapContext& source, const Rect& rect);
     // Uses the image's alpha as a mask: paints the fill colour where the image is opaque.
     void fillMask(const Image& mask, const Rect& rect);
 

@@ -265,8 +265,13 @@ void DamageTracker::compare(Walk& walk) {
                           (was.shown == nullptr) == (now.shown == nullptr) &&
                           (!now.shown || now.shown == was.shown || now.shown->looksSame(*was.shown));
         if (!same) {
-            walk.add(was.area);
-            walk.add(now.area);
+            // Where it was and where it is overlap for most changes: one rectangle to merge.
+            if (was.area.intersects(now.area)) {
+                walk.add(was.area.unionWith(now.area));
+            } else {
+                walk.add(was.area);
+                walk.add(now.area);
+            }
         }
         if (was.sublayers != now.sublayers) reordered(walk, was.sublayers, now.sublayers);
     }

@@ -166,8 +166,9 @@ void Painter::draw(const Layer& model, double parentTime, bool place) {
     ctx_.restore();
 }
 
-// Leaves (and layers that clip their sublayers) entirely outside the area being drawn are
-// skipped; a masked layer is always drawn.
+// Leaves (and layers that clip their sublayers) entirely outside the area being drawn (the
+// clip's bounding box, and the areas the options name) are skipped; a masked layer is always
+// drawn.
 bool Painter::outsideClip(const Layer& shown, bool hasSublayers) {
     const LayerProperties& p = shown.properties();
     if ((hasSublayers && !p.masksToBounds) || shown.mask()) return false;
@@ -177,6 +178,13 @@ bool Painter::outsideClip(const Layer& shown, bool hasSublayers) {
         const double m =
             2 * p.shadowRadius + std::hypot(p.shadowOffset.width, p.shadowOffset.height);
         reach = reach.insetBy(-m, -m);
+    }
+    if (!options_.areas.empty()) {
+        const gfx::Rect onBase = ctx_.transform().apply(reach);
+        const auto& areas = options_.areas;
+        if (std::none_of(areas.begin(), areas.end(),
+                         [&](const gfx::Rect& area) { return area.intersects(onBase); }))
+            return true;
     }
     return !reach.intersects(ctx_.clipBoundingBox());
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/gfx/BitmapContext.h"
 #include "platform/layers/Animation.h"
@@ -23,6 +24,10 @@ struct RenderOptions {
     // A damage tracker whose last update was at this media time: the presentations it made
     // are drawn instead of new ones (layers it did not present are presented afresh).
     const DamageTracker* presentations = nullptr;
+    // The parts of the context being drawn, in its base space (points), when its clip is made of
+    // several of them: a layer reaching none of them is skipped, as one outside the clip's
+    // bounding box is. Empty: the clip's bounding box alone decides.
+    std::vector<gfx::Rect> areas;
 };
 
 // What a tree needs next: the earliest media time at which its picture changes (kForever: never)

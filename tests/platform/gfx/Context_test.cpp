@@ -369,3 +369,53 @@ TEST(Context, APictureOffThePixelGridCoversItsEdgesAsAFilledRectangle) {
         EXPECT_EQ(drawn->pixel(0, 0).a, 0) << c.name;
     }
 }
+
+// Another context drawn straight from its pixels lands exactly as a picture copied from it: on
+// the grid, off it and faded, shrunk, and a context drawn into itself or from a grey one (both
+// copied first).
+TEST(Context, AContextDrawnFromItsPixelsMatchesItsPictureDrawn) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        double alpha;
+        PixelFormat format;
+        bool itself;
+    };
+    const Case cases[] = {
+        {"on the grid", {2, 3, 12, 10}, 1, PixelFormat::RGBA8Premultiplied, false},
+        {"off the grid, half faded", {2.5, 3.25, 12, 10}, 0.5, PixelFormat::RGBA8Premultiplied, false},
+        {"shrunk", {1.3, 2.6, 7, 5}, 1, PixelFormat::RGBA8Premultiplied, false},
+        {"grey source", {2.5, 3, 12, 10}, 1, PixelFormat::Grey8, false},
+        {"into itself", {4.5, 2.25, 12, 10}, 0.8, PixelFormat::RGBA8Premultiplied, true},
+    };
+    for (const Case& c : cases) {
+        auto source = BitmapContext::makePixels(12, 10, 1, c.format);
+        ASSERT_TRUE(source) << c.name;
+        source->setFillColor(Color::rgba(0.9, 0.2, 0.1, 0.7));
+        source->fillEllipse({1, 1, 10, 8});
+        source->setFillColor(Color::rgba(0.1, 0.5, 1, 1));
+        source->fillRect({6, 0, 3, 10});
+        auto direct = BitmapContext::makePixels(20, 16);
+        auto copied = BitmapContext::makePixels(20, 16);
+        auto under = BitmapContext::makePixels(20, 16);
+        ASSERT_TRUE(direct && copied && under) << c.name;
+        for (BitmapContext* ctx : {direct.get(), copied.get(), under.get()}) {
+            ctx->setFillColor(Color::rgba(0.2, 0.8, 0.3, 0.5));
+            ctx->fillRect({0, 0, 9, 16});
+            ctx->setAlpha(c.alpha);
+        }
+        ImageRef picture = c.itself ? copied->makeImage() : source->makeImage();
+        ASSERT_TRUE(picture) << c.name;
+        direct->drawBitmap(c.itself ? *direct : *source, c.rect);
+        copied->drawImage(*picture, c.rect);
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                differing += near(direct->pixel(x, y), copied->pixel(x, y), 0) ? 0 : 1;
+                drawn += near(direct->pixel(x, y), under->pixel(x, y), 0) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(drawn, 20) << c.name;
+    }
+}

@@ -304,3 +304,55 @@ TEST_F(Rendering, NextFrameFollowsTheAnimations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A leaf that counts how often it is drawn.
+class CountedLayer : public Layer {
+  public:
+    bool drawsContent() const override { return true; }
+    void drawContent(gfx::BitmapContext& context, double) const override {
+        ++draws;
+        context.setFillColor(gfx::Color::rgba(0.2, 0.4, 0.9));
+        context.fillRect(bounds());
+    }
+    mutable int draws = 0;
+};
+
+}  // namespace
+
+// Drawing only some areas of a tree (their union the clip): the leaves that reach none of them
+// are skipped, even inside the areas' bounding box, and within the areas the picture is the
+// full render's.
+TEST_F(Rendering, LeavesOutsideEveryAreaDrawnAreSkipped) {
+    auto root = std::make_shared<Layer>();
+    root->setBounds({0, 0, 120, 40});
+    root->setBackgroundColor(gfx::Color::rgba(1, 1, 1, 0.5));
+    std::vector<std::shared_ptr<CountedLayer>> leaves;
+    for (double x : {4.0, 50.0, 96.0}) {  // left area, between the areas, right area
+        auto leaf = std::make_shared<CountedLayer>();
+        leaf->setFrame({x, 12, 20, 16});
+        root->addSublayer(leaf);
+        leaves.push_back(leaf);
+    }
+    const std::vector<gfx::Rect> areas{{0, 0, 30, 40}, {90, 10, 30, 20}};
+    auto full = gfx::BitmapContext::make({120, 40}, 2);
+    auto part = gfx::BitmapContext::make({120, 40}, 2);
+    ASSERT_TRUE(full && part);
+    layers::Renderer::render(*root, *full, {.mediaTime = base::mediaTime()});
+    gfx::Path region;
+    for (const gfx::Rect& r : areas) region.addPath(gfx::Path::rect(r));
+    part->clip(region);
+    layers::Renderer::render(*root, *part, {.mediaTime = base::mediaTime(), .areas = areas});
+    EXPECT_EQ(leaves[0]->draws, 2);
+    EXPECT_EQ(leaves[1]->draws, 1) << "between the areas: drawn only by the full render";
+    EXPECT_EQ(leaves[2]->draws, 2);
+    auto fullImage = full->makeImage();
+    auto partImage = part->makeImage();
+    for (const auto& [x, y, inside] : std::vector<std::tuple<int, int, bool>>{
+             {20, 40, true}, {200, 40, true}, {20, 70, true}, {110, 40, false}, {200, 5, false}}) {
+        const gfx::Color want = inside ? fullImage->color(x, y) : gfx::Color::clear();
+        expectColor(*partImage, x, y, want, 0.004);
+    }
+    save(partImage, "areas-drawn.png");
+}
