@@ -16,6 +16,29 @@ float fogNoise(vec2 p, int seed) {
     return mix(mix(v.x, v.y, u.x), mix(v.z, v.w, u.x), u.y) * (1.0 / 15.0);
 }
 
+// Compositing a white or grey light by weights written out (one multiply-add a channel where
+// mix() takes two): `a` must already be within 0…1.
+void overGrey(inout vec3 col, float grey, float a) {
+    col = col * (1.0 - a) + grey * a;
+}
+void screenWhite(inout vec3 col, float a) {
+    col = col * (1.0 - a) + a;
+}
+
+// The starfield's stars, one in every 9 pt cell (rnd4(cell, 1)'s bytes: where it stands across
+// and down, its size, its twinkle's phase and, in the phase byte's low half, its rate), the
+// bytes' scaling folded into the constants: brightness 0…1 at P.
+float nightStars(float h) {
+    float cell = floor(P.x * (1.0 / 9.0));
+    uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);
+    vec4 b = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu);
+    float rate = float((k >> 24) & 15u);
+    vec2 at = vec2(cell * 9.0 + 1.8105469 + 0.02109375 * b.x, (b.y + 0.5) * (h * (1.0 / 256.0)));
+    float r = 0.3519531 + 0.00390625 * b.z;
+    float turn = 0.00390625 * b.w + 0.0019531 + (0.1409375 + 0.021875 * rate) * T;
+    return fill(length(P - at) - r) * (0.6 + 0.4 * wave(turn));
+}
+
 // Starfield: a wash with a drifting glow, twinkling stars, a shooting star every 5 s; and
 // the night scenes built over it.
 vec3 starfieldScene() {
@@ -24,13 +47,16 @@ vec3 starfieldScene() {
     bool tod = FAM_TOD;
     float arc = sunArc();
     bool day = arc > 0.0 && arc < 1.0;
-    vec3 col = grad3(c0, c1, c0, P.x * vNightGlow.x);
+    // c0 at the ends, c1 in the middle (per frame: 2 / the width in vNightGlow.x).
+    vec3 col = c0 + (c1 - c0) * max(0.0, 1.0 - abs(P.x * vNightGlow.x - 1.0));
     if (tod) col = mix(col, grad3(vSky[0], vSky[1], vSky[2], P.y * vNightK.x), 0.75);
-    // A drifting glow four bar heights wide: its height is left out.
-    col = mix(col, c2, 0.35 * max(0.0, 1.0 - abs(P.x - vNightGlow.y) * vNightGlow.z));
+    // A drifting glow four bar heights wide: its height is left out (0.35 / its radius in
+    // vNightGlow.z).
+    float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
+    col += (c2 - col) * glow;
     float starsOn = tod && day ? 0.15 : 1.0;
     if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
-    screen(col, vec3(1.0), starsOn * starCells(9.0, 0.0, h, 0.35, 1.35, 1));
+    screenWhite(col, starsOn * nightStars(h));
 
     // The shooting star of this five-second period (placed in the vertex stage).
     {
@@ -40,7 +66,7 @@ vec3 starfieldScene() {
         vec2 off = pa - way * along;
         float trail = fill((dot(off, off) - 0.49) * (1.0 / 1.4)) * 0.95 * along;
         float on = vShootK.y * step(0.5, starsOn);
-        over(col, vec3(1.0), on * max(trail, 0.9 * max(0.0, 1.0 - 0.2 * length(pa - way))));
+        overGrey(col, 1.0, on * max(trail, 0.9 * max(0.0, 1.0 - 0.2 * length(pa - way))));
     }
 
     if (STYLE == MOON) {
