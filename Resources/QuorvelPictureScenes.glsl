@@ -2,18 +2,19 @@
 // the picture scene families — starfield, snow, comet, lava, city, sunset sea, fireflies,
 // equaliser — with the styles that dress each of them.
 
-// Value noise for the fog, smooth between lattice points, from one hash per lattice column
-// holding its first eight rows (four bits a value; further down they repeat): two hashes a
-// pixel where noise() takes four. The fog's rows are few: the bar is three or four cells tall.
+// Value noise for the fog, 0…15, smooth between lattice points, from one hash per lattice
+// column holding its first eight rows (four bits a value): two hashes a pixel where noise()
+// takes four. The fog's rows are few (the bar is three or four cells tall): one shift brings
+// the pixel's row and the next to the bottom of the column's hash.
 float fogNoise(vec2 p, int seed) {
     vec2 i = floor(p);
     vec2 u = p - i;
     u = u * u * (3.0 - 2.0 * u);
     uint k = uint(int(i.x)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u;
-    uint a = mixBits(k), b = mixBits(k + 0x9E3779B1u);
-    uint r0 = uint(int(i.y) & 7) * 4u, r1 = uint((int(i.y) + 1) & 7) * 4u;
-    vec4 v = vec4(uvec4(a >> r0, b >> r0, a >> r1, b >> r1) & 15u);
-    return mix(mix(v.x, v.y, u.x), mix(v.z, v.w, u.x), u.y) * (1.0 / 15.0);
+    uint r = uint(int(i.y) & 7) * 4u;
+    uint a = mixBits(k) >> r, b = mixBits(k + 0x9E3779B1u) >> r;
+    vec4 v = vec4(uvec4(a, b, a >> 4u, b >> 4u) & 15u);
+    return mix(mix(v.x, v.y, u.x), mix(v.z, v.w, u.x), u.y);
 }
 
 // Compositing a white or grey light by weights written out (one multiply-add a channel where
@@ -26,17 +27,17 @@ void screenWhite(inout vec3 col, float a) {
 }
 
 // The starfield's stars, one in every 9 pt cell (rnd4(cell, 1)'s bytes: where it stands across
-// and down, its size, its twinkle's phase and, in the phase byte's low half, its rate), the
-// bytes' scaling folded into the constants: brightness 0…1 at P.
+// and down, its size and the rate of its twinkle, and the twinkle's phase), the bytes'
+// scaling folded into the constants: brightness 0…1 at P. The twinkle goes up and down
+// evenly (a smooth wave's price for a difference no one sees in a star).
 float nightStars(float h) {
     float cell = floor(P.x * (1.0 / 9.0));
     uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);
     vec4 b = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu);
-    float rate = float((k >> 24) & 15u);
     vec2 at = vec2(cell * 9.0 + 1.8105469 + 0.02109375 * b.x, (b.y + 0.5) * (h * (1.0 / 256.0)));
     float r = 0.3519531 + 0.00390625 * b.z;
-    float turn = 0.00390625 * b.w + 0.0019531 + (0.1409375 + 0.021875 * rate) * T;
-    return fill(length(P - at) - r) * (0.6 + 0.4 * wave(turn));
+    float turn = 0.00390625 * b.w + (0.13 * T + 0.0019531) + (0.35 / 256.0 * T) * b.z;
+    return fill(length(P - at) - r) * (1.0 - 0.8 * abs(fract(turn) * 2.0 - 1.0));
 }
 
 // Starfield: a wash with a drifting glow, twinkling stars, a shooting star every 5 s; and
@@ -66,7 +67,10 @@ vec3 starfieldScene() {
         vec2 off = pa - way * along;
         float trail = fill((dot(off, off) - 0.49) * (1.0 / 1.4)) * 0.95 * along;
         float on = vShootK.y * step(0.5, starsOn);
-        overGrey(col, 1.0, on * max(trail, 0.9 * max(0.0, 1.0 - 0.2 * length(pa - way))));
+        // The head's glow, 1 − d / 5 for d < 5, by (1 − d² / 25)² (within 0.08, and no root).
+        vec2 ph = pa - way;
+        float g = max(0.0, 1.0 - 0.04 * dot(ph, ph));
+        overGrey(col, 1.0, on * max(trail, 0.9 * g * g));
     }
 
     if (STYLE == MOON) {
@@ -78,9 +82,10 @@ vec3 starfieldScene() {
         float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
         over(col, mix(c1, vec3(0.0), 0.55), back);
         if (STYLE == FOG_FOREST) {
-            vec2 fp = vec2(P.x * 0.015 - T * 0.06, P.y * 0.09);
-            float fog = 0.65 * fogNoise(fp, 91) + 0.35 * fogNoise(fp * 2.03 + vec2(17.0, 1.0), 92);
-            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(0.35, 0.8, fog) * (0.3 + 0.5 * P.y * vNightK.x));
+            vec2 fp = vec2(P.x * 0.018 - T * 0.06, P.y * 0.15);
+            float fog = fogNoise(fp, 91);
+            // smoothstep(0.35, 0.8) of the octaves' sum, the noise being 0…15.
+            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(5.0, 13.0, fog) * (0.3 + 0.5 * P.y * vNightK.x));
         }
         float front = forestRow(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
         over(col, mix(c0, vec3(0.0), 0.6), front);
