@@ -316,8 +316,8 @@ out vec3 vMeshBottom;
 // curtains' colours.
 out vec4 vAurora;
 flat out vec3 vAuroraColor[3];
-// The comets: head and tail end (points), 1 / the tail's squared length, and the tail's
-// colours at its end and at its head.
+// The comets: the tail's end and the way from it to the head (points), 1 / the tail's squared
+// length, and the tail's colour at its end and how it changes to the head's.
 flat out vec4 vComet[3];
 flat out vec3 vCometLength;
 flat out vec3 vCometTail[3];
@@ -519,10 +519,10 @@ void comets() {
         float ph = fract(t / (7.0 + 2.0 * fk) + 0.37 * fk);
         vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(t * 0.7 + fk));
         vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
-        vComet[k] = vec4(head, end);
+        vComet[k] = vec4(end, head - end);
         vCometLength[k] = 1.0 / dot(head - end, head - end);
         vCometTail[k] = tailPal(fk * 0.3);
-        vCometHead[k] = tailPal(fk * 0.3 + 0.5);
+        vCometHead[k] = tailPal(fk * 0.3 + 0.5) - vCometTail[k];
     }
 }
 
@@ -681,10 +681,22 @@ void nightValues(float xPixels) {
     vNightK.yz = vec2(cell, 1.0 / cell);
 #endif
 #if STYLE == FIREFLIES
-    vNightK.y = 1.0 / (0.8 * h);
+    // The moon's glow, 1 / its radius squared, and its disc, 1 / its diameter and its radius
+    // squared; the phases of the fireflies' drift across and up and of their blink
+    vNightK.yzw = vec3(1.0 / (0.64 * h * h), 1.0 / (0.26 * h), 0.0169 * h * h);
+    // (each with the half of a 256th its byte's phase leaves out) and the moon's place.
+    vNightSun = vec4(fract(0.044 * t), fract(0.1 * t), fract(0.224 * t), 0.0) + 1.0 / 512.0;
+    vNightGlow = vec3(0.6 * w, 0.32 * h, 0.0);
 #endif
 #if STYLE == JELLYFISH
-    vNightK.y = 1.0 / (0.22 * h);
+    // 1 / the bell's radius at its smallest size; the phases of the drift and the bob, and of
+    // the tentacles' sway (see starfieldScene).
+    vNightK.yzw = vec3(1.0 / (0.22 * h), fract(0.05 * t), fract(0.08 * t));
+    vNightSun.x = fract(0.25 - t * 0.31830989);
+#endif
+#if STYLE == RAIN_FOREST
+    // The rain's streaks: 150 pt/s through the height and a streak of 6 pt (see forestRain).
+    vNightK.yzw = vec3(fract(t * 150.0 / (h + 6.0)), 1.0 / (h + 6.0), (h + 6.0) * (1.0 / 6.0));
 #endif
 #if STYLE == EQ_SILK
     float e = energyNow();
@@ -1310,6 +1322,24 @@ float forestRow(float pitch, float ground, float hMin, float hMax, float keep, i
         d1 += float(k1 >> 24) > keep * 256.0 - 0.5 ? 1e4 : 0.0;
     }
     return fill(min(d0, d1));
+}
+
+// A row of pines, one to a cell and kept within it (its middle within 0.09 pitch of the
+// cell's, its widest tier at most 0.374 · 0.9 · 1.2 = 0.404 pitch each side of it): coverage
+// at P from the pixel's own cell alone, half the price of forestRow, for rows whose gaps (a
+// pine left out now and then) hide the even spacing. The bytes of the cell's hash give where
+// it stands, how tall and how wide it is and whether it is kept.
+float pineCells(float pitch, float ground, float hMin, float hMax, float keep, int seed) {
+    float u = P.x * (1.0 / pitch);
+    float c = floor(u);
+    uint k = mixBits(uint(int(c)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u);
+    vec3 hb = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu);
+    float dh = (hMax - hMin) * (1.0 / 256.0);
+    float th = hMin + 0.5 * dh + dh * hb.y;
+    float bw = min(pitch * 0.9, th) * (0.8007813 + 0.0015625 * hb.z);
+    float d = pine((c + 0.41 + 0.18 / 256.0 * hb.x) * pitch, P.y - ground, 1.0 / th, bw);
+    if (keep < 1.0) d += float(k >> 24) > keep * 256.0 - 0.5 ? 1e4 : 0.0;
+    return fill(d);
 }
 
 // A ridge line 0…1 from value noise, for mountains and hills.
