@@ -316,8 +316,8 @@ out vec3 vMeshBottom;
 // curtains' colours.
 out vec4 vAurora;
 flat out vec3 vAuroraColor[3];
-// The comets: head and tail end (points), 1 / the tail's squared length, and the tail's
-// colours at its end and at its head.
+// The comets: the tail's end and the way from it to the head (points), 1 / the tail's squared
+// length, and the tail's colour at its end and how it changes to the head's.
 flat out vec4 vComet[3];
 flat out vec3 vCometLength;
 flat out vec3 vCometTail[3];
@@ -354,7 +354,7 @@ flat out vec3 vLanes;
 // The night styles (starfield family, comet, lava, fireflies). The comet per column: its wash
 // (rgb) and its tail's wobble there (4 sin, 4 cos of its phase). Per frame: the sun of the
 // time-of-day styles (xy) and 1 / its glow's radius (z), or the comet's head; the starfield's
-// drifting glow: 1 / the width, its middle and 1 / its radius; 1 / the height (vNightK.x) for
+// drifting glow: 2 / the width, its middle and 0.35 / its radius; 1 / the height (vNightK.x) for
 // every style, and each style's own numbers (see nightValues; the aurora and eqSilk use them too).
 out vec4 vNightWash;
 out vec2 vCometWobble;
@@ -523,10 +523,10 @@ void comets() {
         float ph = fract(t / (7.0 + 2.0 * fk) + 0.37 * fk);
         vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(t * 0.7 + fk));
         vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
-        vComet[k] = vec4(head, end);
+        vComet[k] = vec4(end, head - end);
         vCometLength[k] = 1.0 / dot(head - end, head - end);
         vCometTail[k] = tailPal(fk * 0.3);
-        vCometHead[k] = tailPal(fk * 0.3 + 0.5);
+        vCometHead[k] = tailPal(fk * 0.3 + 0.5) - vCometTail[k];
     }
 }
 
@@ -653,7 +653,7 @@ void nightValues(float xPixels) {
     vNightWash = vec4(0.0);
     vCometWobble = vec2(0.0);
     vNightSun = vec4(0.0);
-    vNightGlow = vec3(1.0 / w, (0.5 + 0.35 * sin(0.03 * t)) * w, 1.0 / (4.0 * h));
+    vNightGlow = vec3(2.0 / w, (0.5 + 0.35 * sin(0.03 * t)) * w, 0.35 / (4.0 * h));
     vNightK = vec4(1.0 / h, 0.0, 0.0, 0.0);
 #if STYLE == COMET
     vec3 mid = mix(c0, c3, 0.25);
@@ -685,10 +685,22 @@ void nightValues(float xPixels) {
     vNightK.yz = vec2(cell, 1.0 / cell);
 #endif
 #if STYLE == FIREFLIES
-    vNightK.y = 1.0 / (0.8 * h);
+    // The moon's glow, 1 / its radius squared, and its disc, 1 / its diameter and its radius
+    // squared; the phases of the fireflies' drift across and up and of their blink
+    vNightK.yzw = vec3(1.0 / (0.64 * h * h), 1.0 / (0.26 * h), 0.0169 * h * h);
+    // (each with the half of a 256th its byte's phase leaves out) and the moon's place.
+    vNightSun = vec4(fract(0.044 * t), fract(0.1 * t), fract(0.224 * t), 0.0) + 1.0 / 512.0;
+    vNightGlow = vec3(0.6 * w, 0.32 * h, 0.0);
 #endif
 #if STYLE == JELLYFISH
-    vNightK.y = 1.0 / (0.22 * h);
+    // 1 / the bell's radius at its smallest size; the phases of the drift and the bob, and of
+    // the tentacles' sway (see starfieldScene).
+    vNightK.yzw = vec3(1.0 / (0.22 * h), fract(0.05 * t), fract(0.08 * t));
+    vNightSun.x = fract(0.25 - t * 0.31830989);
+#endif
+#if STYLE == RAIN_FOREST
+    // The rain's streaks: 150 pt/s through the height and a streak of 6 pt (see forestRain).
+    vNightK.yzw = vec3(fract(t * 150.0 / (h + 6.0)), 1.0 / (h + 6.0), (h + 6.0) * (1.0 / 6.0));
 #endif
 #if STYLE == EQ_SILK
     float e = energyNow();
@@ -1286,41 +1298,66 @@ float rainStreaks(float speed, float slant, float len, float density, float widt
     return rainStreaksAt(T * speed * invFall, invFall, fall * (1.0 / len), slant, density, width);
 }
 
-// A pine of three tiers standing on `ground` at x, 1 / ith tall, bw wide: the signed distance
-// (in points across) from P to its side, negative inside.
-float pine(float x, float ground, float ith, float bw) {
+// A pine of three tiers at x, its base `bw2` wide each side (twice its half-width), whose
+// apex is 1 / ith above the ground `y` below P (y = P.y − ground): the signed distance (in
+// points across) from P to its side, negative inside.
+float pine(float x, float y, float ith, float bw2) {
     float dx = abs(P.x - x);
     // Tier j spans 0.5 th down from its apex, 0.28 th · j below the top; where two tiers
     // overlap the upper one is the wider, so the pixel needs only the uppermost tier over it.
     // Above the apex the tier's edge closes to nothing by itself; the lowest tier reaches the
-    // ground (rows stand on the bar's bottom edge or below it), and so hides the trunk: neither
-    // needs a test of its own.
-    float rel = 1.0 + (P.y - ground) * ith;  // 0 at the apex, 1 on the ground
-    float j = clamp(ceil((rel - 0.5) * (1.0 / 0.28)), 0.0, 2.0);
-    float v = (rel - 0.28 * j) * 2.0;
-    return dx - bw * (0.45 + 0.2 * j) * v;
+    // ground (rows stand on the bar's bottom edge or below it, so j stays within 2 there), and
+    // so hides the trunk: neither needs a test of its own.
+    float rel = 1.0 + y * ith;  // 0 at the apex, 1 on the ground
+    float j = max(ceil(rel * (1.0 / 0.28) - 0.5 / 0.28), 0.0);
+    return dx - bw2 * (0.45 + 0.2 * j) * (rel - 0.28 * j);
 }
 
 // A row of pines in cells: coverage at P from the pines of the two cells whose middles are
 // either side of it (its own and the nearer neighbour): one division for both heights, one
-// edge for both (the nearer side).
+// edge for both (the nearer side). Each cell's pine from the bytes of rnd4(cell, seed): where
+// it stands (x), how tall (y), how wide (z) and whether it is kept (w); the bytes' scaling is
+// folded into the constants.
 float forestRow(float pitch, float ground, float hMin, float hMax, float keep, int seed) {
-    float b = floor(P.x / pitch - 0.5);
-    int i = int(b);
-    vec4 h0 = rnd4(i, seed), h1 = rnd4(i + 1, seed);
-    float th0 = mix(hMin, hMax, h0.y), th1 = mix(hMin, hMax, h1.y);
+    float b = floor(P.x * (1.0 / pitch) - 0.5);
+    uint k = uint(int(b)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u;
+    uint k0 = mixBits(k), k1 = mixBits(k + 0x9E3779B1u);
+    vec3 h0 = vec3(uvec3(k0, k0 >> 8, k0 >> 16) & 0xFFu), h1 = vec3(uvec3(k1, k1 >> 8, k1 >> 16) & 0xFFu);
+    // Height hMin … hMax, and the base's half-width min(0.55 pitch, th / 2) · (0.8 … 1.2), doubled.
+    float dh = (hMax - hMin) * (1.0 / 256.0);
+    float th0 = hMin + 0.5 * dh + dh * h0.y, th1 = hMin + 0.5 * dh + dh * h1.y;
     float inv = 1.0 / (th0 * th1);
-    float bw0 = min(pitch * 0.55, 0.5 * th0) * (0.8 + 0.4 * h0.z);
-    float bw1 = min(pitch * 0.55, 0.5 * th1) * (0.8 + 0.4 * h1.z);
-    float d0 = pine((b + 0.2 + 0.6 * h0.x) * pitch, ground, th1 * inv, bw0);
-    float d1 = pine((b + 1.2 + 0.6 * h1.x) * pitch, ground, th0 * inv, bw1);
-    // A row that keeps every pine needs no test (the hash stays below 1); a pine left out is
-    // moved far off.
+    float bw0 = min(pitch * 1.1, th0) * (0.8007813 + 0.0015625 * h0.z);
+    float bw1 = min(pitch * 1.1, th1) * (0.8007813 + 0.0015625 * h1.z);
+    // Across: (cell + 0.2 + 0.6 · byte / 256 + 0.6 / 512) · pitch.
+    float x0 = b * pitch + pitch * (0.2 + 0.6 / 512.0);
+    float y = P.y - ground;
+    float d0 = pine(x0 + (0.6 / 256.0 * pitch) * h0.x, y, th1 * inv, bw0);
+    float d1 = pine(x0 + pitch + (0.6 / 256.0 * pitch) * h1.x, y, th0 * inv, bw1);
+    // A row that keeps every pine needs no test; a pine left out is moved far off.
     if (keep < 1.0) {
-        d0 += h0.w > keep ? 1e4 : 0.0;
-        d1 += h1.w > keep ? 1e4 : 0.0;
+        d0 += float(k0 >> 24) > keep * 256.0 - 0.5 ? 1e4 : 0.0;
+        d1 += float(k1 >> 24) > keep * 256.0 - 0.5 ? 1e4 : 0.0;
     }
     return fill(min(d0, d1));
+}
+
+// A row of pines, one to a cell and kept within it (its middle within 0.09 pitch of the
+// cell's, its widest tier at most 0.374 · 0.9 · 1.2 = 0.404 pitch each side of it): coverage
+// at P from the pixel's own cell alone, half the price of forestRow, for rows whose gaps (a
+// pine left out now and then) hide the even spacing. The bytes of the cell's hash give where
+// it stands, how tall and how wide it is and whether it is kept.
+float pineCells(float pitch, float ground, float hMin, float hMax, float keep, int seed) {
+    float u = P.x * (1.0 / pitch);
+    float c = floor(u);
+    uint k = mixBits(uint(int(c)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u);
+    vec3 hb = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu);
+    float dh = (hMax - hMin) * (1.0 / 256.0);
+    float th = hMin + 0.5 * dh + dh * hb.y;
+    float bw = min(pitch * 0.9, th) * (0.8007813 + 0.0015625 * hb.z);
+    float d = pine((c + 0.41 + 0.18 / 256.0 * hb.x) * pitch, P.y - ground, 1.0 / th, bw);
+    if (keep < 1.0) d += float(k >> 24) > keep * 256.0 - 0.5 ? 1e4 : 0.0;
+    return fill(d);
 }
 
 // A ridge line 0…1 from value noise, for mountains and hills.

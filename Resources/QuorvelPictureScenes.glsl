@@ -2,18 +2,63 @@
 // the picture scene families — starfield, snow, comet, lava, city, sunset sea, fireflies,
 // equaliser — with the styles that dress each of them.
 
-// Value noise for the fog, smooth between lattice points, from one hash per lattice column
-// holding its first eight rows (four bits a value; further down they repeat): two hashes a
-// pixel where noise() takes four. The fog's rows are few: the bar is three or four cells tall.
+// Value noise for the fog, 0…15, smooth between lattice points, from one hash per lattice
+// column holding its first eight rows (four bits a value): two hashes a pixel where noise()
+// takes four. The fog's rows are few (the bar is three or four cells tall): one shift brings
+// the pixel's row and the next to the bottom of the column's hash.
 float fogNoise(vec2 p, int seed) {
     vec2 i = floor(p);
     vec2 u = p - i;
     u = u * u * (3.0 - 2.0 * u);
     uint k = uint(int(i.x)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u;
-    uint a = mixBits(k), b = mixBits(k + 0x9E3779B1u);
-    uint r0 = uint(int(i.y) & 7) * 4u, r1 = uint((int(i.y) + 1) & 7) * 4u;
-    vec4 v = vec4(uvec4(a >> r0, b >> r0, a >> r1, b >> r1) & 15u);
-    return mix(mix(v.x, v.y, u.x), mix(v.z, v.w, u.x), u.y) * (1.0 / 15.0);
+    uint r = uint(int(i.y) & 7) * 4u;
+    uint a = mixBits(k) >> r, b = mixBits(k + 0x9E3779B1u) >> r;
+    vec4 v = vec4(uvec4(a, b, a >> 4u, b >> 4u) & 15u);
+    return mix(mix(v.x, v.y, u.x), mix(v.z, v.w, u.x), u.y);
+}
+
+// Compositing a white or grey light by weights written out (one multiply-add a channel where
+// mix() takes two): `a` must already be within 0…1.
+void overGrey(inout vec3 col, float grey, float a) {
+    col = col * (1.0 - a) + grey * a;
+}
+void screenWhite(inout vec3 col, float a) {
+    col = col * (1.0 - a) + a;
+}
+
+// The starfield's stars, one in every 9 pt cell (rnd4(cell, 1)'s bytes: where it stands across
+// and down, its size and the rate of its twinkle, and the twinkle's phase), the bytes'
+// scaling folded into the constants: brightness 0…1 at P. The twinkle goes up and down
+// evenly (a smooth wave's price for a difference no one sees in a star).
+float nightStars(float h) {
+    float cell = floor(P.x * (1.0 / 9.0));
+    uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);
+    vec4 b = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu);
+    vec2 at = vec2(cell * 9.0 + 1.8105469 + 0.02109375 * b.x, (b.y + 0.5) * (h * (1.0 / 256.0)));
+    float r = 0.3519531 + 0.00390625 * b.z;
+    float turn = 0.00390625 * b.w + (0.13 * T + 0.0019531) + (0.35 / 256.0 * T) * b.z;
+    return fill(length(P - at) - r) * (1.0 - 0.8 * abs(fract(turn) * 2.0 - 1.0));
+}
+
+// A jellyfish's colour: tailPick(r) over the first three colours of the palette's tail at
+// most (the same for palettes of up to four colours), the palette's size from the flat lane.
+vec3 jellyColour(float r) {
+    float k = floor(r * clamp(floor(vBarFlags.z) - 1.0, 1.0, 3.0));
+    return k < 1.0 ? vTail[0] : (k < 2.0 ? vTail[1] : vTail[2]);
+}
+
+// The rain forest's rain: rainStreaksAt(drop, 1 / fall, fall / 6, 0.15, 0.6, 0.7) with its
+// numbers for the frame worked out in the vertex stage (vNightK.yzw) and the streak's edge a
+// straight ramp over a pixel (no division by the pixel's size).
+float forestRain() {
+    float qx = P.x + P.y * 0.15;
+    float cell = floor(qx * 0.2);
+    uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 41u * 0x85EBCA77u);
+    float head = float(k & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
+    float lx = qx - cell * 5.0 - 2.5;
+    float t = clamp(1.0 - fract(P.y * vNightK.z - vNightK.y + head) * vNightK.w, 0.0, 1.0);
+    float edge = clamp((0.35 + AA - abs(lx)) * AAI, 0.0, 1.0);
+    return ((k >> 8) & 0xFFu) <= 153u ? t * t * (3.0 - 2.0 * t) * edge : 0.0;
 }
 
 // Starfield: a wash with a drifting glow, twinkling stars, a shooting star every 5 s; and
@@ -24,13 +69,16 @@ vec3 starfieldScene() {
     bool tod = FAM_TOD;
     float arc = sunArc();
     bool day = arc > 0.0 && arc < 1.0;
-    vec3 col = grad3(c0, c1, c0, P.x * vNightGlow.x);
+    // c0 at the ends, c1 in the middle (per frame: 2 / the width in vNightGlow.x).
+    vec3 col = c0 + (c1 - c0) * max(0.0, 1.0 - abs(P.x * vNightGlow.x - 1.0));
     if (tod) col = mix(col, grad3(vSky[0], vSky[1], vSky[2], P.y * vNightK.x), 0.75);
-    // A drifting glow four bar heights wide: its height is left out.
-    col = mix(col, c2, 0.35 * max(0.0, 1.0 - abs(P.x - vNightGlow.y) * vNightGlow.z));
+    // A drifting glow four bar heights wide: its height is left out (0.35 / its radius in
+    // vNightGlow.z).
+    float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
+    col += (c2 - col) * glow;
     float starsOn = tod && day ? 0.15 : 1.0;
     if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
-    screen(col, vec3(1.0), starsOn * starCells(9.0, 0.0, h, 0.35, 1.35, 1));
+    screenWhite(col, starsOn * nightStars(h));
 
     // The shooting star of this five-second period (placed in the vertex stage).
     {
@@ -40,7 +88,10 @@ vec3 starfieldScene() {
         vec2 off = pa - way * along;
         float trail = fill((dot(off, off) - 0.49) * (1.0 / 1.4)) * 0.95 * along;
         float on = vShootK.y * step(0.5, starsOn);
-        over(col, vec3(1.0), on * max(trail, 0.9 * max(0.0, 1.0 - 0.2 * length(pa - way))));
+        // The head's glow, 1 − d / 5 for d < 5, by (1 − d² / 25)² (within 0.08, and no root).
+        vec2 ph = pa - way;
+        float g = max(0.0, 1.0 - 0.04 * dot(ph, ph));
+        overGrey(col, 1.0, on * max(trail, 0.9 * g * g));
     }
 
     if (STYLE == MOON) {
@@ -52,15 +103,16 @@ vec3 starfieldScene() {
         float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
         over(col, mix(c1, vec3(0.0), 0.55), back);
         if (STYLE == FOG_FOREST) {
-            vec2 fp = vec2(P.x * 0.015 - T * 0.06, P.y * 0.09);
-            float fog = 0.65 * fogNoise(fp, 91) + 0.35 * fogNoise(fp * 2.03 + vec2(17.0, 1.0), 92);
-            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(0.35, 0.8, fog) * (0.3 + 0.5 * P.y * vNightK.x));
+            vec2 fp = vec2(P.x * 0.018 - T * 0.06, P.y * 0.15);
+            float fog = fogNoise(fp, 91);
+            // smoothstep(0.35, 0.8) of the octaves' sum, the noise being 0…15.
+            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(6.5, 14.0, fog) * (0.3 + 0.5 * P.y * vNightK.x));
         }
-        float front = forestRow(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
+        float front = pineCells(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
         over(col, mix(c0, vec3(0.0), 0.6), front);
         if (STYLE == RAIN_FOREST) {
             col *= 0.85;
-            over(col, vec3(0.8, 0.88, 1.0), 0.5 * rainStreaks(150.0, 0.15, 6.0, 0.6, 0.7));
+            col += (vec3(0.8, 0.88, 1.0) - col) * (0.5 * forestRain());
         }
     } else if (STYLE == CASTLES) {
         float hill = h * (0.72 + 0.12 * ridge(P.x, 0.01, 1));
@@ -76,14 +128,20 @@ vec3 starfieldScene() {
         float win = fill(sdBox(P, vec2(cx, hill - 0.25 * h), vec2(0.8, 1.2))) * castle;
         over(col, vec3(1.0, 0.8, 0.45), win);
     } else if (STYLE == COMETS) {
+        // The three comets' light, summed and screened on at once (they hardly meet): each
+        // tail 1 − smoothstep(−1, 1.5, d) from its edge, and each head's glow, 1 − d / 6 by
+        // (1 − d² / 36)² (no root).
+        vec3 light = vec3(0.0);
         for (int k = 0; k < 3; ++k) {
-            vec2 head = vComet[k].xy, end = vComet[k].zw;
-            vec2 ba = head - end, pa = P - end;
+            vec2 pa = P - vComet[k].xy, ba = vComet[k].zw;
             float along = clamp(dot(pa, ba) * vCometLength[k], 0.0, 1.0);
             float d = length(pa - ba * along) - (0.3 + 2.2 * along);
-            screen(col, mix(vCometTail[k], vCometHead[k], along), (1.0 - smoothstep(-1.0, 1.5, d)) * along * along);
-            screen(col, vec3(1.0), 0.8 * max(0.0, 1.0 - length(P - head) * (1.0 / 6.0)));
+            float u = clamp((1.5 - d) * 0.4, 0.0, 1.0);
+            vec2 ph = pa - ba;
+            float g = max(0.0, 1.0 - dot(ph, ph) * (1.0 / 36.0));
+            light += (vCometTail[k] + vCometHead[k] * along) * (u * u * (3.0 - 2.0 * u) * along * along) + 0.8 * g * g;
         }
+        col += light * (1.0 - col);
     } else if (tod) {
         // The sun (or the moon by night), and the dial's hand, placed per frame.
         vec2 sun = vNightSun.xy;
@@ -143,23 +201,26 @@ vec3 starfieldScene() {
         }
     } else if (STYLE == JELLYFISH) {
         col *= 0.55;
-        int c = int(floor(P.x / 80.0));
-        vec4 jh = rnd4(c, 1);
-        vec2 bell = vec2((float(c) + 0.5) * 80.0 + 15.0 * wave(T * 0.05 + jh.x), h * (0.35 + 0.25 * wave(T * 0.08 + jh.y)));
+        float cell = floor(P.x * (1.0 / 80.0));
+        uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);  // rnd4(cell, 1)'s
+        vec4 jh = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
+        vec2 bell = vec2((cell + 0.5) * 80.0 + 15.0 * wave(vNightK.z + jh.x), h * (0.35 + 0.25 * wave(vNightK.w + jh.y)));
         float r = 0.22 * h * (0.8 + 0.4 * jh.z);
         // 1 / r without a division: 1 / (0.8 + 0.4 z) to within 0.3 %, 1 / 0.22 h per frame.
         vec2 q = (P - bell) * (vNightK.y * (1.25 + jh.z * (0.1666667 * jh.z - 0.5833333)));
         // The bell's distance, and its glow's (a little narrower than round).
         float e = length(q * vec2(0.8, 1.0));
         float dome = fill((e - 1.0) * r) * step(q.y, 0.15);
-        float tent = 0.0;
-        if (q.y > 0.0 && abs(q.x) < 1.0) {
-            float strand = abs(fract((q.x + 1.0) * 2.0 + 0.15 * sin(q.y * 3.0 - T * 2.0)) - 0.5);
-            tent = (1.0 - smoothstep(0.05, 0.15, strand)) * smoothstep(4.0, 0.0, q.y);
-        }
-        vec3 body = tailPick(jh.w) + 0.3;
-        float alive = step(0.25, fract(jh.x * 16.0));
-        screen(col, body, alive * (0.45 * max(0.0, 1.0 - 0.4 * e) + 0.8 * dome + 0.5 * tent));
+        // Tentacles: strands half a radius apart, swaying by 0.15 sin(3 q.y − 2 T) (a triangle
+        // wave, its phase per frame in vNightSun.x), with straight ramps for their soft edges
+        // and their fading over four radii.
+        float sway = 0.15 - 0.6 * abs(fract(q.y * 0.4774648 + vNightSun.x) - 0.5);
+        float strand = abs(fract(q.x * 2.0 + sway) - 0.5);
+        float tent = clamp(1.5 - 10.0 * strand, 0.0, 1.0) * clamp(1.0 - 0.25 * q.y, 0.0, 1.0);
+        if (!(q.y > 0.0 && abs(q.x) < 1.0)) tent = 0.0;
+        vec3 body = jellyColour(jh.w) + 0.3;
+        float alive = (k & 15u) >= 4u ? 1.0 : 0.0;  // fract(16 jh.x) ≥ 0.25
+        col += body * (min(1.0, alive * (0.45 * max(0.0, 1.0 - 0.4 * e) + 0.8 * dome + 0.5 * tent)) * (1.0 - col));
     } else if (STYLE == PX_NEON_RAIN) {
         col *= 0.6;
         float ground = h * (0.62 + 0.3 * rnd(int(floor(P.x / 8.0)), 1));
@@ -627,24 +688,35 @@ vec3 sunsetScene() {
 vec3 firefliesScene() {
     float w = S.x, h = S.y;
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
-    vec3 col = grad3(c0, c1, c2, P.y * vNightK.x);
-    vec2 moon = vec2(0.6 * w, 0.32 * h);
-    float dm = length(P - moon);
-    over(col, vec3(1.0), 0.14 * max(0.0, 1.0 - dm * vNightK.y));
-    over(col, vec3(0.95), fill(dm - 0.13 * h));
+    // grad3(c0, c1, c2) down the height, as c1 and two tents.
+    float v = P.y * vNightK.x;
+    vec3 col = c1 + (c0 - c1) * max(0.0, 1.0 - 2.0 * v) + (c2 - c1) * max(0.0, 2.0 * v - 1.0);
+    // The moon and its glow from the squared distance (no root): the glow's 1 − d / r by
+    // (1 − d² / r²)², within 0.08; the disc's edge d − r by (d² − r²) / 2r near it.
+    vec2 pm = P - vNightGlow.xy;
+    float dm2 = dot(pm, pm);
+    float mg = max(0.0, 1.0 - dm2 * vNightK.y);
+    // Glow and disc laid on at once: col (1 − a)(1 − b) + a (1 − b) + 0.95 b.
+    float ga = 0.14 * mg * mg, da = fill((dm2 - vNightK.w) * vNightK.z);
+    col = col * ((1.0 - ga) * (1.0 - da)) + (ga - ga * da + 0.95 * da);
     over(col, mix(c1, vec3(0.0), 0.55), forestRow(12.0, h, 0.5 * h, 0.9 * h, 1.0, 81));
-    over(col, mix(c0, vec3(0.0), 0.6), forestRow(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
-    int i = int(floor(P.x / 28.0));
-    float fi = float(i);
-    vec4 r = rnd4(i, 71);
-    vec3 q = fract(r.xyz * 16.0);  // three more numbers from the bytes' lower halves
-    vec2 at = vec2((fi + 0.5) * 28.0 + 7.0 * wave((r.y + 0.6) * 0.04 * T + r.x),
-                   (0.2 + 0.65 * r.z) * h + 0.12 * h * wave((r.w + 0.5) * 0.1 * T + q.x));
-    float blink = max(0.0, wave((q.y + 0.9) * 0.16 * T + q.z));
+    over(col, mix(c0, vec3(0.0), 0.6), pineCells(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
+    // One firefly a 28 pt cell: its drift and blink at rates shared by all (the phases per
+    // frame in vNightSun), each from a phase of its own.
+    float cell = floor(P.x * (1.0 / 28.0));
+    uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 71u * 0x85EBCA77u);  // rnd4(cell, 71)'s
+    vec4 r = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu) * (1.0 / 256.0);
+    vec2 at = vec2((cell + 0.5) * 28.0 + 7.0 * wave(vNightSun.x + r.x),
+                   (0.2013 + 0.65 * r.z) * h + 0.12 * h * wave(vNightSun.y + r.y));
+    float blink = max(0.0, wave(vNightSun.z + r.w));
     float g = blink * blink;
-    float d = length(P - at);
-    screen(col, c3, 0.8 * g * max(0.0, 1.0 - d * (1.0 / 6.0)));
-    screen(col, mix(c3, vec3(1.0), 0.5), fill(d - 0.9) * (0.3 + 0.7 * g));
+    // Its glow (1 − d / 6 by (1 − d² / 36)²) and its body (d − 0.9 by (d² − 0.81) / 1.8),
+    // screened together: c3 · glow + (c3 + 1) / 2 · body.
+    vec2 pf = P - at;
+    float d2 = dot(pf, pf);
+    float gl = max(0.0, 1.0 - d2 * (1.0 / 36.0));
+    float glowA = 0.8 * g * gl * gl, body = fill((d2 - 0.81) * (1.0 / 1.8)) * (0.3 + 0.7 * g);
+    col += (c3 * (glowA + 0.5 * body) + 0.5 * body) * (1.0 - col);
     return col;
 }
 
