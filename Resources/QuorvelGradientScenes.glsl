@@ -55,7 +55,7 @@ vec3 liquidScene() {
     float h = S.y;
 
     if (STYLE == VIVID || STYLE == ABS_MESH) {
-        col = clamp(mix(vec3(luma(col)), col, STYLE == VIVID ? 1.5 : 1.25), 0.0, 1.0);
+        col = clamp(col, 0.0, 1.0);  // saturated in the vertex stage (see meshColumnAt)
     } else if (STYLE == ROOM) {
         col *= 0.72;
         float wx = U_NOTCH.w;
@@ -278,11 +278,12 @@ vec3 auroraScene() {
     // The curtains' light fades downwards the same way for all three; their cover stays
     // within 0…1, so it needs no clamping.
     float fade = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
+    vec4 tops = vAuroraLine[0] + vAuroraLine[1] * P.x;  // the curtains' tops, the ground
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         float a = fade;
         if (STYLE == AURORA3D) a *= 0.55 + 0.45 * noise(vec2(P.x * 0.25 - T * 0.6, fi * 7.0));
-        col = mix(col, vAuroraColor[i], a * fill(vAurora[i] - P.y));
+        col = mix(col, vAuroraColor[i], a * fill(tops[i] - P.y));
     }
     float x = floor(P.x / 7.0) * 7.0;
     float amp = 0.5 * sin(0.05 * x + 1.3 * T);
@@ -290,7 +291,7 @@ vec3 auroraScene() {
     bool lit = ray > 0.6 && P.x - x < 2.0 && P.y < (0.3 + 0.6 * ray) * h;
     col = mix(col, vec3(1.0), lit ? 0.1 : 0.0);
     if (STYLE == AURORA3D) {
-        float ground = vAurora.w;
+        float ground = tops.w;
         over(col, c0 * 0.25, fill(ground - P.y));
     }
     return col;
