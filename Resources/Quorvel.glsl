@@ -350,10 +350,11 @@ flat out float vSparkReach;
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
 flat out float vWaveInvH;  // 1 / the scene's height in points (the waves scene)
-// Per column: the flow strip at the style's rate, the glow line's (three times as fast) and up
+// Per column: the flow strip at the style's rate, the glow line's (three times as fast), each
+// as a line across its strip over P.x (see vMeshTopLine and the fragment stage's vFlow), and up
 // to three palette colours of the style's own (see columnColors).
-out vec3 vFlow;
-out vec3 vGlowFlow;
+flat out vec3 vFlowLine[2];
+flat out vec3 vGlowFlowLine[2];
 out vec3 vColumnPal[3];
 // Palette colours the style needs once per frame (see frameColors).
 flat out vec3 vFramePal[3];
@@ -684,11 +685,16 @@ vec3 palStrip(float x) {
 
 // What depends on the column alone: the flow strip scrolling left every 20 s (at the style's
 // rate, and the glow line's), and the palette colours some styles take along the bar.
-void columnColors(float xPixels) {
+void columnColors(float xPixels, vec2 span) {
     vec4 frame = sceneFrame();
     float x = xPixels * vFrame.x - frame.x, w = max(frame.z, 1.0), t = U_TIME.x;
-    vFlow = palStrip(x / w + fract(0.05 * FLOW_RATE * t));
-    vGlowFlow = palStrip(x / w + fract(0.15 * t));
+    // The flow strips at the strip's edges, and the lines through them.
+    vec2 ex = span * vFrame.x - frame.x;
+    vec2 flow = ex / w + fract(0.05 * FLOW_RATE * t), glow = ex / w + fract(0.15 * t);
+    vFlowLine[1] = (palStrip(flow.y) - palStrip(flow.x)) / (ex.y - ex.x);
+    vFlowLine[0] = palStrip(flow.x) - ex.x * vFlowLine[1];
+    vGlowFlowLine[1] = (palStrip(glow.y) - palStrip(glow.x)) / (ex.y - ex.x);
+    vGlowFlowLine[0] = palStrip(glow.x) - ex.x * vGlowFlowLine[1];
     for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
     if (STYLE == RIBBON)
         for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
@@ -984,7 +990,7 @@ void bar_vertex() {
     auroraColumn(span);
 #endif
 #if COLUMNS
-    columnColors(xPixels);
+    columnColors(xPixels, span);
 #endif
     frameColors();
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
@@ -1111,8 +1117,11 @@ flat in float vSparkReach;
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
 flat in float vWaveInvH;
-in vec3 vFlow;
-in vec3 vGlowFlow;
+flat in vec3 vFlowLine[2];
+flat in vec3 vGlowFlowLine[2];
+// The flow strips at the pixel.
+#define vFlow (vFlowLine[0] + vFlowLine[1] * P.x)
+#define vGlowFlow (vGlowFlowLine[0] + vGlowFlowLine[1] * P.x)
 in vec3 vColumnPal[3];
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
