@@ -335,7 +335,7 @@ flat out vec3 vCometTail[3];
 flat out vec3 vCometHead[3];
 // Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip);
 // flat: the lines' colours.
-out float vWaveS;
+flat out vec2 vWaveS;  // as a line over P.x, x + y · P.x (see vMeshTopLine)
 flat out vec3 vWaveA;
 flat out vec3 vWaveB;
 flat out vec3 vWaveC;
@@ -449,6 +449,9 @@ flat out vec4 vTone;         // the night's tint (rgb) and the contrast (w)
 #if HAS(L_FADE)
 flat out vec3 vFade;         // 1 / the target's size in pixels, the new look's weight
 #endif
+// The aquarium's fish: the palette's colours (as in vPal) packed a byte a channel, so a fish's
+// colour is picked by selects on one number instead of three.
+flat out uint vPalBytes[6];
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -981,7 +984,8 @@ void bar_vertex() {
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);
-    vWaveS = (xPixels - span.x) / (span.y - span.x);
+    vec2 ex = span * vFrame.x - sceneFrame().x;
+    vWaveS = vec2(-ex.x, 1.0) / (ex.y - ex.x);
 #endif
 #if FAM_WAVES
     waveColors();
@@ -1067,6 +1071,12 @@ void bar_vertex() {
     for (int c = 0; c < 3; ++c) vSky[c] = mix(kSky[key * 3 + c], kSky[key * 3 + 3 + c], w);
     // The bar layers (see layerFrame).
     layerFrame();
+#if STYLE == AQUARIUM
+    for (int k = 0; k < 6; ++k) {
+        uvec3 c = uvec3(clamp(vPal[k], 0.0, 1.0) * 255.0 + 0.5);
+        vPalBytes[k] = c.r | c.g << 8 | c.b << 16;
+    }
+#endif
 }
 
 #pragma stage bar_fragment
@@ -1104,7 +1114,7 @@ flat in vec4 vComet[3];
 flat in vec3 vCometLength;
 flat in vec3 vCometTail[3];
 flat in vec3 vCometHead[3];
-in float vWaveS;
+flat in vec2 vWaveS;
 flat in vec3 vWaveA;
 flat in vec3 vWaveB;
 flat in vec3 vWaveC;
@@ -1197,6 +1207,7 @@ flat in vec4 vTone;
 #if HAS(L_FADE)
 flat in vec3 vFade;
 #endif
+flat in uint vPalBytes[6];
 // The pixel's row from the bar's top: the city and sunset styles have their scene's row already.
 #if FAM_SUNSET
 #define BAR_ROW (vSunRow + (HAS(L_CAPSULE) ? 2.5 : 0.0))

@@ -43,7 +43,11 @@ vec3 liquidScene() {
         uv.x += s * 0.012;
         uv.y += s * s * 0.06;
     }
-    if (STYLE == WATERCOLOR) uv += (noise2(P * 0.03 + T * 0.05) - 0.5) * 0.25;
+    // Watercolor: the pigment's lattice gives the paper's bend too (y, z) beside the pigment's
+    // first octave (x); the paint drifts slowly.
+    vec2 paintAt = P * 0.04 + 3.0 + T * 0.05;
+    vec3 paint3 = STYLE == WATERCOLOR ? noise3(paintAt) : vec3(0.5);
+    if (STYLE == WATERCOLOR) uv += (paint3.yz - 0.5) * 0.25;
 #if STYLE == ABS_INK
     // The ink's lattice gives the bend of the paper's tint too (y, z) beside the ink's first
     // octave (x).
@@ -215,7 +219,7 @@ vec3 liquidScene() {
         col *= 1.0 - 0.38 * leaf;
         col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
     } else if (STYLE == WATERCOLOR) {
-        float n = fbm(P * 0.04 + 3.0);
+        float n = 0.65 * paint3.x + 0.35 * noise(paintAt * 2.03 + 17.0);
         float pigment = smoothstep(0.3, 0.55, n);
         float edge = smoothstep(0.03, 0.0, abs(n - 0.42));
         vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
@@ -316,6 +320,14 @@ float gridLineOnScreen(float coord, float halfWidth, float fw, float invFw) {
     return mix(t * t * (3.0 - 2.0 * t), min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
 }
 
+// palPick for the fish, from the palette's colours packed a byte a channel (see vPalBytes).
+vec3 fishColor(float r) {
+    float k = floor(r * palN());
+    uint c = k < 2.0 ? (k < 1.0 ? vPalBytes[0] : vPalBytes[1])
+                     : (k < 3.0 ? vPalBytes[2] : (k < 4.0 ? vPalBytes[3] : (k < 5.0 ? vPalBytes[4] : vPalBytes[5])));
+    return vec3(uvec3(c, c >> 8, c >> 16) & 0xFFu) * (1.0 / 255.0);
+}
+
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
     float h = S.y;
@@ -338,7 +350,7 @@ vec3 wavesScene() {
 #if WAVE_COLUMNS
     // The lines across this pixel's strip (see waveStrip). Their slopes stay under a third, so
     // the crest's width across the line is its height within 5 %: no slope is needed.
-    float s = vWaveS;
+    float s = vWaveS.x + vWaveS.y * P.x;
     vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
 #endif
     for (int i = 0; i < 3; ++i) {
@@ -391,19 +403,21 @@ vec3 wavesScene() {
         col *= 0.8;
         over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
     } else if (STYLE == AQUARIUM) {
-        int lane = int(floor(v * 3.0));
-        float dir = lane == 1 ? -1.0 : 1.0;
-        float pitch = 70.0;
-        float x = P.x - dir * T * (12.0 + 4.0 * float(lane));
-        int c = int(floor(x * (1.0 / pitch)));
-        vec4 r = rnd4(c + lane * 31, 3);  // bob, colour, and whether the fish is there
-        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(T * 0.3 + r.x));
-        vec2 q = vec2(x - fish.x, P.y - fish.y) * vec2(dir, 1.0);
+        // Three lanes of fish, the middle one swimming left; a fish at most in each 70 pt cell.
+        float lane = floor(v * 3.0);
+        float dir = lane == 1.0 ? -1.0 : 1.0;
+        float cx = (P.x - dir * T * (12.0 + 4.0 * lane)) * (1.0 / 70.0), cell = floor(cx);
+        vec4 r = rnd4(int(cell) + int(lane) * 31, 3);  // bob, colour, and whether the fish is there
+        // q: from the fish's centre, head first.
+        float fishY = (lane + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(T * 0.3 + r.x);
+        vec2 q = vec2((cx - cell - 0.5) * (70.0 * dir), P.y - fishY);
         // The body's edge from the squared distance: (|q′|² − 1) / 2 is |q′| − 1 near the edge.
         vec2 qe = q * vec2(0.25, 1.0 / 1.8);
         float body = fill((dot(qe, qe) - 1.0) * 0.9);
-        float tailFin = step(-7.5, q.x) * step(q.x, -3.5) * step(abs(q.y), (-3.5 - q.x) * 0.6);
-        col = mix(col, palPick(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
+        // The tail: from 3.5 to 7.5 pt behind, widening (nothing ahead of 3.5, where its
+        // height would be below 0).
+        float tailFin = step(-7.5, q.x) * step(abs(q.y), (-3.5 - q.x) * 0.6);
+        col = mix(col, fishColor(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
         float bx = P.x * (1.0 / 9.0), bi = floor(bx);
         vec2 rb = rnd4(int(bi), 6).xy;
         float bub = fract(v + T * 0.15 + rb.x);
