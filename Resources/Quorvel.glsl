@@ -250,20 +250,17 @@ vec4 rnd4(int i, int s) {
 int palCount() {
     return clamp(int(U_MISC.x), 1, 6);
 }
-// An OKLab colour as display RGB, by way of the cone responses (LMS) before their cube: those
-// are linear in the OKLab colour, so a ramp between OKLab stops is one between their LMS too.
-const mat3 kLabToLms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775,
-                            0.2158037573, -0.0638541728, -1.2914855480);
-vec3 fromLms(vec3 lms) {
+// An OKLab colour as display RGB.
+vec3 fromOKLab(vec3 lab) {
+    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
+                    -0.0638541728, -1.2914855480) * lab;
     lms = lms * lms * lms;
     vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
                   -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
     return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
 }
-vec3 fromOKLab(vec3 lab) {
-    return fromLms(kLabToLms * lab);
-}
 
+// Per-frame values the vertex stage works out once for the whole triangle.
 #pragma stage bar_vertex
 // Colour i of the palette.
 vec3 pc(int i) {
@@ -312,20 +309,20 @@ flat out vec3 vPal[7];
 flat out vec3 vTail[6];
 // Per column, linear across a strip: the mesh gradient's top row colour and the height of its
 // middle row (w), the middle and the bottom row colours. Outside the pixel styles' art each is
-// a line across its strip, [0] + [1] · P.x, from two flat values: a software device
+// a line across its strip, …0 + …1 · P.x, from two flat values: a software device
 // interpolates a smooth value for about the price of seven flat ones.
 #if IS_PIXEL
 out vec4 vMeshTop;
 out vec3 vMeshMid;
 out vec3 vMeshBottom;
 #else
-flat out vec4 vMeshTopLine[2];
-flat out vec3 vMeshMidLine[2];
-flat out vec3 vMeshBottomLine[2];
+flat out vec4 vMeshTopLine0, vMeshTopLine1;
+flat out vec3 vMeshMidLine0, vMeshMidLine1;
+flat out vec3 vMeshBottomLine0, vMeshBottomLine1;
 #endif
 // Per column: the aurora's three curtain tops and the ground line (points); flat: the
 // curtains' colours.
-flat out vec4 vAuroraLine[2];  // as a line across the strip, [0] + [1] · P.x (see vMeshTopLine)
+flat out vec4 vAuroraLine0, vAuroraLine1;  // as a line over P.x (see vMeshTopLine0)
 flat out vec3 vAuroraColor[3];
 // The comets: head and tail end (points), 1 / the tail's squared length, and the tail's
 // colours at its end and at its head.
@@ -353,8 +350,8 @@ flat out float vWaveInvH;  // 1 / the scene's height in points (the waves scene)
 // Per column: the flow strip at the style's rate, the glow line's (three times as fast), each
 // as a line across its strip over P.x (see vMeshTopLine and the fragment stage's vFlow), and up
 // to three palette colours of the style's own (see columnColors).
-flat out vec3 vFlowLine[2];
-flat out vec3 vGlowFlowLine[2];
+flat out vec3 vFlowLine0, vFlowLine1;
+flat out vec3 vGlowFlowLine0, vGlowFlowLine1;
 out vec3 vColumnPal[3];
 // Palette colours the style needs once per frame (see frameColors).
 flat out vec3 vFramePal[3];
@@ -414,44 +411,11 @@ flat out vec4 vShapeR;       //   their centre line's y, their radii, 1 / the be
 #if HAS(L_SPARKLES)
 flat out vec3 vSparkSlot;    // a slot's width, 1 / it, half of it
 #endif
-#if HAS(L_SHEEN)
-flat out vec3 vSheen;        // the streak's offset across, 2 / its width, its alpha
-#endif
-#if HAS(L_GLOW)
-flat out vec2 vHover;        // the cursor's x and how much the bar brightens under it
-#endif
-#if HAS(L_REACT)
-flat out vec4 vRipX;         // the four ripples' centres (x), radii and alphas
-flat out vec4 vRipR;
-flat out vec4 vRipA;
-flat out vec4 vNotice;       // the two notification waves' x (xy) and alphas (zw),
-flat out vec3 vNoticeColor[2];  // and colours
-#endif
-#if HAS(L_FESTIVE)
-flat out float vGarland;     // the garland's alpha
-flat out vec4 vBurst[2];     // the two newest bursts: centre, radius, alpha; their rays' seed
-flat out vec2 vBurstSeed;    //   and colours
-flat out vec3 vBurstColor[2];
-#endif
-#if HAS(L_RAMP)
-flat out vec4 vRampLms;      // the ramp's first stop as LMS before the cube; the ramp's weight
-flat out vec3 vRampStep[3];  // what each next stop adds to it,
-flat out vec4 vRampK;        //   over 1 / each span (xyz), from (vRampO) …; `keep` (w)
-flat out vec3 vRampO;
-#endif
-#if HAS(L_PROGRESS)
-flat out vec4 vProg;         // the filled end F, the rest's alpha, the shimmer's x and alpha
-flat out vec3 vProgInk;      // the rest's grey, the edge's alpha, the flash's alpha
-#endif
-#if HAS(L_TONE)
-flat out vec4 vTone;         // the night's tint (rgb) and the contrast (w)
-#endif
-#if HAS(L_FADE)
-flat out vec3 vFade;         // 1 / the target's size in pixels, the new look's weight
-#endif
+#if STYLE == AQUARIUM
 // The aquarium's fish: the palette's colours (as in vPal) packed a byte a channel, so a fish's
 // colour is picked by selects on one number instead of three.
-flat out uint vPalBytes[6];
+flat out uvec3 vPalBytes, vPalBytes2;  // colours 0…2 and 3…5
+#endif
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -561,12 +525,12 @@ void meshColumn(float xPixels, vec2 span, float t) {
     meshColumnAt(span.x, t, top0, mid0, bottom0);
     meshColumnAt(span.y, t, top1, mid1, bottom1);
     float p0 = span.x * vFrame.x - sceneFrame().x, k = 1.0 / ((span.y - span.x) * vFrame.x);
-    vMeshTopLine[1] = (top1 - top0) * k;
-    vMeshTopLine[0] = top0 - p0 * vMeshTopLine[1];
-    vMeshMidLine[1] = (mid1 - mid0) * k;
-    vMeshMidLine[0] = mid0 - p0 * vMeshMidLine[1];
-    vMeshBottomLine[1] = (bottom1 - bottom0) * k;
-    vMeshBottomLine[0] = bottom0 - p0 * vMeshBottomLine[1];
+    vMeshTopLine1 = (top1 - top0) * k;
+    vMeshTopLine0 = top0 - p0 * vMeshTopLine1;
+    vMeshMidLine1 = (mid1 - mid0) * k;
+    vMeshMidLine0 = mid0 - p0 * vMeshMidLine1;
+    vMeshBottomLine1 = (bottom1 - bottom0) * k;
+    vMeshBottomLine0 = bottom0 - p0 * vMeshBottomLine1;
 #endif
 }
 
@@ -600,8 +564,8 @@ void auroraColumn(vec2 span) {
     float t = U_TIME.x;
     vec2 x = span * vFrame.x - frame.x;
     vec4 left = auroraAt(x.x, frame.w, t);
-    vAuroraLine[1] = (auroraAt(x.y, frame.w, t) - left) / (x.y - x.x);
-    vAuroraLine[0] = left - x.x * vAuroraLine[1];
+    vAuroraLine1 = (auroraAt(x.y, frame.w, t) - left) / (x.y - x.x);
+    vAuroraLine0 = left - x.x * vAuroraLine1;
     for (int i = 0; i < 3; ++i) vAuroraColor[i] = tailPal(float(i) / 3.0 + 0.02 * t);
 }
 
@@ -694,10 +658,10 @@ void columnColors(float xPixels, vec2 span) {
     // The flow strips at the strip's edges, and the lines through them.
     vec2 ex = span * vFrame.x - frame.x;
     vec2 flow = ex / w + fract(0.05 * FLOW_RATE * t), glow = ex / w + fract(0.15 * t);
-    vFlowLine[1] = (palStrip(flow.y) - palStrip(flow.x)) / (ex.y - ex.x);
-    vFlowLine[0] = palStrip(flow.x) - ex.x * vFlowLine[1];
-    vGlowFlowLine[1] = (palStrip(glow.y) - palStrip(glow.x)) / (ex.y - ex.x);
-    vGlowFlowLine[0] = palStrip(glow.x) - ex.x * vGlowFlowLine[1];
+    vFlowLine1 = (palStrip(flow.y) - palStrip(flow.x)) / (ex.y - ex.x);
+    vFlowLine0 = palStrip(flow.x) - ex.x * vFlowLine1;
+    vGlowFlowLine1 = (palStrip(glow.y) - palStrip(glow.x)) / (ex.y - ex.x);
+    vGlowFlowLine0 = palStrip(glow.x) - ex.x * vGlowFlowLine1;
     for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
     if (STYLE == RIBBON)
         for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
@@ -891,66 +855,6 @@ void layerFrame() {
     float slot = w / float(max(5, int(w / 26.0)));
     vSparkSlot = vec3(slot, 1.0 / slot, 0.5 * slot);
 #endif
-#if HAS(L_SHEEN)
-    // A streak crossing the bar in 3.15 s of every 7 s, 0.9272 x + 0.3746 y across it.
-    float cyc = mod(t, 7.0) / 7.0, b = max(60.0, 0.07 * w);
-    float cx = (w + 2.0 * b) * min(1.0, cyc / 0.45) - b;
-    vSheen = vec3(-(cx * 0.9272 + 0.5 * h * 0.3746), 2.0 / b, cyc < 0.45 ? 0.55 : 0.0);
-#endif
-#if HAS(L_GLOW)
-    vHover = vec2(U_MOUSE.x, 0.22 * max(U_MOUSE.y, 0.0));
-#endif
-#if HAS(L_REACT)
-    vec4 ages = vec4(U_RIP0.yw, U_RIP1.yw);
-    vRipX = vec4(U_RIP0.xz, U_RIP1.xz);
-    vRipR = ages * 140.0;
-    vRipA = mix(vec4(0.0), max(1.0 - ages / 1.3, 0.0) * 0.4, greaterThanEqual(ages, vec4(0.0)));
-    vec2 wave = vec2(U_EV.x, U_MOUSE.z);
-    vNotice = vec4(U_EV.y - wave * 0.5 * w,
-                   mix(vec2(0.0), max(1.0 - wave / 2.0, 0.0) * 0.5, greaterThanEqual(wave, vec2(0.0))));
-    vNoticeColor[0] = pal(0.3 * wave.x);
-    vNoticeColor[1] = pal(0.3 * wave.y);
-#endif
-#if HAS(L_FESTIVE)
-    vGarland = U_FEST.x > 0.5 ? clamp(U_FEST.z, 0.0, 1.0) : 0.0;
-    // A burst every 0.6 s for the first four: the newest two can still be seen.
-    float age = U_FEST.y;
-    int newest = min(int(floor(age / 0.6)), 3);
-    for (int j = 0; j < 2; ++j) {
-        int k = newest - j;
-        float tau = age - float(k) * 0.6;
-        bool shown = age >= 0.0 && k >= 0 && tau <= 1.8;
-        vBurst[j] = vec4((0.15 + 0.7 * rnd(k, 1)) * w, (0.3 + 0.3 * rnd(k, 2)) * h,
-                         3.0 * h * (1.0 - exp(-tau * 2.5)), shown ? 1.0 - tau / 1.8 : 0.0);
-        vBurstSeed[j] = float(k * 13);
-        vBurstColor[j] = mix(pal(rnd(k, 4)), vec3(1.0), 0.4);
-    }
-#endif
-#if HAS(L_RAMP)
-    // Stop i's colour counts in full from its place on; between two stops the LMS is linear.
-    vec4 s[4] = vec4[](f[21], f[22], f[23], f[24]);
-    vRampLms = vec4(kLabToLms * s[0].xyz, U_DLX.x < 2.0 ? 0.0 : 0.6);
-    for (int i = 0; i < 3; ++i) {
-        vRampStep[i] = kLabToLms * (s[i + 1].xyz - s[i].xyz);
-        vRampK[i] = 1.0 / max(s[i + 1].w - s[i].w, 1e-4);
-        vRampO[i] = -s[i].w * vRampK[i];
-    }
-    vRampK.w = clamp(U_DLX.y, 0.0, 1.0);
-#endif
-#if HAS(L_PROGRESS)
-    // The part not yet reached veiled, a shimmer over the filled part, an edge; a flash.
-    bool dark = U_STYLE.w > 0.5, shown = U_PROG.x >= 0.0;
-    float filled = U_PROG.x * w;
-    vProg = vec4(filled, shown ? (dark ? 0.55 : 0.6) : 0.0, (80.0 + filled) * fract(0.4 * t) - 80.0,
-                 shown && U_PROG.y > 0.5 && filled > 4.0 ? 0.55 : 0.0);
-    vProgInk = vec3(dark ? 0.0 : 1.0, shown ? 0.9 : 0.0, max(U_PROG.z, 0.0));
-#endif
-#if HAS(L_TONE)
-    vTone = vec4(U_PROG.w > 0.5 ? vec3(0.82, 0.86, 0.98) : vec3(1.0), U_MISC.w > 0.5 ? 1.15 : 1.0);
-#endif
-#if HAS(L_FADE)
-    vFade = vec3(1.0 / max(U_RES.xy, vec2(1.0)), U_TR.x >= 0.0 ? U_TR.x : 1.0);
-#endif
 }
 
 void bar_vertex() {
@@ -1054,7 +958,8 @@ void bar_vertex() {
     float arc = clamp((U_DAY.x - rise) / (set - rise), 0.0, 1.0);
     // The tint over the luma of the colour it tints: divided by its own luma here.
     vec3 tint = fromOKLab(vec3(0.75, chroma / 1000.0 * vec2(cos(hue), sin(hue))));
-    vTint = vec4(tint / max(dot(tint, vec3(0.299, 0.587, 0.114)), 0.05), 0.45 * sin(3.14159265 * arc));
+    vTint = vec4(tint / max(dot(tint, vec3(0.299, 0.587, 0.114)), 0.05),
+                 0.45 * sin(3.14159265 * arc));
 #endif
     // Glint m of row i shines with sin(1.7 i + 2.2 T + 2.3 m): the parts of T and m here.
     vec4 m4 = vec4(0.0, 1.0, 2.0, 3.0);
@@ -1072,10 +977,13 @@ void bar_vertex() {
     // The bar layers (see layerFrame).
     layerFrame();
 #if STYLE == AQUARIUM
+    uint bytes[6];
     for (int k = 0; k < 6; ++k) {
         uvec3 c = uvec3(clamp(vPal[k], 0.0, 1.0) * 255.0 + 0.5);
-        vPalBytes[k] = c.r | c.g << 8 | c.b << 16;
+        bytes[k] = c.r | c.g << 8 | c.b << 16;
     }
+    vPalBytes = uvec3(bytes[0], bytes[1], bytes[2]);
+    vPalBytes2 = uvec3(bytes[3], bytes[4], bytes[5]);
 #endif
 }
 
@@ -1104,11 +1012,11 @@ in vec4 vMeshTop;
 in vec3 vMeshMid;
 in vec3 vMeshBottom;
 #else
-flat in vec4 vMeshTopLine[2];
-flat in vec3 vMeshMidLine[2];
-flat in vec3 vMeshBottomLine[2];
+flat in vec4 vMeshTopLine0, vMeshTopLine1;
+flat in vec3 vMeshMidLine0, vMeshMidLine1;
+flat in vec3 vMeshBottomLine0, vMeshBottomLine1;
 #endif
-flat in vec4 vAuroraLine[2];
+flat in vec4 vAuroraLine0, vAuroraLine1;
 flat in vec3 vAuroraColor[3];
 flat in vec4 vComet[3];
 flat in vec3 vCometLength;
@@ -1127,11 +1035,11 @@ flat in float vSparkReach;
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
 flat in float vWaveInvH;
-flat in vec3 vFlowLine[2];
-flat in vec3 vGlowFlowLine[2];
+flat in vec3 vFlowLine0, vFlowLine1;
+flat in vec3 vGlowFlowLine0, vGlowFlowLine1;
 // The flow strips at the pixel.
-#define vFlow (vFlowLine[0] + vFlowLine[1] * P.x)
-#define vGlowFlow (vGlowFlowLine[0] + vGlowFlowLine[1] * P.x)
+#define vFlow (vFlowLine0 + vFlowLine1 * P.x)
+#define vGlowFlow (vGlowFlowLine0 + vGlowFlowLine1 * P.x)
 in vec3 vColumnPal[3];
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
@@ -1172,42 +1080,9 @@ flat in vec4 vShapeR;
 #if HAS(L_SPARKLES)
 flat in vec3 vSparkSlot;
 #endif
-#if HAS(L_SHEEN)
-flat in vec3 vSheen;
+#if STYLE == AQUARIUM
+flat in uvec3 vPalBytes, vPalBytes2;
 #endif
-#if HAS(L_GLOW)
-flat in vec2 vHover;
-#endif
-#if HAS(L_REACT)
-flat in vec4 vRipX;
-flat in vec4 vRipR;
-flat in vec4 vRipA;
-flat in vec4 vNotice;
-flat in vec3 vNoticeColor[2];
-#endif
-#if HAS(L_FESTIVE)
-flat in float vGarland;
-flat in vec4 vBurst[2];
-flat in vec2 vBurstSeed;
-flat in vec3 vBurstColor[2];
-#endif
-#if HAS(L_RAMP)
-flat in vec4 vRampLms;
-flat in vec3 vRampStep[3];
-flat in vec4 vRampK;
-flat in vec3 vRampO;
-#endif
-#if HAS(L_PROGRESS)
-flat in vec4 vProg;
-flat in vec3 vProgInk;
-#endif
-#if HAS(L_TONE)
-flat in vec4 vTone;
-#endif
-#if HAS(L_FADE)
-flat in vec3 vFade;
-#endif
-flat in uint vPalBytes[6];
 // The pixel's row from the bar's top: the city and sunset styles have their scene's row already.
 #if FAM_SUNSET
 #define BAR_ROW (vSunRow + (HAS(L_CAPSULE) ? 2.5 : 0.0))
@@ -1447,9 +1322,9 @@ vec3 mesh(vec2 uv) {
     vec4 topRow = vMeshTop;
     vec3 mid = vMeshMid, bottom = vMeshBottom;
 #else
-    vec4 topRow = vMeshTopLine[0] + vMeshTopLine[1] * P.x;
-    vec3 mid = vMeshMidLine[0] + vMeshMidLine[1] * P.x;
-    vec3 bottom = vMeshBottomLine[0] + vMeshBottomLine[1] * P.x;
+    vec4 topRow = vMeshTopLine0 + vMeshTopLine1 * P.x;
+    vec3 mid = vMeshMidLine0 + vMeshMidLine1 * P.x;
+    vec3 bottom = vMeshBottomLine0 + vMeshBottomLine1 * P.x;
 #endif
     float v = clamp(uv.y, 0.0, 1.0), y1 = topRow.w;
     bool top = v < y1;
@@ -1609,7 +1484,8 @@ float sparkles() {
     float u = (0.6 + 0.4 * g) * (1.4 + 2.6 * r.z);
     float margin = min(2.4 * u, vSparkSlot.z);
     vec4 place = rnd4(i * 64 + int(cyc), 103);  // where it stands this cycle
-    vec2 at = vec2(slot * slotW + mix(margin, slotW - margin, place.x), (0.15 + 0.7 * place.y) * S.y);
+    vec2 at = vec2(slot * slotW + mix(margin, slotW - margin, place.x),
+                   (0.15 + 0.7 * place.y) * S.y);
     vec2 q = abs(P - at);
     float star = fill((max(q.x, q.y) + 6.727 * min(q.x, q.y) - 1.7 * u) * (1.0 / 7.8));
     float lit = max(0.45 * g * max(0.0, 1.0 - length(q) / (2.4 * u)), 0.95 * g * star);
@@ -1635,29 +1511,31 @@ void textVeil(inout vec4 acc) {
     layer(acc, vec3(vLayerK.w), o);
 }
 
-#if HAS(L_PROGRESS)
-// The progress strip: the part not yet reached veiled, a shimmer over the filled part, an edge;
-// and the flash over the whole bar.
+// The progress strip: the part not yet reached veiled, a shimmer over the filled part, an edge.
 void progress(inout vec4 acc) {
-    float F = vProg.x;
-    float past = step(F, P.x);
-    layer(acc, vec3(vProgInk.x), vProg.y * past);
-    float s = (P.x - vProg.z) * (1.0 / 80.0);
-    addLight(acc, vec3(1.0), vProg.w * (1.0 - past) * max(0.0, 1.0 - abs(s * 2.0 - 1.0)));
-    layer(acc, vec3(1.0), vProgInk.y * gauss((P.x - F) * (1.0 / 1.6)));
-    layer(acc, vec3(1.0), vProgInk.z);
+    float pr = U_PROG.x;
+    if (pr < 0.0) return;
+    float F = pr * S.x;
+    if (P.x >= F) layer(acc, vec3(U_STYLE.w > 0.5 ? 0.0 : 1.0), U_STYLE.w > 0.5 ? 0.55 : 0.6);
+    if (U_PROG.y > 0.5 && F > 4.0 && P.x < F) {
+        float x = (80.0 + F) * fract(0.4 * T) - 80.0;
+        float s = (P.x - x) / 80.0;
+        if (s >= 0.0 && s <= 1.0) addLight(acc, vec3(1.0), 0.55 * (1.0 - abs(s * 2.0 - 1.0)));
+    }
+    layer(acc, vec3(1.0), 0.9 * gauss((P.x - F) / 1.6));
 }
-#endif
 
-#if HAS(L_SHEEN)
 // The sheen: a diagonal streak crossing the bar in 3.15 s of every 7 s.
 void sheen(inout vec4 acc) {
-    float across = P.x * 0.9272 + P.y * 0.3746 + vSheen.x;
-    addLight(acc, vec3(1.0), vSheen.z * max(0.0, 1.0 - abs(across) * vSheen.y));
+    float cyc = mod(T, 7.0) / 7.0;
+    if (cyc >= 0.45) return;
+    float b = max(60.0, 0.07 * S.x);
+    float cx = (S.x + 2.0 * b) * min(1.0, cyc / 0.45) - b;
+    float lx = (P.x - cx) * 0.9272 + (P.y - 0.5 * S.y) * 0.3746;
+    float s = abs(lx) / (0.5 * b);
+    if (s < 1.0) addLight(acc, vec3(1.0), 0.55 * (1.0 - s));
 }
-#endif
 
-#if HAS(L_GLOW)
 // The glow line: the palette flowing fast along the lower edge; and the bar brightening
 // under the cursor.
 void glowLine(inout vec4 acc) {
@@ -1667,9 +1545,9 @@ void glowLine(inout vec4 acc) {
     float band = 0.9 * (smoothstep(-1.6, 1.6, z0) - smoothstep(-1.6, 1.6, (P.y - h) / 6.0));
     layer(acc, c, band);
     layer(acc, c, step(h - 2.0, P.y));
-    addLight(acc, vec3(1.0), vHover.y * gauss((P.x - vHover.x) * (1.0 / 60.0)));
+    float fade = U_MOUSE.y;
+    if (fade > 0.0) addLight(acc, vec3(1.0), 0.22 * fade * gauss((P.x - U_MOUSE.x) / 60.0));
 }
-#endif
 
 // The top rim of the full bar: a light top edge, a light and a dark hairline at the bottom.
 void topRim(inout vec4 acc) {
@@ -1685,7 +1563,8 @@ void topRim(inout vec4 acc) {
 void bezel(inout vec4 acc, float d) {
     float inside = -d;
     layer(acc, vec3(0.0), 0.4 * (1.0 - smoothstep(0.0, 4.0, inside)));
-    if (inside > 2.0 && P.y < 0.5 * S.y) layer(acc, vec3(1.0), 0.3 * (1.0 - (P.y - 2.0) * vShapeR.w));
+    if (inside > 2.0 && P.y < 0.5 * S.y)
+        layer(acc, vec3(1.0), 0.3 * (1.0 - (P.y - 2.0) * vShapeR.w));
     if (inside < 1.8) {
         float v = clamp(P.y * vLayerK.z, 0.0, 1.0) * 3.0;
         vec4 g = v < 1.0 ? mix(vec4(1.0, 1.0, 1.0, 0.95), vec4(1.0, 1.0, 1.0, 0.35), v)
@@ -1701,60 +1580,73 @@ float levelCapsule(vec2 p, vec2 ends, float r) {
 }
 #endif
 
-#if HAS(L_REACT)
-// Click ripples and notification waves (the "react" effect). The rings' light adds up before
-// it is laid on (the same as one after another: each is white, the sum clamps at 1).
+// Click ripples and notification waves (the "react" effect).
 void ripples(inout vec4 acc) {
-    vec4 dx = P.x - vRipX;
-    float dy = 2.0 * P.y - S.y;
-    vec4 t = clamp(abs(sqrt(dx * dx + dy * dy) - vRipR) * (1.0 / 6.0), 0.0, 1.0);
-    vec4 a = (1.0 - t * t * (3.0 - 2.0 * t)) * vRipA;
-    addLight(acc, vec3(1.0), a.x + a.y + a.z + a.w);
-    vec2 x = (P.x - vNotice.xy) * (1.0 / 40.0);
-    vec2 band = exp(-x * x) * vNotice.zw;
-    addLight(acc, vNoticeColor[0], band.x);
-    addLight(acc, vNoticeColor[1], band.y);
-}
-#endif
-
-#if HAS(L_FESTIVE)
-// The New Year season: a garland of twinkling bulbs along the top, and fireworks.
-void festive(inout vec4 acc) {
-    float ramp = vGarland;
-    float x = P.x * (1.0 / 18.0);
-    float cell = floor(x), u = x - cell;
-    float wire = 1.5 + 3.0 * u * (1.0 - u);
-    layer(acc, vec3(0.1, 0.25, 0.1), ramp * fill(abs(P.y - wire) - 0.4));
-    int i = int(cell), m = i & 3;
-    vec3 c = m < 2 ? (m < 1 ? vec3(1.0, 0.25, 0.2) : vec3(0.3, 1.0, 0.4))
-                   : (m < 3 ? vec3(1.0, 0.8, 0.2) : vec3(0.3, 0.6, 1.0));
-    float on = 0.55 + 0.45 * wave(T * 0.8 + rnd(i, 1));
-    vec2 q = P - vec2((cell + 0.5) * 18.0, 1.5 + 3.0 * 0.25 + 1.6);
-    layer(acc, c, ramp * fill(length(q * vec2(1.0, 0.75)) - 1.4));
-    addLight(acc, c, ramp * 0.5 * on * max(0.0, 1.0 - length(q) * (1.0 / 6.0)));
-    for (int j = 0; j < 2; ++j) {
-        vec4 b = vBurst[j];
-        vec2 d = P - b.xy;
-        float r = length(d);
-        ivec2 ray = ivec2(floor(d * (5.0 / max(r, 1e-3)))) + ivec2(int(vBurstSeed[j]), 0);
-        float t = clamp(abs(r - b.z) * (1.0 / 2.5), 0.0, 1.0);
-        float spark = (1.0 - t * t * (3.0 - 2.0 * t)) * step(0.55, rnd2(ray)) * b.w;
-        addLight(acc, vBurstColor[j], spark);
+    for (int i = 0; i < 4; ++i) {
+        vec4 lane = i < 2 ? U_RIP0 : U_RIP1;
+        vec2 r = (i % 2 == 0) ? lane.xy : lane.zw;
+        if (r.y < 0.0) continue;
+        float ring = abs(length((P - vec2(r.x, 0.5 * S.y)) * vec2(1.0, 2.0)) - r.y * 140.0);
+        addLight(acc, vec3(1.0), (1.0 - smoothstep(0.0, 6.0, ring)) * (1.0 - r.y / 1.3) * 0.4);
+    }
+    for (int k = 0; k < 2; ++k) {
+        float age = k == 0 ? U_EV.x : U_MOUSE.z;
+        if (age < 0.0) continue;
+        float x = U_EV.y - age * 0.5 * S.x;
+        float band = gauss((P.x - x) / 40.0) * (1.0 - age / 2.0);
+        addLight(acc, pal(0.3 * age), 0.5 * band);
     }
 }
-#endif
 
-#if HAS(L_RAMP)
+// The New Year season: a garland of twinkling bulbs along the top, and fireworks.
+void festive(inout vec4 acc) {
+    float ramp = clamp(U_FEST.z, 0.0, 1.0);
+    if (U_FEST.x > 0.5 && ramp > 0.0) {
+        float pitch = 18.0;
+        int i = int(floor(P.x / pitch));
+        float u = fract(P.x / pitch);
+        float wire = 1.5 + 3.0 * u * (1.0 - u);
+        layer(acc, vec3(0.1, 0.25, 0.1), ramp * fill(abs(P.y - wire) - 0.4));
+        vec2 bulb = vec2((float(i) + 0.5) * pitch, 1.5 + 3.0 * 0.25 + 1.6);
+        vec3 colours[4] = vec3[](vec3(1.0, 0.25, 0.2), vec3(0.3, 1.0, 0.4), vec3(1.0, 0.8, 0.2), vec3(0.3, 0.6, 1.0));
+        vec3 c = colours[(i % 4 + 4) % 4];
+        float on = 0.55 + 0.45 * wave(T * 0.8 + rnd(i, 1));
+        layer(acc, c, ramp * fill(length((P - bulb) * vec2(1.0, 0.75)) - 1.4));
+        addLight(acc, c, ramp * glow(P, bulb, 6.0, 0.5 * on));
+    }
+    float age = U_FEST.y;
+    if (age < 0.0) return;
+    // A burst every 0.6 s for the first four: the newest two can still be seen.
+    int newest = min(int(floor(age / 0.6)), 3);
+    for (int j = 0; j < 2; ++j) {
+        int k = newest - j;
+        float tau = age - float(k) * 0.6;
+        if (k < 0 || tau > 1.8) continue;
+        vec2 c = vec2((0.15 + 0.7 * rnd(k, 1)) * S.x, (0.3 + 0.3 * rnd(k, 2)) * S.y);
+        vec2 q = P - c;
+        float r = length(q);
+        float radius = 3.0 * S.y * (1.0 - exp(-tau * 2.5));
+        float ray = step(0.55, rnd2(ivec2(floor(q / max(r, 1e-3) * 5.0)) + ivec2(k * 13, 0)));
+        float spark = (1.0 - smoothstep(0.0, 2.5, abs(r - radius))) * ray * (1.0 - tau / 1.8);
+        addLight(acc, mix(pal(rnd(k, 4)), vec3(1.0), 0.4), spark);
+    }
+}
+
 // The light ramp: colour stops along the bar, given in OKLab. The scene takes the ramp's
 // colour; `keep` is how much of the scene's own light stays in it.
 vec3 lightRamp(vec3 col) {
-    float u = P.x * vLayerK.y;
-    vec3 k = clamp(u * vRampK.xyz + vRampO, 0.0, 1.0);
-    vec3 ramp = fromLms(vRampLms.xyz + k.x * vRampStep[0] + k.y * vRampStep[1] + k.z * vRampStep[2]);
+    if (U_DLX.x < 2.0) return col;
+    float u = P.x / max(S.x, 1.0);
+    vec4 s0 = f[21], s1 = f[22], s2 = f[23], s3 = f[24];
+    vec3 lab = s0.xyz;
+    if (u >= s3.w) lab = s3.xyz;
+    else if (u >= s2.w) lab = mix(s2.xyz, s3.xyz, (u - s2.w) / max(s3.w - s2.w, 1e-4));
+    else if (u >= s1.w) lab = mix(s1.xyz, s2.xyz, (u - s1.w) / max(s2.w - s1.w, 1e-4));
+    else if (u >= s0.w) lab = mix(s0.xyz, s1.xyz, (u - s0.w) / max(s1.w - s0.w, 1e-4));
+    vec3 ramp = fromOKLab(lab);
     vec3 lit = ramp * (luma(col) / max(luma(ramp), 0.05));
-    return mix(col, clamp(mix(ramp, lit, vRampK.w), 0.0, 1.0), vRampLms.w);
+    return mix(col, clamp(mix(ramp, lit, clamp(U_DLX.y, 0.0, 1.0)), 0.0, 1.0), 0.6);
 }
-#endif
 
 // ---------------------------------------------------------------------------------------
 // Entry point
@@ -1834,9 +1726,11 @@ void bar_fragment() {
 #if HAS(L_CAPSULE)
     origin = vec2(5.0, 2.5);
     S = max(bar - vec2(10.0, 5.0), vec2(1.0));
-    float edge = min(levelCapsule(pt, vShapeX.xy, vShapeR.y), levelCapsule(pt, vShapeX.zw, vShapeR.z));
+    // The distance to the capsules' edge, negative inside.
+    float edge =
+        min(levelCapsule(pt, vShapeX.xy, vShapeR.y), levelCapsule(pt, vShapeX.zw, vShapeR.z));
     float mask = fill(edge);
-    // Negative inside; outside the capsules nothing to draw (the target is cleared to transparent).
+    // Outside the capsules: nothing to draw (the target is cleared to transparent).
     if (mask <= 0.0) discard;
 #endif
     P = pt - origin;
@@ -1860,8 +1754,8 @@ void bar_fragment() {
     col = mix(col, vTint.rgb * luma(col), vTint.w);
 #endif
 #if HAS(L_TONE)
-    // Night and increased contrast (clamped below).
-    col = (col * vTone.rgb - 0.5) * vTone.w + 0.5;
+    if (U_PROG.w > 0.5) col *= vec3(0.82, 0.86, 0.98);
+    if (U_MISC.w > 0.5) col = clamp((col - 0.5) * 1.15 + 0.5, 0.0, 1.0);
 #endif
     float a = sceneAlpha * vBar.z;
     vec4 acc = vec4(clamp(col, 0.0, 1.0) * a, a);
@@ -1870,6 +1764,7 @@ void bar_fragment() {
 #endif
 #if HAS(L_PROGRESS)
     progress(acc);
+    if (U_PROG.z > 0.0) layer(acc, vec3(1.0), U_PROG.z);
 #endif
 #if HAS(L_SHEEN)
     sheen(acc);
@@ -1895,7 +1790,10 @@ void bar_fragment() {
     outColor = acc;
 #endif
 #if HAS(L_FADE)
-    outColor = mix(texture(prevTex, gl_FragCoord.xy * vFade.xy), outColor, vFade.z);
+    if (U_TR.x >= 0.0) {
+        vec4 old = texture(prevTex, gl_FragCoord.xy / U_RES.xy);
+        outColor = mix(old, outColor, U_TR.x);
+    }
 #endif
     fragColor = outColor;
 }

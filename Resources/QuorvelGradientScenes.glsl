@@ -282,7 +282,7 @@ vec3 auroraScene() {
     // The curtains' light fades downwards the same way for all three; their cover stays
     // within 0…1, so it needs no clamping.
     float fade = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
-    vec4 tops = vAuroraLine[0] + vAuroraLine[1] * P.x;  // the curtains' tops, the ground
+    vec4 tops = vAuroraLine0 + vAuroraLine1 * P.x;  // the curtains' tops, the ground
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         float a = fade;
@@ -322,10 +322,15 @@ float gridLineOnScreen(float coord, float halfWidth, float fw, float invFw) {
 
 // palPick for the fish, from the palette's colours packed a byte a channel (see vPalBytes).
 vec3 fishColor(float r) {
+#if STYLE == AQUARIUM
     float k = floor(r * palN());
-    uint c = k < 2.0 ? (k < 1.0 ? vPalBytes[0] : vPalBytes[1])
-                     : (k < 3.0 ? vPalBytes[2] : (k < 4.0 ? vPalBytes[3] : (k < 5.0 ? vPalBytes[4] : vPalBytes[5])));
+    uint low = k < 1.0 ? vPalBytes.x : (k < 2.0 ? vPalBytes.y : vPalBytes.z);
+    uint high = k < 4.0 ? vPalBytes2.x : (k < 5.0 ? vPalBytes2.y : vPalBytes2.z);
+    uint c = k < 3.0 ? low : high;
     return vec3(uvec3(c, c >> 8, c >> 16) & 0xFFu) * (1.0 / 255.0);
+#else
+    return vec3(0.0);
+#endif
 }
 
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
