@@ -302,19 +302,27 @@ flat out vec4 vGlintA;    // the sea's glints m = 0…3, m = 4 in vGlintB.x: sin
 flat out vec4 vGlintC;    //   cos of it (C), and their sideways sway in points (D)
 flat out vec4 vGlintD;
 flat out vec3 vGlintB;    // m = 4: sin, cos, sway
-flat out vec4 vTint;      // the theme's day tint and how strongly it shows now
+flat out vec4 vTint;      // the theme's day tint over its luma, and how strongly it shows now
 // The palette laid out for sampling without indexing: colour k mod n at k (vPal), and the
 // palette without its first colour the same way (vTail).
 flat out vec3 vPal[7];
 flat out vec3 vTail[6];
 // Per column, linear across a strip: the mesh gradient's top row colour and the height of its
-// middle row (w), the middle and the bottom row colours.
+// middle row (w), the middle and the bottom row colours. Outside the pixel styles' art each is
+// a line across its strip, …0 + …1 · P.x, from two flat values: a software device
+// interpolates a smooth value for about the price of seven flat ones.
+#if IS_PIXEL
 out vec4 vMeshTop;
 out vec3 vMeshMid;
 out vec3 vMeshBottom;
+#else
+flat out vec4 vMeshTopLine0, vMeshTopLine1;
+flat out vec3 vMeshMidLine0, vMeshMidLine1;
+flat out vec3 vMeshBottomLine0, vMeshBottomLine1;
+#endif
 // Per column: the aurora's three curtain tops and the ground line (points); flat: the
 // curtains' colours.
-out vec4 vAurora;
+flat out vec4 vAuroraLine0, vAuroraLine1;  // as a line over P.x (see vMeshTopLine0)
 flat out vec3 vAuroraColor[3];
 // The comets: the tail's end and the way from it to the head (points), 1 / the tail's squared
 // length, and the tail's colour at its end and how it changes to the head's.
@@ -324,7 +332,7 @@ flat out vec3 vCometTail[3];
 flat out vec3 vCometHead[3];
 // Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip);
 // flat: the lines' colours.
-out float vWaveS;
+flat out vec2 vWaveS;  // as a line over P.x, x + y · P.x (see vMeshTopLine)
 flat out vec3 vWaveA;
 flat out vec3 vWaveB;
 flat out vec3 vWaveC;
@@ -341,10 +349,11 @@ flat out vec4 vSparkReach;
 flat out vec3 vWaveCrest[3];
 flat out vec3 vWaveWash;
 flat out float vWaveInvH;  // 1 / the scene's height in points (the waves scene)
-// Per column: the flow strip at the style's rate, the glow line's (three times as fast) and up
+// Per column: the flow strip at the style's rate, the glow line's (three times as fast), each
+// as a line across its strip over P.x (see vMeshTopLine and the fragment stage's vFlow), and up
 // to three palette colours of the style's own (see columnColors).
-out vec3 vFlow;
-out vec3 vGlowFlow;
+flat out vec3 vFlowLine0, vFlowLine1;
+flat out vec3 vGlowFlowLine0, vGlowFlowLine1;
 out vec3 vColumnPal[3];
 // Palette colours the style needs once per frame (see frameColors).
 flat out vec3 vFramePal[3];
@@ -396,6 +405,21 @@ flat out vec4 vBar;         // the bar's width (points), time, the scene's alpha
 flat out vec4 vBarFlags;    // U_ZONES.w, U_STYLE.w, U_MISC.x, U_MISC.w
 flat out float vBarShape;   // U_STYLE.z
 out float vBarRow;
+// The bar layers drawn over the scene: what is fixed for a frame (see layerFrame), each
+// layer's values only where its pipeline draws it. A lane that is off shows as an alpha of 0.
+flat out vec4 vLayerK;       // 1 / AA, 1 / the scene's width and height, the veil's grey
+#if HAS(L_CAPSULE)
+flat out vec4 vShapeX;       // the capsules' ends: the first's x (xy), the second's (zw);
+flat out vec4 vShapeR;       //   their centre line's y, their radii, 1 / the bezel's gloss height
+#endif
+#if HAS(L_SPARKLES)
+flat out vec3 vSparkSlot;    // a slot's width, 1 / it, half of it
+#endif
+#if STYLE == AQUARIUM
+// The aquarium's fish: the palette's colours (as in vPal) packed a byte a channel, so a fish's
+// colour is picked by selects on one number instead of three.
+flat out uvec3 vPalBytes, vPalBytes2;  // colours 0…2 and 3…5
+#endif
 
 
 // The nine keyframes of the sky through the day (minute, three colours).
@@ -469,7 +493,7 @@ void stripVertex(out float xPixels, out vec2 span) {
     if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
 }
 
-void meshColumn(float xPixels, float t) {
+void meshColumnAt(float xPixels, float t, out vec4 top, out vec3 mid, out vec3 bottom) {
     float s = 0.55 * t;
     vec4 x0 = vec4(0.0, 0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0), 1.0);
     vec4 x1 = vec4(0.0, 0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0), 1.0);
@@ -482,9 +506,36 @@ void meshColumn(float xPixels, float t) {
     for (int k = 0; k < 12; ++k) c[k] = pal(0.11 * float(k) + 0.03 * t);
     int j = u < x1.y ? 0 : (u < x1.z ? 1 : 2);
     float fs = clamp((u - x1[j]) / max(x1[j + 1] - x1[j], 1e-4), 0.0, 1.0);
-    vMeshTop = vec4(meshRow(u, x0, c[0], c[1], c[2], c[3]), mix(y1[j], y1[j + 1], fs));
-    vMeshMid = meshRow(u, x1, c[4], c[5], c[6], c[7]);
-    vMeshBottom = meshRow(u, x2, c[8], c[9], c[10], c[11]);
+    top = vec4(meshRow(u, x0, c[0], c[1], c[2], c[3]), mix(y1[j], y1[j + 1], fs));
+    mid = meshRow(u, x1, c[4], c[5], c[6], c[7]);
+    bottom = meshRow(u, x2, c[8], c[9], c[10], c[11]);
+#if STYLE == VIVID || STYLE == ABS_MESH
+    // The colours more saturated: mix(luma, colour, k) is linear, so it holds between columns
+    // and rows as well (the fragment stage clamps).
+    float k = STYLE == VIVID ? 1.5 : 1.25;
+    vec3 luma = vec3(0.299, 0.587, 0.114);
+    top.rgb = mix(vec3(dot(top.rgb, luma)), top.rgb, k);
+    mid = mix(vec3(dot(mid, luma)), mid, k);
+    bottom = mix(vec3(dot(bottom, luma)), bottom, k);
+#endif
+}
+void meshColumn(float xPixels, vec2 span, float t) {
+#if IS_PIXEL
+    meshColumnAt(xPixels, t, vMeshTop, vMeshMid, vMeshBottom);
+#else
+    // The mesh at the strip's two edges, and the lines through them over P.x.
+    vec4 top0, top1;
+    vec3 mid0, mid1, bottom0, bottom1;
+    meshColumnAt(span.x, t, top0, mid0, bottom0);
+    meshColumnAt(span.y, t, top1, mid1, bottom1);
+    float p0 = span.x * vFrame.x - sceneFrame().x, k = 1.0 / ((span.y - span.x) * vFrame.x);
+    vMeshTopLine1 = (top1 - top0) * k;
+    vMeshTopLine0 = top0 - p0 * vMeshTopLine1;
+    vMeshMidLine1 = (mid1 - mid0) * k;
+    vMeshMidLine0 = mid0 - p0 * vMeshMidLine1;
+    vMeshBottomLine1 = (bottom1 - bottom0) * k;
+    vMeshBottomLine0 = bottom0 - p0 * vMeshBottomLine1;
+#endif
 }
 
 
@@ -501,17 +552,25 @@ float ridgeV(float x, float scale) {
 }
 
 // The aurora's curtains and ground at the column.
-void auroraColumn(float xPixels) {
-    vec4 frame = sceneFrame();
-    float x = xPixels * vFrame.x - frame.x, h = frame.w, t = U_TIME.x;
+vec4 auroraAt(float x, float h, float t) {
+    vec4 tops;
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         float s = 0.5 + 0.5 * sin(0.006 * x + (0.5 + 0.15 * fi) * t + 2.1 * fi);
         float r = sin(0.017 * x - 0.9 * t + fi);
-        vAurora[i] = (0.08 + 0.3 * s + 0.12 * r) * h;
-        vAuroraColor[i] = tailPal(fi / 3.0 + 0.02 * t);
+        tops[i] = (0.08 + 0.3 * s + 0.12 * r) * h;
     }
-    vAurora.w = h * (0.78 + 0.12 * ridgeV(x, 0.02));
+    tops.w = h * (0.78 + 0.12 * ridgeV(x, 0.02));
+    return tops;
+}
+void auroraColumn(vec2 span) {
+    vec4 frame = sceneFrame();
+    float t = U_TIME.x;
+    vec2 x = span * vFrame.x - frame.x;
+    vec4 left = auroraAt(x.x, frame.w, t);
+    vAuroraLine1 = (auroraAt(x.y, frame.w, t) - left) / (x.y - x.x);
+    vAuroraLine0 = left - x.x * vAuroraLine1;
+    for (int i = 0; i < 3; ++i) vAuroraColor[i] = tailPal(float(i) / 3.0 + 0.02 * t);
 }
 
 // The three comets of this moment.
@@ -597,11 +656,16 @@ vec3 palStrip(float x) {
 
 // What depends on the column alone: the flow strip scrolling left every 20 s (at the style's
 // rate, and the glow line's), and the palette colours some styles take along the bar.
-void columnColors(float xPixels) {
+void columnColors(float xPixels, vec2 span) {
     vec4 frame = sceneFrame();
     float x = xPixels * vFrame.x - frame.x, w = max(frame.z, 1.0), t = U_TIME.x;
-    vFlow = palStrip(x / w + fract(0.05 * FLOW_RATE * t));
-    vGlowFlow = palStrip(x / w + fract(0.15 * t));
+    // The flow strips at the strip's edges, and the lines through them.
+    vec2 ex = span * vFrame.x - frame.x;
+    vec2 flow = ex / w + fract(0.05 * FLOW_RATE * t), glow = ex / w + fract(0.15 * t);
+    vFlowLine1 = (palStrip(flow.y) - palStrip(flow.x)) / (ex.y - ex.x);
+    vFlowLine0 = palStrip(flow.x) - ex.x * vFlowLine1;
+    vGlowFlowLine1 = (palStrip(glow.y) - palStrip(glow.x)) / (ex.y - ex.x);
+    vGlowFlowLine0 = palStrip(glow.x) - ex.x * vGlowFlowLine1;
     for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
     if (STYLE == RIBBON)
         for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
@@ -795,6 +859,32 @@ void sunsetFrame(float t) {
 }
 #endif
 
+// The bar layers' values for this frame (see the layer functions in the fragment stage).
+void layerFrame() {
+    vec4 frame = sceneFrame();
+    float w = max(frame.z, 1.0), h = frame.w, t = U_TIME.x;
+    vLayerK = vec4(max(U_RES.z, 0.0001), 1.0 / w, 1.0 / max(h, 1.0), U_ZONES.w > 0.5 ? 0.0 : 1.0);
+#if HAS(L_CAPSULE)
+    // The pill's one capsule, or the islands' two (one that is too narrow stands far away).
+    float r = 0.5 * h, y = frame.y + r;
+    vec4 isl = U_ISLANDS;
+    float rl = min(r, 0.5 * max(isl.y - isl.x, 0.0)), rr = min(r, 0.5 * max(isl.w - isl.z, 0.0));
+    vec2 far = vec2(-1e4);
+    vShapeX = vec4(isl.y - isl.x > 1.0 ? isl.xy + vec2(rl, -rl) : far,
+                   isl.w - isl.z > 1.0 ? isl.zw + vec2(rr, -rr) : far);
+    vShapeR = vec4(y, rl, rr, 1.0 / (0.5 * h - 2.0));
+    if (int(U_STYLE.z) == 1) {
+        vec2 ends = frame.x + vec2(r, frame.z - r);
+        vShapeX = vec4(min(ends.x, ends.y), max(ends.x, ends.y), far);
+        vShapeR.yz = vec2(r, 0.0);
+    }
+#endif
+#if HAS(L_SPARKLES)
+    float slot = w / float(max(5, int(w / 26.0)));
+    vSparkSlot = vec3(slot, 1.0 / slot, 0.5 * slot);
+#endif
+}
+
 void bar_vertex() {
     float xPixels;
     vec2 span;
@@ -822,20 +912,21 @@ void bar_vertex() {
     float t = U_TIME.x;
     if (STYLE == VIVID || STYLE == ABS_MESH) t *= 1.8;
 #if MESH_COLUMNS
-    meshColumn(xPixels, t);
+    meshColumn(xPixels, span, t);
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);
-    vWaveS = (xPixels - span.x) / (span.y - span.x);
+    vec2 ex = span * vFrame.x - sceneFrame().x;
+    vWaveS = vec2(-ex.x, 1.0) / (ex.y - ex.x);
 #endif
 #if FAM_WAVES
     waveColors();
 #endif
 #if FAM_AURORA
-    auroraColumn(xPixels);
+    auroraColumn(span);
 #endif
 #if COLUMNS
-    columnColors(xPixels);
+    columnColors(xPixels, span);
 #endif
     frameColors();
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
@@ -895,7 +986,9 @@ void bar_vertex() {
         set = 0.75;
     }
     float arc = clamp((U_DAY.x - rise) / (set - rise), 0.0, 1.0);
-    vTint = vec4(fromOKLab(vec3(0.75, chroma / 1000.0 * vec2(cos(hue), sin(hue)))),
+    // The tint over the luma of the colour it tints: divided by its own luma here.
+    vec3 tint = fromOKLab(vec3(0.75, chroma / 1000.0 * vec2(cos(hue), sin(hue))));
+    vTint = vec4(tint / max(dot(tint, vec3(0.299, 0.587, 0.114)), 0.05),
                  0.45 * sin(3.14159265 * arc));
 #endif
     // Glint m of row i shines with sin(1.7 i + 2.2 T + 2.3 m): the parts of T and m here.
@@ -911,6 +1004,17 @@ void bar_vertex() {
         if (minute >= kSkyMinute[i]) key = i;
     float w = (minute - kSkyMinute[key]) / (kSkyMinute[key + 1] - kSkyMinute[key]);
     for (int c = 0; c < 3; ++c) vSky[c] = mix(kSky[key * 3 + c], kSky[key * 3 + 3 + c], w);
+    // The bar layers (see layerFrame).
+    layerFrame();
+#if STYLE == AQUARIUM
+    uint bytes[6];
+    for (int k = 0; k < 6; ++k) {
+        uvec3 c = uvec3(clamp(vPal[k], 0.0, 1.0) * 255.0 + 0.5);
+        bytes[k] = c.r | c.g << 8 | c.b << 16;
+    }
+    vPalBytes = uvec3(bytes[0], bytes[1], bytes[2]);
+    vPalBytes2 = uvec3(bytes[3], bytes[4], bytes[5]);
+#endif
 }
 
 #pragma stage bar_fragment
@@ -933,16 +1037,22 @@ flat in vec3 vGlintB;
 flat in vec4 vTint;
 flat in vec3 vPal[7];
 flat in vec3 vTail[6];
+#if IS_PIXEL
 in vec4 vMeshTop;
 in vec3 vMeshMid;
 in vec3 vMeshBottom;
-in vec4 vAurora;
+#else
+flat in vec4 vMeshTopLine0, vMeshTopLine1;
+flat in vec3 vMeshMidLine0, vMeshMidLine1;
+flat in vec3 vMeshBottomLine0, vMeshBottomLine1;
+#endif
+flat in vec4 vAuroraLine0, vAuroraLine1;
 flat in vec3 vAuroraColor[3];
 flat in vec4 vComet[3];
 flat in vec3 vCometLength;
 flat in vec3 vCometTail[3];
 flat in vec3 vCometHead[3];
-in float vWaveS;
+flat in vec2 vWaveS;
 flat in vec3 vWaveA;
 flat in vec3 vWaveB;
 flat in vec3 vWaveC;
@@ -955,8 +1065,11 @@ flat in vec4 vSparkReach;
 flat in vec3 vWaveCrest[3];
 flat in vec3 vWaveWash;
 flat in float vWaveInvH;
-in vec3 vFlow;
-in vec3 vGlowFlow;
+flat in vec3 vFlowLine0, vFlowLine1;
+flat in vec3 vGlowFlowLine0, vGlowFlowLine1;
+// The flow strips at the pixel.
+#define vFlow (vFlowLine0 + vFlowLine1 * P.x)
+#define vGlowFlow (vGlowFlowLine0 + vGlowFlowLine1 * P.x)
 in vec3 vColumnPal[3];
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
@@ -988,6 +1101,18 @@ flat in vec4 vBar;
 flat in vec4 vBarFlags;
 flat in float vBarShape;
 in float vBarRow;
+// The bar layers (see layerFrame).
+flat in vec4 vLayerK;
+#if HAS(L_CAPSULE)
+flat in vec4 vShapeX;
+flat in vec4 vShapeR;
+#endif
+#if HAS(L_SPARKLES)
+flat in vec3 vSparkSlot;
+#endif
+#if STYLE == AQUARIUM
+flat in uvec3 vPalBytes, vPalBytes2;
+#endif
 // The pixel's row from the bar's top: the city and sunset styles have their scene's row already.
 #if FAM_SUNSET
 #define BAR_ROW (vSunRow + (HAS(L_CAPSULE) ? 2.5 : 0.0))
@@ -1223,11 +1348,19 @@ float sunArc() {
 #if MESH_COLUMNS
 // The mesh at height v of the pixel's column: its three rows blended smoothly.
 vec3 mesh(vec2 uv) {
-    float v = clamp(uv.y, 0.0, 1.0), y1 = vMeshTop.w;
+#if IS_PIXEL
+    vec4 topRow = vMeshTop;
+    vec3 mid = vMeshMid, bottom = vMeshBottom;
+#else
+    vec4 topRow = vMeshTopLine0 + vMeshTopLine1 * P.x;
+    vec3 mid = vMeshMidLine0 + vMeshMidLine1 * P.x;
+    vec3 bottom = vMeshBottomLine0 + vMeshBottomLine1 * P.x;
+#endif
+    float v = clamp(uv.y, 0.0, 1.0), y1 = topRow.w;
     bool top = v < y1;
     float fr = (top ? v : v - y1) / (top ? y1 : 1.0 - y1);
     fr = fr * fr * (3.0 - 2.0 * fr);
-    return top ? mix(vMeshTop.rgb, vMeshMid, fr) : mix(vMeshMid, vMeshBottom, fr);
+    return top ? mix(topRow.rgb, mid, fr) : mix(mid, bottom, fr);
 }
 #else
 vec3 mesh(vec2 uv) {
@@ -1391,26 +1524,29 @@ void moonDisc(inout vec3 col, vec2 c, float r, float dist) {
 // Bar layers
 // ---------------------------------------------------------------------------------------
 
+#if HAS(L_SPARKLES)
 // Sparkles: four-pointed stars in slots of about 26 pt, each appearing somewhere new in its
 // slot every cycle of its own rate, kept far enough from the slot's sides to need no other.
 float sparkles() {
-    float w = S.x, h = S.y;
-    int n = max(5, int(w / 26.0));
-    float slotW = w / float(n);
-    int i = int(floor(P.x / slotW));
-    float phase = T * (0.35 + 0.5 * rnd(i, 101)) + rnd(i, 102);
-    int cyc = int(floor(phase));
-    float s = sin(PI * (phase - float(cyc)));
+    float slotW = vSparkSlot.x;
+    float slot = floor(P.x * vSparkSlot.y);
+    int i = int(slot);
+    vec4 r = rnd4(i, 101);  // the slot's rate, phase and size
+    float phase = T * (0.35 + 0.5 * r.x) + r.y;
+    float cyc = floor(phase);
+    float s = sin(PI * (phase - cyc));
     float g = s * s * s;
-    if (g < 0.02) return 0.0;
-    float u = (0.6 + 0.4 * g) * (1.4 + 2.6 * rnd(i, 105));
-    float margin = min(2.4 * u, 0.5 * slotW);
-    vec2 at = vec2(float(i) * slotW + mix(margin, slotW - margin, rnd(i * 64 + cyc, 103)),
-                   (0.15 + 0.7 * rnd(i * 64 + cyc, 104)) * h);
+    float u = (0.6 + 0.4 * g) * (1.4 + 2.6 * r.z);
+    float margin = min(2.4 * u, vSparkSlot.z);
+    vec4 place = rnd4(i * 64 + int(cyc), 103);  // where it stands this cycle
+    vec2 at = vec2(slot * slotW + mix(margin, slotW - margin, place.x),
+                   (0.15 + 0.7 * place.y) * S.y);
     vec2 q = abs(P - at);
-    float star = fill((max(q.x, q.y) + 6.727 * min(q.x, q.y) - 1.7 * u) / 7.8);
-    return max(glow(P, at, 2.4 * u, 0.45 * g), 0.95 * g * star);
+    float star = fill((max(q.x, q.y) + 6.727 * min(q.x, q.y) - 1.7 * u) * (1.0 / 7.8));
+    float lit = max(0.45 * g * max(0.0, 1.0 - length(q) / (2.4 * u)), 0.95 * g * star);
+    return g < 0.02 ? 0.0 : lit;
 }
+#endif
 
 // A premultiplied colour laid over the bar's colour so far.
 void layer(inout vec4 acc, vec3 c, float a) {
@@ -1427,7 +1563,7 @@ void addLight(inout vec4 acc, vec3 c, float a) {
 void textVeil(inout vec4 acc) {
     float x = P.x * vVeil.x;
     float o = vVeil.w * max(1.0 - clamp(x + vVeil.y, 0.0, 1.0), clamp(x + vVeil.z, 0.0, 1.0));
-    layer(acc, vec3(U_ZONES.w > 0.5 ? 0.0 : 1.0), o);
+    layer(acc, vec3(vLayerK.w), o);
 }
 
 // The progress strip: the part not yet reached veiled, a shimmer over the filled part, an edge.
@@ -1476,21 +1612,28 @@ void topRim(inout vec4 acc) {
     if (P.y >= h - 0.5) layer(acc, vec3(0.0), 0.25);
 }
 
+#if HAS(L_CAPSULE)
 // The bezel of a capsule: inner shadow, gloss, and a rim lit from above. `d` is the distance
 // to the capsule's edge (negative inside).
 void bezel(inout vec4 acc, float d) {
-    float h = S.y;
     float inside = -d;
     layer(acc, vec3(0.0), 0.4 * (1.0 - smoothstep(0.0, 4.0, inside)));
-    if (inside > 2.0 && P.y < 0.5 * h) layer(acc, vec3(1.0), 0.3 * (1.0 - (P.y - 2.0) / (0.5 * h - 2.0)));
+    if (inside > 2.0 && P.y < 0.5 * S.y)
+        layer(acc, vec3(1.0), 0.3 * (1.0 - (P.y - 2.0) * vShapeR.w));
     if (inside < 1.8) {
-        float v = clamp(P.y / h, 0.0, 1.0) * 3.0;
+        float v = clamp(P.y * vLayerK.z, 0.0, 1.0) * 3.0;
         vec4 g = v < 1.0 ? mix(vec4(1.0, 1.0, 1.0, 0.95), vec4(1.0, 1.0, 1.0, 0.35), v)
                          : (v < 2.0 ? mix(vec4(1.0, 1.0, 1.0, 0.35), vec4(0.0, 0.0, 0.0, 0.35), v - 1.0)
                                     : mix(vec4(0.0, 0.0, 0.0, 0.35), vec4(1.0, 1.0, 1.0, 0.5), v - 2.0));
         layer(acc, g.rgb, g.a);
     }
 }
+
+// The distance to a level capsule of the shape: its ends' x and its radius.
+float levelCapsule(vec2 p, vec2 ends, float r) {
+    return length(vec2(p.x - clamp(p.x, ends.x, ends.y), p.y - vShapeR.x)) - r;
+}
+#endif
 
 // Click ripples and notification waves (the "react" effect).
 void ripples(inout vec4 acc) {
@@ -1622,7 +1765,7 @@ void bar_fragment() {
     vec2 pt = vec2(gl_FragCoord.x * vFrame.x, BAR_ROW);
     T = vBar.y;
     AA = vFrame.x;
-    AAI = 1.0 / AA;
+    AAI = vLayerK.x;
     sceneAlpha = 1.0;
 #if HAS(L_ART)
     artPass(bar);
@@ -1638,18 +1781,9 @@ void bar_fragment() {
 #if HAS(L_CAPSULE)
     origin = vec2(5.0, 2.5);
     S = max(bar - vec2(10.0, 5.0), vec2(1.0));
-    float r = 0.5 * S.y;
-    float y = origin.y + r;
-    float edge;  // distance to the capsule's edge, negative inside
-    if (int(U_STYLE.z) == 1) {
-        edge = sdCapsule(pt, vec2(origin.x + r, y), vec2(origin.x + S.x - r, y), r);
-    } else {
-        vec4 isl = U_ISLANDS;
-        float rl = min(r, 0.5 * max(isl.y - isl.x, 0.0)), rr = min(r, 0.5 * max(isl.w - isl.z, 0.0));
-        float dl = isl.y - isl.x > 1.0 ? sdCapsule(pt, vec2(isl.x + rl, y), vec2(isl.y - rl, y), rl) : 1e4;
-        float dr = isl.w - isl.z > 1.0 ? sdCapsule(pt, vec2(isl.z + rr, y), vec2(isl.w - rr, y), rr) : 1e4;
-        edge = min(dl, dr);
-    }
+    // The distance to the capsules' edge, negative inside.
+    float edge =
+        min(levelCapsule(pt, vShapeX.xy, vShapeR.y), levelCapsule(pt, vShapeX.zw, vShapeR.z));
     float mask = fill(edge);
     // Outside the capsules: nothing to draw (the target is cleared to transparent).
     if (mask <= 0.0) discard;
@@ -1672,7 +1806,7 @@ void bar_fragment() {
     col = lightRamp(col);
 #endif
 #if HAS(L_DAYTINT)
-    col = mix(col, vTint.rgb * (luma(col) / max(luma(vTint.rgb), 0.05)), vTint.w);
+    col = mix(col, vTint.rgb * luma(col), vTint.w);
 #endif
 #if HAS(L_TONE)
     if (U_PROG.w > 0.5) col *= vec3(0.82, 0.86, 0.98);

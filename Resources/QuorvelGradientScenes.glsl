@@ -43,7 +43,11 @@ vec3 liquidScene() {
         uv.x += s * 0.012;
         uv.y += s * s * 0.06;
     }
-    if (STYLE == WATERCOLOR) uv += (noise2(P * 0.03 + T * 0.05) - 0.5) * 0.25;
+    // Watercolor: the pigment's lattice gives the paper's bend too (y, z) beside the pigment's
+    // first octave (x); the paint drifts slowly.
+    vec2 paintAt = P * 0.04 + 3.0 + T * 0.05;
+    vec3 paint3 = STYLE == WATERCOLOR ? noise3(paintAt) : vec3(0.5);
+    if (STYLE == WATERCOLOR) uv += (paint3.yz - 0.5) * 0.25;
 #if STYLE == ABS_INK
     // The ink's lattice gives the bend of the paper's tint too (y, z) beside the ink's first
     // octave (x).
@@ -55,7 +59,7 @@ vec3 liquidScene() {
     float h = S.y;
 
     if (STYLE == VIVID || STYLE == ABS_MESH) {
-        col = clamp(mix(vec3(luma(col)), col, STYLE == VIVID ? 1.5 : 1.25), 0.0, 1.0);
+        col = clamp(col, 0.0, 1.0);  // saturated in the vertex stage (see meshColumnAt)
     } else if (STYLE == ROOM) {
         col *= 0.72;
         float wx = U_NOTCH.w;
@@ -215,7 +219,7 @@ vec3 liquidScene() {
         col *= 1.0 - 0.38 * leaf;
         col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
     } else if (STYLE == WATERCOLOR) {
-        float n = fbm(P * 0.04 + 3.0);
+        float n = 0.65 * paint3.x + 0.35 * noise(paintAt * 2.03 + 17.0);
         float pigment = smoothstep(0.3, 0.55, n);
         float edge = smoothstep(0.03, 0.0, abs(n - 0.42));
         vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
@@ -278,11 +282,12 @@ vec3 auroraScene() {
     // The curtains' light fades downwards the same way for all three; their cover stays
     // within 0…1, so it needs no clamping.
     float fade = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
+    vec4 tops = vAuroraLine0 + vAuroraLine1 * P.x;  // the curtains' tops, the ground
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         float a = fade;
         if (STYLE == AURORA3D) a *= 0.55 + 0.45 * noise(vec2(P.x * 0.25 - T * 0.6, fi * 7.0));
-        col = mix(col, vAuroraColor[i], a * fill(vAurora[i] - P.y));
+        col = mix(col, vAuroraColor[i], a * fill(tops[i] - P.y));
     }
     float x = floor(P.x / 7.0) * 7.0;
     float amp = 0.5 * sin(0.05 * x + 1.3 * T);
@@ -290,7 +295,7 @@ vec3 auroraScene() {
     bool lit = ray > 0.6 && P.x - x < 2.0 && P.y < (0.3 + 0.6 * ray) * h;
     col = mix(col, vec3(1.0), lit ? 0.1 : 0.0);
     if (STYLE == AURORA3D) {
-        float ground = vAurora.w;
+        float ground = tops.w;
         over(col, c0 * 0.25, fill(ground - P.y));
     }
     return col;
@@ -315,6 +320,19 @@ float gridLineOnScreen(float coord, float halfWidth, float fw, float invFw) {
     return mix(t * t * (3.0 - 2.0 * t), min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
 }
 
+// palPick for the fish, from the palette's colours packed a byte a channel (see vPalBytes).
+vec3 fishColor(float r) {
+#if STYLE == AQUARIUM
+    float k = floor(r * palN());
+    uint low = k < 1.0 ? vPalBytes.x : (k < 2.0 ? vPalBytes.y : vPalBytes.z);
+    uint high = k < 4.0 ? vPalBytes2.x : (k < 5.0 ? vPalBytes2.y : vPalBytes2.z);
+    uint c = k < 3.0 ? low : high;
+    return vec3(uvec3(c, c >> 8, c >> 16) & 0xFFu) * (1.0 / 255.0);
+#else
+    return vec3(0.0);
+#endif
+}
+
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
     float h = S.y;
@@ -337,7 +355,7 @@ vec3 wavesScene() {
 #if WAVE_COLUMNS
     // The lines across this pixel's strip (see waveStrip). Their slopes stay under a third, so
     // the crest's width across the line is its height within 5 %: no slope is needed.
-    float s = vWaveS;
+    float s = vWaveS.x + vWaveS.y * P.x;
     vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
 #endif
     for (int i = 0; i < 3; ++i) {
@@ -390,19 +408,21 @@ vec3 wavesScene() {
         col *= 0.8;
         over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
     } else if (STYLE == AQUARIUM) {
-        int lane = int(floor(v * 3.0));
-        float dir = lane == 1 ? -1.0 : 1.0;
-        float pitch = 70.0;
-        float x = P.x - dir * T * (12.0 + 4.0 * float(lane));
-        int c = int(floor(x * (1.0 / pitch)));
-        vec4 r = rnd4(c + lane * 31, 3);  // bob, colour, and whether the fish is there
-        vec2 fish = vec2((float(c) + 0.5) * pitch, (float(lane) + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(T * 0.3 + r.x));
-        vec2 q = vec2(x - fish.x, P.y - fish.y) * vec2(dir, 1.0);
+        // Three lanes of fish, the middle one swimming left; a fish at most in each 70 pt cell.
+        float lane = floor(v * 3.0);
+        float dir = lane == 1.0 ? -1.0 : 1.0;
+        float cx = (P.x - dir * T * (12.0 + 4.0 * lane)) * (1.0 / 70.0), cell = floor(cx);
+        vec4 r = rnd4(int(cell) + int(lane) * 31, 3);  // bob, colour, and whether the fish is there
+        // q: from the fish's centre, head first.
+        float fishY = (lane + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(T * 0.3 + r.x);
+        vec2 q = vec2((cx - cell - 0.5) * (70.0 * dir), P.y - fishY);
         // The body's edge from the squared distance: (|q′|² − 1) / 2 is |q′| − 1 near the edge.
         vec2 qe = q * vec2(0.25, 1.0 / 1.8);
         float body = fill((dot(qe, qe) - 1.0) * 0.9);
-        float tailFin = step(-7.5, q.x) * step(q.x, -3.5) * step(abs(q.y), (-3.5 - q.x) * 0.6);
-        col = mix(col, palPick(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
+        // The tail: from 3.5 to 7.5 pt behind, widening (nothing ahead of 3.5, where its
+        // height would be below 0).
+        float tailFin = step(-7.5, q.x) * step(abs(q.y), (-3.5 - q.x) * 0.6);
+        col = mix(col, fishColor(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
         float bx = P.x * (1.0 / 9.0), bi = floor(bx);
         vec2 rb = rnd4(int(bi), 6).xy;
         float bub = fract(v + T * 0.15 + rb.x);
