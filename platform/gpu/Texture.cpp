@@ -26,19 +26,40 @@ void Texture::clear() {
 
 namespace {
 
-// Copies R, G, B, A rows bottom-up into `out` top-down as B, G, R, A, with no channel above
-// its alpha: one pass the compiler vectorises.
-void copyRowsFlipped(const std::uint8_t* src, int width, int height, std::uint8_t* out) {
+constexpr int kStretch = 256;
+
+// R, G, B, A in memory (a little-endian word 0xAABBGGRR) to B, G, R, A (0xAARRGGBB), each
+// colour held to the alpha.
+void swapToBgra(std::uint32_t* __restrict px, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = px[i];
+        const std::uint32_t a = p >> 24;
+        const std::uint32_t r = std::min(p & 0xffu, a);
+        const std::uint32_t g = std::min((p >> 8) & 0xffu, a);
+        const std::uint32_t b = std::min((p >> 16) & 0xffu, a);
+        px[i] = a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// Turns R, G, B, A rows read bottom-up into B, G, R, A rows top-down, in place: rows y and
+// height − 1 − y trade places a stretch at a time. Whole pixels are handled as words through
+// restrict pointers, so the compiler vectorises the swap (byte by byte it stays scalar and
+// costs ~13 ns a pixel).
+void flipRowsToBgra(std::uint8_t* pixels, int width, int height) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* s = src + rowBytes * static_cast<std::size_t>(height - 1 - y);
-        std::uint8_t* d = out + rowBytes * static_cast<std::size_t>(y);
-        for (std::size_t i = 0; i < rowBytes; i += 4) {
-            const std::uint8_t a = s[i + 3];
-            d[i] = std::min(s[i + 2], a);
-            d[i + 1] = std::min(s[i + 1], a);
-            d[i + 2] = std::min(s[i], a);
-            d[i + 3] = a;
+    for (int y = 0; y < (height + 1) / 2; ++y) {
+        std::uint8_t* top = pixels + rowBytes * static_cast<std::size_t>(y);
+        std::uint8_t* bottom = pixels + rowBytes * static_cast<std::size_t>(height - 1 - y);
+        for (int x0 = 0; x0 < width; x0 += kStretch) {
+            const std::size_t at = static_cast<std::size_t>(x0) * 4;
+            const std::size_t n = static_cast<std::size_t>(std::min(kStretch, width - x0)) * 4;
+            std::uint32_t upper[kStretch], lower[kStretch];
+            std::memcpy(upper, top + at, n);
+            std::memcpy(lower, bottom + at, n);
+            swapToBgra(upper, static_cast<int>(n / 4));
+            swapToBgra(lower, static_cast<int>(n / 4));
+            std::memcpy(top + at, lower, n);
+            std::memcpy(bottom + at, upper, n);
         }
     }
 }
@@ -48,10 +69,7 @@ void copyRowsFlipped(const std::uint8_t* src, int width, int height, std::uint8_
 gfx::ImageRef Texture::readBack() const {
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
     const std::size_t bytes = rowBytes * static_cast<std::size_t>(height_);
-    // The device writes into a buffer kept by the reading thread (a bar-sized frame in fresh
-    // pages each time costs more than the copy); the image gets its own pixels in one pass.
-    thread_local std::vector<std::uint8_t> scratch;
-    if (scratch.size() < bytes) scratch.resize(bytes);
+    std::vector<std::uint8_t> pixels(bytes);
     bool ok = false;
     device_->withContext([&] {
         GLuint fbo = 0;
@@ -60,7 +78,7 @@ gfx::ImageRef Texture::readBack() const {
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
         if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+            glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             ok = glGetError() == GL_NO_ERROR;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -70,8 +88,7 @@ gfx::ImageRef Texture::readBack() const {
     // GL rows run bottom-up; images want top-down B, G, R, A, swapped here (reading R, G, B, A,
     // the order every device reads, is a plain copy on a software one). Shaders write
     // premultiplied colour; a channel above its alpha would break that, so it is held to it.
-    std::vector<std::uint8_t> pixels(bytes);
-    copyRowsFlipped(scratch.data(), width_, height_, pixels.data());
+    flipRowsToBgra(pixels.data(), width_, height_);
     return gfx::Image::make(width_, height_, std::move(pixels), static_cast<int>(rowBytes));
 }
 

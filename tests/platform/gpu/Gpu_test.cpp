@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
@@ -18,11 +19,9 @@ using namespace gpu;
 
 namespace {
 
-// Draws the top half of the target (lane 1 y holds its height) in the colour of lane 10 and
-// the bottom half in lane 11, and lane 12 when STYLE is 7; lane 13 x asks for a copy of
-// texture 0. Lane 11 is given a colour above its alpha, which read-back must hold to
-// premultiplied form.
-constexpr const char* kProbeSource = R"(precision highp float;
+// The stages' shared part: the block, a vertex stage covering the target with one triangle,
+// the fragment stage's output and texture 0. A fragment stage follows it.
+constexpr const char* kStages = R"(precision highp float;
 layout(std140) uniform BarUniforms { vec4 f[26]; };
 #pragma stage bar_vertex
 void bar_vertex() {
@@ -32,7 +31,13 @@ void bar_vertex() {
 #pragma stage bar_fragment
 out vec4 fragColor;
 uniform sampler2D prevTex;
-void bar_fragment() {
+)";
+
+// Draws the top half of the target (lane 1 y holds its height) in the colour of lane 10 and
+// the bottom half in lane 11, and lane 12 when STYLE is 7; lane 13 x asks for a copy of
+// texture 0. Lane 11 is given a colour above its alpha, which read-back must hold to
+// premultiplied form.
+const std::string kProbeSource = std::string(kStages) + R"(void bar_fragment() {
     bool top = gl_FragCoord.y > f[1].y * 0.5;
     fragColor = STYLE == 7 ? f[12] : (top ? f[10] : f[11]);
     if (f[13].x > 0.5) fragColor = texture(prevTex, vec2(0.5));
@@ -115,7 +120,7 @@ TEST_F(GpuTest, LibraryErrorsComeBackAsText) {
 
 TEST_F(GpuTest, StyleConstantSelectsPerPipelineAndErrorsNameTheLine) {
     const std::string src =
-        std::string(kProbeSource) + "#if STYLE == 9\n#error style nine is broken\n#endif\n";
+        kProbeSource + "#if STYLE == 9\n#error style nine is broken\n#endif\n";
     auto lib = Library::fromSource(*device, src);
     ASSERT_TRUE(lib) << lib.error();
     EXPECT_NE((*lib)->stageSource("bar_fragment", 42).find("#define STYLE 42"), std::string::npos);
@@ -189,6 +194,40 @@ TEST_F(GpuTest, ReadBackIsTopRowFirstInPremultipliedBgra) {
         {target.get(), true, plain->get(), b.lanes.data(), sizeof b.lanes, other.get(), 3}));
     cb2->commit();
     EXPECT_EQ(target->readBack()->pixel(0, 0).b, 255);
+}
+
+// Every pixel of a picture wider than the read-back's stretch and of an odd height comes back
+// in its own place: red and blue spell its column, green its row counted from the bottom.
+TEST_F(GpuTest, ReadBackPutsEveryPixelOfAWideOddPictureInItsPlace) {
+    auto lib = Library::fromSource(*device, std::string(kStages) + R"(void bar_fragment() {
+    float x = floor(gl_FragCoord.x), row = floor(gl_FragCoord.y);
+    fragColor = vec4(mod(x, 256.0), row * 30.0, floor(x / 256.0), 255.0) / 255.0;
+}
+)");
+    ASSERT_TRUE(lib) << lib.error();
+    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    ASSERT_TRUE(pipeline) << pipeline.error();
+    constexpr int kWidth = 600, kHeight = 7;
+    auto target = device->makeTexture(kWidth, kHeight);
+    auto dummy = device->makeTexture(1, 1);
+    ASSERT_TRUE(target && dummy);
+    dummy->clear();
+    Block b;
+    auto cb = device->makeCommandQueue()->makeCommandBuffer();
+    ASSERT_TRUE(cb->encode(
+        {target.get(), true, pipeline->get(), b.lanes.data(), sizeof b.lanes, dummy.get(), 3}));
+    cb->commit();
+
+    auto img = target->readBack();
+    ASSERT_TRUE(img);
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto p = img->pixel(x, y);
+            if (p.r != x % 256 || p.g != (kHeight - 1 - y) * 30 || p.b != x / 256 || p.a != 255)
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 // A software device's buffer is timed by the processor time spent on it, read from the first
