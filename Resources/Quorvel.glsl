@@ -250,14 +250,77 @@ vec4 rnd4(int i, int s) {
 int palCount() {
     return clamp(int(U_MISC.x), 1, 6);
 }
-// An OKLab colour as display RGB.
-vec3 fromOKLab(vec3 lab) {
-    vec3 lms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775, 0.2158037573,
-                    -0.0638541728, -1.2914855480) * lab;
+// An OKLab colour as display RGB, by way of the cone responses (LMS) before their cube: those
+// are linear in the OKLab colour, so a ramp between OKLab stops is one between their LMS too.
+const mat3 kLabToLms = mat3(1.0, 1.0, 1.0, 0.3963377774, -0.1055613458, -0.0894841775,
+                            0.2158037573, -0.0638541728, -1.2914855480);
+vec3 fromLms(vec3 lms) {
     lms = lms * lms * lms;
     vec3 l = mat3(4.0767416621, -1.2684380046, -0.0041960863, -3.3077115913, 2.6097574011,
                   -0.7034186147, 0.2309699292, -0.3413193965, 1.7076147010) * lms;
     return sqrt(clamp(l, 0.0, 1.0));  // near enough to the display's curve here
+}
+vec3 fromOKLab(vec3 lab) {
+    return fromLms(kLabToLms * lab);
+}
+
+// The rarer bar layers' values reach the fragment stage as flat varyings worked out once per
+// frame (see layerFrame): the ripples' (8 components) and the festive lights' (9) always, the
+// others' while they fit in what RARE_ROOM leaves, in the order below (the layers saving most
+// per component first). A layer past that works its values out per pixel from the uniform
+// block: dearer, but every style must link with every layer on, and the varyings are 32 × 4
+// components for all. With every layer on, the fullest style (absInk) keeps 7 to spare; should
+// a scene need more, lower RARE_ROOM (to 17 at least).
+#define RARE_ROOM 21
+#define ROOM0 (RARE_ROOM - 8 * HAS(L_REACT) - 9 * HAS(L_FESTIVE))
+#define FLAT_RAMP (HAS(L_RAMP) && ROOM0 >= 14)
+#define ROOM1 (ROOM0 - 14 * FLAT_RAMP)
+#define FLAT_PROGRESS (HAS(L_PROGRESS) && ROOM1 >= 4)
+#define ROOM2 (ROOM1 - 4 * FLAT_PROGRESS)
+#define FLAT_FADE (HAS(L_FADE) && ROOM2 >= 3)
+#define ROOM3 (ROOM2 - 3 * FLAT_FADE)
+#define FLAT_SHEEN (HAS(L_SHEEN) && ROOM3 >= 2)
+#define ROOM4 (ROOM3 - 2 * FLAT_SHEEN)
+#define FLAT_TONE (HAS(L_TONE) && ROOM4 >= 4)
+
+// Those layers' values for a frame of a scene w × h points at time t, unpacked.
+// The sheen: a streak crossing the bar in 3.15 s of every 7 s, 0.9272 x + 0.3746 y across
+// it: its offset across (far away while it rests) and 2 / its width.
+vec2 sheenFrame(float w, float h, float t) {
+    float cyc = mod(t, 7.0) / 7.0, b = max(60.0, 0.07 * w);
+    float cx = (w + 2.0 * b) * min(1.0, cyc / 0.45) - b;
+    return vec2(cyc < 0.45 ? -(cx * 0.9272 + 0.5 * h * 0.3746) : 1e6, 2.0 / b);
+}
+// Night and increased contrast: the colour times rgb plus w (clamped later).
+vec4 toneFrame() {
+    float c = U_MISC.w > 0.5 ? 1.15 : 1.0;
+    return vec4((U_PROG.w > 0.5 ? vec3(0.82, 0.86, 0.98) : vec3(1.0)) * c, 0.5 - 0.5 * c);
+}
+// The cross-fade: 1 / the target's size in pixels, the new look's weight.
+vec3 fadeFrame() {
+    return vec3(1.0 / max(U_RES.xy, vec2(1.0)), U_TR.x >= 0.0 ? U_TR.x : 1.0);
+}
+// The progress strip: the filled end (far right while hidden), the shimmer's x (far left while
+// off), the alpha of the part not yet reached (negative: veiled black, else white), the flash.
+vec4 progressFrame(float w, float t) {
+    bool shown = U_PROG.x >= 0.0;
+    float filled = U_PROG.x * w;
+    bool shimmer = shown && U_PROG.y > 0.5 && filled > 4.0;
+    return vec4(shown ? filled : 1e6, shimmer ? (80.0 + filled) * fract(0.4 * t) - 80.0 : -1e6,
+                U_STYLE.w > 0.5 ? -0.55 : 0.6, max(U_PROG.z, 0.0));
+}
+// The light ramp: its first stop as LMS before the cube, what each next stop adds to it; where
+// each span starts and 1 / its length; `keep`; the ramp's weight (none below two stops).
+struct Ramp {
+    vec3 lms, step0, step1, step2, at, k;
+    float keep, weight;
+};
+Ramp rampFrame() {
+    vec4 s0 = f[21], s1 = f[22], s2 = f[23], s3 = f[24];
+    return Ramp(kLabToLms * s0.xyz, kLabToLms * (s1.xyz - s0.xyz), kLabToLms * (s2.xyz - s1.xyz),
+                kLabToLms * (s3.xyz - s2.xyz), vec3(s0.w, s1.w, s2.w),
+                1.0 / max(vec3(s1.w, s2.w, s3.w) - vec3(s0.w, s1.w, s2.w), vec3(1e-4)),
+                clamp(U_DLX.y, 0.0, 1.0), U_DLX.x < 2.0 ? 0.0 : 0.6);
 }
 
 // Per-frame values the vertex stage works out once for the whole triangle.
@@ -414,6 +477,37 @@ flat out vec4 vShapeR;       //   their centre line's y, their radii, 1 / the be
 #endif
 #if HAS(L_SPARKLES)
 flat out vec3 vSparkSlot;    // a slot's width, 1 / it, half of it
+#endif
+// The rarer layers' values (see RARE_ROOM), packed: positions as 16ths of a point in 16 bits,
+// colours and small alphas a byte each, the ramp's colours in 16 bits (see packLms).
+#if HAS(L_REACT)
+flat out uvec4 vRip;         // the four ripples: centre x + 256 (low half), radius (high half)
+flat out vec2 vNoticeX;      // the two notification waves' x,
+flat out uvec2 vNotice;      //   their colours times their alphas, and their alphas
+#endif
+#if HAS(L_FESTIVE)
+flat out float vGarland;     // the garland's alpha
+flat out uvec2 vBurstAt;     // the two newest bursts: centre (x low, y high half),
+flat out vec4 vBurstRA;      //   radii (xy) and alphas (zw),
+flat out uvec2 vBurstInk;    //   colours, and their rays' seeds in the top byte
+#endif
+#if FLAT_RAMP
+flat out uvec4 vRampLms;     // Ramp's lms, step0 … step2, two a component
+flat out uvec2 vRampLms2;
+flat out vec4 vRampAt;       // Ramp's at (xyz), keep (w)
+flat out vec4 vRampK;        // Ramp's k (xyz), weight (w)
+#endif
+#if FLAT_PROGRESS
+flat out vec4 vProg;         // see progressFrame
+#endif
+#if FLAT_FADE
+flat out vec3 vFade;         // see fadeFrame
+#endif
+#if FLAT_SHEEN
+flat out vec2 vSheen;        // see sheenFrame
+#endif
+#if FLAT_TONE
+flat out vec4 vTone;         // see toneFrame
 #endif
 #if STYLE == AQUARIUM
 // The aquarium's fish: the palette's colours (as in vPal) packed a byte a channel, so a fish's
@@ -859,6 +953,66 @@ void sunsetFrame(float t) {
 }
 #endif
 
+// Two numbers of 0…4095 points in 16ths of a point, in the low and the high half of a word.
+uint packPoints(vec2 p) {
+    uvec2 q = uvec2(clamp(p, 0.0, 4095.9) * 16.0 + 0.5);
+    return q.x | q.y << 16;
+}
+// Two numbers of −2…2 (the light ramp's LMS and its steps) in 16384ths, a half of a word each
+// (half floats would be as small, but their unpacking costs more than a read of the block).
+uint packLms(vec2 v) {
+    uvec2 q = uvec2(clamp(v + 2.0, 0.0, 3.9999) * 16384.0 + 0.5);
+    return q.x | q.y << 16;
+}
+// Four numbers of 0…1 a byte each.
+uint packBytes(vec4 v) {
+    uvec4 b = uvec4(clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+    return b.x | b.y << 8 | b.z << 16 | b.w << 24;
+}
+
+#if HAS(L_REACT)
+// Click ripples: a ring growing 140 pt a second, fading out over 1.3 s (its alpha follows from
+// its radius); one not running stands far out. Notification waves: a band running from the
+// notification's x at half the bar's width a second, fading out over 2 s, in a colour of the
+// palette that changes as it goes.
+void reactFrame(float w) {
+    vec4 ages = vec4(U_RIP0.yw, U_RIP1.yw);
+    vec4 radii = mix(vec4(4000.0), ages * 140.0, greaterThanEqual(ages, vec4(0.0)));
+    vec4 x = vec4(U_RIP0.xz, U_RIP1.xz) + 256.0;
+    vRip = uvec4(packPoints(vec2(x.x, radii.x)), packPoints(vec2(x.y, radii.y)),
+                 packPoints(vec2(x.z, radii.z)), packPoints(vec2(x.w, radii.w)));
+    vec2 wave = vec2(U_EV.x, U_MOUSE.z);
+    vNoticeX = U_EV.y - wave * 0.5 * w;
+    vec2 alpha =
+        mix(vec2(0.0), max(1.0 - wave / 2.0, 0.0) * 0.5, greaterThanEqual(wave, vec2(0.0)));
+    vNotice = uvec2(packBytes(vec4(pal(0.3 * wave.x) * alpha.x, alpha.x)),
+                    packBytes(vec4(pal(0.3 * wave.y) * alpha.y, alpha.y)));
+}
+#endif
+
+#if HAS(L_FESTIVE)
+// The New Year garland's alpha, and the fireworks: a burst every 0.6 s for the first four, of
+// which the newest two can still be seen.
+void festiveFrame(float w, float h) {
+    vGarland = U_FEST.x > 0.5 ? clamp(U_FEST.z, 0.0, 1.0) : 0.0;
+    float age = U_FEST.y;
+    int newest = min(int(floor(age / 0.6)), 3);
+    uint at[2], ink[2];
+    for (int j = 0; j < 2; ++j) {
+        int k = newest - j;
+        float tau = age - float(k) * 0.6;
+        bool shown = age >= 0.0 && k >= 0 && tau <= 1.8;
+        at[j] = packPoints(vec2((0.15 + 0.7 * rnd(k, 1)) * w, (0.3 + 0.3 * rnd(k, 2)) * h));
+        vBurstRA[j] = 3.0 * h * (1.0 - exp(-tau * 2.5));
+        vBurstRA[j + 2] = shown ? 1.0 - tau / 1.8 : 0.0;
+        vec3 colour = mix(pal(rnd(k, 4)), vec3(1.0), 0.4);
+        ink[j] = packBytes(vec4(colour, 0.0)) | uint(max(k, 0) * 13) << 24;
+    }
+    vBurstAt = uvec2(at[0], at[1]);
+    vBurstInk = uvec2(ink[0], ink[1]);
+}
+#endif
+
 // The bar layers' values for this frame (see the layer functions in the fragment stage).
 void layerFrame() {
     vec4 frame = sceneFrame();
@@ -882,6 +1036,32 @@ void layerFrame() {
 #if HAS(L_SPARKLES)
     float slot = w / float(max(5, int(w / 26.0)));
     vSparkSlot = vec3(slot, 1.0 / slot, 0.5 * slot);
+#endif
+#if HAS(L_REACT)
+    reactFrame(w);
+#endif
+#if HAS(L_FESTIVE)
+    festiveFrame(w, h);
+#endif
+#if FLAT_RAMP
+    Ramp ramp = rampFrame();
+    vRampLms = uvec4(packLms(ramp.lms.xy), packLms(vec2(ramp.lms.z, ramp.step0.x)),
+                     packLms(ramp.step0.yz), packLms(ramp.step1.xy));
+    vRampLms2 = uvec2(packLms(vec2(ramp.step1.z, ramp.step2.x)), packLms(ramp.step2.yz));
+    vRampAt = vec4(ramp.at, ramp.keep);
+    vRampK = vec4(ramp.k, ramp.weight);
+#endif
+#if FLAT_PROGRESS
+    vProg = progressFrame(w, t);
+#endif
+#if FLAT_FADE
+    vFade = fadeFrame();
+#endif
+#if FLAT_SHEEN
+    vSheen = sheenFrame(w, h, t);
+#endif
+#if FLAT_TONE
+    vTone = toneFrame();
 #endif
 }
 
@@ -1109,6 +1289,43 @@ flat in vec4 vShapeR;
 #endif
 #if HAS(L_SPARKLES)
 flat in vec3 vSparkSlot;
+#endif
+#if HAS(L_REACT)
+flat in uvec4 vRip;
+flat in vec2 vNoticeX;
+flat in uvec2 vNotice;
+#endif
+#if HAS(L_FESTIVE)
+flat in float vGarland;
+flat in uvec2 vBurstAt;
+flat in vec4 vBurstRA;
+flat in uvec2 vBurstInk;
+#endif
+#if FLAT_RAMP
+flat in uvec4 vRampLms;
+flat in uvec2 vRampLms2;
+flat in vec4 vRampAt;
+flat in vec4 vRampK;
+#endif
+#if FLAT_PROGRESS
+flat in vec4 vProg;
+#else
+#define vProg progressFrame(S.x, T)
+#endif
+#if FLAT_FADE
+flat in vec3 vFade;
+#else
+#define vFade fadeFrame()
+#endif
+#if FLAT_SHEEN
+flat in vec2 vSheen;
+#else
+#define vSheen sheenFrame(S.x, S.y, T)
+#endif
+#if FLAT_TONE
+flat in vec4 vTone;
+#else
+#define vTone toneFrame()
 #endif
 #if STYLE == AQUARIUM
 flat in uvec3 vPalBytes, vPalBytes2;
@@ -1566,30 +1783,28 @@ void textVeil(inout vec4 acc) {
     layer(acc, vec3(vLayerK.w), o);
 }
 
-// The progress strip: the part not yet reached veiled, a shimmer over the filled part, an edge.
+#if HAS(L_PROGRESS)
+// The progress strip: the part not yet reached veiled, a shimmer over the filled part, an edge;
+// and the flash over the whole bar.
 void progress(inout vec4 acc) {
-    float pr = U_PROG.x;
-    if (pr < 0.0) return;
-    float F = pr * S.x;
-    if (P.x >= F) layer(acc, vec3(U_STYLE.w > 0.5 ? 0.0 : 1.0), U_STYLE.w > 0.5 ? 0.55 : 0.6);
-    if (U_PROG.y > 0.5 && F > 4.0 && P.x < F) {
-        float x = (80.0 + F) * fract(0.4 * T) - 80.0;
-        float s = (P.x - x) / 80.0;
-        if (s >= 0.0 && s <= 1.0) addLight(acc, vec3(1.0), 0.55 * (1.0 - abs(s * 2.0 - 1.0)));
-    }
-    layer(acc, vec3(1.0), 0.9 * gauss((P.x - F) / 1.6));
+    vec4 prog = vProg;
+    float F = prog.x, past = step(F, P.x), rest = abs(prog.z) * past;
+    acc = acc * (1.0 - rest) + vec4(vec3(max(prog.z, 0.0) * past), rest);
+    float s = (P.x - prog.y) * (1.0 / 80.0);
+    addLight(acc, vec3(1.0), 0.55 * (1.0 - past) * max(0.0, 1.0 - abs(s * 2.0 - 1.0)));
+    layer(acc, vec3(1.0), 0.9 * gauss((P.x - F) * (1.0 / 1.6)));
+    layer(acc, vec3(1.0), prog.w);
 }
+#endif
 
+#if HAS(L_SHEEN)
 // The sheen: a diagonal streak crossing the bar in 3.15 s of every 7 s.
 void sheen(inout vec4 acc) {
-    float cyc = mod(T, 7.0) / 7.0;
-    if (cyc >= 0.45) return;
-    float b = max(60.0, 0.07 * S.x);
-    float cx = (S.x + 2.0 * b) * min(1.0, cyc / 0.45) - b;
-    float lx = (P.x - cx) * 0.9272 + (P.y - 0.5 * S.y) * 0.3746;
-    float s = abs(lx) / (0.5 * b);
-    if (s < 1.0) addLight(acc, vec3(1.0), 0.55 * (1.0 - s));
+    vec2 streak = vSheen;
+    float across = P.x * 0.9272 + P.y * 0.3746 + streak.x;
+    addLight(acc, vec3(1.0), 0.55 * max(0.0, 1.0 - abs(across) * streak.y));
 }
+#endif
 
 // The glow line: the palette flowing fast along the lower edge; and the bar brightening
 // under the cursor.
@@ -1635,73 +1850,75 @@ float levelCapsule(vec2 p, vec2 ends, float r) {
 }
 #endif
 
-// Click ripples and notification waves (the "react" effect).
+#if HAS(L_REACT)
+// Click ripples and notification waves (the "react" effect). All of it is light added to the
+// bar: laid on at once, it is the same as one after another (the sum clamps at 1).
 void ripples(inout vec4 acc) {
-    for (int i = 0; i < 4; ++i) {
-        vec4 lane = i < 2 ? U_RIP0 : U_RIP1;
-        vec2 r = (i % 2 == 0) ? lane.xy : lane.zw;
-        if (r.y < 0.0) continue;
-        float ring = abs(length((P - vec2(r.x, 0.5 * S.y)) * vec2(1.0, 2.0)) - r.y * 140.0);
-        addLight(acc, vec3(1.0), (1.0 - smoothstep(0.0, 6.0, ring)) * (1.0 - r.y / 1.3) * 0.4);
-    }
-    for (int k = 0; k < 2; ++k) {
-        float age = k == 0 ? U_EV.x : U_MOUSE.z;
-        if (age < 0.0) continue;
-        float x = U_EV.y - age * 0.5 * S.x;
-        float band = gauss((P.x - x) / 40.0) * (1.0 - age / 2.0);
-        addLight(acc, pal(0.3 * age), 0.5 * band);
-    }
+    vec4 x = vec4(vRip & 0xFFFFu) * (1.0 / 16.0) - 256.0, r = vec4(vRip >> 16) * (1.0 / 16.0);
+    vec4 dx = P.x - x;
+    float dy = 2.0 * P.y - S.y;
+    vec4 t = clamp(abs(sqrt(dx * dx + dy * dy) - r) * (1.0 / 6.0), 0.0, 1.0);
+    vec4 a = (1.0 - t * t * (3.0 - 2.0 * t)) * clamp(0.4 - r * (0.4 / 182.0), 0.0, 0.4);
+    vec2 n = (P.x - vNoticeX) * (1.0 / 40.0);
+    vec2 band = exp(-n * n);
+    vec4 wave0 = vec4(uvec4(vNotice.x, vNotice.x >> 8, vNotice.x >> 16, vNotice.x >> 24) & 0xFFu);
+    vec4 wave1 = vec4(uvec4(vNotice.y, vNotice.y >> 8, vNotice.y >> 16, vNotice.y >> 24) & 0xFFu);
+    vec4 light = (wave0 * band.x + wave1 * band.y) * (1.0 / 255.0);
+    acc = min(acc + light + (a.x + a.y + a.z + a.w), vec4(1.0));
 }
+#endif
 
+#if HAS(L_FESTIVE)
 // The New Year season: a garland of twinkling bulbs along the top, and fireworks.
 void festive(inout vec4 acc) {
-    float ramp = clamp(U_FEST.z, 0.0, 1.0);
-    if (U_FEST.x > 0.5 && ramp > 0.0) {
-        float pitch = 18.0;
-        int i = int(floor(P.x / pitch));
-        float u = fract(P.x / pitch);
-        float wire = 1.5 + 3.0 * u * (1.0 - u);
-        layer(acc, vec3(0.1, 0.25, 0.1), ramp * fill(abs(P.y - wire) - 0.4));
-        vec2 bulb = vec2((float(i) + 0.5) * pitch, 1.5 + 3.0 * 0.25 + 1.6);
-        vec3 colours[4] = vec3[](vec3(1.0, 0.25, 0.2), vec3(0.3, 1.0, 0.4), vec3(1.0, 0.8, 0.2), vec3(0.3, 0.6, 1.0));
-        vec3 c = colours[(i % 4 + 4) % 4];
-        float on = 0.55 + 0.45 * wave(T * 0.8 + rnd(i, 1));
-        layer(acc, c, ramp * fill(length((P - bulb) * vec2(1.0, 0.75)) - 1.4));
-        addLight(acc, c, ramp * glow(P, bulb, 6.0, 0.5 * on));
-    }
-    float age = U_FEST.y;
-    if (age < 0.0) return;
-    // A burst every 0.6 s for the first four: the newest two can still be seen.
-    int newest = min(int(floor(age / 0.6)), 3);
+    float ramp = vGarland;
+    float x = P.x * (1.0 / 18.0);
+    float cell = floor(x), u = x - cell;
+    float wire = 1.5 + 3.0 * u * (1.0 - u);
+    layer(acc, vec3(0.1, 0.25, 0.1), ramp * fill(abs(P.y - wire) - 0.4));
+    int i = int(cell), m = i & 3;
+    vec3 c = m < 2 ? (m < 1 ? vec3(1.0, 0.25, 0.2) : vec3(0.3, 1.0, 0.4))
+                   : (m < 3 ? vec3(1.0, 0.8, 0.2) : vec3(0.3, 0.6, 1.0));
+    float on = 0.55 + 0.45 * wave(T * 0.8 + rnd(i, 1));
+    vec2 q = P - vec2((cell + 0.5) * 18.0, 1.5 + 3.0 * 0.25 + 1.6);
+    layer(acc, c, ramp * fill(length(q * vec2(1.0, 0.75)) - 1.4));
+    addLight(acc, c, ramp * 0.5 * on * max(0.0, 1.0 - length(q) * (1.0 / 6.0)));
     for (int j = 0; j < 2; ++j) {
-        int k = newest - j;
-        float tau = age - float(k) * 0.6;
-        if (k < 0 || tau > 1.8) continue;
-        vec2 c = vec2((0.15 + 0.7 * rnd(k, 1)) * S.x, (0.3 + 0.3 * rnd(k, 2)) * S.y);
-        vec2 q = P - c;
-        float r = length(q);
-        float radius = 3.0 * S.y * (1.0 - exp(-tau * 2.5));
-        float ray = step(0.55, rnd2(ivec2(floor(q / max(r, 1e-3) * 5.0)) + ivec2(k * 13, 0)));
-        float spark = (1.0 - smoothstep(0.0, 2.5, abs(r - radius))) * ray * (1.0 - tau / 1.8);
-        addLight(acc, mix(pal(rnd(k, 4)), vec3(1.0), 0.4), spark);
+        uint at = vBurstAt[j], ink = vBurstInk[j];
+        vec2 d = P - vec2(uvec2(at & 0xFFFFu, at >> 16)) * (1.0 / 16.0);
+        float r = length(d);
+        ivec2 ray = ivec2(floor(d * (5.0 / max(r, 1e-3)))) + ivec2(int(ink >> 24), 0);
+        float t = clamp(abs(r - vBurstRA[j]) * (1.0 / 2.5), 0.0, 1.0);
+        float spark = (1.0 - t * t * (3.0 - 2.0 * t)) * step(0.55, rnd2(ray)) * vBurstRA[j + 2];
+        addLight(acc, vec3(uvec3(ink, ink >> 8, ink >> 16) & 0xFFu) * (1.0 / 255.0), spark);
     }
 }
+#endif
 
+#if HAS(L_RAMP)
 // The light ramp: colour stops along the bar, given in OKLab. The scene takes the ramp's
 // colour; `keep` is how much of the scene's own light stays in it.
-vec3 lightRamp(vec3 col) {
-    if (U_DLX.x < 2.0) return col;
-    float u = P.x / max(S.x, 1.0);
-    vec4 s0 = f[21], s1 = f[22], s2 = f[23], s3 = f[24];
-    vec3 lab = s0.xyz;
-    if (u >= s3.w) lab = s3.xyz;
-    else if (u >= s2.w) lab = mix(s2.xyz, s3.xyz, (u - s2.w) / max(s3.w - s2.w, 1e-4));
-    else if (u >= s1.w) lab = mix(s1.xyz, s2.xyz, (u - s1.w) / max(s2.w - s1.w, 1e-4));
-    else if (u >= s0.w) lab = mix(s0.xyz, s1.xyz, (u - s0.w) / max(s1.w - s0.w, 1e-4));
-    vec3 ramp = fromOKLab(lab);
-    vec3 lit = ramp * (luma(col) / max(luma(ramp), 0.05));
-    return mix(col, clamp(mix(ramp, lit, clamp(U_DLX.y, 0.0, 1.0)), 0.0, 1.0), 0.6);
+Ramp rampValues() {
+#if FLAT_RAMP
+    vec4 low = vec4(vRampLms & 0xFFFFu) * (1.0 / 16384.0) - 2.0;
+    vec4 high = vec4(vRampLms >> 16) * (1.0 / 16384.0) - 2.0;
+    vec4 rest = vec4(uvec4(vRampLms2 & 0xFFFFu, vRampLms2 >> 16)) * (1.0 / 16384.0) - 2.0;
+    return Ramp(vec3(low.x, high.x, low.y), vec3(high.y, low.z, high.z),
+                vec3(low.w, high.w, rest.x), vec3(rest.zy, rest.w), vRampAt.xyz, vRampK.xyz,
+                vRampAt.w, vRampK.w);
+#else
+    return rampFrame();
+#endif
 }
+vec3 lightRamp(vec3 col) {
+    Ramp r = rampValues();
+    float u = P.x * vLayerK.y;
+    vec3 k = clamp((u - r.at) * r.k, 0.0, 1.0);
+    vec3 ramp = fromLms(r.lms + k.x * r.step0 + k.y * r.step1 + k.z * r.step2);
+    vec3 lit = ramp * (luma(col) / max(luma(ramp), 0.05));
+    return mix(col, clamp(mix(ramp, lit, r.keep), 0.0, 1.0), r.weight);
+}
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Entry point
@@ -1809,8 +2026,9 @@ void bar_fragment() {
     col = mix(col, vTint.rgb * luma(col), vTint.w);
 #endif
 #if HAS(L_TONE)
-    if (U_PROG.w > 0.5) col *= vec3(0.82, 0.86, 0.98);
-    if (U_MISC.w > 0.5) col = clamp((col - 0.5) * 1.15 + 0.5, 0.0, 1.0);
+    // Night and increased contrast (clamped below).
+    vec4 tone = vTone;
+    col = col * tone.rgb + tone.w;
 #endif
     float a = sceneAlpha * vBar.z;
     vec4 acc = vec4(clamp(col, 0.0, 1.0) * a, a);
@@ -1819,7 +2037,6 @@ void bar_fragment() {
 #endif
 #if HAS(L_PROGRESS)
     progress(acc);
-    if (U_PROG.z > 0.0) layer(acc, vec3(1.0), U_PROG.z);
 #endif
 #if HAS(L_SHEEN)
     sheen(acc);
@@ -1845,10 +2062,8 @@ void bar_fragment() {
     outColor = acc;
 #endif
 #if HAS(L_FADE)
-    if (U_TR.x >= 0.0) {
-        vec4 old = texture(prevTex, gl_FragCoord.xy / U_RES.xy);
-        outColor = mix(old, outColor, U_TR.x);
-    }
+    vec3 fade = vFade;
+    outColor = mix(texture(prevTex, gl_FragCoord.xy * fade.xy), outColor, fade.z);
 #endif
     fragColor = outColor;
 }

@@ -1,6 +1,7 @@
-// Every render style on the GPU: each compiles and draws a picture of its own; a contact sheet
-// beside the fallback renderer's picture of the same style; the shapes leave their outside
-// clear; the music styles follow the beat lanes; each bar effect shows only when its bit is set.
+// Every render style on the GPU: each compiles and draws a picture of its own; each links with
+// every bar layer on; a contact sheet beside the fallback renderer's picture of the same style;
+// the shapes leave their outside clear; the music styles follow the beat lanes; each bar effect
+// shows only when its bit is set.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "main/render/FallbackBar.h"
 #include "main/render/StyleRenderer.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/gpu/Library.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextDrawing.h"
 #include "tests/main/render/EngineFixture.h"
@@ -166,6 +168,27 @@ TEST_F(BarStylesTest, EveryStyleDrawsAPictureOfItsOwnBesideTheFallbackRenderer) 
         ASSERT_TRUE(img) << style.rawValue();
         EXPECT_TRUE(
             gfx::writePNG(*img, dir / ("still-" + std::string(style.rawValue()) + ".png")).ok());
+    }
+}
+
+// Every style's program links with the bar layers on all at once, in a capsule (the line shape
+// and the art pass draw no scene): the fullest style's varyings and the layers' must fit in the
+// device's slots together. Linking finds an overflow without drawing; a draw would make the
+// device compile every program to machine code, at many times the price.
+TEST_F(BarStylesTest, EveryStyleLinksWithEveryLayerOverItsScene) {
+    const EffectSet effects(Effect::allCases().begin(), Effect::allCases().end());
+    const int every = BarLayer::capsule | effectBits(effects) | BarLayer::progress |
+                      BarLayer::festive | BarLayer::lightRamp | BarLayer::crossFade |
+                      BarLayer::tone | BarLayer::veil | BarLayer::dayTint;
+    auto device = systemDevice();
+    ASSERT_TRUE(device);
+    auto library = gpu::Library::fromSource(*device, shaderSource());
+    ASSERT_TRUE(library) << library.error();
+    for (RenderStyle style : RenderStyle::allCases()) {
+        auto pipeline =
+            (*library)->makePipeline("bar_vertex", "bar_fragment", style.index(), every);
+        EXPECT_TRUE(pipeline) << style.rawValue() << " does not link with every layer on: "
+                              << (pipeline ? "" : pipeline.error().substr(0, 300));
     }
 }
 
