@@ -692,6 +692,16 @@ void frameColors() {
     if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
     if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
     if (STYLE == FJORD) vFramePal[0] = tailPal(0.1 * t);
+    // The forests' back row, their fog and their front row.
+    if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
+        vFramePal[0] = 0.45 * vPick[1];
+        vFramePal[1] = mix(vPick[2], vec3(0.85), 0.5);
+        vFramePal[2] = 0.4 * vPick[0];
+    }
+    // The mountains' rock, darker for the nearer ridges.
+    if (STYLE == MOUNTAINS)
+        for (int k = 0; k < 3; ++k)
+            vFramePal[k] = mix(vPick[k + 1], vec3(0.02, 0.03, 0.06), 0.45 + 0.18 * float(k));
 }
 
 // The waves scene's colours: the wash's lower colour, each line's and each crest's.

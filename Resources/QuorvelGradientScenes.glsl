@@ -74,8 +74,9 @@ vec3 liquidScene() {
         for (int k = 0; k < 3; ++k) {
             float fk = float(k);
             float top = h * (0.25 + 0.2 * fk) + h * (0.5 - 0.1 * fk) * ridge(P.x + fk * 97.0, 0.012 + 0.008 * fk, 2);
-            vec3 rock = mix(pick(k + 1), vec3(0.02, 0.03, 0.06), 0.45 + 0.18 * fk);
-            over(col, rock, fill(top - P.y));
+            // The ridge's rock colour is mixed once a frame (see frameColors); its cover is
+            // within 0…1 already.
+            col = mix(col, vFramePal[k], fill(top - P.y));
         }
     } else if (STYLE == GLASS_DROPS) {
         vec2 cell = vec2(12.0, 9.0);

@@ -100,16 +100,19 @@ vec3 starfieldScene() {
         moonDisc(col, mc, 0.36 * h, dist);
         over(col, vec3(0.9, 0.95, 1.0), 0.18 * max(0.0, 1.0 - dist * (0.5 * vNightK.x)));
     } else if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
+        // The rows' and the fog's colours are mixed once a frame (see frameColors); the
+        // covers are within 0…1 already.
         float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
-        over(col, mix(c1, vec3(0.0), 0.55), back);
+        col = mix(col, vFramePal[0], back);
         if (STYLE == FOG_FOREST) {
             vec2 fp = vec2(P.x * 0.018 - T * 0.06, P.y * 0.15);
             float fog = fogNoise(fp, 91);
             // smoothstep(0.35, 0.8) of the octaves' sum, the noise being 0…15.
-            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(6.5, 14.0, fog) * (0.3 + 0.5 * P.y * vNightK.x));
+            float thick = 0.3 + 0.5 * P.y * vNightK.x;
+            col = mix(col, vFramePal[1], smoothstep(6.5, 14.0, fog) * thick);
         }
         float front = pineCells(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
-        over(col, mix(c0, vec3(0.0), 0.6), front);
+        col = mix(col, vFramePal[2], front);
         if (STYLE == RAIN_FOREST) {
             col *= 0.85;
             col += (vec3(0.8, 0.88, 1.0) - col) * (0.5 * forestRain());
