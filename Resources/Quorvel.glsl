@@ -183,7 +183,7 @@ layout(std140) uniform BarUniforms {
 #define USES_MESH (FAM_EQ || !(STYLE == INTELLIGENCE || FAM_FLOW || FAM_AURORA || FAM_WAVES || \
     FAM_STARS || STYLE == SNOW || STYLE == COMET || STYLE == LAVA || FAM_CITY || FAM_SUNSET || \
     STYLE == FIREFLIES))
-#define MESH_PER_PIXEL (STYLE == ABS_GLASS || STYLE == ABS_INK || STYLE == WATERCOLOR)
+#define MESH_PER_PIXEL (STYLE == ABS_GLASS || STYLE == ABS_INK)
 #define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES && STYLE != ABOVE_CLOUDS)
@@ -451,10 +451,8 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
-flat out vec4 vSunGlintA;   // the glints m = 0…3 (m = 4 in vSunGlintB): 0.2 sin and 0.2 cos
-flat out vec4 vSunGlintC;   //   of their phase (see vGlintA), and where they sway to (the sun's
-flat out vec4 vSunGlintX;   //   x and their sway, points)
-flat out vec3 vSunGlintB;
+flat out vec2 vSunGlint;    // the glints: where their rows sway to (the sun's x and the sway,
+                            //   points), and their shine's phase (turns)
 out float vSunRow;
 #if !IS_PIXEL
 flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
@@ -788,6 +786,16 @@ void frameColors() {
     if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
     if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
     if (STYLE == FJORD) vFramePal[0] = tailPal(0.1 * t);
+    // The forests' back row, their fog and their front row.
+    if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
+        vFramePal[0] = 0.45 * vPick[1];
+        vFramePal[1] = mix(vPick[2], vec3(0.85), 0.5);
+        vFramePal[2] = 0.4 * vPick[0];
+    }
+    // The mountains' rock, darker for the nearer ridges.
+    if (STYLE == MOUNTAINS)
+        for (int k = 0; k < 3; ++k)
+            vFramePal[k] = mix(vPick[k + 1], vec3(0.02, 0.03, 0.06), 0.45 + 0.18 * float(k));
 }
 
 // The waves scene's colours: the wash's lower colour, each line's and each crest's.
@@ -798,6 +806,10 @@ void waveColors() {
         float fi = float(i);
         vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
         vWaveCrest[i] = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
+        // The dunes' sand: the line's colour lightened and warmed (shaded per pixel).
+        if (STYLE == DUNES)
+            vWaveColor[i] =
+                mix(mix(vWaveColor[i], vec3(1.0), 0.1 * (2.0 - fi)), vec3(0.85, 0.6, 0.35), 0.45);
     }
 }
 
@@ -945,11 +957,7 @@ void sunsetFrame(float t) {
     vSunInk[4] = down;
     vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
-    vec4 phase = 2.2 * t + 2.3 * vec4(0.0, 1.0, 2.0, 3.0);
-    vSunGlintA = 0.2 * sin(phase);
-    vSunGlintC = 0.2 * cos(phase);
-    vSunGlintX = U_NOTCH.w + 4.0 * sin(0.8 * t + vec4(0.0, 1.0, 2.0, 3.0));
-    vSunGlintB = vec3(0.2 * sin(2.2 * t + 9.2), 0.2 * cos(2.2 * t + 9.2), U_NOTCH.w + 4.0 * sin(0.8 * t + 4.0));
+    vSunGlint = vec2(U_NOTCH.w + 4.0 * sin(0.8 * t), fract(2.2 * t * 0.1591549));
 }
 #endif
 
@@ -1268,10 +1276,7 @@ flat in vec4 vSunDisc;
 flat in vec4 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
-flat in vec4 vSunGlintA;
-flat in vec4 vSunGlintC;
-flat in vec4 vSunGlintX;
-flat in vec3 vSunGlintB;
+flat in vec2 vSunGlint;
 in float vSunRow;
 #if !IS_PIXEL
 flat in vec3 vCitySky[3];

@@ -43,11 +43,12 @@ vec3 liquidScene() {
         uv.x += s * 0.012;
         uv.y += s * s * 0.06;
     }
-    // Watercolor: the pigment's lattice gives the paper's bend too (y, z) beside the pigment's
-    // first octave (x); the paint drifts slowly.
+    // Watercolor: the pigment's lattice gives the paper's bend too (y) beside the pigment's
+    // first octave (x); the paint drifts slowly. The bend is up and down only: the mesh is
+    // taken from the column strips, and sways far more slowly along the bar than the paint.
     vec2 paintAt = P * 0.04 + 3.0 + T * 0.05;
-    vec3 paint3 = STYLE == WATERCOLOR ? noise3(paintAt) : vec3(0.5);
-    if (STYLE == WATERCOLOR) uv += (paint3.yz - 0.5) * 0.25;
+    vec2 paint2 = STYLE == WATERCOLOR ? noise2(paintAt) : vec2(0.5);
+    if (STYLE == WATERCOLOR) uv.y += (paint2.y - 0.5) * 0.25;
 #if STYLE == ABS_INK
     // The ink's lattice gives the bend of the paper's tint too (y, z) beside the ink's first
     // octave (x).
@@ -73,21 +74,27 @@ vec3 liquidScene() {
         for (int k = 0; k < 3; ++k) {
             float fk = float(k);
             float top = h * (0.25 + 0.2 * fk) + h * (0.5 - 0.1 * fk) * ridge(P.x + fk * 97.0, 0.012 + 0.008 * fk, 2);
-            vec3 rock = mix(pick(k + 1), vec3(0.02, 0.03, 0.06), 0.45 + 0.18 * fk);
-            over(col, rock, fill(top - P.y));
+            // The ridge's rock colour is mixed once a frame (see frameColors); its cover is
+            // within 0…1 already.
+            col = mix(col, vFramePal[k], fill(top - P.y));
         }
     } else if (STYLE == GLASS_DROPS) {
         vec2 cell = vec2(12.0, 9.0);
         vec2 c = floor(P / cell);
-        int id = int(c.x) * 131 + int(c.y);
-        float slide = rnd(id, 5) > 0.8 ? fract(T * 0.05 + rnd(id, 6)) * 3.0 * cell.y : 0.0;
-        vec2 at = (c + 0.25 + 0.5 * vec2(rnd(id, 1), rnd(id, 2))) * cell + vec2(0.0, slide);
-        float r = 1.2 + 2.6 * rnd(id, 3);
-        vec2 d = (P - at) / r;
-        float inside = fill(length(P - at) - r) * step(0.35, rnd(id, 4));
-        vec3 seen = mesh(vec2(uv.x - d.x * 0.03, 1.0 - uv.y)) * 1.1;
+        // The drop's numbers from one hash: where it stands (six bits across, six down), its
+        // size (six), whether it is there (four), whether it slides (four) and when (six).
+        uint k = mixBits(uint(int(c.x) * 131 + int(c.y)) * 0x9E3779B1u + 5u * 0x85EBCA77u);
+        vec4 b = vec4(uvec4(k, k >> 6, k >> 12, k >> 26) & 63u) * (1.0 / 64.0) + 1.0 / 128.0;
+        vec2 b4 = vec2(uvec2(k >> 18, k >> 22) & 15u) * (1.0 / 16.0) + 1.0 / 32.0;
+        float slide = b4.y > 0.8 ? fract(T * 0.05 + b.w) * 3.0 * cell.y : 0.0;
+        vec2 at = (c + 0.25 + 0.5 * b.xy) * cell + vec2(0.0, slide);
+        float r = 1.2 + 2.6 * b.z;
+        float ir = 1.0 / r, dist = length(P - at), ld = dist * ir;
+        vec2 d = (P - at) * ir;
+        float inside = fill(dist - r) * step(0.35, b4.x);
+        vec3 seen = mesh(vec2(uv.x, 1.0 - uv.y)) * 1.1;
         seen += 0.5 * smoothstep(0.5, 0.0, length(d + vec2(0.35, 0.45)));
-        seen *= 1.0 - 0.35 * smoothstep(0.6, 1.0, length(d));
+        seen *= 1.0 - 0.35 * smoothstep(0.6, 1.0, ld);
         over(col, seen, inside);
     } else if (STYLE == SILK || STYLE == EQ_SILK) {
         float fold = wave(P.x * 0.006 + 0.25 * wave(P.y * 0.03 + T * 0.07) + T * 0.05);
@@ -137,9 +144,11 @@ vec3 liquidScene() {
 #endif
     } else if (STYLE == ABS_PEARL) {
         col = mix(col, vec3(1.0), 0.45);
-        float iri = fract(uv.x * 1.5 - uv.y * 0.5 + 0.3 * noise(P * 0.03) + T * 0.02);
+        // The sheen's shift and its highlights from one lattice (two noises for one's price).
+        vec2 n = noise2(P * vec2(0.015, 0.05) + T * 0.05);
+        float iri = fract(uv.x * 1.5 - uv.y * 0.5 + 0.3 * n.y + T * 0.02);
         col += 0.12 * (0.5 + 0.5 * cos(TAU * (iri + vec3(0.0, 0.33, 0.67))));
-        col += 0.25 * smoothstep(0.6, 0.9, noise(P * vec2(0.015, 0.05) + T * 0.05));
+        col += 0.25 * smoothstep(0.6, 0.9, n.x);
     } else if (STYLE == ABS_PRISM) {
         float k = (P.x - 0.8 * P.y) / S.x * 2.5 + T * 0.03;
         vec3 rainbow = 0.5 + 0.5 * cos(TAU * (k + vec3(0.0, 0.33, 0.67)));
@@ -219,7 +228,7 @@ vec3 liquidScene() {
         col *= 1.0 - 0.38 * leaf;
         col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
     } else if (STYLE == WATERCOLOR) {
-        float n = 0.65 * paint3.x + 0.35 * noise(paintAt * 2.03 + 17.0);
+        float n = 0.65 * paint2.x + 0.35 * noise(paintAt * 2.03 + 17.0);
         float pigment = smoothstep(0.3, 0.55, n);
         float edge = smoothstep(0.03, 0.0, abs(n - 0.42));
         vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
@@ -385,12 +394,13 @@ vec3 wavesScene() {
         float a = 0.55 + 0.15 * fi;
         if (STYLE == PAPER_WAVES || STYLE == HILLS || STYLE == DUNES) {
             a = 1.0;
-            c = mix(c, vec3(1.0), 0.1 * (2.0 - fi));
+            // (the dunes' sand is mixed in once a frame: see waveColors)
+            if (STYLE != DUNES) c = mix(c, vec3(1.0), 0.1 * (2.0 - fi));
             float shadow = smoothstep(y - 3.0, y, P.y) * step(P.y, y);
             col *= 1.0 - 0.25 * shadow;
         }
         if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
-        if (STYLE == DUNES) c = mix(c, vec3(0.85, 0.6, 0.35), 0.45) * (1.0 - 0.25 * step(0.5, fract(P.x / lambda + 0.1 * fi + 0.02 * T)));
+        if (STYLE == DUNES) c *= 1.0 - 0.25 * step(0.5, fract(P.x / lambda + 0.1 * fi + 0.02 * T));
         if (STYLE == ABOVE_CLOUDS) c = mix(c, vec3(1.0), 0.55);
         // The fill below the line and the crest along it from one distance, in device pixels
         // below the line: fill(y − P.y) and fill(|P.y − y| / √(1 + slope²) − 0.5).

@@ -100,16 +100,19 @@ vec3 starfieldScene() {
         moonDisc(col, mc, 0.36 * h, dist);
         over(col, vec3(0.9, 0.95, 1.0), 0.18 * max(0.0, 1.0 - dist * (0.5 * vNightK.x)));
     } else if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
+        // The rows' and the fog's colours are mixed once a frame (see frameColors); the
+        // covers are within 0…1 already.
         float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
-        over(col, mix(c1, vec3(0.0), 0.55), back);
+        col = mix(col, vFramePal[0], back);
         if (STYLE == FOG_FOREST) {
             vec2 fp = vec2(P.x * 0.018 - T * 0.06, P.y * 0.15);
             float fog = fogNoise(fp, 91);
             // smoothstep(0.35, 0.8) of the octaves' sum, the noise being 0…15.
-            over(col, mix(c2, vec3(0.85), 0.5), smoothstep(6.5, 14.0, fog) * (0.3 + 0.5 * P.y * vNightK.x));
+            float thick = 0.3 + 0.5 * P.y * vNightK.x;
+            col = mix(col, vFramePal[1], smoothstep(6.5, 14.0, fog) * thick);
         }
         float front = pineCells(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
-        over(col, mix(c0, vec3(0.0), 0.6), front);
+        col = mix(col, vFramePal[2], front);
         if (STYLE == RAIN_FOREST) {
             col *= 0.85;
             col += (vec3(0.8, 0.88, 1.0) - col) * (0.5 * forestRain());
@@ -598,30 +601,20 @@ vec3 sunsetScene() {
         // The sea darkens linearly down from the horizon (worked out per frame).
         col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
         // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
+        // Each row's spread, 2.4 hw about the sun, is cut into six cells of 0.4 hw with a
+        // glint in three or four of them, each kept within its cell: a pixel looks at one.
+        // Glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2 shine) hw wide:
+        // half its width is (0.125 + ¼ s) hw, (0.3125 + 0.625 s) cells.
         float yr = (P.y - hy - 1.5) * 0.5, fi = floor(yr);
         {
-            float hw = (0.9 + 0.3 * fi) * sr;
-            // The row's phase 1.7 i: its sine and cosine as triangle waves (the shine's
-            // flicker, where the difference does not show).
-            float ti = 1.7 * 0.1591549 * fi;
-            float si = abs(4.0 * fract(ti - 0.25) - 2.0) - 1.0, ci = abs(4.0 * fract(ti) - 2.0) - 1.0;
-            // Glint m shines 0.55 + s, s = 0.2 sin(1.7 i + 2.2 T + 2.3 m), and is
-            // (0.15 + 0.2 shine) hw wide: half its width is (0.125 + ¼ s) hw.
-            vec4 s4 = si * vSunGlintC + ci * vSunGlintA;
-            float s5 = si * vSunGlintB.y + ci * vSunGlintB.x;
-            // Where the row's five glints start, from the sun's left by 2 hw · g: g from
-            // steps of the row's number, far cheaper than a hash and as scattered over a
-            // handful of rows.
-            vec4 g4 = fract(fi * vec4(0.6180340, 0.7548777, 0.5698403, 0.8191725) + vec4(0.13, 0.71, 0.37, 0.93));
-            float g5 = fract(g4.x + g4.y);
-            float x = P.x + hw, hw2 = 2.0 * hw;
-            float hw8 = 0.125 * hw, hwq = 0.25 * hw;
-            vec4 d4 = abs(x - vSunGlintX - hw2 * g4) - (hw8 + hwq * s4);
-            float d5 = abs(x - vSunGlintB.z - hw2 * g5) - (hw8 + hwq * s5);
-            // The glints of a row hardly meet: the brightest one over the pixel stands for them.
-            vec4 on4 = mix(vec4(-0.55), s4, lessThanEqual(d4, vec4(0.0)));
-            float on = max(max(max(on4.x, on4.y), max(on4.z, on4.w)), d5 <= 0.0 ? s5 : -0.55);
-            col = mix(col, STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint, fi >= 0.0 && yr - fi < 0.5 ? 0.55 + on : 0.0);
+            float u = (P.x - vSunGlint.x) / ((0.36 + 0.12 * fi) * sr) + 3.0, m = floor(u);
+            uint k = mixBits(uint(int(fi)) * 0x9E3779B1u + uint(int(m)) * 0x85EBCA77u + 61u);
+            vec3 b = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu) * (1.0 / 256.0);
+            float s = 0.2 * wave(vSunGlint.y + b.x);
+            bool on = abs(u - m - 0.38 - 0.24 * b.y) <= 0.3125 + 0.625 * s && b.z < 0.6 &&
+                      abs(m - 2.5) < 3.0 && fi >= 0.0 && yr - fi < 0.5;
+            vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
+            col = mix(col, shine, on ? 0.55 + s : 0.0);
         }
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
