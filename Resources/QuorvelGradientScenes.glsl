@@ -97,18 +97,14 @@ vec3 liquidScene() {
         col = col * 0.35 * (0.4 + fbm(P * 0.02 + T * 0.01));
         screen(col, vec3(1.0), starCells(8.0, 0.0, h, 0.3, 0.9, 11));
     } else if (STYLE == LAVA_LAMP) {
+#if STYLE == LAVA_LAMP
         col = mix(col * 0.35, col, uv.y * 0.5);
-        float field = 0.0;
-        for (int i = 0; i < 6; ++i) {
-            float fi = float(i);
-            vec2 c = vec2((0.08 + 0.17 * fi + 0.05 * rnd(i, 1)) * S.x,
-                          h * (0.5 + 0.6 * wave(0.03 * T * (0.6 + rnd(i, 2)) + rnd(i, 3))));
-            float r = h * (0.22 + 0.12 * rnd(i, 4));
-            vec2 d = (P - c) / vec2(2.2, 1.0);
-            field += r * r / max(dot(d, d), 1e-3);
-        }
-        vec3 wax = vColumnPal[0];
+        // The strip's blob (see lampColumn), squashed 2.2 times across.
+        vec2 d = (P - vLampBlob.xy) * vec2(1.0 / 2.2, 1.0);
+        float field = vLampBlob.z / max(dot(d, d), 1e-3);
+        vec3 wax = vLampWaxLine0 + vLampWaxLine1 * P.x;
         screen(col, wax, smoothstep(0.8, 1.3, field) + 0.25 * smoothstep(0.3, 1.0, field));
+#endif
     } else if (STYLE == AI_GLOW) {
         col *= 0.55;
         float edge = exp(-(h - P.y) / (0.22 * h)) + 0.6 * exp(-P.y / (0.15 * h));
@@ -358,6 +354,10 @@ vec3 wavesScene() {
     float s = vWaveS.x + vWaveS.y * P.x;
     vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
 #endif
+#if STYLE == ABOVE_CLOUDS
+    // The clouds' bumps, |sin(P.x / 23 + 1.7 i + 0.2 T)| for line i, from one sine and cosine.
+    vec2 bumpSC = sin(vec2(P.x * (1.0 / 23.0) + 0.2 * T) + vec2(0.0, 1.5707963));
+#endif
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         float speed = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
@@ -372,7 +372,9 @@ vec3 wavesScene() {
         float slope = amp * TAU / lambda * cos(ph);
 #endif
         if (STYLE == DUNES) y = base + amp * (1.6 * abs(fract(P.x / lambda + 0.1 * fi + 0.02 * T) - 0.5) - 0.4);
-        if (STYLE == ABOVE_CLOUDS) y -= 0.12 * h * abs(sin(P.x / 23.0 + fi * 1.7 + 0.2 * T));
+#if STYLE == ABOVE_CLOUDS
+        y -= 0.12 * h * abs(dot(bumpSC, vec2(cos(1.7 * fi), sin(1.7 * fi))));
+#endif
         if (STYLE == EQ_PEAKS) {
             float pitch = 40.0 + 20.0 * fi;
             int c = int(floor(P.x / pitch));
