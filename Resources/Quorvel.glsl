@@ -692,7 +692,7 @@ void frameColors() {
     if (STYLE == ABS_FLOW)
         for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t);
     if (STYLE == ALBUM_GLOW) vFramePal[0] = pal(0.1 * t);
-    if (STYLE == FLIGHT) vFramePal[0] = pal(0.5);
+    if (STYLE == FLIGHT) vFramePal[0] = mix(vec3(1.0), pal(0.5), 0.2);  // the clouds
     if (STYLE == TOD_WINDOW) vFramePal[0] = pal(0.2);
     if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
     if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
@@ -706,6 +706,7 @@ void waveColors() {
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
+        if (STYLE == ABOVE_CLOUDS) vWaveColor[i] = mix(vWaveColor[i], vec3(1.0), 0.55);  // clouds
         vWaveCrest[i] = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
     }
 }

@@ -347,7 +347,7 @@ vec3 wavesScene() {
         col = mix(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (v - 0.13) * (1.0 / 0.42)), disc * (1.0 - slit));
     }
     if (STYLE == ABOVE_CLOUDS || STYLE == HILLS || STYLE == DUNES)
-        over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
+        over(col, vec3(1.0, 0.95, 0.8), 0.45 * max(0.0, 1.0 - length(P - vec2(U_NOTCH.w, 0.2 * h)) * (0.5 * vWaveInvH)));
 #if WAVE_COLUMNS
     // The lines across this pixel's strip (see waveStrip). Their slopes stay under a third, so
     // the crest's width across the line is its height within 5 %: no slope is needed.
@@ -393,7 +393,6 @@ vec3 wavesScene() {
         }
         if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
         if (STYLE == DUNES) c = mix(c, vec3(0.85, 0.6, 0.35), 0.45) * (1.0 - 0.25 * step(0.5, fract(P.x / lambda + 0.1 * fi + 0.02 * T)));
-        if (STYLE == ABOVE_CLOUDS) c = mix(c, vec3(1.0), 0.55);
         // The fill below the line and the crest along it from one distance, in device pixels
         // below the line: fill(y − P.y) and fill(|P.y − y| / √(1 + slope²) − 0.5).
         float d = (P.y - y) * AAI;
@@ -440,7 +439,7 @@ vec3 wavesScene() {
             if (STYLE == FLIGHT) {
                 float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
                 float fade = clamp((P.y - hz) * 0.25, 0.0, 1.0);
-                col = mix(col, mix(vec3(1.0), vFramePal[0], 0.2), cloud * fade * fade * (3.0 - 2.0 * fade));
+                col = mix(col, vFramePal[0], cloud * fade * fade * (3.0 - 2.0 * fade));
             } else {
                 float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
                 screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));

@@ -289,16 +289,14 @@ vec3 cometScene() {
         // colour at the pixel's column stands for theirs (worked out per column).
         vec4 tint = COMET_TINT;
         vec2 wobble = vec2(wash.w, tint.w);
-        // The circles either side of the pixel and the nearer of the next two out (the farther
-        // is over 10 pt away, beyond the largest circle's reach).
-        float u = (head.x - P.x) / 7.0, k0 = floor(u);
-        float ka = u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0, kb = k0 + 1.0;
-        // The three radii's reciprocals by one division.
-        float ra = circleRadius(ka), rb = circleRadius(kb), rc = circleRadius(k0);
-        float inv = 1.0 / (ra * rb * rc);
-        screen(col, tint.rgb, tailCircle(head, u, ka, rb * rc * inv, wobble));
-        screen(col, tint.rgb, tailCircle(head, u, kb, ra * rc * inv, wobble));
-        screen(col, tint.rgb, tailCircle(head, u, k0, ra * rb * inv, wobble));
+        // The circles either side of the pixel (the next ones out, 7 pt or more away, reach
+        // it only by the faint rim of the few largest, under the head's glow).
+        float u = (head.x - P.x) * (1.0 / 7.0), k0 = floor(u), k1 = k0 + 1.0;
+        // The two radii's reciprocals by one division.
+        float r0 = circleRadius(k0), r1 = circleRadius(k1);
+        float inv = 1.0 / (r0 * r1);
+        screen(col, tint.rgb, tailCircle(head, u, k0, r1 * inv, wobble));
+        screen(col, tint.rgb, tailCircle(head, u, k1, r0 * inv, wobble));
         float dh = length(P - head);
         screen(col, vec3(1.0), 0.7 * max(0.0, 1.0 - dh * (1.0 / 18.0)));
         screen(col, vec3(1.0), fill(dh - 2.2));
