@@ -346,8 +346,12 @@ vec3 wavesScene() {
         col = mix(col, vec3(1.0, 0.35, 0.6), 0.35 * max(0.0, 1.0 - dist * 0.4 * vWaveInvH));
         col = mix(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (v - 0.13) * (1.0 / 0.42)), disc * (1.0 - slit));
     }
-    if (STYLE == ABOVE_CLOUDS || STYLE == HILLS || STYLE == DUNES)
-        over(col, vec3(1.0, 0.95, 0.8), 0.45 * max(0.0, 1.0 - length(P - vec2(U_NOTCH.w, 0.2 * h)) * (0.5 * vWaveInvH)));
+#if STYLE == ABOVE_CLOUDS
+    over(col, vec3(1.0, 0.95, 0.8), 0.45 * max(0.0, 1.0 - length(P - vec2(U_NOTCH.w, 0.2 * h)) * (0.5 * vWaveInvH)));
+#else
+    if (STYLE == HILLS || STYLE == DUNES)
+        over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
+#endif
 #if WAVE_COLUMNS
     // The lines across this pixel's strip (see waveStrip). Their slopes stay under a third, so
     // the crest's width across the line is its height within 5 %: no slope is needed.
