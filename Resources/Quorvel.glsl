@@ -186,7 +186,7 @@ layout(std140) uniform BarUniforms {
 #define MESH_PER_PIXEL (STYLE == ABS_GLASS || STYLE == ABS_INK)
 #define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
-#define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES && STYLE != ABOVE_CLOUDS)
+#define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
 // The styles and layers whose flow strip (the palette scrolling along the bar) depends on the
 // column alone, and how fast it scrolls: worked out at the strips' edges.
 #define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
@@ -423,13 +423,10 @@ flat out vec3 vFramePal[3];
 // The music lanes and the sun of this frame: energy, beat pulse, sun arc (see the fragment
 // stage's energy(), beatPulse() and sunArc()).
 flat out vec3 vLanes;
-// The night styles (starfield family, comet, lava, fireflies). The comet per column: its wash
-// (rgb) and its tail's wobble there (4 sin, 4 cos of its phase). Per frame: the sun of the
+// The night styles (starfield family, comet, lava, fireflies), per frame: the sun of the
 // time-of-day styles (xy) and 1 / its glow's radius (z), or the comet's head; the starfield's
 // drifting glow: 2 / the width, its middle and 0.35 / its radius; 1 / the height (vNightK.x) for
 // every style, and each style's own numbers (see nightValues; the aurora and eqSilk use them too).
-out vec4 vNightWash;
-out vec2 vCometWobble;
 flat out vec4 vNightSun;
 flat out vec3 vNightGlow;
 flat out vec4 vNightK;
@@ -511,6 +508,19 @@ flat out vec4 vTone;         // see toneFrame
 // The aquarium's fish: the palette's colours (as in vPal) packed a byte a channel, so a fish's
 // colour is picked by selects on one number instead of three.
 flat out uvec3 vPalBytes, vPalBytes2;  // colours 0…2 and 3…5
+#endif
+#if STYLE == COMET
+// The comet per column, each as a line over P.x (see vMeshTopLine0): the wash along the bar
+// (rgb) with the tail's wobble there, 4 sin of its phase (w); the tail's colour where it
+// passes the column (rgb) with 4 cos of the wobble's phase (w).
+flat out vec4 vCometWashLine0, vCometWashLine1;
+flat out vec4 vCometTintLine0, vCometTintLine1;
+#endif
+#if STYLE == LAVA_LAMP
+// The lava lamp per strip: the blob nearest it (its centre and radius squared; the others are
+// too far off to show there), and the wax's colour along the bar as a line over P.x.
+flat out vec3 vLampBlob;
+flat out vec3 vLampWaxLine0, vLampWaxLine1;
 #endif
 
 
@@ -761,16 +771,9 @@ void columnColors(float xPixels, vec2 span) {
     for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
     if (STYLE == RIBBON)
         for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
-    if (STYLE == LAVA_LAMP) vColumnPal[0] = pal(x / w * 0.5 + 0.3);
     // Lava blob i is tailPal(i / n + 0.015 t), its centre about (i + 0.5) / n along the bar.
     if (STYLE == LAVA)
         vColumnPal[0] = tailPal(x / w - 0.5 / float(max(6, int(w / 160.0))) + 0.015 * t);
-    if (STYLE == COMET) {
-        // The tail's colour where it passes the column (see cometScene).
-        float ft = t / 6.0;
-        float head = w * ((ft - floor(ft)) * 1.35 - 0.2);
-        vColumnPal[0] = tailPal(0.8 * clamp((head - x) / (7.0 * 46.0), 0.0, 1.0) + 0.05 * t);
-    }
 }
 
 // The palette colours a style needs once per frame.
@@ -781,7 +784,7 @@ void frameColors() {
     if (STYLE == ABS_FLOW)
         for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t);
     if (STYLE == ALBUM_GLOW) vFramePal[0] = pal(0.1 * t);
-    if (STYLE == FLIGHT) vFramePal[0] = pal(0.5);
+    if (STYLE == FLIGHT) vFramePal[0] = mix(vec3(1.0), pal(0.5), 0.2);  // the clouds
     if (STYLE == TOD_WINDOW) vFramePal[0] = pal(0.2);
     if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
     if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
@@ -805,6 +808,7 @@ void waveColors() {
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
+        if (STYLE == ABOVE_CLOUDS) vWaveColor[i] = mix(vWaveColor[i], vec3(1.0), 0.55);  // clouds
         vWaveCrest[i] = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
         // The dunes' sand: the line's colour lightened and warmed (shaded per pixel).
         if (STYLE == DUNES)
@@ -813,26 +817,16 @@ void waveColors() {
     }
 }
 
-// The night styles' values per frame and per column (see vNightWash).
-void nightValues(float xPixels) {
+// The night styles' values per frame (see vNightSun).
+void nightValues() {
     vec4 frame = sceneFrame();
-    float x = xPixels * vFrame.x - frame.x, w = max(frame.z, 1.0), h = frame.w, t = U_TIME.x;
-    int n = clamp(int(U_MISC.x), 1, 6);
-    vec3 c0 = f[10].rgb, c3 = f[10 + min(3, n - 1)].rgb;
-    float u = clamp(x / w, 0.0, 1.0);
-    vNightWash = vec4(0.0);
-    vCometWobble = vec2(0.0);
+    float w = max(frame.z, 1.0), h = frame.w, t = U_TIME.x;
     vNightSun = vec4(0.0);
     vNightGlow = vec3(2.0 / w, (0.5 + 0.35 * sin(0.03 * t)) * w, 0.35 / (4.0 * h));
     vNightK = vec4(1.0 / h, 0.0, 0.0, 0.0);
 #if STYLE == COMET
-    vec3 mid = mix(c0, c3, 0.25);
-    vNightWash = vec4(u < 0.5 ? mix(c0, mid, 2.0 * u) : mix(mid, c0, 2.0 * u - 1.0), 0.0);
     float ft = t / 6.0;
-    vec2 head = vec2(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * t)));
-    vNightSun = vec4(head, 0.0, 0.0);
-    float phase = 1.7 * t - 0.09 * (head.x - x) / 7.0;
-    vCometWobble = 4.0 * vec2(sin(phase), cos(phase));
+    vNightSun = vec4(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * t)), 0.0, 0.0);
 #endif
 #if FAM_TOD
     float arc = sunArcNow();
@@ -1073,6 +1067,58 @@ void layerFrame() {
 #endif
 }
 
+#if STYLE == COMET
+// The comet at x (points): the wash and the wobble (w), the tail's colour and the wobble's
+// cosine (w); see cometScene.
+void cometAt(float x, out vec4 wash, out vec4 tint) {
+    vec4 frame = sceneFrame();
+    float w = max(frame.z, 1.0), t = U_TIME.x;
+    int n = clamp(int(U_MISC.x), 1, 6);
+    vec3 c0 = f[10].rgb, mid = mix(c0, f[10 + min(3, n - 1)].rgb, 0.25);
+    float u = clamp(x / w, 0.0, 1.0);
+    float ft = t / 6.0;
+    float head = w * ((ft - floor(ft)) * 1.35 - 0.2);
+    float phase = 1.7 * t - 0.09 * (head - x) / 7.0;
+    wash = vec4(u < 0.5 ? mix(c0, mid, 2.0 * u) : mix(mid, c0, 2.0 * u - 1.0), 4.0 * sin(phase));
+    tint = vec4(tailPal(0.8 * clamp((head - x) / (7.0 * 46.0), 0.0, 1.0) + 0.05 * t), 4.0 * cos(phase));
+}
+void cometColumn(vec2 span) {
+    vec2 ex = span * vFrame.x - sceneFrame().x;
+    vec4 wash0, tint0, wash1, tint1;
+    cometAt(ex.x, wash0, tint0);
+    cometAt(ex.y, wash1, tint1);
+    vCometWashLine1 = (wash1 - wash0) / (ex.y - ex.x);
+    vCometWashLine0 = wash0 - ex.x * vCometWashLine1;
+    vCometTintLine1 = (tint1 - tint0) / (ex.y - ex.x);
+    vCometTintLine0 = tint0 - ex.x * vCometTintLine1;
+}
+#endif
+
+#if STYLE == LAVA_LAMP
+// The lava lamp's strip: the blob whose centre is nearest its middle (blob i about (0.165 +
+// 0.17 i) of the width along, bobbing by 0.6 h), and the wax's colour at its edges.
+void lampColumn(vec2 span) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x;
+    vec2 ex = span * vFrame.x - frame.x;
+    float mid = 0.5 * (ex.x + ex.y), best = 1e9;
+    for (int i = 0; i < 6; ++i) {
+        float fi = float(i);
+        float x = (0.08 + 0.17 * fi + 0.05 * rnd(i, 1)) * w;
+        float b = fract(0.03 * t * (0.6 + rnd(i, 2)) + rnd(i, 3)) * 2.0 - 1.0;
+        float y = h * (0.5 + 0.6 * (1.0 - 2.0 * b * b * (3.0 - 2.0 * abs(b))));
+        float r = h * (0.22 + 0.12 * rnd(i, 4));
+        if (abs(x - mid) < best) {
+            best = abs(x - mid);
+            vLampBlob = vec3(x, y, r * r);
+        }
+    }
+    vec3 wax0 = pal(ex.x / w * 0.5 + 0.3), wax1 = pal(ex.y / w * 0.5 + 0.3);
+    vLampWaxLine1 = (wax1 - wax0) / (ex.y - ex.x);
+    vLampWaxLine0 = wax0 - ex.x * vLampWaxLine1;
+}
+#endif
+
 void bar_vertex() {
     float xPixels;
     vec2 span;
@@ -1116,9 +1162,15 @@ void bar_vertex() {
 #if COLUMNS
     columnColors(xPixels, span);
 #endif
+#if STYLE == COMET
+    cometColumn(span);
+#endif
+#if STYLE == LAVA_LAMP
+    lampColumn(span);
+#endif
     frameColors();
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
-    nightValues(xPixels);
+    nightValues();
 #if STYLE == COMETS
     comets();
 #endif
@@ -1261,8 +1313,6 @@ flat in vec3 vGlowFlowLine0, vGlowFlowLine1;
 in vec3 vColumnPal[3];
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
-in vec4 vNightWash;
-in vec2 vCometWobble;
 flat in vec4 vNightSun;
 flat in vec3 vNightGlow;
 flat in vec4 vNightK;
@@ -1334,6 +1384,14 @@ flat in vec4 vTone;
 #endif
 #if STYLE == AQUARIUM
 flat in uvec3 vPalBytes, vPalBytes2;
+#endif
+#if STYLE == COMET
+flat in vec4 vCometWashLine0, vCometWashLine1;
+flat in vec4 vCometTintLine0, vCometTintLine1;
+#endif
+#if STYLE == LAVA_LAMP
+flat in vec3 vLampBlob;
+flat in vec3 vLampWaxLine0, vLampWaxLine1;
 #endif
 // The pixel's row from the bar's top: the city and sunset styles have their scene's row already.
 #if FAM_SUNSET

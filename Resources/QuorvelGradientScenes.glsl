@@ -104,18 +104,14 @@ vec3 liquidScene() {
         col = col * 0.35 * (0.4 + fbm(P * 0.02 + T * 0.01));
         screen(col, vec3(1.0), starCells(8.0, 0.0, h, 0.3, 0.9, 11));
     } else if (STYLE == LAVA_LAMP) {
+#if STYLE == LAVA_LAMP
         col = mix(col * 0.35, col, uv.y * 0.5);
-        float field = 0.0;
-        for (int i = 0; i < 6; ++i) {
-            float fi = float(i);
-            vec2 c = vec2((0.08 + 0.17 * fi + 0.05 * rnd(i, 1)) * S.x,
-                          h * (0.5 + 0.6 * wave(0.03 * T * (0.6 + rnd(i, 2)) + rnd(i, 3))));
-            float r = h * (0.22 + 0.12 * rnd(i, 4));
-            vec2 d = (P - c) / vec2(2.2, 1.0);
-            field += r * r / max(dot(d, d), 1e-3);
-        }
-        vec3 wax = vColumnPal[0];
+        // The strip's blob (see lampColumn), squashed 2.2 times across.
+        vec2 d = (P - vLampBlob.xy) * vec2(1.0 / 2.2, 1.0);
+        float field = vLampBlob.z / max(dot(d, d), 1e-3);
+        vec3 wax = vLampWaxLine0 + vLampWaxLine1 * P.x;
         screen(col, wax, smoothstep(0.8, 1.3, field) + 0.25 * smoothstep(0.3, 1.0, field));
+#endif
     } else if (STYLE == AI_GLOW) {
         col *= 0.55;
         float edge = exp(-(h - P.y) / (0.22 * h)) + 0.6 * exp(-P.y / (0.15 * h));
@@ -359,13 +355,21 @@ vec3 wavesScene() {
         col = mix(col, vec3(1.0, 0.35, 0.6), 0.35 * max(0.0, 1.0 - dist * 0.4 * vWaveInvH));
         col = mix(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (v - 0.13) * (1.0 / 0.42)), disc * (1.0 - slit));
     }
-    if (STYLE == ABOVE_CLOUDS || STYLE == HILLS || STYLE == DUNES)
+#if STYLE == ABOVE_CLOUDS
+    over(col, vec3(1.0, 0.95, 0.8), 0.45 * max(0.0, 1.0 - length(P - vec2(U_NOTCH.w, 0.2 * h)) * (0.5 * vWaveInvH)));
+#else
+    if (STYLE == HILLS || STYLE == DUNES)
         over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
+#endif
 #if WAVE_COLUMNS
     // The lines across this pixel's strip (see waveStrip). Their slopes stay under a third, so
     // the crest's width across the line is its height within 5 %: no slope is needed.
     float s = vWaveS.x + vWaveS.y * P.x;
     vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
+#endif
+#if STYLE == ABOVE_CLOUDS
+    // The clouds' bumps, |sin(P.x / 23 + 1.7 i + 0.2 T)| for line i, from one sine and cosine.
+    vec2 bumpSC = sin(vec2(P.x * (1.0 / 23.0) + 0.2 * T) + vec2(0.0, 1.5707963));
 #endif
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
@@ -381,7 +385,9 @@ vec3 wavesScene() {
         float slope = amp * TAU / lambda * cos(ph);
 #endif
         if (STYLE == DUNES) y = base + amp * (1.6 * abs(fract(P.x / lambda + 0.1 * fi + 0.02 * T) - 0.5) - 0.4);
-        if (STYLE == ABOVE_CLOUDS) y -= 0.12 * h * abs(sin(P.x / 23.0 + fi * 1.7 + 0.2 * T));
+#if STYLE == ABOVE_CLOUDS
+        y -= 0.12 * h * abs(dot(bumpSC, vec2(cos(1.7 * fi), sin(1.7 * fi))));
+#endif
         if (STYLE == EQ_PEAKS) {
             float pitch = 40.0 + 20.0 * fi;
             int c = int(floor(P.x / pitch));
@@ -401,7 +407,6 @@ vec3 wavesScene() {
         }
         if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
         if (STYLE == DUNES) c *= 1.0 - 0.25 * step(0.5, fract(P.x / lambda + 0.1 * fi + 0.02 * T));
-        if (STYLE == ABOVE_CLOUDS) c = mix(c, vec3(1.0), 0.55);
         // The fill below the line and the crest along it from one distance, in device pixels
         // below the line: fill(y − P.y) and fill(|P.y − y| / √(1 + slope²) − 0.5).
         float d = (P.y - y) * AAI;
@@ -448,7 +453,7 @@ vec3 wavesScene() {
             if (STYLE == FLIGHT) {
                 float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
                 float fade = clamp((P.y - hz) * 0.25, 0.0, 1.0);
-                col = mix(col, mix(vec3(1.0), vFramePal[0], 0.2), cloud * fade * fade * (3.0 - 2.0 * fade));
+                col = mix(col, vFramePal[0], cloud * fade * fade * (3.0 - 2.0 * fade));
             } else {
                 float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
                 screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));

@@ -260,39 +260,46 @@ vec3 snowScene() {
 // looped over: a software device pays dearly for a loop that skips some of its turns.) Its
 // wobble, 4 sin(1.7 T − 0.09 k), from the column's (vCometWobble, at u) turned by the few
 // hundredths of a radian between u and k.
+#if STYLE == COMET
+#define COMET_WASH (vCometWashLine0 + vCometWashLine1 * P.x)
+#define COMET_TINT (vCometTintLine0 + vCometTintLine1 * P.x)
+#else
+#define COMET_WASH vec4(0.0)
+#define COMET_TINT vec4(0.0)
+#endif
 float circleRadius(float k) {
     return 8.0 - 7.0 / 46.0 * k;
 }
-float tailCircle(vec2 head, float u, float k, float ir) {
+float tailCircle(vec2 head, float u, float k, float ir, vec2 wobble) {
     float fk = k / 46.0;
     float q = 1.0 - fk;
     float a = 0.9 * q * q * (1.6 - 0.6 * q);  // about 0.9 (1 − fk)^1.6, without a root
     float e = 0.09 * (u - k);
-    vec2 c = vec2(head.x - 7.0 * k, head.y + vCometWobble.x + e * (vCometWobble.y - 0.5 * e * vCometWobble.x));
+    vec2 c = vec2(head.x - 7.0 * k, head.y + wobble.x + e * (wobble.y - 0.5 * e * wobble.x));
     return a * max(0.0, 1.0 - length(P - c) * ir) * step(0.0, k) * step(k, 45.0);
 }
 
 // Comet: a long, wobbling, many-coloured tail crossing a faint starry sky every 6 s.
 vec3 cometScene() {
     float w = S.x, h = S.y;
-    vec3 col = vNightWash.rgb;  // the wash along the bar, per column
+    vec4 wash = COMET_WASH;  // the wash along the bar and the wobble (w), per column
+    vec3 col = wash.rgb;
     float b = 0.4 + 0.6 * (0.5 + 0.5 * sin(1.5 * T + float(int(floor(P.x / 30.0)))));
     over(col, vec3(1.0), starCells(30.0, 0.0, h, 0.6, 0.6, 201) * 0.5 * b);
     vec2 head = vNightSun.xy;  // placed per frame
     if (P.x > head.x - 7.0 * 46.0 - 8.0 && P.x < head.x + 20.0) {
         // The circles over a pixel are neighbours, a fiftieth of the tail's colours apart: the
         // colour at the pixel's column stands for theirs (worked out per column).
-        vec3 tint = vColumnPal[0];
-        // The circles either side of the pixel and the nearer of the next two out (the farther
-        // is over 10 pt away, beyond the largest circle's reach).
-        float u = (head.x - P.x) / 7.0, k0 = floor(u);
-        float ka = u - k0 < 0.5 ? k0 - 1.0 : k0 + 2.0, kb = k0 + 1.0;
-        // The three radii's reciprocals by one division.
-        float ra = circleRadius(ka), rb = circleRadius(kb), rc = circleRadius(k0);
-        float inv = 1.0 / (ra * rb * rc);
-        screen(col, tint, tailCircle(head, u, ka, rb * rc * inv));
-        screen(col, tint, tailCircle(head, u, kb, ra * rc * inv));
-        screen(col, tint, tailCircle(head, u, k0, ra * rb * inv));
+        vec4 tint = COMET_TINT;
+        vec2 wobble = vec2(wash.w, tint.w);
+        // The circles either side of the pixel (the next ones out, 7 pt or more away, reach
+        // it only by the faint rim of the few largest, under the head's glow).
+        float u = (head.x - P.x) * (1.0 / 7.0), k0 = floor(u), k1 = k0 + 1.0;
+        // The two radii's reciprocals by one division.
+        float r0 = circleRadius(k0), r1 = circleRadius(k1);
+        float inv = 1.0 / (r0 * r1);
+        screen(col, tint.rgb, tailCircle(head, u, k0, r1 * inv, wobble));
+        screen(col, tint.rgb, tailCircle(head, u, k1, r0 * inv, wobble));
         float dh = length(P - head);
         screen(col, vec3(1.0), 0.7 * max(0.0, 1.0 - dh * (1.0 / 18.0)));
         screen(col, vec3(1.0), fill(dh - 2.2));
