@@ -865,7 +865,8 @@ vec3 mastOf(int slot, float px, float ipx, float h, float blink, out vec4 box) {
     float x = b.x + floor((b.y - b.x) * 0.5 + 0.5), top = h - min(b.z, h);
     float turn = b.w * 0.1591549 + blink;
     float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
-    box = mast ? vec4(max(x - 3.0 * px, b.x), top - 6.0 * px, min(x + 3.0 * px, b.y), top) : vec4(0.0);
+    box = vec4(max(x - 3.0 * px, b.x), top - 6.0 * px, min(x + 3.0 * px, b.y), top);
+    if (!mast) box = vec4(0.0);
     return mast ? vec3(x, top - 3.0 * px, on) : vec3(-1e4, -1e4, 0.0);
 }
 // Star k of the sky, one in each 14 pt cell in the upper 45 % on the art pixels' grid: its
@@ -912,10 +913,11 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     bool bottom = corner == 2 || corner == 4 || corner == 5;
     // Points from the bar's top-left corner, y down, as device pixels.
     vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + frame.xy) * scale;
-    gl_Position = vec4(at.x / max(U_RES.x, 1.0) * 2.0 - 1.0, 1.0 - at.y / max(U_RES.y, 1.0) * 2.0, 0.0, 1.0);
+    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
     if (box.z <= box.x || box.w <= box.y) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
     xPixels = at.x;
-    span = floor(0.5 * (box.x + box.z + 2.0 * frame.x) * scale / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+    float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
 }
 #endif
 
