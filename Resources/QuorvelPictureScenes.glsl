@@ -497,18 +497,15 @@ vec3 cityScene() {
     bool inside = P.y >= top && (groundAt == 1.0 || P.y <= ground) && x <= nb.y;
     if (STYLE == PX_SPACE) inside = inside && P.y >= h - 0.25 * h;
     // A mast on some tall buildings (from 3 px above the roof, half a px wide), its red light
-    // 3 px above the roof blinking (lq: from the light, on: 1 while it is on); the mast is a
-    // pixel or two wide and its sides stand on pixel edges: they need no rounding. The plain
-    // styles have the mast of their quad, if any (see cityQuad).
+    // 3 px above the roof blinking (lq: from the light); the mast is a pixel or two wide and
+    // its sides stand on pixel edges: they need no rounding. The plain styles have the mast of
+    // their quad, if any (see cityQuad).
 #if CITY_QUADS
     vec2 lq = P - vCityMast.xy;
     bool mast = true;
-    float on = vCityMast.z;
 #else
     vec2 lq = vec2(x - floor(nb.y * 0.5 + 0.5), P.y - top + 3.0 * px);
     bool mast = fract(own * 16.0) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE;
-    float turn = nb.w * 0.1591549 + vCityClock.y;
-    float on = mast && abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
 #endif
     vec2 m = abs(lq - vec2(0.0, 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
     if (inside || (mast && max(m.x, m.y) < 0.0)) col = nearCol;
@@ -528,7 +525,12 @@ vec3 cityScene() {
     // 0.6 px round, without a root (see the aircraft).
     float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * (0.1111111 * ipx * ipx));
     float glowA = 0.6 * lg * lg, bulb = fill((d2 - 0.36 * px * px) * (0.8333333 * ipx));
-    float al = on * (glowA + bulb - glowA * bulb);
+#if CITY_QUADS
+    float al = vCityMast.z * (glowA + bulb - glowA * bulb);
+#else
+    float turn = nb.w * 0.1591549 + vCityClock.y;
+    float al = mast && abs(turn - floor(turn + 0.5)) <= 0.1993 ? glowA + bulb - glowA * bulb : 0.0;
+#endif
     col = mix(col, vec3(1.0, 0.23 + 0.07 * bulb, 0.19 + 0.11 * bulb), al);
 
     if (STYLE == NIGHT_CITY) {
