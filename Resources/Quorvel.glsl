@@ -174,6 +174,9 @@ layout(std140) uniform BarUniforms {
 #define FAM_CITY (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == PX_CITY || \
     STYLE == PX_SUNSET || STYLE == PX_FOREST || STYLE == PX_CASTLE || STYLE == PX_SPACE || \
     STYLE == RAIN_CITY || STYLE == CITY_EQ || STYLE == PX_HARBOR || STYLE == PX_TRAIN)
+// The city styles drawn per device pixel, whose stars and masts come as quads of their own
+// (see cityQuad).
+#define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
@@ -246,6 +249,12 @@ float rnd(int i, int s) {
 vec4 rnd4(int i, int s) {
     uint h = mixBits(uint(i) * 0x9E3779B1u + uint(s) * 0x85EBCA77u);
     return vec4(uvec4(h, h >> 8, h >> 16, h >> 24) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
+}
+// A smooth wave without a sine: period 1, range -1…1.
+float wave(float x) {
+    float u = fract(x) * 2.0 - 1.0;
+    float a = abs(u);
+    return 1.0 - 2.0 * a * a * (3.0 - 2.0 * a);
 }
 int palCount() {
     return clamp(int(U_MISC.x), 1, 6);
@@ -455,6 +464,10 @@ out float vSunRow;
 flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
 out float vCityRow;
 #endif
+#if CITY_QUADS
+flat out vec3 vCityStar;    // the star a quad shows: its centre (points) and alpha (see cityQuad)
+flat out vec3 vCityMast;    // the mast there: its light's centre (points), 1 while the light is on
+#endif
 // Every style: the uniforms the fragment stage reads per pixel, as flat copies (a read of the
 // block costs a pixel group about as much as a dozen flat components), and the pixel's row in
 // points from the bar's top (cheaper interpolated than from gl_FragCoord.y, whose flip is one
@@ -571,6 +584,11 @@ vec3 meshRow(float u, vec4 xs, vec3 c0, vec3 c1, vec3 c2, vec3 c3) {
 const int kStrips = 32;
 const float kReach = 64.0;  // how far the strips run beyond the target, in target heights
 
+float stripWidth() {
+    // At least 24 px wide: a small target uses few strips, and the rest fall away at once.
+    return max(24.0, 4.0 * ceil(U_RES.x / (4.0 * float(kStrips))));
+}
+
 void stripVertex(out float xPixels, out vec2 span) {
     span = vec2(0.0, 1.0);
 #if !COLUMNS
@@ -585,11 +603,9 @@ void stripVertex(out float xPixels, out vec2 span) {
     // Triangles (left top, right top, left bottom) and (right top, right bottom, left bottom).
     bool right = corner == 1 || corner == 3 || corner == 4;
     bool bottom = corner == 2 || corner == 4 || corner == 5;
-    // At least 24 px wide: a small target uses few strips, and the rest fall away at once.
-    float stripWidth = max(24.0, 4.0 * ceil(U_RES.x / (4.0 * float(kStrips))));
-    float x0 = float(strip) * stripWidth;
-    xPixels = x0 + (right ? stripWidth : 0.0);
-    span = vec2(x0, x0 + stripWidth);
+    float x0 = float(strip) * stripWidth();
+    xPixels = x0 + (right ? stripWidth() : 0.0);
+    span = vec2(x0, x0 + stripWidth());
     float y = bottom ? -kReach : 1.0 + kReach;
     gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
     if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
@@ -916,6 +932,95 @@ void cityFrame() {
 }
 #endif
 
+#if CITY_QUADS
+// The near row's building in `slot`, the first or the second of cell slot / 2 (as the fragment
+// stage's building() finds it): its left and right side and height (points) and its number,
+// and its own number 0…1; false when the cell holds one building only.
+bool nearBuilding(int slot, float px, float ipx, float h, out vec4 b, out float own) {
+    int cell = slot >> 1;
+    bool second = (slot & 1) == 1;
+    vec4 hh = rnd4(cell, 51);
+    float split = floor(mix(0.35, 0.65, hh.x) * 14.0);
+    float left = (float(cell) * 14.0 + (second ? split : 0.0) - 2.0) * px;
+    float width = (hh.y > 0.3 ? (second ? 14.0 - split : split) : 14.0) * px;
+    own = second ? hh.w : hh.z;
+    float height = floor(mix(0.25 * h, 0.75 * h, own) * ipx + 0.5) * px;
+    b = vec4(left, left + width, height, float(cell) * 2.0 + (second ? 1.0 : 0.0));
+    return !second || hh.y > 0.3;
+}
+// The slot of the near row's building over x (points).
+int nearSlot(float x, float px, float ipx) {
+    float u = (x + 2.0 * px) * ipx * (1.0 / 14.0), cell = floor(u);
+    vec4 hh = rnd4(int(cell), 51);
+    bool second = hh.y > 0.3 && (u - cell) * 14.0 >= floor(mix(0.35, 0.65, hh.x) * 14.0);
+    return int(cell) * 2 + (second ? 1 : 0);
+}
+// The mast on the building in `slot`: the centre of its light and 1 while the light is on
+// (sin(id + 3 T) > 0.3, see cityFrame), far away and off when the building has none; and the
+// box its light and mast take, cut to the building's sides (left, top, right, bottom).
+vec3 mastOf(int slot, float px, float ipx, float h, float blink, out vec4 box) {
+    vec4 b;
+    float own;
+    bool mast = nearBuilding(slot, px, ipx, h, b, own) && fract(own * 16.0) > 0.82 && b.z > 0.5 * h;
+    float x = b.x + floor((b.y - b.x) * 0.5 + 0.5), top = h - min(b.z, h);
+    float turn = b.w * 0.1591549 + blink;
+    float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
+    box = vec4(max(x - 3.0 * px, b.x), top - 6.0 * px, min(x + 3.0 * px, b.y), top);
+    if (!mast) box = vec4(0.0);
+    return mast ? vec3(x, top - 3.0 * px, on) : vec3(-1e4, -1e4, 0.0);
+}
+// Star k of the sky, one in each 14 pt cell in the upper 45 % on the art pixels' grid: its
+// centre and its twinkling alpha now.
+vec3 starOf(int k, float px, float ipx, float h, float t) {
+    vec4 sh = rnd4(k, 31);
+    vec2 star = vec2(floor(sh.x * 14.0 * ipx + 0.5) * px + float(k) * 14.0,
+                     floor(sh.y * 0.45 * h * ipx + 0.5) * px) + 0.25 * px;
+    float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * t);
+    return vec3(star, 0.3 + 0.7 * tw * tw * tw);
+}
+
+// The plain city styles draw their stars and masts in small quads after the strips (the engine
+// draws vertices enough for them, see barVertices), so that the fragment stage hashes neither
+// the stars' cells nor the buildings' masts: each quad carries the star and the mast it shows
+// as flat values, the big triangle under them none. First one quad per building slot of the
+// near row around its mast, cut to the building (each pixel shows its own building's mast
+// only), then one per star cell around its star, with the mast of the building under it (the
+// star's quad is drawn over the masts'). A quad with nothing in it falls away. For the column
+// strips a quad takes the strip of its middle.
+void cityQuad(inout float xPixels, inout vec2 span) {
+    vCityStar = vec3(-1e4, -1e4, 0.0);
+    vCityMast = vec3(-1e4, -1e4, 0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
+    float px = max(1.0, floor(h / 15.0 + 0.5)), ipx = 1.0 / px;
+    float blink = fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
+    int slots = 2 * (int(floor((w + 2.0 * px) * ipx * (1.0 / 14.0))) + 1);
+    vec4 box;
+    if (q < slots) {
+        vCityMast = mastOf(q, px, ipx, h, blink, box);
+    } else {
+        vCityStar = starOf(q - slots, px, ipx, h, U_TIME.x);
+        vec2 star = vCityStar.xy, cell = 14.0 * vec2(q - slots, q - slots + 1);
+        box = vec4(max(star.x - 0.25 * px, cell.x), star.y - 0.25 * px,
+                   min(star.x + 0.25 * px, min(cell.y, w)), star.y + 0.25 * px);
+        vec4 unused;
+        vCityMast = mastOf(nearSlot(star.x, px, ipx), px, ipx, h, blink, unused);
+    }
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    // Points from the bar's top-left corner, y down, as device pixels.
+    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + frame.xy) * scale;
+    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+    if (box.z <= box.x || box.w <= box.y) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    xPixels = at.x;
+    float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+}
+#endif
+
 #if FAM_SUNSET
 // The sunset's values for this frame: where the sun and the horizon stand, the boat crossing
 // at 9 pt/s, the shore's swell, the sky's three colours; and the pixel's row (any strip's
@@ -1123,6 +1228,9 @@ void bar_vertex() {
     float xPixels;
     vec2 span;
     stripVertex(xPixels, span);
+#if CITY_QUADS
+    cityQuad(xPixels, span);
+#endif
 
     float scale = max(U_RES.z, 0.0001);
     vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
@@ -1332,6 +1440,10 @@ in float vSunRow;
 flat in vec3 vCitySky[3];
 in float vCityRow;
 #endif
+#if CITY_QUADS
+flat in vec3 vCityStar;
+flat in vec3 vCityMast;
+#endif
 flat in vec4 vBar;
 flat in vec4 vBarFlags;
 flat in float vBarShape;
@@ -1482,12 +1594,6 @@ float pow8(float x) {
 // e^(−x²).
 float gauss(float x) {
     return exp(-x * x);
-}
-// A smooth wave without a sine: period 1, range -1…1.
-float wave(float x) {
-    float u = fract(x) * 2.0 - 1.0;
-    float a = abs(u);
-    return 1.0 - 2.0 * a * a * (3.0 - 2.0 * a);
 }
 
 // c0…c3 of the fallback scenes: the last colour stands in past the end (worked out once).

@@ -376,7 +376,12 @@ vec3 citySky(float px, float ipx) {
     vec3 col = vCitySky[0] + (v < 0.0 ? vCitySky[1] : vCitySky[2]) * abs(v);
 #endif
 
-    // Stars on the pixel grid in the upper 45 %: a square half a px wide at `star`.
+    // Stars on the pixel grid in the upper 45 %: a square half a px wide at `star`; the plain
+    // styles have the star of their quad, if any (see cityQuad).
+#if CITY_QUADS
+    vec2 ds = abs(P - vCityStar.xy);
+    float starA = max(ds.x, ds.y) < 0.25 * px ? vCityStar.z : 0.0;
+#else
     float sc = floor(P.x * (1.0 / 14.0));
     vec4 sh = rnd4(int(sc), 31);
     vec2 star = vec2(floor(sh.x * 14.0 * ipx + 0.5) * px + sc * 14.0,
@@ -384,6 +389,7 @@ vec3 citySky(float px, float ipx) {
     vec2 ds = abs(P - star);
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * vCityClock.w);
     float starA = max(ds.x, ds.y) < 0.25 * px ? 0.3 + 0.7 * tw * tw * tw : 0.0;
+#endif
     // The lights of the sky (stars, moon, aircraft) hardly ever overlap: with the moon they
     // are laid on at once, each premultiplied, their alphas summed (A, lit).
     float A = starA;
@@ -501,11 +507,17 @@ vec3 cityScene() {
     bool inside = P.y >= top && (groundAt == 1.0 || P.y <= ground) && x <= nb.y;
     if (STYLE == PX_SPACE) inside = inside && P.y >= h - 0.25 * h;
     // A mast on some tall buildings (from 3 px above the roof, half a px wide), its red light
-    // blinking; the mast is a pixel or two wide and its sides stand on pixel edges: they need
-    // no rounding.
-    float mx = x - floor(nb.y * 0.5 + 0.5);
+    // 3 px above the roof blinking (lq: from the light); the mast is a pixel or two wide and
+    // its sides stand on pixel edges: they need no rounding. The plain styles have the mast of
+    // their quad, if any (see cityQuad).
+#if CITY_QUADS
+    vec2 lq = P - vCityMast.xy;
+    bool mast = true;
+#else
+    vec2 lq = vec2(x - floor(nb.y * 0.5 + 0.5), P.y - top + 3.0 * px);
     bool mast = fract(own * 16.0) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE;
-    vec2 m = abs(vec2(mx, P.y - top + 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
+#endif
+    vec2 m = abs(lq - vec2(0.0, 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
     if (inside || (mast && max(m.x, m.y) < 0.0)) col = nearCol;
     // Windows: a px square in every other px across and down, from 2 px below the roof, lit
     // by the window's hash and toggled by it anew in 6 % of the windows each epoch.
@@ -521,11 +533,14 @@ vec3 cityScene() {
     // Its light is on while sin(id + 3 T) > 0.3 (by the sine-free wave): while the turn
     // (id + 3 T) / 2π − 1/4 is within 0.1993 of a whole one. A glow 3 px round and a bulb
     // 0.6 px round, without a root (see the aircraft).
-    float turn = nb.w * 0.1591549 + vCityClock.y;
-    vec2 lq = vec2(mx, P.y - top + 3.0 * px);
     float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * (0.1111111 * ipx * ipx));
     float glowA = 0.6 * lg * lg, bulb = fill((d2 - 0.36 * px * px) * (0.8333333 * ipx));
+#if CITY_QUADS
+    float al = vCityMast.z * (glowA + bulb - glowA * bulb);
+#else
+    float turn = nb.w * 0.1591549 + vCityClock.y;
     float al = mast && abs(turn - floor(turn + 0.5)) <= 0.1993 ? glowA + bulb - glowA * bulb : 0.0;
+#endif
     col = mix(col, vec3(1.0, 0.23 + 0.07 * bulb, 0.19 + 0.11 * bulb), al);
 
     if (STYLE == NIGHT_CITY) {

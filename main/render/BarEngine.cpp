@@ -211,7 +211,12 @@ std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) 
     return it->second;
 }
 
-bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass) {
+bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& given) {
+    gpu::RenderPass pass = given;
+    if (pass.pipeline != nullptr && pass.uniforms != nullptr &&
+        pass.uniformSize == sizeof(BarUniforms))
+        pass.vertexCount = barVertices(pass.pipeline->style(), pass.pipeline->layers(),
+                                       *static_cast<const BarUniforms*>(pass.uniforms));
     if (pass.pipeline == nullptr || !pass.pipeline->readsTexture1())
         return buffer.encode(pass);
     const auto art = pipelines_.find({pass.pipeline->style(), artLayers(pass.pipeline->layers())});

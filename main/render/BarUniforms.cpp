@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "main/model/OKLab.h"
+#include "main/model/RenderStyle.h"
 
 namespace tessaline {
 
@@ -48,6 +50,28 @@ int barLayers(const BarUniforms& u) {
     // The packed tint keeps its chroma in thousandths above the hue: below 1000 it has none.
     if (u.fest.w >= 1000) layers |= BarLayer::dayTint;
     return layers;
+}
+
+int barVertices(int style, int layers, const BarUniforms& u) {
+    const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
+                           style == RenderStyle(RenderStyle::nightCity).index() ||
+                           style == RenderStyle(RenderStyle::rainCity).index();
+    if (!plainCity || (layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    // The scene's size in points as the shader takes it (sceneFrame), within what a target
+    // can be, and its art pixel (cityFrame).
+    const float scale = std::max(u.res.z, 0.0001f);
+    float w = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
+    float h = std::clamp(u.res.y / scale, 1.0f, 65536.0f);
+    if ((layers & BarLayer::capsule) != 0) {
+        w = std::max(w - 10, 1.0f);
+        h = std::max(h - 5, 1.0f);
+    }
+    const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
+    // Two building slots in each 14 px cell of the near row (shifted by 2 px), a star in each
+    // 14 pt cell.
+    const int slots = 2 * (static_cast<int>(std::floor((w + 2 * px) / (14 * px))) + 1);
+    const int stars = static_cast<int>(std::floor(w / 14)) + 1;
+    return kBarVertices + 6 * (slots + stars + 2);
 }
 
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette) {

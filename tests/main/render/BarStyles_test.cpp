@@ -351,6 +351,37 @@ TEST_F(BarStylesTest, EachEffectShowsOnlyWhenItsBitIsSet) {
     EXPECT_EQ(pixels(*bare), pixels(*react)) << "a still has no ripples to show";
 }
 
+// The stars of a picture's upper rows: pixels far lighter than the pixels two to either side
+// (a star is a square of one point), counted in each of `parts` stretches of the width.
+std::vector<int> starsAcross(const gfx::Image& img, int rows, int parts) {
+    std::vector<int> count(static_cast<std::size_t>(parts), 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 2; x + 2 < img.width(); ++x) {
+            const int l = luma(img.pixel(x, y));
+            if (l > luma(img.pixel(x - 2, y)) + 50 && l > luma(img.pixel(x + 2, y)) + 50)
+                ++count[static_cast<std::size_t>(x * parts / img.width())];
+        }
+    return count;
+}
+
+// The plain city styles draw their stars in small quads of their own: the stars show all along
+// a wide bar, with the column strips (the glow line) as without.
+TEST_F(BarStylesTest, TheCitysStarsShowAllAlongAWideBar) {
+    constexpr int kParts = 10;
+    for (RenderStyle style : {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity}) {
+        for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
+            const auto img = still(specFor(style, effects), {1800, 24}, 3);
+            ASSERT_TRUE(img) << style.rawValue();
+            // Stars stand in the upper 45 % of the scene's 24 pt (48 px).
+            const auto stars = starsAcross(*img, 22, kParts);
+            for (int i = 0; i < kParts; ++i)
+                EXPECT_GE(stars[static_cast<std::size_t>(i)], 3)
+                    << style.rawValue() << (effects.empty() ? "" : " with the glow line")
+                    << ": few stars in part " << i << " of " << kParts;
+        }
+    }
+}
+
 // The mean of blue less red over a picture's pixels.
 double blueOverRed(const gfx::Image& img) {
     double sum = 0;

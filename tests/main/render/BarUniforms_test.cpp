@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/model/OKLab.h"
+#include "main/model/RenderStyle.h"
 
 namespace tessaline {
 namespace {
@@ -179,6 +180,45 @@ TEST(BarUniforms, LayersFollowTheLanesThatNeedThem) {
         u.prog.x = -1;
         c.change(u);
         EXPECT_EQ(barLayers(u), c.layers) << c.what;
+    }
+}
+
+struct VerticesCase {
+    const char* what;
+    RenderStyle::Case style;
+    int layers;
+    Float4 res;  // width px, height px, pixels per point
+    int quads;   // the star cells and the near row's building slots the shader lays quads on
+};
+
+// The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
+// near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
+// scene), a few to spare; the other styles and passes the column strips alone.
+TEST(BarUniforms, TheCityDrawsAQuadForEachStarAndBuilding) {
+    const VerticesCase cases[] = {
+        {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0},
+        {"a pixel style draws its art, no quads", RenderStyle::pxCity, 0, {3024, 74, 2}, 0},
+        {"the city: 108 star cells of 1512 pt, 55 building cells of 28 pt", RenderStyle::city, 0,
+         {3024, 74, 2}, 108 + 2 * 55},
+        {"nightCity on a wider bar at scale 1: 275 star cells, 138 building cells",
+         RenderStyle::nightCity, 0, {3840, 37, 1}, 275 + 2 * 138},
+        {"rainCity in a capsule: 1502 × 32 pt, 108 star cells, 54 building cells",
+         RenderStyle::rainCity, BarLayer::capsule, {3024, 74, 2}, 108 + 2 * 54},
+        {"a tall bar's larger art pixel: 3 pt, cells of 42 pt", RenderStyle::city, 0,
+         {1500, 45, 1}, 108 + 2 * 36},
+        {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0},
+    };
+    for (const VerticesCase& c : cases) {
+        BarUniforms u;
+        u.res = c.res;
+        const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
+        if (c.quads == 0) {
+            EXPECT_EQ(n, kBarVertices) << c.what;
+            continue;
+        }
+        EXPECT_GE(n, kBarVertices + 6 * c.quads) << c.what;
+        EXPECT_LE(n, kBarVertices + 6 * (c.quads + 4)) << c.what;
+        EXPECT_EQ((n - kBarVertices) % 6, 0) << c.what;
     }
 }
 
