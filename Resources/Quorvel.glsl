@@ -320,10 +320,18 @@ flat out vec4 vMeshTopLine0, vMeshTopLine1;
 flat out vec3 vMeshMidLine0, vMeshMidLine1;
 flat out vec3 vMeshBottomLine0, vMeshBottomLine1;
 #endif
-// Per column: the aurora's three curtain tops and the ground line (points); flat: the
-// curtains' colours.
-flat out vec4 vAuroraLine0, vAuroraLine1;  // as a line over P.x (see vMeshTopLine0)
+// Per column: the aurora's three curtain tops and the ground line, as what their fill lacks of
+// the row in device pixels (fill(top − P.y) = 0.5 + (P.y − top) / AA), each a line over P.x
+// (see vMeshTopLine0); flat: the curtains' colours.
+flat out vec4 vAuroraLine0, vAuroraLine1;
 flat out vec3 vAuroraColor[3];
+// Per strip: the rays' lower ends (device pixels) as a cubic over the 7 pt cell's number
+// counted from the strip's first cell (vAuroraCell). Per frame: the ground's light and the
+// curtains' fade per device pixel down (see auroraScene), and the lowest end a ray that shines
+// can have.
+flat out vec4 vAuroraRay;
+flat out vec4 vAuroraK;
+flat out float vAuroraCell;
 // The comets: the tail's end and the way from it to the head (points), 1 / the tail's squared
 // length, and the tail's colour at its end and how it changes to the head's.
 flat out vec4 vComet[3];
@@ -563,14 +571,45 @@ vec4 auroraAt(float x, float h, float t) {
     tops.w = h * (0.78 + 0.12 * ridgeV(x, 0.02));
     return tops;
 }
+// The rays: cell c, 7 pt wide from x = 7c, shines where v = 0.5 + 0.5 sin(0.05 x + 1.3 t)
+// sin(0.013 x − 0.4 t) passes 0.6, from the top down to (0.3 + 0.6 v) h: that end in device
+// pixels.
+float auroraRayEnd(float c, float hPixels, float t) {
+    float x = 7.0 * c;
+    float v = 0.5 + 0.5 * sin(0.05 * x + 1.3 * t) * sin(0.013 * x - 0.4 * t);
+    return (0.3 + 0.6 * v) * hPixels;
+}
+// The rays' ends over the cells a strip from x.x to x.y (points) touches, as the cubic through
+// four Chebyshev nodes over them (within a hundredth of v over 48 pt), in powers of the
+// cell's number from the first.
+void auroraRays(vec2 x, float hPixels, float t) {
+    float c0 = floor(x.x / 7.0), m = max(floor(x.y / 7.0) - c0, 1.0);
+    vec4 n = 0.5 * m * (1.0 - vec4(0.9238795, 0.3826834, -0.3826834, -0.9238795));
+    // Newton's divided differences, then the powers.
+    vec4 a;
+    for (int i = 0; i < 4; ++i) a[i] = auroraRayEnd(c0 + n[i], hPixels, t);
+    a.yzw = (a.yzw - a.xyz) / (n.yzw - n.xyz);
+    a.zw = (a.zw - a.yz) / (n.zw - n.xy);
+    a.w = (a.w - a.z) / (n.w - n.x);
+    vec2 q2 = vec2(a.z - n.z * a.w, a.w);
+    vec3 q1 = vec3(a.y - n.y * q2.x, q2.x - n.y * q2.y, q2.y);
+    vAuroraRay = vec4(a.x - n.x * q1.x, q1.x - n.x * q1.y, q1.y - n.x * q1.z, q1.z);
+    vAuroraCell = c0;
+}
 void auroraColumn(vec2 span) {
     vec4 frame = sceneFrame();
-    float t = U_TIME.x;
+    float t = U_TIME.x, px = max(U_RES.z, 0.0001);
     vec2 x = span * vFrame.x - frame.x;
     vec4 left = auroraAt(x.x, frame.w, t);
-    vAuroraLine1 = (auroraAt(x.y, frame.w, t) - left) / (x.y - x.x);
-    vAuroraLine0 = left - x.x * vAuroraLine1;
+    vec4 slope = (auroraAt(x.y, frame.w, t) - left) / (x.y - x.x);
+    vAuroraLine1 = -slope * px;
+    vAuroraLine0 = 0.5 - (left - x.x * slope) * px;
     for (int i = 0; i < 3; ++i) vAuroraColor[i] = tailPal(float(i) / 3.0 + 0.02 * t);
+    // The ground from 0.7 c0 at the top to c0 at the bottom; the curtains' light fading from
+    // 0.95 at the top to 0.35 halfway and 0 at the bottom.
+    float hPixels = frame.w * px, k = 1.0 / max(hPixels, 1e-4);
+    vAuroraK = vec4(0.3 * k, 1.2 * k, 0.7 * k, 0.66 * hPixels);
+    auroraRays(x, hPixels, t);
 }
 
 // The three comets of this moment.
@@ -1048,6 +1087,9 @@ flat in vec3 vMeshBottomLine0, vMeshBottomLine1;
 #endif
 flat in vec4 vAuroraLine0, vAuroraLine1;
 flat in vec3 vAuroraColor[3];
+flat in vec4 vAuroraRay;
+flat in vec4 vAuroraK;
+flat in float vAuroraCell;
 flat in vec4 vComet[3];
 flat in vec3 vCometLength;
 flat in vec3 vCometTail[3];
