@@ -22,6 +22,14 @@
 // alone are no cheaper here than per-pixel ones (every pixel works them out again), so what is
 // fixed for a frame, or depends on the column alone, is worked out in the vertex stage, and a
 // division by a frame's value is done once and multiplied by.
+// The pixel's row is interpolated without perspective where the device can (every vertex has
+// w = 1, so both give the same number): a software device then spares a division per pixel.
+#ifdef GL_NV_shader_noperspective_interpolation
+#extension GL_NV_shader_noperspective_interpolation : enable
+#define LINEAR_IN_SCREEN noperspective
+#else
+#define LINEAR_IN_SCREEN
+#endif
 precision highp float;
 precision highp int;
 
@@ -379,10 +387,10 @@ flat out vec4 vTint;      // the theme's day tint over its luma, and how strongl
 // palette without its first colour the same way (vTail).
 flat out vec3 vPal[7];
 flat out vec3 vTail[6];
-// Per column, linear across a strip: the mesh gradient's top row colour and the height of its
-// middle row (w), the middle and the bottom row colours. Outside the pixel styles' art each is
-// a line across its strip, …0 + …1 · P.x, from two flat values: a software device
-// interpolates a smooth value for about the price of seven flat ones.
+// Per column, linear across a strip: the mesh gradient's middle row colour, how the top and
+// the bottom row colours differ from it, and the height of the middle row (top's w). Outside
+// the pixel styles' art each is a line across its strip, …0 + …1 · P.x, from two flat values:
+// a software device interpolates a smooth value for about the price of seven flat ones.
 #if IS_PIXEL
 out vec4 vMeshTop;
 out vec3 vMeshMid;
@@ -392,10 +400,17 @@ flat out vec4 vMeshTopLine0, vMeshTopLine1;
 flat out vec3 vMeshMidLine0, vMeshMidLine1;
 flat out vec3 vMeshBottomLine0, vMeshBottomLine1;
 #endif
-// Per column: the aurora's three curtain tops and the ground line (points); flat: the
-// curtains' colours.
-flat out vec4 vAuroraLine0, vAuroraLine1;  // as a line over P.x (see vMeshTopLine0)
+// Per column: the aurora's three curtain tops and the ground line, as what their fill lacks of
+// the row in device pixels (fill(top − P.y) = 0.5 + (P.y − top) / AA), each a line over P.x
+// (see vMeshTopLine0); flat: the curtains' colours.
+flat out vec4 vAuroraLine0, vAuroraLine1;
 flat out vec3 vAuroraColor[3];
+// Per strip: the rays' lower ends (device pixels) as a cubic over the 7 pt cell's number
+// counted from the strip's first cell (vAuroraCell).
+flat out vec4 vAuroraRay;
+flat out float vAuroraCell;
+// Per frame: the gradient scenes' own numbers (see gradientFrame).
+flat out vec4 vGradientK;
 // The comets: the tail's end and the way from it to the head (points), 1 / the tail's squared
 // length, and the tail's colour at its end and how it changes to the head's.
 flat out vec4 vComet[3];
@@ -475,7 +490,7 @@ flat out vec3 vCityMast;    // the mast there: its light's centre (points), 1 wh
 flat out vec4 vBar;         // the bar's width (points), time, the scene's alpha, the notch's x
 flat out vec4 vBarFlags;    // U_ZONES.w, U_STYLE.w, U_MISC.x, U_MISC.w
 flat out float vBarShape;   // U_STYLE.z
-out float vBarRow;
+LINEAR_IN_SCREEN out float vBarRow;
 // The bar layers drawn over the scene: what is fixed for a frame (see layerFrame), each
 // layer's values only where its pipeline draws it. A lane that is off shows as an alpha of 0.
 flat out vec4 vLayerK;       // 1 / AA, 1 / the scene's width and height, the veil's grey
@@ -637,15 +652,22 @@ void meshColumnAt(float xPixels, float t, out vec4 top, out vec3 mid, out vec3 b
     bottom = mix(vec3(dot(bottom, luma)), bottom, k);
 #endif
 }
+// The mesh's column at xPixels as the fragment stage takes it: the top and bottom rows as
+// their difference from the middle one.
+void meshColumnFromMiddle(float xPixels, float t, out vec4 top, out vec3 mid, out vec3 bottom) {
+    meshColumnAt(xPixels, t, top, mid, bottom);
+    top.rgb -= mid;
+    bottom -= mid;
+}
 void meshColumn(float xPixels, vec2 span, float t) {
 #if IS_PIXEL
-    meshColumnAt(xPixels, t, vMeshTop, vMeshMid, vMeshBottom);
+    meshColumnFromMiddle(xPixels, t, vMeshTop, vMeshMid, vMeshBottom);
 #else
     // The mesh at the strip's two edges, and the lines through them over P.x.
     vec4 top0, top1;
     vec3 mid0, mid1, bottom0, bottom1;
-    meshColumnAt(span.x, t, top0, mid0, bottom0);
-    meshColumnAt(span.y, t, top1, mid1, bottom1);
+    meshColumnFromMiddle(span.x, t, top0, mid0, bottom0);
+    meshColumnFromMiddle(span.y, t, top1, mid1, bottom1);
     float p0 = span.x * vFrame.x - sceneFrame().x, k = 1.0 / ((span.y - span.x) * vFrame.x);
     vMeshTopLine1 = (top1 - top0) * k;
     vMeshTopLine0 = top0 - p0 * vMeshTopLine1;
@@ -681,14 +703,63 @@ vec4 auroraAt(float x, float h, float t) {
     tops.w = h * (0.78 + 0.12 * ridgeV(x, 0.02));
     return tops;
 }
+// The rays: cell c, 7 pt wide from x = 7c, shines where v = 0.5 + 0.5 sin(0.05 x + 1.3 t)
+// sin(0.013 x − 0.4 t) passes 0.6, from the top down to (0.3 + 0.6 v) h: that end in device
+// pixels.
+float auroraRayEnd(float c, float hPixels, float t) {
+    float x = 7.0 * c;
+    float v = 0.5 + 0.5 * sin(0.05 * x + 1.3 * t) * sin(0.013 * x - 0.4 * t);
+    return (0.3 + 0.6 * v) * hPixels;
+}
+// The rays' ends over the cells a strip from x.x to x.y (points) touches, as the cubic through
+// four Chebyshev nodes over them (within a hundredth of v over 48 pt), in powers of the
+// cell's number from the first.
+void auroraRays(vec2 x, float hPixels, float t) {
+    float c0 = floor(x.x / 7.0), m = max(floor(x.y / 7.0) - c0, 1.0);
+    vec4 n = 0.5 * m * (1.0 - vec4(0.9238795, 0.3826834, -0.3826834, -0.9238795));
+    // Newton's divided differences, then the powers.
+    vec4 a;
+    for (int i = 0; i < 4; ++i) a[i] = auroraRayEnd(c0 + n[i], hPixels, t);
+    a.yzw = (a.yzw - a.xyz) / (n.yzw - n.xyz);
+    a.zw = (a.zw - a.yz) / (n.zw - n.xy);
+    a.w = (a.w - a.z) / (n.w - n.x);
+    vec2 q2 = vec2(a.z - n.z * a.w, a.w);
+    vec3 q1 = vec3(a.y - n.y * q2.x, q2.x - n.y * q2.y, q2.y);
+    vAuroraRay = vec4(a.x - n.x * q1.x, q1.x - n.x * q1.y, q1.y - n.x * q1.z, q1.z);
+    vAuroraCell = c0;
+}
 void auroraColumn(vec2 span) {
     vec4 frame = sceneFrame();
-    float t = U_TIME.x;
+    float t = U_TIME.x, px = max(U_RES.z, 0.0001);
     vec2 x = span * vFrame.x - frame.x;
     vec4 left = auroraAt(x.x, frame.w, t);
-    vAuroraLine1 = (auroraAt(x.y, frame.w, t) - left) / (x.y - x.x);
-    vAuroraLine0 = left - x.x * vAuroraLine1;
+    vec4 slope = (auroraAt(x.y, frame.w, t) - left) / (x.y - x.x);
+    vAuroraLine1 = -slope * px;
+    vAuroraLine0 = 0.5 - (left - x.x * slope) * px;
     for (int i = 0; i < 3; ++i) vAuroraColor[i] = tailPal(float(i) / 3.0 + 0.02 * t);
+    auroraRays(x, frame.w * px, t);
+}
+
+// The gradient scenes' own numbers for this frame.
+void gradientFrame() {
+    float h = sceneFrame().w, t = U_TIME.x;
+    vGradientK = vec4(0.0);
+#if FAM_AURORA
+    // Per device pixel down: the ground from 0.7 c0 at the top to c0 at the bottom, the
+    // curtains' light from 0.95 at the top to 0.35 halfway (and 0 at the bottom); the highest
+    // lower end of a ray that does not shine (see auroraRays).
+    float hPixels = h * max(U_RES.z, 0.0001), k = 1.0 / max(hPixels, 1e-4);
+    vGradientK = vec4(0.3 * k, 1.2 * k, 0.7 * k, 0.66 * hPixels);
+#endif
+#if STYLE == INTELLIGENCE
+    // The band's edges, smoothstep(−1.6, 1.6, (P.y − edge) / 9) at 0.4 h and h, as the smooth
+    // step over clamp(P.y / 28.8 + x) and over clamp(P.y / 28.8 + y); the line from z down.
+    vGradientK = vec4((14.4 - 0.4 * h) / 28.8, (14.4 - h) / 28.8, h - 2.5, 0.0);
+#endif
+#if STYLE == EQ_SILK
+    // The phases of the folds' waves now.
+    vGradientK = vec4(fract(0.15 * t), fract(0.05 * t), 0.0, 0.0);
+#endif
 }
 
 // The three comets of this moment.
@@ -1277,6 +1348,7 @@ void bar_vertex() {
     lampColumn(span);
 #endif
     frameColors();
+    gradientFrame();
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
     nightValues();
 #if STYLE == COMETS
@@ -1396,6 +1468,9 @@ flat in vec3 vMeshBottomLine0, vMeshBottomLine1;
 #endif
 flat in vec4 vAuroraLine0, vAuroraLine1;
 flat in vec3 vAuroraColor[3];
+flat in vec4 vAuroraRay;
+flat in float vAuroraCell;
+flat in vec4 vGradientK;
 flat in vec4 vComet[3];
 flat in vec3 vCometLength;
 flat in vec3 vCometTail[3];
@@ -1447,7 +1522,7 @@ flat in vec3 vCityMast;
 flat in vec4 vBar;
 flat in vec4 vBarFlags;
 flat in float vBarShape;
-in float vBarRow;
+LINEAR_IN_SCREEN in float vBarRow;
 // The bar layers (see layerFrame).
 flat in vec4 vLayerK;
 #if HAS(L_CAPSULE)
@@ -1732,21 +1807,23 @@ float sunArc() {
 // The mesh gradient: 4 × 3 points whose inner ones wander, colours from the vertex stage.
 // Cells are picked by selects, not by indexing (indexing inputs is costly to compile).
 #if MESH_COLUMNS
-// The mesh at height v of the pixel's column: its three rows blended smoothly.
+// The mesh at height uv.y of the pixel's column: its three rows blended smoothly, the middle
+// row and the way from it to the top or the bottom row, whichever is nearer (see meshColumn).
 vec3 mesh(vec2 uv) {
 #if IS_PIXEL
-    vec4 topRow = vMeshTop;
-    vec3 mid = vMeshMid, bottom = vMeshBottom;
+    float y1 = vMeshTop.w;
+    bool top = uv.y < y1;
+    vec3 mid = vMeshMid, away = top ? vMeshTop.rgb : vMeshBottom;
 #else
-    vec4 topRow = vMeshTopLine0 + vMeshTopLine1 * P.x;
+    float y1 = vMeshTopLine0.w + vMeshTopLine1.w * P.x;
+    bool top = uv.y < y1;
     vec3 mid = vMeshMidLine0 + vMeshMidLine1 * P.x;
-    vec3 bottom = vMeshBottomLine0 + vMeshBottomLine1 * P.x;
+    vec3 away = (top ? vMeshTopLine0.rgb : vMeshBottomLine0) +
+                (top ? vMeshTopLine1.rgb : vMeshBottomLine1) * P.x;
 #endif
-    float v = clamp(uv.y, 0.0, 1.0), y1 = topRow.w;
-    bool top = v < y1;
-    float fr = (top ? v : v - y1) / (top ? y1 : 1.0 - y1);
-    fr = fr * fr * (3.0 - 2.0 * fr);
-    return top ? mix(topRow.rgb, mid, fr) : mix(mid, bottom, fr);
+    // How far towards that row, 1 at it and beyond.
+    float f = min(abs(uv.y - y1) / (top ? y1 : 1.0 - y1), 1.0);
+    return mid + away * (f * f * (3.0 - 2.0 * f));
 }
 #else
 vec3 mesh(vec2 uv) {

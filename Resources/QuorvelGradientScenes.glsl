@@ -269,53 +269,61 @@ vec3 flowScene() {
         screen(col, flowStrip(P.x + d, T), (0.35 + 0.65 * beatPulse()) * e * smoothstep(0.3, 1.0, rings) * exp(-d / (0.35 * S.x)));
         screen(col, vec3(1.0), glow(P, vec2(U_NOTCH.w, 0.5 * h), h * (1.0 + 2.0 * e), 0.35 + 0.4 * beatPulse() * e));
     } else if (STYLE == EQ_SILK) {
-        // The music's weights per frame (vNightK.yzw: 0.2 + 0.5 e, 0.2 + 0.2 e, 0.15 + 0.3 e·beat).
-        float fold = wave(P.x * 0.005 + vNightK.y * wave(P.y * 0.04 + T * 0.15) + T * 0.05);
+        // The music's weights per frame (vNightK.yzw: 0.2 + 0.5 e, 0.2 + 0.2 e, 0.15 + 0.3 e·beat)
+        // and the waves' phases (vGradientK.xy).
+        float fold = wave(P.x * 0.005 + vNightK.y * wave(P.y * 0.04 + vGradientK.x) + vGradientK.y);
         col *= 0.75 + vNightK.z * fold;
         col += vNightK.w * pow6(max(fold, 0.0));
     }
     return col;
 }
 
-// Aurora: three curtains of light over a dark ground, faint rays.
+// The 3D aurora's shimmer along each curtain: three value noises over x, 4 pt apart, all
+// from one hash per lattice point (10 bits each), drifting at 2.4 pt/s.
+vec3 auroraNoise() {
+    float p = P.x * 0.25 - T * 0.6;
+    float i = floor(p), u = p - i;
+    uint h0 = mixBits(uint(int(i)) * 0x9E3779B1u + 0x7F4A7C15u);
+    uint h1 = mixBits(uint(int(i) + 1) * 0x9E3779B1u + 0x7F4A7C15u);
+    vec3 n0 = vec3(uvec3(h0, h0 >> 10, h0 >> 20) & 0x3FFu), n1 = vec3(uvec3(h1, h1 >> 10, h1 >> 20) & 0x3FFu);
+    return mix(n0, n1, u * u * (3.0 - 2.0 * u)) * (1.0 / 1024.0);
+}
+
+// Aurora: three curtains of light over a dark ground, faint rays. Rows are counted in device
+// pixels here, the unit of the curtains' edges (see auroraColumn).
 vec3 auroraScene() {
     float h = S.y;
     vec3 c0 = pick(0);
-    float v = P.y * vNightK.x;  // 1 / h per frame
-    vec3 col = mix(c0 * 0.7, c0, v);
+    float y = P.y * AAI;
+    vec3 col = c0 * (0.7 + y * vGradientK.x);
     if (STYLE == AURORA3D) screen(col, vec3(1.0), starCells(10.0, 0.0, 0.5 * h, 0.3, 0.8, 21) * 0.6);
-    // The curtains' light fades downwards the same way for all three; their cover stays
-    // within 0…1, so it needs no clamping.
-    float fade = v < 0.5 ? mix(0.95, 0.35, v * 2.0) : mix(0.35, 0.0, v * 2.0 - 1.0);
-    vec4 tops = vAuroraLine0 + vAuroraLine1 * P.x;  // the curtains' tops, the ground
-    for (int i = 0; i < 3; ++i) {
-        float fi = float(i);
-        float a = fade;
-        if (STYLE == AURORA3D) a *= 0.55 + 0.45 * noise(vec2(P.x * 0.25 - T * 0.6, fi * 7.0));
-        col = mix(col, vAuroraColor[i], a * fill(tops[i] - P.y));
-    }
-    float x = floor(P.x / 7.0) * 7.0;
-    float amp = 0.5 * sin(0.05 * x + 1.3 * T);
-    float ray = sin(0.013 * x - 0.4 * T) * amp + 0.5;
-    bool lit = ray > 0.6 && P.x - x < 2.0 && P.y < (0.3 + 0.6 * ray) * h;
-    col = mix(col, vec3(1.0), lit ? 0.1 : 0.0);
-    if (STYLE == AURORA3D) {
-        float ground = tops.w;
-        over(col, c0 * 0.25, fill(ground - P.y));
-    }
+    // The curtains' light fades downwards the same way for all three: 0.95 − 1.2 v above the
+    // middle, 0.7 − 0.7 v below it, the larger of the two.
+    float fade = max(0.95 - y * vGradientK.y, 0.7 - y * vGradientK.z);
+    vec4 cover = clamp(vAuroraLine0 + vAuroraLine1 * P.x + y, 0.0, 1.0);  // the curtains', the ground's
+    vec3 a = fade * cover.xyz;
+#if STYLE == AURORA3D
+    a *= 0.55 + 0.45 * auroraNoise();
+#endif
+    for (int i = 0; i < 3; ++i) col = mix(col, vAuroraColor[i], a[i]);
+    // The rays, 2 pt wide at the left of their 7 pt cells (see auroraRays).
+    float q = P.x * (1.0 / 7.0), cell = floor(q), c = cell - vAuroraCell;
+    float end = vAuroraRay.x + c * (vAuroraRay.y + c * (vAuroraRay.z + c * vAuroraRay.w));
+    bool lit = q - cell < 2.0 / 7.0 && y < end && end > vGradientK.w;
+    col = lit ? col * 0.9 + 0.1 : col;
+    if (STYLE == AURORA3D) col = mix(col, c0 * 0.25, cover.w);
     return col;
 }
 
 // Intelligence: the flow strip dim over the whole bar, a blurred band and a line at the
 // bottom; translucent above.
 vec4 intelligenceScene() {
-    float h = S.y;
-    vec3 c = vFlow;
-    float z0 = (P.y - 0.4 * h) / 9.0, z1 = (P.y - h) / 9.0;
-    float band = 0.95 * (smoothstep(-1.6, 1.6, z0) - smoothstep(-1.6, 1.6, z1));
-    float line = step(h - 2.5, P.y);
-    float a = max(line, band + 0.25 * (1.0 - band));
-    return vec4(c, a);
+    // The band: the smooth step in at its top edge less the one out at the bottom (see
+    // gradientFrame); over it, a quarter of the strip's light everywhere.
+    vec2 edges = clamp(P.y * (1.0 / 28.8) + vGradientK.xy, 0.0, 1.0);
+    edges *= edges * (3.0 - 2.0 * edges);
+    float a = P.y >= vGradientK.z ? 1.0 : 0.25 + 0.75 * 0.95 * (edges.x - edges.y);
+    return vec4(vFlow, a);
 }
 
 // gridLine's lines with their width on screen given: fw, how much the coordinate changes from
