@@ -592,12 +592,20 @@ vec3 meshRow(float u, vec4 xs, vec3 c0, vec3 c1, vec3 c2, vec3 c3) {
 // column alone is worked out here, at the strips' edges, and interpolated across them. The
 // strips' edges fall between 4 × 4 pixel blocks, and each strip's diagonal runs so steeply,
 // far beyond the top and bottom of the target, that it is a block edge too: no block is shaded
-// twice. Vertices past the last strip collapse to a point and draw nothing. A software device
-// pays for every strip a tile of the target is cut into (about 0.3 ms a frame for 128 strips
-// across a full bar, against 0.1 ms for 32), and the curves worked out per column are smooth
-// enough to be drawn straight across 48 pt.
+// twice. The strips reach as far as the viewport does (U_TIME.w target heights above and below
+// the target, see intoViewport), so that none is clipped: a software device clips without a
+// guard band, cutting a clipped triangle into a fan whose new edges cross the picture, and a
+// block such an edge crosses is shaded once for each side. Vertices past the last strip
+// collapse to a point and draw nothing. A software device pays for every strip a tile of the
+// target is cut into (about 0.3 ms a frame for 128 strips across a full bar, against 0.1 ms for
+// 32), and the curves worked out per column are smooth enough to be drawn straight across
+// 48 pt.
 const int kStrips = 32;
-const float kReach = 64.0;  // how far the strips run beyond the target, in target heights
+
+// How far the viewport reaches beyond the target, in target heights each way.
+float clipReach() {
+    return max(U_TIME.w, 0.0);
+}
 
 float stripWidth() {
     // At least 24 px wide: a small target uses few strips, and the rest fall away at once.
@@ -607,8 +615,10 @@ float stripWidth() {
 void stripVertex(out float xPixels, out vec2 span) {
     span = vec2(0.0, 1.0);
 #if !COLUMNS
-    // Nothing to work out per column: one triangle covers the target, (-1,-1), (3,-1), (-1,3).
+    // Nothing to work out per column: one triangle covers the viewport, (-1,-1), (3,-1), (-1,3)
+    // in its clip space, which runs from -reach to 1 + reach in the target's heights.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    p.y = p.y * (2.0 * clipReach() + 1.0) - clipReach();
     gl_Position = gl_VertexID < 3 ? vec4(p * 2.0 - 1.0, 0.0, 1.0) : vec4(-2.0, -2.0, 0.0, 1.0);
     xPixels = 0.0;
     return;
@@ -621,7 +631,7 @@ void stripVertex(out float xPixels, out vec2 span) {
     float x0 = float(strip) * stripWidth();
     xPixels = x0 + (right ? stripWidth() : 0.0);
     span = vec2(x0, x0 + stripWidth());
-    float y = bottom ? -kReach : 1.0 + kReach;
+    float y = bottom ? -clipReach() : 1.0 + clipReach();
     gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
     if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
 }
@@ -1295,6 +1305,13 @@ void lampColumn(vec2 span) {
 }
 #endif
 
+// The vertex stage works in the target's clip space; the viewport reaches clipReach() target
+// heights above and below it, so its clip space is (2 reach + 1) times as tall.
+void intoViewport() {
+    float reach = clipReach();
+    gl_Position.y = (gl_Position.y + 1.0 + 2.0 * reach) / (2.0 * reach + 1.0) - 1.0;
+}
+
 void bar_vertex() {
     float xPixels;
     vec2 span;
@@ -1435,6 +1452,7 @@ void bar_vertex() {
     vPalBytes = uvec3(bytes[0], bytes[1], bytes[2]);
     vPalBytes2 = uvec3(bytes[3], bytes[4], bytes[5]);
 #endif
+    intoViewport();
 }
 
 #pragma stage bar_fragment

@@ -194,6 +194,21 @@ int artLayers(int layers) {
     return BarLayer::art | (layers & BarLayer::capsule);
 }
 
+// Encodes a pass of the bar's shader with the vertices its style needs and a viewport reaching
+// clipReach target heights above and below the target, which the block's time.w lane tells
+// the shader so that it maps its strips into it.
+bool encodeReaching(gpu::CommandBuffer& buffer, const gpu::RenderPass& given, int maxViewport) {
+    BarUniforms u = *static_cast<const BarUniforms*>(given.uniforms);
+    gpu::RenderPass pass = given;
+    pass.uniforms = &u;
+    pass.vertexCount = barVertices(pass.pipeline->style(), pass.pipeline->layers(), u);
+    const int w = pass.target->width(), h = pass.target->height();
+    const int reach = w <= maxViewport ? clipReach(h, maxViewport) : 0;
+    u.time.w = static_cast<float>(reach);
+    pass.viewport = {.x = 0, .y = -reach * h, .width = w, .height = (2 * reach + 1) * h};
+    return buffer.encode(pass);
+}
+
 }  // namespace
 
 std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
@@ -211,18 +226,14 @@ std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) 
     return it->second;
 }
 
-bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& given) {
-    gpu::RenderPass pass = given;
-    if (pass.pipeline != nullptr && pass.uniforms != nullptr &&
-        pass.uniformSize == sizeof(BarUniforms))
-        pass.vertexCount = barVertices(pass.pipeline->style(), pass.pipeline->layers(),
-                                       *static_cast<const BarUniforms*>(pass.uniforms));
-    if (pass.pipeline == nullptr || !pass.pipeline->readsTexture1())
-        return buffer.encode(pass);
-    const auto art = pipelines_.find({pass.pipeline->style(), artLayers(pass.pipeline->layers())});
-    if (art == pipelines_.end() || pass.uniforms == nullptr ||
+bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass) {
+    if (pass.pipeline == nullptr || pass.target == nullptr || pass.uniforms == nullptr ||
         pass.uniformSize != sizeof(BarUniforms))
-        return false;
+        return (pass.pipeline == nullptr || !pass.pipeline->readsTexture1()) && buffer.encode(pass);
+    const int maxViewport = device_ ? device_->maxViewportSize() : 0;
+    if (!pass.pipeline->readsTexture1()) return encodeReaching(buffer, pass, maxViewport);
+    const auto art = pipelines_.find({pass.pipeline->style(), artLayers(pass.pipeline->layers())});
+    if (art == pipelines_.end()) return false;
     // One texel per art pixel of the scene, worked out as the shader does (artPixel), and one
     // more each way to spare.
     const auto& u = *static_cast<const BarUniforms*>(pass.uniforms);
@@ -245,7 +256,8 @@ bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& giv
     artPass.texture1 = nullptr;
     gpu::RenderPass barPass = pass;
     barPass.texture1 = artTex_.get();
-    return buffer.encode(artPass) && buffer.encode(barPass);
+    return encodeReaching(buffer, artPass, maxViewport) &&
+           encodeReaching(buffer, barPass, maxViewport);
 }
 
 void BarEngine::compile(Key key) {

@@ -86,8 +86,9 @@ class BarEngine {
     std::shared_ptr<gpu::RenderPipeline> pipeline(int index, int layers = 0);
     // Encodes one bar into `pass.target` with a pipeline pipeline() gave: for a pixel style its
     // art first, one texel per art pixel, into a texture the engine keeps, then the bar, which
-    // reads it as texture 1. Each pass draws the vertices its style needs (barVertices). False
-    // when a pass could not be encoded.
+    // reads it as texture 1. Each pass draws the vertices its style needs (barVertices) into a
+    // viewport reaching clipReach target heights beyond the target, so that no strip is
+    // clipped. False when a pass could not be encoded.
     bool encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass);
     bool isPending(int index, int layers = 0) const { return pending_.count({index, layers}) != 0; }
     std::size_t pendingCount() const { return pending_.size(); }

@@ -52,6 +52,11 @@ int barLayers(const BarUniforms& u) {
     return layers;
 }
 
+int clipReach(int targetHeight, int maxViewport) {
+    if (targetHeight < 1) return 0;
+    return std::clamp((maxViewport / targetHeight - 1) / 2, 0, kClipReach);
+}
+
 int barVertices(int style, int layers, const BarUniforms& u) {
     const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
                            style == RenderStyle(RenderStyle::nightCity).index() ||

@@ -24,7 +24,7 @@ struct alignas(16) Float4 {
 };
 
 struct BarUniforms {
-    Float4 time;     // animation time, media clock, speed, 0
+    Float4 time;     // animation time, media clock, speed, clip reach (clipReach)
     Float4 res;      // drawable width px, height px, pixels per point, opacity
     Float4 style;    // scene number, effect bits, shape code, light text
     Float4 zones;    // menu end pt, status start pt, veil strength, veil dark
@@ -68,6 +68,15 @@ struct BarUniforms {
 // The vertices of one draw of the bar: the shader lays out 32 column strips of two triangles
 // each and works out what depends on the column alone at the strips' edges.
 inline constexpr int kBarVertices = 32 * 6;
+
+// How far, in target heights above and below the target, a bar pass's viewport reaches, so
+// that the column strips, which run that far beyond the target, are never clipped: a software
+// rasteriser without a guard band cuts clipped triangles into fans whose new edges cross the
+// picture, and every 4 × 4 block such an edge crosses is shaded once per triangle. The
+// viewport (2·reach + 1) target heights tall must fit `maxViewport`; 0 for a target of no
+// height.
+inline constexpr int kClipReach = 64;
+int clipReach(int targetHeight, int maxViewport);
 
 // The bitwise or of the effects' bits, as the style lane carries it.
 int effectBits(const EffectSet& effects);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
@@ -17,6 +18,15 @@ namespace {
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The pass's viewport with "whole target" filled in; nullopt when the device cannot take it.
+std::optional<Viewport> viewportOf(const RenderPass& pass, int maxSize) {
+    if (pass.viewport.width == 0)
+        return Viewport{.width = pass.target->width(), .height = pass.target->height()};
+    const Viewport& v = pass.viewport;
+    if (v.width < 0 || v.height < 1 || v.width > maxSize || v.height > maxSize) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -44,6 +54,11 @@ bool CommandBuffer::encode(const RenderPass& pass) {
         !base::RunLoop::main().isMainThread())
         return false;
     Device::Impl& d = device_->impl();
+    const std::optional<Viewport> viewport = viewportOf(pass, d.maxViewportSize);
+    if (!viewport) {
+        failed_ = true;
+        return false;
+    }
     bool ok = false;
     if (passes_ == 0 && d.software) processorStart_ = device_->processorSeconds();
     device_->withContext([&] {
@@ -58,7 +73,7 @@ bool CommandBuffer::encode(const RenderPass& pass) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                pass.target->name(), 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            glViewport(0, 0, pass.target->width(), pass.target->height());
+            glViewport(viewport->x, viewport->y, viewport->width, viewport->height);
             glDisable(GL_BLEND);
             glDisable(GL_SCISSOR_TEST);
             glDisable(GL_DEPTH_TEST);

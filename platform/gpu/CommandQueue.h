@@ -15,6 +15,16 @@ class Device;
 class RenderPipeline;
 class Texture;
 
+// Where clip space lands on the target, in pixels from its bottom-left corner. It may reach
+// beyond the target (up to Device::maxViewportSize() on a side); what falls outside is not
+// drawn. Width 0 means the whole target.
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // One pass: a full draw of `vertexCount` vertices as triangles into `target`.
 struct RenderPass {
     Texture* target = nullptr;
@@ -29,6 +39,7 @@ struct RenderPass {
     int vertexCount = 3;
     // Bound as texture 1 (none: nothing bound there).
     const Texture* texture1 = nullptr;
+    Viewport viewport{};
 };
 
 class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {
@@ -40,7 +51,8 @@ class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {
     CommandBuffer& operator=(const CommandBuffer&) = delete;
 
     // Main thread. False (and nothing drawn) when the pass lacks a target, a pipeline or
-    // uniforms, after commit, or off the main thread.
+    // uniforms, when its viewport is empty or larger than the device allows, after commit, or
+    // off the main thread.
     bool encode(const RenderPass& pass);
     // Runs on the main queue once the buffer has completed (also when it failed).
     void addCompletedHandler(std::function<void(const CommandBuffer&)> handler);

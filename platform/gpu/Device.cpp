@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,9 @@ std::unique_ptr<Device::Impl> openDevice() {
     for (const char* word : {"llvmpipe", "softpipe", "SwiftShader"})
         if (impl->name.find(word) != std::string::npos) impl->software = true;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTextureSize);
+    GLint viewportDims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDims);
+    impl->maxViewportSize = std::min(viewportDims[0], viewportDims[1]);
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (hasExtension(extensions, "GL_EXT_disjoint_timer_query")) {
         impl->genQueries =
@@ -181,6 +185,9 @@ bool Device::isLowPower() const {
 }
 int Device::maxTextureSize() const {
     return impl_->maxTextureSize;
+}
+int Device::maxViewportSize() const {
+    return impl_->maxViewportSize;
 }
 bool Device::hasTimerQuery() const {
     return impl_->timerQuery;

@@ -34,6 +34,8 @@ class Device : public std::enable_shared_from_this<Device> {
     bool isLowPower() const;
     // The largest texture side in pixels.
     int maxTextureSize() const;
+    // The largest viewport side in pixels: how far a pass's viewport may reach.
+    int maxViewportSize() const;
     // Whether command buffers are timed by GPU timer queries (else around the finish).
     bool hasTimerQuery() const;
     // The device draws on the CPU (llvmpipe and the like): its drawing costs processor time.

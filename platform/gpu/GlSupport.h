@@ -22,6 +22,8 @@ struct Device::Impl {
     std::string name;
     bool lowPower = false;
     int maxTextureSize = 0;
+    // The smaller of the two GL_MAX_VIEWPORT_DIMS.
+    int maxViewportSize = 0;
     bool timerQuery = false;
     bool software = false;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +16,10 @@
 #include "main/render/FallbackBar.h"
 #include "main/render/StyleRenderer.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/gpu/CommandQueue.h"
+#include "platform/gpu/Device.h"
 #include "platform/gpu/Library.h"
+#include "platform/gpu/Texture.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextDrawing.h"
 #include "tests/main/render/EngineFixture.h"
@@ -168,6 +172,59 @@ TEST_F(BarStylesTest, EveryStyleDrawsAPictureOfItsOwnBesideTheFallbackRenderer) 
         ASSERT_TRUE(img) << style.rawValue();
         EXPECT_TRUE(
             gfx::writePNG(*img, dir / ("still-" + std::string(style.rawValue()) + ".png")).ok());
+    }
+}
+
+// A bar pass's viewport reaches far above and below the target so that no strip is clipped;
+// the picture is the one a pass of just the target's size draws, within a level per channel.
+TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
+    struct Case {
+        RenderStyle style;
+        int shape;
+        const char* what;
+    };
+    const Case cases[] = {
+        {RenderStyle::flow, 0, "a style drawn in column strips"},
+        {RenderStyle::liquid, 1, "the mesh gradient in a pill"},
+        {RenderStyle::starfield, 0, "a style drawn as one triangle"},
+        {RenderStyle::city, 0, "the city with its star and mast quads"},
+        {RenderStyle::sunsetSea, 3, "a sunset in islands"},
+    };
+    gpu::Device& device = *engine->device();
+    auto queue = device.makeCommandQueue();
+    constexpr int kW = 600, kH = 48;
+    for (const Case& c : cases) {
+        const BarUniforms u =
+            engine->stillUniforms(specFor(c.style), kW / 2.0, kW, kH, 2, 3, 165, c.shape, 0, 0.5);
+        const int layers = barLayers(u);
+        if (!engine->pipeline(c.style.index(), layers)) settle();
+        const auto pipe = engine->pipeline(c.style.index(), layers);
+        ASSERT_TRUE(pipe) << c.what;
+        auto draw = [&](bool reaching) -> gfx::ImageRef {
+            auto target = device.makeTexture(kW, kH);
+            auto buffer = queue->makeCommandBuffer();
+            gpu::RenderPass pass{
+                .target = target.get(), .pipeline = pipe.get(), .uniforms = &u,
+                .uniformSize = sizeof u};
+            pass.vertexCount = barVertices(c.style.index(), layers, u);
+            if (!(reaching ? engine->encodeBar(*buffer, pass) : buffer->encode(pass)))
+                return nullptr;
+            buffer->commit();
+            return target->readBack();
+        };
+        const auto reaching = draw(true), plain = draw(false);
+        ASSERT_TRUE(reaching && plain) << c.what;
+        int differing = 0, visible = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const auto a = reaching->pixel(x, y), b = plain->pixel(x, y);
+                visible += a.a > 0;
+                if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 ||
+                    std::abs(a.b - b.b) > 1 || std::abs(a.a - b.a) > 1)
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_GT(visible, kW * kH / 4) << c.what << " draws the bar";
     }
 }
 

@@ -222,5 +222,35 @@ TEST(BarUniforms, TheCityDrawsAQuadForEachStarAndBuilding) {
     }
 }
 
+// A bar pass's viewport reaches as far beyond the target as the device lets it, up to the
+// strips' own reach: (2·reach + 1) target heights must fit the largest viewport.
+TEST(BarUniforms, TheClipReachFillsTheLargestViewport) {
+    struct Case {
+        const char* what;
+        int height;
+        int maxViewport;
+        int reach;
+    };
+    const Case cases[] = {
+        {"a full bar on llvmpipe (16384) reaches the strips' 64 heights", 74, 16384, 64},
+        {"a tall target on a device of 8192 reaches 40 heights (81 × 100 ≤ 8192)", 100, 8192,
+         40},
+        {"two more pixels of height and 40 no longer fit (81 × 102 > 8192)", 102, 8192, 39},
+        {"a target as tall as the largest viewport does not reach", 4096, 4096, 0},
+        {"a target taller than the largest viewport does not reach", 5000, 4096, 0},
+        {"a target of no height does not reach", 0, 16384, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(clipReach(c.height, c.maxViewport), c.reach) << c.what;
+        if (c.reach > 0) {
+            EXPECT_LE((2 * c.reach + 1) * c.height, c.maxViewport) << c.what << ": it fits";
+            if (c.reach < kClipReach) {
+                EXPECT_GT((2 * c.reach + 3) * c.height, c.maxViewport)
+                    << c.what << ": one more does not";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessaline

@@ -230,6 +230,64 @@ TEST_F(GpuTest, ReadBackPutsEveryPixelOfAWideOddPictureInItsPlace) {
     EXPECT_EQ(wrong, 0);
 }
 
+// A viewport three times the target's height, reaching one height below it, puts the target
+// in the middle third of clip space: green, which spells clip-space height from 0 at the
+// viewport's bottom to 255 at its top, runs from a third to two thirds over the target.
+TEST_F(GpuTest, ViewportBeyondTheTargetMapsClipSpaceOverIt) {
+    auto lib = Library::fromSource(*device, R"(precision highp float;
+layout(std140) uniform BarUniforms { vec4 f[26]; };
+#pragma stage bar_vertex
+out float height;
+void bar_vertex() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    height = p.y;
+}
+#pragma stage bar_fragment
+in float height;
+out vec4 fragColor;
+void bar_fragment() { fragColor = vec4(0.0, height, 0.0, 1.0); }
+)");
+    ASSERT_TRUE(lib) << lib.error();
+    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    ASSERT_TRUE(pipeline) << pipeline.error();
+    constexpr int kWidth = 16, kHeight = 30;
+    auto target = device->makeTexture(kWidth, kHeight);
+    ASSERT_TRUE(target);
+    Block b;
+    RenderPass pass{.target = target.get(),
+                    .pipeline = pipeline->get(),
+                    .uniforms = b.lanes.data(),
+                    .uniformSize = sizeof b.lanes,
+                    .viewport = {.x = 0, .y = -kHeight, .width = kWidth, .height = 3 * kHeight}};
+    auto queue = device->makeCommandQueue();
+    auto cb = queue->makeCommandBuffer();
+    ASSERT_TRUE(cb->encode(pass));
+    cb->commit();
+    auto img = target->readBack();
+    ASSERT_TRUE(img);
+    // Pixel centres: half a row in from each edge of the middle third.
+    const double row = 255.0 / (3 * kHeight);
+    EXPECT_NEAR(img->pixel(8, kHeight - 1).g, 85 + row / 2, 1.5) << "bottom row";
+    EXPECT_NEAR(img->pixel(8, 0).g, 170 - row / 2, 1.5) << "top row";
+    EXPECT_EQ(img->pixel(0, kHeight / 2).a, 255) << "every pixel drawn";
+
+    struct Case {
+        const char* what;
+        Viewport viewport;
+    };
+    const Case refused[] = {
+        {"a viewport taller than the device allows",
+         {.y = -kHeight, .width = kWidth, .height = device->maxViewportSize() + 1}},
+        {"a viewport of no height", {.width = kWidth, .height = 0}},
+        {"a viewport of negative width", {.width = -4, .height = kHeight}},
+    };
+    for (const Case& c : refused) {
+        pass.viewport = c.viewport;
+        EXPECT_FALSE(queue->makeCommandBuffer()->encode(pass)) << c.what << " is refused";
+    }
+}
+
 // A software device's buffer is timed by the processor time spent on it, read from the first
 // encode to the end of the commit, whatever the wall clock did meanwhile.
 TEST_F(GpuTest, SoftwareDeviceTimesBuffersByProcessorTime) {
