@@ -366,12 +366,14 @@ vec3 tailPal(float x) {
     return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
 }
 
-flat out vec4 vMeshX;     // x of the inner columns in rows 0 and 1 (row 0: xy, row 1: zw)
-flat out vec4 vMeshY;     // y of the four points of row 1
-flat out vec4 vMeshInvY;  // 1 / y and 1 / (1 − y) of row 1's inner points (xy, zw)
+// The mesh worked out per pixel (see mesh): the x of the inner columns as lines over the row
+// v, xy + v · zw, above row 1's inner points and below them; the y of row 1's first point and
+// the steps to the next three; the colours of each row's first point and the steps to the next.
+flat out vec4 vMeshAbove;
+flat out vec4 vMeshBelow;
+flat out vec4 vMeshY;
 flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
-flat out vec2 vMeshX2;    // x of the inner columns in row 2
-flat out vec3 vMeshC[12]; // colours of the twelve mesh points
+flat out vec3 vMeshC[12];
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
 flat out vec4 vShoot;     // the shooting star now: its tail's end (xy) and the way to its head
 flat out vec2 vShootK;    //   (zw); 1 / that length squared, and 1 while it flies, else 0
@@ -425,6 +427,11 @@ flat out vec3 vWaveB;
 flat out vec3 vWaveC;
 flat out vec3 vWaveD;
 flat out vec3 vWaveColor[3];
+#if STYLE == RETRO
+// The retro bands' colours, one a frame each (the bands are the mesh's rows in fifths, from
+// the one a wave may lift above the top to the one it may drop below the bottom).
+flat out vec3 vRetroBand[7];
+#endif
 #if STYLE == EQ_SPARKS
 // Per column: the colour of the sparks over the bar there. Per frame: the glow over a bar's top
 // reaches three bar widths up and half a bar width sideways, so it fades out at the column's
@@ -844,6 +851,30 @@ void waveStrip(vec2 span) {
     vWaveD = 2.0 * (y0 - y1) + s0 + s1;
 }
 
+#if STYLE == ABS_FLOW
+// absFlow's three lines of light at x (points): heights h (0.5 + 0.3 wave) and their slopes.
+void flowLinesAt(float x, out vec3 y, out vec3 slope) {
+    float h = sceneFrame().w, t = U_TIME.x;
+    vec3 k = vec3(0.0, 1.0, 2.0), rate = 0.0025 + 0.001 * k;
+    vec3 u = fract(x * rate + t * (0.05 + 0.02 * k) + 0.3 * k) * 2.0 - 1.0, a = abs(u);
+    y = h * (0.5 + 0.3 * (1.0 - 2.0 * a * a * (3.0 - 2.0 * a)));
+    slope = h * 0.3 * -24.0 * u * (1.0 - a) * rate;
+}
+// The lines across the strip as cubics in vWaveS (as the waves' lines, see waveStrip).
+void flowLinesStrip(vec2 span) {
+    vec2 ex = span * vFrame.x - sceneFrame().x;
+    float len = ex.y - ex.x;
+    vec3 y0, s0, y1, s1;
+    flowLinesAt(ex.x, y0, s0);
+    flowLinesAt(ex.y, y1, s1);
+    vWaveA = y0;
+    vWaveB = s0 * len;
+    vWaveC = 3.0 * (y1 - y0) - (2.0 * s0 + s1) * len;
+    vWaveD = 2.0 * (y0 - y1) + (s0 + s1) * len;
+    vWaveS = vec2(-ex.x, 1.0) / len;
+}
+#endif
+
 // The palette as a strip, linear between stops, cyclic with period 1.
 vec3 palStrip(float x) {
     int n = palCount();
@@ -881,6 +912,12 @@ void frameColors() {
     if (STYLE == ABS_FLOW)
         for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t);
     if (STYLE == ALBUM_GLOW) vFramePal[0] = pal(0.1 * t);
+    // Lava's ground: c0 at the top, a quarter of the way to c1 at the bottom, as c0 plus a
+    // step per point down.
+    if (STYLE == LAVA) {
+        vFramePal[0] = vPick[0];
+        vFramePal[1] = 0.25 * (vPick[1] - vPick[0]) / max(sceneFrame().w, 1.0);
+    }
     if (STYLE == FLIGHT) vFramePal[0] = mix(vec3(1.0), pal(0.5), 0.2);  // the clouds
     if (STYLE == TOD_WINDOW) vFramePal[0] = pal(0.2);
     if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
@@ -940,6 +977,13 @@ void nightValues() {
 #if STYLE == MOON
     float phase = U_DAY.w > 0.0 ? U_DAY.w : 0.5;
     vNightK.yzw = vec3(cos(phase * 6.28318531), phase < 0.5 ? 1.0 : -1.0, 1.0 / (0.36 * h));
+#endif
+#if STYLE == LIVE_SKY
+    // The sun (or moon) over the mesh: where it stands, 1 / its glow's radius, and whether it
+    // is day (its colours are picked beside the sky's, see bar_vertex).
+    float arc = sunArcNow(), along = clamp(arc, 0.0, 1.0);
+    vNightSun = vec4(along * w, h * (0.85 - 0.7 * sin(3.14159265 * along)), 1.0 / (1.2 * h),
+                     arc > 0.0 && arc < 1.0 ? 1.0 : 0.0);
 #endif
 #if STYLE == LAVA
     float cell = w / float(max(6, int(w / 160.0)));
@@ -1352,6 +1396,9 @@ void bar_vertex() {
 #if FAM_WAVES
     waveColors();
 #endif
+#if STYLE == ABS_FLOW
+    flowLinesStrip(span);
+#endif
 #if FAM_AURORA
     auroraColumn(span);
 #endif
@@ -1365,6 +1412,9 @@ void bar_vertex() {
     lampColumn(span);
 #endif
     frameColors();
+#if STYLE == RETRO
+    for (int k = 0; k < 7; ++k) vRetroBand[k] = pal(float(k - 1) * 0.16 + 0.1);
+#endif
     gradientFrame();
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
     nightValues();
@@ -1393,14 +1443,21 @@ void bar_vertex() {
 #endif
 #if MESH_PER_PIXEL
     float s = 0.55 * t;
-    vMeshX = vec4(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0),
-                  0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0));
+    vec2 x0 = vec2(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0));
+    vec2 x1 = vec2(0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0));
+    vec2 x2 = vec2(0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0));
     vec4 meshY = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
                       0.5 + 0.3 * cos(0.8 * s));
-    vMeshY = meshY;
-    vMeshX2 = vec2(0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0));
-    vMeshInvY = vec4(1.0 / meshY.yz, 1.0 / (1.0 - meshY.yz));
-    for (int k = 0; k < 12; ++k) vMeshC[k] = pal(0.11 * float(k) + 0.03 * t);
+    vec2 up = (x1 - x0) / meshY.yz, down = (x2 - x1) / (1.0 - meshY.yz);
+    vMeshAbove = vec4(x0, up);
+    vMeshBelow = vec4(x1 - meshY.yz * down, down);
+    vMeshY = vec4(meshY.x, meshY.yzw - meshY.xyz);
+    for (int r = 0; r < 3; ++r) {
+        vec3 c[4];
+        for (int k = 0; k < 4; ++k) c[k] = pal(0.11 * float(4 * r + k) + 0.03 * t);
+        vMeshC[4 * r] = c[0];
+        for (int k = 1; k < 4; ++k) vMeshC[4 * r + k] = c[k] - c[k - 1];
+    }
 #endif
 
     // The shooting star: one a second long in every five-second period, from a place of its own.
@@ -1441,6 +1498,13 @@ void bar_vertex() {
         if (minute >= kSkyMinute[i]) key = i;
     float w = (minute - kSkyMinute[key]) / (kSkyMinute[key + 1] - kSkyMinute[key]);
     for (int c = 0; c < 3; ++c) vSky[c] = mix(kSky[key * 3 + c], kSky[key * 3 + 3 + c], w);
+#if STYLE == LIVE_SKY
+    // The sun's glow and disc by day, the moon's by night; the sky's share of the scene.
+    bool day = vNightSun.w > 0.5;
+    vFramePal[0] = day ? vec3(1.0, 0.95, 0.75) : vec3(0.9, 0.92, 1.0);
+    vFramePal[1] = day ? vec3(1.0, 0.97, 0.85) : vec3(0.92, 0.93, 0.98);
+    vFramePal[2] = 0.35 * vSky[1];
+#endif
     // The bar layers (see layerFrame).
     layerFrame();
 #if STYLE == AQUARIUM
@@ -1456,11 +1520,10 @@ void bar_vertex() {
 }
 
 #pragma stage bar_fragment
-flat in vec4 vMeshX;
+flat in vec4 vMeshAbove;
+flat in vec4 vMeshBelow;
 flat in vec4 vMeshY;
-flat in vec4 vMeshInvY;
 flat in vec2 vLiquidInvS;
-flat in vec2 vMeshX2;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
 flat in vec4 vShoot;
@@ -1499,6 +1562,9 @@ flat in vec3 vWaveB;
 flat in vec3 vWaveC;
 flat in vec3 vWaveD;
 flat in vec3 vWaveColor[3];
+#if STYLE == RETRO
+flat in vec3 vRetroBand[7];
+#endif
 #if STYLE == EQ_SPARKS
 in vec3 vSparkColor;
 flat in vec4 vSparkReach;
@@ -1823,7 +1889,7 @@ float sunArc() {
 // ---------------------------------------------------------------------------------------
 
 // The mesh gradient: 4 × 3 points whose inner ones wander, colours from the vertex stage.
-// Cells are picked by selects, not by indexing (indexing inputs is costly to compile).
+// Cells are never picked by indexing (indexing inputs is costly to compile).
 #if MESH_COLUMNS
 // The mesh at height uv.y of the pixel's column: its three rows blended smoothly, the middle
 // row and the way from it to the top or the bottom row, whichever is nearer (see meshColumn).
@@ -1844,36 +1910,27 @@ vec3 mesh(vec2 uv) {
     return mid + away * (f * f * (3.0 - 2.0 * f));
 }
 #else
+// The mesh at uv: each row's colour at u (its columns blended smoothly), then the two rows
+// above and below the pixel blended smoothly. The spans between columns are weighed rather
+// than picked: u's place in each of the three (0 before it, 1 past it) takes each row's colour
+// and row 1's height by the steps between their points (see vMeshC).
 vec3 mesh(vec2 uv) {
     float v = clamp(uv.y, 0.0, 1.0), u = clamp(uv.x, 0.0, 1.0);
-    vec4 y1 = vMeshY;
-    // The inner columns' x at v: between rows 0 and 1 above row 1's points, rows 1 and 2 below
-    // (the reciprocals of row 1's heights and of their distance to the bottom, vMeshInvY).
-    vec2 yi = y1.yz;
-    vec2 below = mix(vMeshX.zw, vMeshX2, (v - yi) * vMeshInvY.zw);
-    vec2 above = mix(vMeshX.xy, vMeshX.zw, v * vMeshInvY.xy);
-    vec4 xs = vec4(0.0, mix(below, above, step(vec2(v), yi)), 1.0);
-    int j = u < xs.y ? 0 : (u < xs.z ? 1 : 2);
-    vec2 span = j == 0 ? xs.xy : (j == 1 ? xs.yz : xs.zw);
-    vec2 rows = j == 0 ? y1.xy : (j == 1 ? y1.yz : y1.zw);
-    float fs = clamp((u - span.x) / max(span.y - span.x, 1e-4), 0.0, 1.0);
-    float yr = mix(rows.x, rows.y, fs);
+    // The inner columns' x at v, between rows 0 and 1 above row 1's inner points, rows 1 and 2
+    // below them.
+    vec2 yi = vMeshY.x + vec2(vMeshY.y, vMeshY.y + vMeshY.z);
+    vec2 xi = mix(vMeshBelow.xy + v * vMeshBelow.zw, vMeshAbove.xy + v * vMeshAbove.zw,
+                  lessThanEqual(vec2(v), yi));
+    vec3 t = clamp((u - vec3(0.0, xi)) / (vec3(xi, 1.0) - vec3(0.0, xi)), 0.0, 1.0);
+    float yr = vMeshY.x + dot(t, vMeshY.yzw);
     bool top = v < yr;
     float fr = (top ? v : v - yr) / (top ? yr : 1.0 - yr);
-    fs = fs * fs * (3.0 - 2.0 * fs);
+    vec3 s = t * t * (3.0 - 2.0 * t);
     fr = fr * fr * (3.0 - 2.0 * fr);
-    // The four points around the pixel picked by selects first (rows above and below it, the
-    // columns left and right of it), then three mixes.
-    bool j0 = j == 0, j1 = j == 1;
-    vec3 r0l = j0 ? vMeshC[0] : (j1 ? vMeshC[1] : vMeshC[2]);
-    vec3 r0r = j0 ? vMeshC[1] : (j1 ? vMeshC[2] : vMeshC[3]);
-    vec3 r1l = j0 ? vMeshC[4] : (j1 ? vMeshC[5] : vMeshC[6]);
-    vec3 r1r = j0 ? vMeshC[5] : (j1 ? vMeshC[6] : vMeshC[7]);
-    vec3 r2l = j0 ? vMeshC[8] : (j1 ? vMeshC[9] : vMeshC[10]);
-    vec3 r2r = j0 ? vMeshC[9] : (j1 ? vMeshC[10] : vMeshC[11]);
-    vec3 upper = mix(top ? r0l : r1l, top ? r0r : r1r, fs);
-    vec3 lower = mix(top ? r1l : r2l, top ? r1r : r2r, fs);
-    return mix(upper, lower, fr);
+    vec3 r0 = vMeshC[0] + s.x * vMeshC[1] + s.y * vMeshC[2] + s.z * vMeshC[3];
+    vec3 r1 = vMeshC[4] + s.x * vMeshC[5] + s.y * vMeshC[6] + s.z * vMeshC[7];
+    vec3 r2 = vMeshC[8] + s.x * vMeshC[9] + s.y * vMeshC[10] + s.z * vMeshC[11];
+    return mix(top ? r0 : r1, top ? r1 : r2, fr);
 }
 #endif
 

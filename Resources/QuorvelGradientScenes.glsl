@@ -127,11 +127,14 @@ vec3 liquidScene() {
 #endif
     } else if (STYLE == ABS_FLOW) {
         col *= 0.7;
-        for (int k = 0; k < 3; ++k) {
-            float fk = float(k);
-            float y = h * (0.5 + 0.3 * wave(P.x * (0.0025 + 0.001 * fk) + T * (0.05 + 0.02 * fk) + fk * 0.3));
-            screen(col, vFramePal[k] + 0.3, exp(-abs(P.y - y) * (0.6 - 0.1 * fk)));
-        }
+        // The lines' heights from their cubics across the strip (see flowLinesStrip).
+        float s = vWaveS.x + vWaveS.y * P.x;
+        vec3 y = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
+        // Their glow falls off as e^(−k d), here as (1 − k d / 64)^64: within 0.005 of it,
+        // for a third of the price.
+        vec3 glowing = max(1.0 - abs(P.y - y) * (vec3(0.6, 0.5, 0.4) / 64.0), 0.0);
+        for (int i = 0; i < 6; ++i) glowing *= glowing;
+        for (int k = 0; k < 3; ++k) screen(col, vFramePal[k] + 0.3, glowing[k]);
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
         float ink = smoothstep(0.45, 0.6, 0.65 * ink3.x + 0.35 * noise(inkAt * 2.03 + 17.0));  // fbm
@@ -151,12 +154,12 @@ vec3 liquidScene() {
         float beam = smoothstep(0.3, 0.5, wave(k * 0.7)) ;
         screen(col, rainbow, 0.45 * beam);
     } else if (STYLE == LIVE_SKY) {
-        float arc = sunArc();
-        vec2 sun = vec2(clamp(arc, 0.0, 1.0) * S.x, h * (0.85 - 0.7 * sin(PI * clamp(arc, 0.0, 1.0))));
-        bool day = arc > 0.0 && arc < 1.0;
-        col = mix(col, vSky[1], 0.35);
-        over(col, day ? vec3(1.0, 0.95, 0.75) : vec3(0.9, 0.92, 1.0), glow(P, sun, 1.2 * h, 0.5));
-        over(col, day ? vec3(1.0, 0.97, 0.85) : vec3(0.92, 0.93, 0.98), fill(length(P - sun) - 0.18 * h));
+        // The sun's place and its glow's reach are worked out once a frame (see nightValues),
+        // and so are its colours and the sky's share of the scene (see bar_vertex).
+        float ds = length(P - vNightSun.xy);
+        col = col * 0.65 + vFramePal[2];
+        over(col, vFramePal[0], 0.5 * max(0.0, 1.0 - ds * vNightSun.z));
+        over(col, vFramePal[1], fill(ds - 0.18 * h));
         float cloud = smoothstep(0.5, 0.75, fbm(vec2(P.x * 0.012 - T * 0.03, P.y * 0.06)));
         over(col, mix(vec3(1.0), col, 0.25), cloud * 0.8);
     } else if (STYLE == ALBUM_GLOW) {
@@ -175,8 +178,15 @@ vec3 liquidScene() {
         vec3 metal = mix(vec3(0.12), vec3(0.95), band * band);
         col = metal * mix(vec3(1.0), col * 1.5, 0.7) + 0.3 * smoothstep(0.85, 1.0, band);
     } else if (STYLE == RETRO) {
-        float v = floor(uv.y * 5.0 + 0.25 * wave(uv.x * 1.5 + T * 0.02)) / 5.0;
-        col = mix(pal(v * 0.8 + 0.1), col, 0.25);
+#if STYLE == RETRO
+        // The band, from −1 above the top to 5 below the bottom: its colour, pal(0.16 band
+        // + 0.1), picked from the frame's (see vRetroBand).
+        float band = floor(uv.y * 5.0 + 0.25 * wave(uv.x * 1.5 + T * 0.02));
+        vec3 paint = band < 2.0 ? (band < 0.0 ? vRetroBand[0] : (band < 1.0 ? vRetroBand[1] : vRetroBand[2]))
+                                : (band < 4.0 ? (band < 3.0 ? vRetroBand[3] : vRetroBand[4])
+                                              : (band < 5.0 ? vRetroBand[5] : vRetroBand[6]));
+        col = mix(paint, col, 0.25);
+#endif
         col *= 0.9 + 0.1 * rnd2(ivec2(P * 2.0));
     } else if (STYLE == TOPO) {
         float hgt = fbm(P * 0.02 + T * 0.01) * 7.0;

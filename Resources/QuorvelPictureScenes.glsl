@@ -315,8 +315,7 @@ vec3 cometScene() {
 
 vec3 lavaScene() {
     float w = S.x, h = S.y;
-    vec3 c0 = pick(0), c1 = pick(1);
-    vec3 col = mix(c0, mix(c0, c1, 0.25), P.y / h);
+    vec3 col = vFramePal[0] + vFramePal[1] * P.y;  // the ground (see frameColors)
     float cell = vNightK.y;  // the blobs' stretch and its inverse, per frame
     float u = P.x * vNightK.z;
     int c = int(floor(u));
