@@ -433,11 +433,12 @@ flat out vec3 vWaveColor[3];
 flat out vec3 vRetroBand[7];
 #endif
 #if STYLE == EQ_SPARKS
-// Per column: the colour of the sparks over the bar there. Per frame: the glow over a bar's top
-// reaches three bar widths up and half a bar width sideways, so it fades out at the column's
-// edge (x: 1 / the sideways reach squared, y: the same upwards); z: 1 / the spark's radius
-// squared, w: how far a spark may drift sideways and stay within its column.
-out vec3 vSparkColor;
+// Per column: the colour of the sparks over the bar there, as a line across its strip over P.x
+// (see vMeshTopLine). Per frame: the glow over a bar's top reaches three bar widths up and half
+// a bar width sideways, so it fades out at the column's edge (x: 1 / the sideways reach
+// squared, y: the same upwards); z: 1 / the spark's radius squared, w: how far a spark may
+// drift sideways and stay within its column.
+flat out vec3 vSparkColorLine0, vSparkColorLine1;
 flat out vec4 vSparkReach;
 #endif
 flat out vec3 vWaveCrest[3];
@@ -449,6 +450,9 @@ flat out float vWaveInvH;  // 1 / the scene's height in points (the waves scene)
 flat out vec3 vFlowLine0, vFlowLine1;
 flat out vec3 vGlowFlowLine0, vGlowFlowLine1;
 out vec3 vColumnPal[3];
+#if STYLE == LAVA
+flat out vec3 vLavaLine0, vLavaLine1;
+#endif
 // Palette colours the style needs once per frame (see frameColors).
 flat out vec3 vFramePal[3];
 // The music lanes and the sun of this frame: energy, beat pulse, sun arc (see the fragment
@@ -899,9 +903,14 @@ void columnColors(float xPixels, vec2 span) {
     for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
     if (STYLE == RIBBON)
         for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
-    // Lava blob i is tailPal(i / n + 0.015 t), its centre about (i + 0.5) / n along the bar.
-    if (STYLE == LAVA)
-        vColumnPal[0] = tailPal(x / w - 0.5 / float(max(6, int(w / 160.0))) + 0.015 * t);
+#if STYLE == LAVA
+    // Lava blob i is tailPal(i / n + 0.015 t), its centre about (i + 0.5) / n along the bar: the
+    // colour as a line across the strip over P.x (see vMeshTopLine).
+    float lead = 0.015 * t - 0.5 / float(max(6, int(w / 160.0)));
+    vec3 lava0 = tailPal(ex.x / w + lead), lava1 = tailPal(ex.y / w + lead);
+    vLavaLine1 = (lava1 - lava0) / (ex.y - ex.x);
+    vLavaLine0 = lava0 - ex.x * vLavaLine1;
+#endif
 }
 
 // The palette colours a style needs once per frame.
@@ -1431,8 +1440,11 @@ void bar_vertex() {
     // Bar i's sparks are pal(i / 36) at its centre: worked out per column, a palette sample
     // per pixel fewer.
     vec4 frame = sceneFrame();
-    float bar = (xPixels * vFrame.x - frame.x - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5;
-    vSparkColor = mix(pal(clamp(bar, 0.0, 35.0) / 36.0), vec3(1.0), 0.5);
+    vec2 ex = span * vFrame.x - frame.x;
+    vec2 bar = clamp((ex - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5, 0.0, 35.0) / 36.0;
+    vec3 spark0 = mix(pal(bar.x), vec3(1.0), 0.5), spark1 = mix(pal(bar.y), vec3(1.0), 0.5);
+    vSparkColorLine1 = (spark1 - spark0) / (ex.y - ex.x);
+    vSparkColorLine0 = spark0 - ex.x * vSparkColorLine1;
     float column = 0.3 * frame.z / 36.0;
     float spark = min(2.5, 0.45 * column);
     vSparkReach = vec4(4.0 / (column * column), 1.0 / (9.0 * column * column),
@@ -1566,7 +1578,7 @@ flat in vec3 vWaveColor[3];
 flat in vec3 vRetroBand[7];
 #endif
 #if STYLE == EQ_SPARKS
-in vec3 vSparkColor;
+flat in vec3 vSparkColorLine0, vSparkColorLine1;
 flat in vec4 vSparkReach;
 #endif
 flat in vec3 vWaveCrest[3];
@@ -1578,6 +1590,9 @@ flat in vec3 vGlowFlowLine0, vGlowFlowLine1;
 #define vFlow (vFlowLine0 + vFlowLine1 * P.x)
 #define vGlowFlow (vGlowFlowLine0 + vGlowFlowLine1 * P.x)
 in vec3 vColumnPal[3];
+#if STYLE == LAVA
+flat in vec3 vLavaLine0, vLavaLine1;
+#endif
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
 flat in vec4 vNightSun;

@@ -320,6 +320,11 @@ vec3 lavaScene() {
     float u = P.x * vNightK.z;
     int c = int(floor(u));
     int other = fract(u) < 0.5 ? c - 1 : c + 1;
+#if STYLE == LAVA
+    vec3 blob = vLavaLine0 + vLavaLine1 * P.x;  // the blobs' colour here (see columnColors)
+#else
+    vec3 blob = vec3(0.0);
+#endif
     for (int k = 0; k < 2; ++k) {
         int i = k == 0 ? c : other;
         vec4 hb = rnd4(i, 61);
@@ -330,7 +335,7 @@ vec3 lavaScene() {
         // |(P − at) / (rx, r)| with one division.
         float d = length((P - at) * vec2(r, rx)) / (rx * r);
         float a = d < 0.5 ? 0.95 - 0.9 * d : max(1.0 - d, 0.0);
-        screen(col, vColumnPal[0], a);
+        screen(col, blob, a);
     }
     return col;
 }
@@ -782,7 +787,8 @@ vec3 equalizerScene() {
         float gs = max(0.0, 1.0 - dot(ps, ps) * vSparkReach.z);
         float gt = max(0.0, 1.0 - dot(pt * pt, vSparkReach.xy));
         float as = min((1.0 - age) * e * 1.2, 1.0) * gs * gs, at = min(0.35 * e, 1.0) * gt * gt;
-        col += (as * vSparkColor + at * vec3(1.0, 0.8, 0.5)) * (1.0 - col);
+        vec3 sparkColor = vSparkColorLine0 + vSparkColorLine1 * P.x;
+        col += (as * sparkColor + at * vec3(1.0, 0.8, 0.5)) * (1.0 - col);
     }
 #endif
     return col;
