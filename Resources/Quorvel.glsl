@@ -944,7 +944,9 @@ void nightValues() {
     sun = vec2(0.5 * w, 3.0 * h) + 2.65 * h * vec2(sin(ang), -cos(ang)) * vec2(w / (5.3 * h), 1.0);
     vNightK.y = 1.0 / (0.0833 * w);
 #endif
-    vNightSun = vec4(sun, 1.0 / (2.2 * h), 0.0);
+    // The sun's (or by night the moon's) glow: 1 / its radius and its strength; its colour.
+    vNightSun = vec4(sun, 1.0 / (2.2 * h), day ? 0.5 : 0.25);
+    vFramePal[2] = day ? vec3(1.0, 0.92, 0.6) : vec3(0.92, 0.94, 1.0);
 #endif
 #if STYLE == MOON
     float phase = U_DAY.w > 0.0 ? U_DAY.w : 0.5;

@@ -108,7 +108,7 @@ vec3 starfieldScene() {
     col += (c2 - col) * glow;
     float starsOn = tod && day ? 0.15 : 1.0;
     if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
-    screenWhite(col, starsOn * nightStars(h));
+    float stars = starsOn * nightStars(h);
 
     // The shooting star of this five-second period (placed in the vertex stage, and off while
     // it rests).
@@ -122,7 +122,9 @@ vec3 starfieldScene() {
         // The head's glow, 1 − d / 5 for d < 5, by (1 − d² / 25)² (within 0.08, and no root).
         vec2 ph = pa - way;
         float g = max(0.0, 1.0 - 0.04 * dot(ph, ph));
-        overGrey(col, 1.0, on * max(trail, 0.9 * g * g));
+        // The stars and the shooting star, both white over the wash, laid on at once.
+        float shot = on * max(trail, 0.9 * g * g);
+        screenWhite(col, stars + shot - stars * shot);
     }
 
     if (STYLE == MOON) {
@@ -189,10 +191,11 @@ vec3 starfieldScene() {
             float tick = step(abs(fract((P.x - hub.x) * vNightK.y) - 0.5) * 0.0833 * w, 0.5);
             over(col, vec3(1.0), 0.5 * tick * fill(dr - 2.0));
         }
-        vec3 sunCol = day ? vec3(1.0, 0.92, 0.6) : vec3(0.92, 0.94, 1.0);
+        // Its glow and its disc in its colour, laid on at once (the colour and the glow's
+        // strength per frame in vFramePal[2] and vNightSun.w).
         float ds = length(P - sun);
-        over(col, sunCol, (day ? 0.5 : 0.25) * max(0.0, 1.0 - ds * vNightSun.z));
-        over(col, sunCol, fill(ds - 0.2 * h));
+        float glowA = vNightSun.w * max(0.0, 1.0 - ds * vNightSun.z), discA = fill(ds - 0.2 * h);
+        over(col, vFramePal[2], glowA + discA - glowA * discA);
         if (STYLE == TOD_VALLEY) {
             // Two hill lines of two octaves; the fine octave is shared, the nearer hill taking
             // it upside down (two hashes fewer a pixel). The coarse octaves, noise1(x) and
