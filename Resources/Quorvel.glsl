@@ -928,10 +928,18 @@ void frameColors() {
         vFramePal[1] = 0.25 * (vPick[1] - vPick[0]) / max(sceneFrame().w, 1.0);
     }
     if (STYLE == FLIGHT) vFramePal[0] = mix(vec3(1.0), pal(0.5), 0.2);  // the clouds
-    if (STYLE == TOD_WINDOW) vFramePal[0] = pal(0.2);
-    if (STYLE == ORBIT) vFramePal[0] = pal(0.6);
+    if (STYLE == TOD_WINDOW) {
+        vFramePal[0] = pal(0.2);  // the curtains
+        vFramePal[1] = mix(vPick[0], vec3(0.08), 0.6);  // the wall
+    }
+    if (STYLE == ORBIT) vFramePal[0] = mix(pal(0.6), vec3(0.1, 0.25, 0.45), 0.5);  // the land
     if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
-    if (STYLE == FJORD) vFramePal[0] = tailPal(0.1 * t);
+    if (STYLE == FJORD) vFramePal[0] = mix(vec3(0.2, 1.0, 0.6), tailPal(0.1 * t), 0.35);  // aurora
+    // The fireflies' back and front rows of pines.
+    if (STYLE == FIREFLIES) {
+        vFramePal[0] = 0.45 * vPick[1];
+        vFramePal[1] = 0.4 * vPick[0];
+    }
     // The forests' back row, their fog and their front row.
     if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
         vFramePal[0] = 0.45 * vPick[1];
@@ -969,7 +977,8 @@ void nightValues() {
     vNightK = vec4(1.0 / h, 0.0, 0.0, 0.0);
 #if STYLE == COMET
     float ft = t / 6.0;
-    vNightSun = vec4(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * t)), 0.0, 0.0);
+    vNightSun = vec4(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * t)),
+                     fract(1.5 * t * 0.1591549 + 0.25), 0.0);
 #endif
 #if FAM_TOD
     float arc = sunArcNow();
@@ -981,7 +990,9 @@ void nightValues() {
     sun = vec2(0.5 * w, 3.0 * h) + 2.65 * h * vec2(sin(ang), -cos(ang)) * vec2(w / (5.3 * h), 1.0);
     vNightK.y = 1.0 / (0.0833 * w);
 #endif
-    vNightSun = vec4(sun, 1.0 / (2.2 * h), 0.0);
+    // The sun's (or by night the moon's) glow: 1 / its radius and its strength; its colour.
+    vNightSun = vec4(sun, 1.0 / (2.2 * h), day ? 0.5 : 0.25);
+    vFramePal[2] = day ? vec3(1.0, 0.92, 0.6) : vec3(0.92, 0.94, 1.0);
 #endif
 #if STYLE == MOON
     float phase = U_DAY.w > 0.0 ? U_DAY.w : 0.5;
@@ -1011,6 +1022,16 @@ void nightValues() {
     // the tentacles' sway (see starfieldScene).
     vNightK.yzw = vec3(1.0 / (0.22 * h), fract(0.05 * t), fract(0.08 * t));
     vNightSun.x = fract(0.25 - t * 0.31830989);
+#endif
+#if STYLE == ORBIT
+    // The planet's rim as a parabola: 1 / its diameter (24 w).
+    vNightK.y = 1.0 / (24.0 * w);
+#endif
+#if STYLE == FJORD
+    // The aurora band's sway (its phase in turns, as for wave()), 1.4427 / its fall (0.1 h)
+    // for exp2, and 1 / the width (0.3 w) the mountains rise over at either end.
+    vNightSun.x = fract(t * (0.3 / 6.2831853) + 0.25);
+    vNightK.yz = vec2(1.442695 / (0.1 * h), 1.0 / (0.3 * w));
 #endif
 #if STYLE == RAIN_FOREST
     // The rain's streaks: 150 pt/s through the height and a streak of 6 pt (see forestRain).
@@ -1481,6 +1502,14 @@ void bar_vertex() {
         vec2 way = vec2(70.0, 0.4 * frame.w);
         vShoot = vec4(head - way, way);
         vShootK = vec2(1.0 / dot(way, way), p < 1.0 ? 1.0 : 0.0);
+#if FAM_TOD
+        // None by day in the time-of-day styles, none in the neon rain (see starfieldScene).
+        float arc = sunArcNow();
+        if (arc > 0.0 && arc < 1.0) vShootK.y = 0.0;
+#endif
+#if STYLE == PX_NEON_RAIN
+        vShootK.y = 0.0;
+#endif
     }
 #if HAS(L_DAYTINT)
     // The day tint: a hue (degrees) and chroma at a light tone of OKLab, shown by day, most at
@@ -1516,6 +1545,20 @@ void bar_vertex() {
     vFramePal[0] = day ? vec3(1.0, 0.95, 0.75) : vec3(0.9, 0.92, 1.0);
     vFramePal[1] = day ? vec3(1.0, 0.97, 0.85) : vec3(0.92, 0.93, 0.98);
     vFramePal[2] = 0.35 * vSky[1];
+#endif
+#if STYLE == TOD_VALLEY
+    // The valley's two hills, the nearer the darker.
+    for (int k = 0; k < 2; ++k)
+        vFramePal[k] = mix(vSky[2], vec3(0.05, 0.12, 0.08), 0.55 + 0.2 * float(k));
+#endif
+#if FAM_TOD
+    // The time-of-day styles lay three quarters of the sky over their wash: its middle colour
+    // and how the top and the bottom colours differ from it, each by a tent down the height
+    // (see starfieldScene).
+    vec3 skyTop = vSky[0], skyMid = vSky[1], skyBottom = vSky[2];
+    vSky[0] = 0.75 * skyMid;
+    vSky[1] = 0.75 * (skyTop - skyMid);
+    vSky[2] = 0.75 * (skyBottom - skyMid);
 #endif
     // The bar layers (see layerFrame).
     layerFrame();
@@ -2051,19 +2094,6 @@ float ridge(float x, float scale, int octave) {
     float n = noise1(x * scale);
     if (octave > 1) n = 0.7 * n + 0.3 * noise1(x * scale * 2.7 + 13.0);
     return n;
-}
-
-// The moon: a disc of radius r at c, `dist` from P, lit by its phase (0 new, 0.5 full: the right
-// side waxes first; worked out per frame: cos 2π·phase in vNightK.y, and 1 while it waxes, −1
-// after, in vNightK.z; 1 / r in vNightK.w), with a few darker seas.
-void moonDisc(inout vec3 col, vec2 c, float r, float dist) {
-    vec2 d = (P - c) * vNightK.w;
-    float disc = fill(dist - r);
-    float k = vNightK.y * sqrt(max(1.0 - d.y * d.y, 0.0));
-    float lit = smoothstep(-0.06, 0.06, vNightK.z * d.x - k);
-    float seas = smoothstep(0.55, 0.75, noise(d * 2.2 + 3.0)) * 0.18;
-    vec3 moonCol = vec3(0.97, 0.95, 0.88) - seas;
-    over(col, mix(col * 0.85 + 0.05, moonCol, lit), disc);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -17,6 +17,19 @@ float fogNoise(vec2 p, int seed) {
     return mix(mix(v.x, v.y, u.x), mix(v.z, v.w, u.x), u.y);
 }
 
+// The same noise for the orbit's land, whose rows wrap round every eight (the column's hash
+// turned so the pixel's row and the next, row 0 after row 7, are at its bottom): 0…15.
+float landNoise(vec2 p, int seed) {
+    vec2 i = floor(p), u = p - i;
+    u = u * u * (3.0 - 2.0 * u);
+    uint k = uint(int(i.x)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u;
+    uint r = uint(int(i.y) & 7) * 4u;
+    uvec2 ab = uvec2(mixBits(k), mixBits(k + 0x9E3779B1u));
+    ab = (ab >> r) | ((ab << (28u - r)) << 4u);
+    vec2 row = vec2(ab & 15u), next = vec2((ab >> 4u) & 15u);
+    return mix(mix(row.x, row.y, u.x), mix(next.x, next.y, u.x), u.y);
+}
+
 // Compositing a white or grey light by weights written out (one multiply-add a channel where
 // mix() takes two): `a` must already be within 0…1.
 void overGrey(inout vec3 col, float grey, float a) {
@@ -61,6 +74,19 @@ float forestRain() {
     return ((k >> 8) & 0xFFu) <= 153u ? t * t * (3.0 - 2.0 * t) * edge : 0.0;
 }
 
+// The moon: a disc of radius r at c, `dist` from P, lit by its phase (0 new, 0.5 full: the right
+// side waxes first; worked out per frame: cos 2π·phase in vNightK.y, and 1 while it waxes, −1
+// after, in vNightK.z; 1 / r in vNightK.w), with a few darker seas.
+void moonDisc(inout vec3 col, vec2 c, float r, float dist) {
+    vec2 d = (P - c) * vNightK.w;
+    float disc = fill(dist - r);
+    float k = vNightK.y * sqrt(max(1.0 - d.y * d.y, 0.0));
+    float lit = smoothstep(-0.06, 0.06, vNightK.z * d.x - k);
+    float seas = smoothstep(8.25, 11.25, fogNoise(d * 2.2 + 3.0, 27)) * 0.18;  // noise 0…15
+    vec3 moonCol = vec3(0.97, 0.95, 0.88) - seas;
+    over(col, mix(col * 0.85 + 0.05, moonCol, lit), disc);
+}
+
 // Starfield: a wash with a drifting glow, twinkling stars, a shooting star every 5 s; and
 // the night scenes built over it.
 vec3 starfieldScene() {
@@ -71,31 +97,38 @@ vec3 starfieldScene() {
     bool day = arc > 0.0 && arc < 1.0;
     // c0 at the ends, c1 in the middle (per frame: 2 / the width in vNightGlow.x).
     vec3 col = c0 + (c1 - c0) * max(0.0, 1.0 - abs(P.x * vNightGlow.x - 1.0));
-    if (tod) col = mix(col, grad3(vSky[0], vSky[1], vSky[2], P.y * vNightK.x), 0.75);
+    // The time-of-day sky, grad3 down the height, over three quarters (see bar_vertex).
+    float v = P.y * vNightK.x;
+    if (tod)
+        col = 0.25 * col + vSky[0] + vSky[1] * max(0.0, 1.0 - 2.0 * v) +
+              vSky[2] * max(0.0, 2.0 * v - 1.0);
     // A drifting glow four bar heights wide: its height is left out (0.35 / its radius in
     // vNightGlow.z).
     float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
     col += (c2 - col) * glow;
     float starsOn = tod && day ? 0.15 : 1.0;
     if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
-    screenWhite(col, starsOn * nightStars(h));
+    float stars = starsOn * nightStars(h);
 
-    // The shooting star of this five-second period (placed in the vertex stage).
+    // The shooting star of this five-second period (placed in the vertex stage, and off while
+    // it rests).
     {
         vec2 pa = P - vShoot.xy, way = vShoot.zw;
         float along = clamp(dot(pa, way) * vShootK.x, 0.0, 1.0);
         // The trail's edge from the squared distance: (d² − 0.7²) / 1.4 is d − 0.7 near it.
         vec2 off = pa - way * along;
         float trail = fill((dot(off, off) - 0.49) * (1.0 / 1.4)) * 0.95 * along;
-        float on = vShootK.y * step(0.5, starsOn);
+        float on = vShootK.y;  // none by day in the time-of-day styles nor in the neon rain
         // The head's glow, 1 − d / 5 for d < 5, by (1 − d² / 25)² (within 0.08, and no root).
         vec2 ph = pa - way;
         float g = max(0.0, 1.0 - 0.04 * dot(ph, ph));
-        overGrey(col, 1.0, on * max(trail, 0.9 * g * g));
+        // The stars and the shooting star, both white over the wash, laid on at once.
+        float shot = on * max(trail, 0.9 * g * g);
+        screenWhite(col, stars + shot - stars * shot);
     }
 
     if (STYLE == MOON) {
-        vec2 mc = vec2(U_NOTCH.w, 0.5 * h);
+        vec2 mc = vec2(vBar.w, 0.5 * h);
         float dist = length(P - mc);
         moonDisc(col, mc, 0.36 * h, dist);
         over(col, vec3(0.9, 0.95, 1.0), 0.18 * max(0.0, 1.0 - dist * (0.5 * vNightK.x)));
@@ -121,14 +154,17 @@ vec3 starfieldScene() {
         float hill = h * (0.72 + 0.12 * ridge(P.x, 0.01, 1));
         int c = int(floor(P.x / 140.0));
         float cx = (float(c) + 0.5) * 140.0 + 30.0 * (rnd(c, 1) - 0.5);
-        float keep = sdBox(P, vec2(cx, hill - 0.2 * h), vec2(0.09 * h * 1.6, 0.22 * h));
-        float tower = min(sdBox(P, vec2(cx - 0.3 * h, hill - 0.3 * h), vec2(0.07 * h, 0.3 * h)),
-                          sdBox(P, vec2(cx + 0.3 * h, hill - 0.26 * h), vec2(0.07 * h, 0.26 * h)));
+        // The keep and its two towers as boxes with square corners (no one sees them at this
+        // size) whose bottoms are left out: they stand on the hill, which covers the same below.
+        // The towers are one box mirrored about the keep, the left one the taller.
+        float ax = abs(P.x - cx);
+        float keep = max(ax - 0.144 * h, hill - 0.42 * h - P.y);
+        float tower = max(abs(ax - 0.3 * h) - 0.07 * h, hill - (P.x < cx ? 0.6 : 0.52) * h - P.y);
         float crenel = step(0.5, fract(P.x / 2.0)) * step(P.y, hill - 0.5 * h);
         float castle = fill(min(keep, tower)) * (1.0 - crenel * step(hill - 0.62 * h, P.y)) * step(0.3, rnd(c, 2));
         vec3 dark = mix(c0, vec3(0.0), 0.7);
         over(col, dark, max(castle, fill(hill - P.y)));
-        float win = fill(sdBox(P, vec2(cx, hill - 0.25 * h), vec2(0.8, 1.2))) * castle;
+        float win = fill(max(ax - 0.8, abs(P.y - hill + 0.25 * h) - 1.2)) * castle;
         over(col, vec3(1.0, 0.8, 0.45), win);
     } else if (STYLE == COMETS) {
         // The three comets' light, summed and screened on at once (they hardly meet): each
@@ -155,53 +191,72 @@ vec3 starfieldScene() {
             float tick = step(abs(fract((P.x - hub.x) * vNightK.y) - 0.5) * 0.0833 * w, 0.5);
             over(col, vec3(1.0), 0.5 * tick * fill(dr - 2.0));
         }
-        vec3 sunCol = day ? vec3(1.0, 0.92, 0.6) : vec3(0.92, 0.94, 1.0);
+        // Its glow and its disc in its colour, laid on at once (the colour and the glow's
+        // strength per frame in vFramePal[2] and vNightSun.w).
         float ds = length(P - sun);
-        over(col, sunCol, (day ? 0.5 : 0.25) * max(0.0, 1.0 - ds * vNightSun.z));
-        over(col, sunCol, fill(ds - 0.2 * h));
+        float glowA = vNightSun.w * max(0.0, 1.0 - ds * vNightSun.z), discA = fill(ds - 0.2 * h);
+        over(col, vFramePal[2], glowA + discA - glowA * discA);
         if (STYLE == TOD_VALLEY) {
             // Two hill lines of two octaves; the fine octave is shared, the nearer hill taking
-            // it upside down (two hashes fewer a pixel).
+            // it upside down (two hashes fewer a pixel). The coarse octaves, noise1(x) and
+            // noise1(x + 0.5), share their lattice: the three values from i = floor(x) on.
             float fine = noise1(P.x * 0.027 + 13.0);
-            for (int k = 0; k < 2; ++k) {
-                float fk = float(k);
-                float n = 0.7 * noise1((P.x + 50.0 * fk) * 0.01) + 0.3 * (k == 0 ? fine : 1.0 - fine);
-                float top = h * (0.55 + 0.22 * fk) + 0.2 * h * n;
-                over(col, mix(vSky[2], vec3(0.05, 0.12, 0.08), 0.55 + 0.2 * fk), fill(top - P.y));
-            }
+            float x = P.x * 0.01, i = floor(x), f = x - i;
+            int ii = int(i);
+            float v0 = rnd(ii, 7), v1 = rnd(ii + 1, 7), v2 = rnd(ii + 2, 7);
+            bool late = f >= 0.5;
+            vec2 u = vec2(f, late ? f - 0.5 : f + 0.5);
+            u = u * u * (3.0 - 2.0 * u);
+            vec2 n = 0.7 * vec2(mix(v0, v1, u.x), late ? mix(v1, v2, u.y) : mix(v0, v1, u.y)) +
+                     0.3 * vec2(fine, 1.0 - fine);
+            vec2 top = h * (vec2(0.55, 0.77) + 0.2 * n);
+            // The hills' colours are mixed once a frame (see bar_vertex).
+            over(col, vFramePal[0], fill(top.x - P.y));
+            over(col, vFramePal[1], fill(top.y - P.y));
         } else if (STYLE == TOD_WINDOW) {
             float frame = 0.9 * h;
-            vec2 c = vec2(U_NOTCH.w, 0.5 * h);
+            vec2 c = vec2(vBar.w, 0.5 * h);
             vec2 side = abs(P - c) - vec2(2.0 * frame, 0.38 * h);
             float pane = max(side.x, side.y);  // square corners: no one sees them at this size
             float mullion = min(abs(P.x - c.x), abs(P.y - c.y)) - 0.7;
-            vec3 wall = mix(pick(0), vec3(0.08), 0.6) * (0.8 + 0.2 * P.y * vNightK.x);
+            vec3 wall = vFramePal[1] * (0.8 + 0.2 * P.y * vNightK.x);
             col = mix(wall, mix(col, wall * 0.5, fill(mullion)), fill(pane));
             float curtain = fill(abs(P.x - c.x) - 2.0 * frame - 0.6 * h) * fill(2.0 * frame - abs(P.x - c.x));
             over(col, vFramePal[0] * (0.6 + 0.3 * wave(P.x / 4.0)), curtain);
         }
     } else if (STYLE == ORBIT) {
-        vec2 c = vec2(0.5 * w, 0.6 * h + 12.0 * w);
-        float d = length(P - c) - 12.0 * w;
-        vec3 land = mix(vFramePal[0], vec3(0.1, 0.25, 0.45), 0.5) * (0.7 + 0.4 * fbm(vec2(P.x * 0.02 + T * 0.02, P.y * 0.1)));
-        over(col, land, fill(d));
-        over(col, vec3(0.45, 0.75, 1.0), exp(-abs(d) / 1.8) * 0.85);
+        // The planet, 12 w across with its top at 0.6 h: its rim is a parabola over the bar's
+        // width (within a hundredth of a point; 1 / 24 w per frame).
+        float dx = P.x - 0.5 * w;
+        float d = 0.6 * h - P.y + dx * dx * vNightK.y;
+        // The land (its colour per frame) under two octaves of noise, 0…15 each.
+        vec2 lp = vec2(P.x * 0.02 + T * 0.02, P.y * 0.1);
+        float n = 0.65 * landNoise(lp, 5) + 0.35 * landNoise(lp * 2.03 + 17.0, 6);
+        over(col, vFramePal[0] * (0.7 + 0.4 / 15.0 * n), fill(d));
+        over(col, vec3(0.45, 0.75, 1.0), exp2(abs(d) * (-1.442695 / 1.8)) * 0.85);
         screen(col, vec3(1.0, 0.8, 0.5), step(0.93, rnd2(ivec2(P * 0.7 + vec2(T * 0.5, 0.0)))) * step(0.0, -d) * step(P.x, 0.4 * w) * 0.8);
     } else if (STYLE == FJORD) {
         float sky = 0.62 * h;
-        vec3 green = mix(vec3(0.2, 1.0, 0.6), vFramePal[0], 0.35);
-        float band = exp(-abs(P.y - (0.28 * h + 0.12 * h * sin(P.x * 0.01 + T * 0.3))) / (0.1 * h));
-        float curtain = 0.6 + 0.4 * noise(vec2(P.x * 0.2 - T, 0.0));
-        screen(col, green, band * curtain * 0.8 * step(P.y, sky));
-        float left = sky - 0.55 * h * (1.0 - smoothstep(0.0, 0.3 * w, P.x)) * (0.6 + 0.4 * ridge(P.x, 0.05, 1));
-        float right = sky - 0.55 * h * smoothstep(0.7 * w, w, P.x) * (0.6 + 0.4 * ridge(P.x, 0.05, 1));
+        vec3 green = vFramePal[0];  // mixed once a frame
+        // The aurora's band swaying by 0.12 h sin(0.01 x + 0.3 T) (the sine-free wave, its
+        // phase per frame in vNightSun.x), falling off as exp(−d / 0.1 h) by exp2 (its scale per
+        // frame in vNightK.y); the curtain's value noise along the bar.
+        float mid = 0.28 * h + 0.12 * h * wave(P.x * (0.01 / 6.2831853) + vNightSun.x);
+        float band = exp2(-abs(P.y - mid) * vNightK.y);
+        float curtain = 0.6 + 0.4 * noise1(P.x * 0.2 - T);
+        bool above = P.y <= sky;
+        screen(col, green, above ? band * curtain * 0.8 : 0.0);
+        // The mountains rise over the outer 0.3 w at either end (1 / 0.3 w per frame in
+        // vNightK.z): the higher of the two sides is the nearer.
+        vec2 s = clamp(vec2(P.x, w - P.x) * vNightK.z, 0.0, 1.0);
+        s = 1.0 - s * s * (3.0 - 2.0 * s);
+        float top = sky - 0.55 * h * max(s.x, s.y) * (0.6 + 0.4 * noise1(P.x * 0.05));
         vec3 rock = mix(c0, vec3(0.0), 0.75);
-        over(col, rock, fill(min(left, right) - P.y) * step(P.y, sky));
-        if (P.y > sky) {
-            vec3 mirror = mix(c0, green, band * 0.3) * 0.6;
-            float rip = 0.08 * wave(P.y * 0.7 - T * 0.8 + P.x * 0.01);
-            col = mix(mirror, rock * 0.8, fill(min(left, right) + (P.y - sky) * 0.0 - (2.0 * sky - P.y)) * 0.0) + rip;
-        }
+        over(col, rock, above ? fill(top - P.y) : 0.0);
+        // Below the sky, the water: the wash and the band mirrored, rippling.
+        vec3 mirror = mix(c0, green, band * 0.3) * 0.6;
+        float rip = 0.08 * wave(P.y * 0.7 - T * 0.8 + P.x * 0.01);
+        if (!above) col = mirror + rip;
     } else if (STYLE == JELLYFISH) {
         col *= 0.55;
         float cell = floor(P.x * (1.0 / 80.0));
@@ -284,7 +339,8 @@ vec3 cometScene() {
     float w = S.x, h = S.y;
     vec4 wash = COMET_WASH;  // the wash along the bar and the wobble (w), per column
     vec3 col = wash.rgb;
-    float b = 0.4 + 0.6 * (0.5 + 0.5 * sin(1.5 * T + float(int(floor(P.x / 30.0)))));
+    // The stars' twinkle, sin(1.5 T + cell) by the sine-free wave (its phase per frame).
+    float b = 0.7 + 0.3 * wave(floor(P.x * (1.0 / 30.0)) * 0.1591549 + vNightSun.z);
     over(col, vec3(1.0), starCells(30.0, 0.0, h, 0.6, 0.6, 201) * 0.5 * b);
     vec2 head = vNightSun.xy;  // placed per frame
     if (P.x > head.x - 7.0 * 46.0 - 8.0 && P.x < head.x + 20.0) {
@@ -718,8 +774,9 @@ vec3 firefliesScene() {
     // Glow and disc laid on at once: col (1 − a)(1 − b) + a (1 − b) + 0.95 b.
     float ga = 0.14 * mg * mg, da = fill((dm2 - vNightK.w) * vNightK.z);
     col = col * ((1.0 - ga) * (1.0 - da)) + (ga - ga * da + 0.95 * da);
-    over(col, mix(c1, vec3(0.0), 0.55), forestRow(12.0, h, 0.5 * h, 0.9 * h, 1.0, 81));
-    over(col, mix(c0, vec3(0.0), 0.6), pineCells(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
+    // The rows' colours are mixed once a frame (see frameColors).
+    over(col, vFramePal[0], forestRow(12.0, h, 0.5 * h, 0.9 * h, 1.0, 81));
+    over(col, vFramePal[1], pineCells(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
     // One firefly a 28 pt cell: its drift and blink at rates shared by all (the phases per
     // frame in vNightSun), each from a phase of its own.
     float cell = floor(P.x * (1.0 / 28.0));
