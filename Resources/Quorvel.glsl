@@ -463,6 +463,11 @@ flat out vec4 vCityClock;   // the aircraft's glow now, the masts' blink phase, 
 flat out vec4 vCitySize;    // width, height (points), the rain's drop (in turns of its fall), 1 / fall
 flat out uint vCityEpoch;   // the lit windows' epoch, as an odd multiplier
 flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the windows' light
+// The lights' edges and falls, from the squared distance d² (points²) but for the moon's: the
+// masts' glow per d², their bulb's coverage B − K d² (K, B), the moon's disc's B (its coverage
+// B − AAI · d); the aircraft's glow per d², its red light's K and B, and the red light's x.
+flat out vec4 vCityLight;
+flat out vec4 vCityPlane;
 // Sunset styles (sunsetSea, beach, miami, goldenSunset, calmSea): what is fixed for a frame (see
 // sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
 flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
@@ -991,6 +996,12 @@ void cityFrame() {
     vCityInk[0] = c2 * 0.55;
     vCityInk[1] = c0 * 0.28;
     vCityInk[2] = STYLE == NIGHT_CITY ? mix(c3, vec3(1.0, 0.85, 0.5), 0.4) : c3;
+    // The masts' bulb is 0.6 px round, the aircraft's red light 0.45 px (see citySky); the
+    // pixel styles draw their scene in the art pass, whose edges are a thousandth of a point.
+    float aai = IS_PIXEL ? 1000.0 : max(U_RES.z, 0.0001), ipx = 1.0 / px;
+    float bulbK = 0.8333333 * ipx * aai, redK = 1.1111111 * ipx * aai;
+    vCityLight = vec4(0.1111111 * ipx * ipx, bulbK, 0.5 + 0.36 * px * px * bulbK, 0.5 + 0.15 * h * aai);
+    vCityPlane = vec4(0.16 * ipx * ipx, redK, 0.5 + 0.2025 * px * px * redK, vCityUnit.z - 1.5 * px);
 #if !IS_PIXEL
     // The sky's gradient (c0 at the top, c1 halfway, c2 at the bottom) with the style's tone.
     if (STYLE == NIGHT_CITY) {
@@ -1522,6 +1533,8 @@ flat in vec4 vCityClock;
 flat in vec4 vCitySize;
 flat in uint vCityEpoch;
 flat in vec3 vCityInk[3];
+flat in vec4 vCityLight;
+flat in vec4 vCityPlane;
 flat in vec4 vSunFrame;
 flat in vec4 vSunDisc;
 flat in vec4 vSunInv;

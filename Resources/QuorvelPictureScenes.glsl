@@ -418,7 +418,8 @@ vec3 citySky(float px, float ipx) {
     } else {
         // Its glow (0.3 at the centre, gone at 0.8 h) and its disc, laid on at once.
         float dm = length(P - moon);
-        float glowA = 0.3 * max(0.0, 1.0 - dm * (1.25 * vCityClock.z)), disc = fill(dm - 0.15 * h);
+        float glowA = max(0.0, 0.3 - dm * (0.375 * vCityClock.z));
+        float disc = clamp(vCityLight.w - dm * AAI, 0.0, 1.0);
         float am = glowA + disc - glowA * disc;
         A += am;
         lit += vec3(am, am * 0.95 + 0.01 * disc, am * 0.8 + 0.06 * disc);
@@ -428,10 +429,10 @@ vec3 citySky(float px, float ipx) {
     // behind it, laid on at once; neither needs a root (the glow's fall (1 − d²/r²)² is near
     // enough to 1 − d/r, the light's edge d − r ≈ (d² − r²) / 2r there).
     vec2 q = P - vCityUnit.zw;
-    float g = max(0.0, 1.0 - dot(q, q) * (0.16 * ipx * ipx));
+    float g = max(0.0, 1.0 - dot(q, q) * vCityPlane.x);
     float glowA = vCityClock.x * g * g;
-    q.x += 1.5 * px;
-    float red = 0.85 * fill((dot(q, q) - 0.2025 * px * px) * (1.1111111 * ipx));
+    q.x = P.x - vCityPlane.w;
+    float red = 0.85 * clamp(vCityPlane.z - dot(q, q) * vCityPlane.y, 0.0, 1.0);
     float ap = glowA + red - glowA * red;
     float gb = ap * (1.0 - 0.65 * red);
     return col * max(1.0 - (A + ap), 0.0) + (lit + vec3(ap, gb, gb));
@@ -445,7 +446,7 @@ float cityRain(float h) {
     float cell = floor(qx * 0.2);
     uint hr = mixBits(uint(int(cell)) * 0x9E3779B1u + 41u * 0x85EBCA77u);
     float head = fract(P.y * vCitySize.w - vCitySize.z + float(hr & 0xFFu) * (1.0 / 256.0));
-    float t = clamp(1.0 - head * ((h + 6.0) * (1.0 / 6.0)), 0.0, 1.0);
+    float t = max(1.0 - head * ((h + 6.0) * (1.0 / 6.0)), 0.0);
     float across = clamp((0.3 + AA - abs(qx - cell * 5.0 - 2.5)) * AAI, 0.0, 1.0);
     return ((hr >> 8) & 0xFFu) < 154u ? t * t * across : 0.0;
 }
@@ -533,8 +534,8 @@ vec3 cityScene() {
     // Its light is on while sin(id + 3 T) > 0.3 (by the sine-free wave): while the turn
     // (id + 3 T) / 2π − 1/4 is within 0.1993 of a whole one. A glow 3 px round and a bulb
     // 0.6 px round, without a root (see the aircraft).
-    float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * (0.1111111 * ipx * ipx));
-    float glowA = 0.6 * lg * lg, bulb = fill((d2 - 0.36 * px * px) * (0.8333333 * ipx));
+    float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * vCityLight.x);
+    float glowA = 0.6 * lg * lg, bulb = clamp(vCityLight.z - d2 * vCityLight.y, 0.0, 1.0);
 #if CITY_QUADS
     float al = vCityMast.z * (glowA + bulb - glowA * bulb);
 #else
