@@ -479,6 +479,13 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 flat out vec3 vSunInk[6];
 flat out vec2 vSunGlint;    // the glints: where their rows sway to (the sun's x and the sway,
                             //   points), and their shine's phase (turns)
+flat out vec3 vSunStripe;   // the sun's slits: their top (points), 1 / a slit's pitch, the pitch
+// The palms: the trunk's bend (0.25 height) and its foot (in 0.85 heights from the top), the
+// crown's middle (y) and its radius squared; the crown's roof and foot (y), the shore's mean
+// (y) and its swell (points).
+flat out vec4 vSunPalm;
+flat out vec4 vSunShore;
+flat out vec3 vSunSand;     // the beach's sand
 out float vSunRow;
 #if !IS_PIXEL
 flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
@@ -1149,6 +1156,12 @@ void sunsetFrame(float t) {
     vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
     vSunGlint = vec2(U_NOTCH.w + 4.0 * sin(0.8 * t), fract(2.2 * t * 0.1591549));
+    float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
+    vSunStripe = vec3(hy - 0.12 * sr, 1.0 / pitch, pitch);
+    float ground = STYLE == BEACH ? 0.92 * h : h;
+    vSunPalm = vec4(0.25 * h, ground / (0.85 * h), ground - 0.85 * h, 0.3025 * h * h);
+    vSunShore = vec4(ground - 0.6 * h + 1.0, ground - 1.35 * h, 0.8 * h, 0.06 * h);
+    vSunSand = mix(vec3(0.93, 0.8, 0.6), vPick[0], 0.15);
 }
 #endif
 
@@ -1541,6 +1554,10 @@ flat in vec4 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
 flat in vec2 vSunGlint;
+flat in vec3 vSunStripe;
+flat in vec4 vSunPalm;
+flat in vec4 vSunShore;
+flat in vec3 vSunSand;
 in float vSunRow;
 #if !IS_PIXEL
 flat in vec3 vCitySky[3];

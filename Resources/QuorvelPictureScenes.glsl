@@ -610,9 +610,9 @@ vec3 sunsetScene() {
         if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
             // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a; the
             // slits are laid on over the disc in the same step.
-            float spacing = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
-            float d = hy - 0.12 * sr - P.y;
-            float k = floor(d * isr * (STYLE == MIAMI ? 5.0 / 0.7 : 5.0));
+            float spacing = vSunStripe.z;
+            float d = vSunStripe.x - P.y;
+            float k = floor(d * vSunStripe.y);
             float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
             bool slit = max(max(-d, k - (STYLE == MIAMI ? 5.0 : 3.0)), max(d - k * spacing - thick, abs(P.x - sx) - sr)) <= 0.0;
             if (slit) sun = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
@@ -660,9 +660,9 @@ vec3 sunsetScene() {
         }
     }
     if (STYLE == BEACH) {
-        float shore = 0.8 * h + 0.06 * h * wave(P.x * 0.01 + vSunClock.y);
+        float shore = vSunShore.z + vSunShore.w * wave(P.x * 0.01 + vSunClock.y);
         over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
-        over(col, mix(vec3(0.93, 0.8, 0.6), c0, 0.15), fill(shore + 0.8 - P.y));
+        over(col, vSunSand, fill(shore + 0.8 - P.y));
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
         // Palms at the ends of the bar: a bending trunk and a crown of fronds.
@@ -672,21 +672,20 @@ vec3 sunsetScene() {
         int hb = int(mixBits(uint(int(cell)) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
         {
             float base = cell * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
-            float ground = STYLE == BEACH ? 0.92 * h : h;
             // The trunk from the ground up to 0.98 of its height, bending as the square of it.
-            float ty = (ground - P.y) * vSunInv.z;
-            float trunk = fill(abs(P.x - base - 0.25 * h * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
+            float ty = vSunPalm.y - P.y * vSunInv.z;
+            float trunk = fill(abs(P.x - base - vSunPalm.x * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
             // The crown: a disc cut to a low roof and 0.5 h above its centre, its fronds 3.5
             // a turn. The angle in sevenths of a turn up to a whole number (its quadrant and
             // octant only shift it): a frond where it is not within 0.155 of a gap.
-            vec2 q = P - vec2(base + 0.25 * h, ground - 0.85 * h);
+            vec2 q = P - vec2(base + vSunPalm.x, vSunPalm.z);
             vec2 a = abs(q);
             float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
             float v = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) + (a.y > a.x ? 0.25 : 0.0) + (q.x < 0.0 ? 0.5 : 0.0);
-            float inside = max(max(dot(q, q) - 0.3025 * h * h, q.y + 0.4545455 * a.x - 0.25 * h - 1.0), -0.5 * h - q.y);
+            float inside = max(max(dot(q, q) - vSunPalm.w, P.y + 0.4545455 * a.x - vSunShore.x), vSunShore.y - P.y);
             float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
             vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-            col = mix(col, dark, float(hb) > 0.45 * 16777216.0 ? max(trunk, frond) : 0.0);
+            col = mix(col, dark, hb > 7549747 ? max(trunk, frond) : 0.0);
         }
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
