@@ -479,6 +479,8 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 flat out vec3 vSunInk[6];
 flat out vec2 vSunGlint;    // the glints: where their rows sway to (the sun's x and the sway,
                             //   points), and their shine's phase (turns)
+flat out vec3 vSunRows;     // the glints' rows: the first's top in rows (2 points each), their
+                            //   cells' width per row and in row 0 (points)
 flat out vec3 vSunStripe;   // the sun's slits: their top (points), 1 / a slit's pitch, the pitch
 // The palms: the trunk's bend (0.25 height) and its foot (in 0.85 heights from the top), the
 // crown's middle (y) and its radius squared; the crown's roof and foot (y), the shore's mean
@@ -1156,6 +1158,7 @@ void sunsetFrame(float t) {
     vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
     vSunGlint = vec2(U_NOTCH.w + 4.0 * sin(0.8 * t), fract(2.2 * t * 0.1591549));
+    vSunRows = vec3((hy + 1.5) * 0.5, 0.12 * sr, 0.36 * sr);
     float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
     vSunStripe = vec3(hy - 0.12 * sr, 1.0 / pitch, pitch);
     float ground = STYLE == BEACH ? 0.92 * h : h;
@@ -1554,6 +1557,7 @@ flat in vec4 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
 flat in vec2 vSunGlint;
+flat in vec3 vSunRows;
 flat in vec3 vSunStripe;
 flat in vec4 vSunPalm;
 flat in vec4 vSunShore;

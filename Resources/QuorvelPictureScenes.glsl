@@ -628,14 +628,15 @@ vec3 sunsetScene() {
         // glint in three or four of them, each kept within its cell: a pixel looks at one.
         // Glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2 shine) hw wide:
         // half its width is (0.125 + ¼ s) hw, (0.3125 + 0.625 s) cells.
-        float yr = (P.y - hy - 1.5) * 0.5, fi = floor(yr);
+        // The glint's three bytes: its phase, where it stands in its cell, whether it is there
+        // (below 0.6 · 256).
+        float yr = P.y * 0.5 - vSunRows.x, fi = floor(yr);
         {
-            float u = (P.x - vSunGlint.x) / ((0.36 + 0.12 * fi) * sr) + 3.0, m = floor(u);
+            float u = (P.x - vSunGlint.x) / (fi * vSunRows.y + vSunRows.z) + 3.0, m = floor(u);
             uint k = mixBits(uint(int(fi)) * 0x9E3779B1u + uint(int(m)) * 0x85EBCA77u + 61u);
-            vec3 b = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu) * (1.0 / 256.0);
-            float s = 0.2 * wave(vSunGlint.y + b.x);
-            bool on = abs(u - m - 0.38 - 0.24 * b.y) <= 0.3125 + 0.625 * s && b.z < 0.6 &&
-                      abs(m - 2.5) < 3.0 && fi >= 0.0 && yr - fi < 0.5;
+            float s = 0.2 * wave(vSunGlint.y + float(k & 0xFFu) * (1.0 / 256.0));
+            bool on = abs(u - m - 0.38 - float((k >> 8) & 0xFFu) * (0.24 / 256.0)) <= 0.3125 + 0.625 * s &&
+                      ((k >> 16) & 0xFFu) < 154u && abs(m - 2.5) < 3.0 && fi >= 0.0 && yr - fi < 0.5;
             vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
             col = mix(col, shine, on ? 0.55 + s : 0.0);
         }
