@@ -468,6 +468,8 @@ flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the wind
 // B − AAI · d); the aircraft's glow per d², its red light's K and B, and the red light's x.
 flat out vec4 vCityLight;
 flat out vec4 vCityPlane;
+flat out vec4 vCityRows;    // the far row's lowest and highest building, the near row's (points)
+flat out vec2 vCityMoon;    // the moon's centre (points)
 // Sunset styles (sunsetSea, beach, miami, goldenSunset, calmSea): what is fixed for a frame (see
 // sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
 flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
@@ -1011,6 +1013,8 @@ void cityFrame() {
     float bulbK = 0.8333333 * ipx * aai, redK = 1.1111111 * ipx * aai;
     vCityLight = vec4(0.1111111 * ipx * ipx, bulbK, 0.5 + 0.36 * px * px * bulbK, 0.5 + 0.15 * h * aai);
     vCityPlane = vec4(0.16 * ipx * ipx, redK, 0.5 + 0.2025 * px * px * redK, vCityUnit.z - 1.5 * px);
+    vCityRows = vec4(0.4 * h, 0.85 * h, 0.25 * h, 0.75 * h);
+    vCityMoon = vec2(0.56 * w, 0.3 * h);
 #if !IS_PIXEL
     // The sky's gradient (c0 at the top, c1 halfway, c2 at the bottom) with the style's tone.
     if (STYLE == NIGHT_CITY) {
@@ -1551,6 +1555,8 @@ flat in uint vCityEpoch;
 flat in vec3 vCityInk[3];
 flat in vec4 vCityLight;
 flat in vec4 vCityPlane;
+flat in vec4 vCityRows;
+flat in vec2 vCityMoon;
 flat in vec4 vSunFrame;
 flat in vec4 vSunDisc;
 flat in vec4 vSunInv;

@@ -401,7 +401,7 @@ vec3 citySky(float px, float ipx) {
     }
     if (STYLE == PX_SPACE) screen(col, vec3(1.0), 2.0 * 0.5 * starCells(6.0, 0.0, 0.7 * h, 0.4, 0.8, 7));
 
-    vec2 moon = vec2(0.56 * w, 0.3 * h);
+    vec2 moon = vCityMoon;
     if (STYLE == PX_SUNSET) {
         vec2 sun = vec2(U_NOTCH.w, 0.72 * h);
         over(col, vec3(1.0, 0.7, 0.4), glow(P, sun, 2.5 * h, 0.45));
@@ -489,7 +489,7 @@ vec3 cityScene() {
 
     // Far row, 85 % opaque.
     float farOwn;
-    vec4 fb = building(P.x + 3.0 * px, px, 12.0, 0.4 * h, 0.85 * h, 41, farOwn);
+    vec4 fb = building(P.x + 3.0 * px, px, 12.0, vCityRows.x, vCityRows.y, 41, farOwn);
     bool far = P.y >= ground - fb.z * groundAt && (groundAt == 1.0 || P.y <= ground);
     if (STYLE == PX_SPACE) far = far && P.y > h - 0.3 * h;
     col = mix(col, farCol, far ? 0.85 : 0.0);
@@ -502,7 +502,7 @@ vec3 cityScene() {
         beat = 0.45 + (0.25 + 0.9 * e) * (0.4 + 0.6 * abs(wave(rnd(band, 9) + T * (0.5 + 0.6 * rnd(band, 8))))) * (1.0 + 0.25 * beatPulse() * e);
     }
     float own;
-    vec4 nb = building(P.x + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h * beat, 51, own);
+    vec4 nb = building(P.x + 2.0 * px, px, 14.0, vCityRows.z, vCityRows.w * beat, 51, own);
     float top = ground - min(nb.z * groundAt, ground);
     float x = P.x + 2.0 * px - nb.x;  // from the building's left side
     bool inside = P.y >= top && (groundAt == 1.0 || P.y <= ground) && x <= nb.y;
