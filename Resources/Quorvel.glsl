@@ -474,6 +474,13 @@ flat out vec4 vCityClock;   // the aircraft's glow now, the masts' blink phase, 
 flat out vec4 vCitySize;    // width, height (points), the rain's drop (in turns of its fall), 1 / fall
 flat out uint vCityEpoch;   // the lit windows' epoch, as an odd multiplier
 flat out vec3 vCityInk[3];  // the far row's colour, the near row's and the windows' light
+// The lights' edges and falls, from the squared distance d² (points²) but for the moon's: the
+// masts' glow per d², their bulb's coverage B − K d² (K, B), the moon's disc's B (its coverage
+// B − AAI · d); the aircraft's glow per d², its red light's K and B, and the red light's x.
+flat out vec4 vCityLight;
+flat out vec4 vCityPlane;
+flat out vec4 vCityRows;    // the far row's lowest and highest building, the near row's (points)
+flat out vec2 vCityMoon;    // the moon's centre (points)
 // Sunset styles (sunsetSea, beach, miami, goldenSunset, calmSea): what is fixed for a frame (see
 // sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
 flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
@@ -485,6 +492,15 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 flat out vec3 vSunInk[6];
 flat out vec2 vSunGlint;    // the glints: where their rows sway to (the sun's x and the sway,
                             //   points), and their shine's phase (turns)
+flat out vec3 vSunRows;     // the glints' rows: the first's top in rows (2 points each), their
+                            //   cells' width per row and in row 0 (points)
+flat out vec3 vSunStripe;   // the sun's slits: their top (points), 1 / a slit's pitch, the pitch
+// The palms: the trunk's bend (0.25 height) and its foot (in 0.85 heights from the top), the
+// crown's middle (y) and its radius squared; the crown's roof and foot (y), the shore's mean
+// (y) and its swell (points).
+flat out vec4 vSunPalm;
+flat out vec4 vSunShore;
+flat out vec3 vSunSand;     // the beach's sand
 out float vSunRow;
 #if !IS_PIXEL
 flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to the top, down to the bottom
@@ -1065,6 +1081,14 @@ void cityFrame() {
     vCityInk[0] = c2 * 0.55;
     vCityInk[1] = c0 * 0.28;
     vCityInk[2] = STYLE == NIGHT_CITY ? mix(c3, vec3(1.0, 0.85, 0.5), 0.4) : c3;
+    // The masts' bulb is 0.6 px round, the aircraft's red light 0.45 px (see citySky); the
+    // pixel styles draw their scene in the art pass, whose edges are a thousandth of a point.
+    float aai = IS_PIXEL ? 1000.0 : max(U_RES.z, 0.0001), ipx = 1.0 / px;
+    float bulbK = 0.8333333 * ipx * aai, redK = 1.1111111 * ipx * aai;
+    vCityLight = vec4(0.1111111 * ipx * ipx, bulbK, 0.5 + 0.36 * px * px * bulbK, 0.5 + 0.15 * h * aai);
+    vCityPlane = vec4(0.16 * ipx * ipx, redK, 0.5 + 0.2025 * px * px * redK, vCityUnit.z - 1.5 * px);
+    vCityRows = vec4(0.4 * h, 0.85 * h, 0.25 * h, 0.75 * h);
+    vCityMoon = vec2(0.56 * w, 0.3 * h);
 #if !IS_PIXEL
     // The sky's gradient (c0 at the top, c1 halfway, c2 at the bottom) with the style's tone.
     if (STYLE == NIGHT_CITY) {
@@ -1212,6 +1236,13 @@ void sunsetFrame(float t) {
     vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
     vSunGlint = vec2(U_NOTCH.w + 4.0 * sin(0.8 * t), fract(2.2 * t * 0.1591549));
+    vSunRows = vec3((hy + 1.5) * 0.5, 0.12 * sr, 0.36 * sr);
+    float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
+    vSunStripe = vec3(hy - 0.12 * sr, 1.0 / pitch, pitch);
+    float ground = STYLE == BEACH ? 0.92 * h : h;
+    vSunPalm = vec4(0.25 * h, ground / (0.85 * h), ground - 0.85 * h, 0.3025 * h * h);
+    vSunShore = vec4(ground - 0.6 * h + 1.0, ground - 1.35 * h, 0.8 * h, 0.06 * h);
+    vSunSand = mix(vec3(0.93, 0.8, 0.6), vPick[0], 0.15);
 }
 #endif
 
@@ -1646,12 +1677,21 @@ flat in vec4 vCityClock;
 flat in vec4 vCitySize;
 flat in uint vCityEpoch;
 flat in vec3 vCityInk[3];
+flat in vec4 vCityLight;
+flat in vec4 vCityPlane;
+flat in vec4 vCityRows;
+flat in vec2 vCityMoon;
 flat in vec4 vSunFrame;
 flat in vec4 vSunDisc;
 flat in vec4 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
 flat in vec2 vSunGlint;
+flat in vec3 vSunRows;
+flat in vec3 vSunStripe;
+flat in vec4 vSunPalm;
+flat in vec4 vSunShore;
+flat in vec3 vSunSand;
 in float vSunRow;
 #if !IS_PIXEL
 flat in vec3 vCitySky[3];

@@ -461,7 +461,7 @@ vec3 citySky(float px, float ipx) {
     }
     if (STYLE == PX_SPACE) screen(col, vec3(1.0), 2.0 * 0.5 * starCells(6.0, 0.0, 0.7 * h, 0.4, 0.8, 7));
 
-    vec2 moon = vec2(0.56 * w, 0.3 * h);
+    vec2 moon = vCityMoon;
     if (STYLE == PX_SUNSET) {
         vec2 sun = vec2(U_NOTCH.w, 0.72 * h);
         over(col, vec3(1.0, 0.7, 0.4), glow(P, sun, 2.5 * h, 0.45));
@@ -478,7 +478,8 @@ vec3 citySky(float px, float ipx) {
     } else {
         // Its glow (0.3 at the centre, gone at 0.8 h) and its disc, laid on at once.
         float dm = length(P - moon);
-        float glowA = 0.3 * max(0.0, 1.0 - dm * (1.25 * vCityClock.z)), disc = fill(dm - 0.15 * h);
+        float glowA = max(0.0, 0.3 - dm * (0.375 * vCityClock.z));
+        float disc = clamp(vCityLight.w - dm * AAI, 0.0, 1.0);
         float am = glowA + disc - glowA * disc;
         A += am;
         lit += vec3(am, am * 0.95 + 0.01 * disc, am * 0.8 + 0.06 * disc);
@@ -488,10 +489,10 @@ vec3 citySky(float px, float ipx) {
     // behind it, laid on at once; neither needs a root (the glow's fall (1 − d²/r²)² is near
     // enough to 1 − d/r, the light's edge d − r ≈ (d² − r²) / 2r there).
     vec2 q = P - vCityUnit.zw;
-    float g = max(0.0, 1.0 - dot(q, q) * (0.16 * ipx * ipx));
+    float g = max(0.0, 1.0 - dot(q, q) * vCityPlane.x);
     float glowA = vCityClock.x * g * g;
-    q.x += 1.5 * px;
-    float red = 0.85 * fill((dot(q, q) - 0.2025 * px * px) * (1.1111111 * ipx));
+    q.x = P.x - vCityPlane.w;
+    float red = 0.85 * clamp(vCityPlane.z - dot(q, q) * vCityPlane.y, 0.0, 1.0);
     float ap = glowA + red - glowA * red;
     float gb = ap * (1.0 - 0.65 * red);
     return col * max(1.0 - (A + ap), 0.0) + (lit + vec3(ap, gb, gb));
@@ -505,7 +506,7 @@ float cityRain(float h) {
     float cell = floor(qx * 0.2);
     uint hr = mixBits(uint(int(cell)) * 0x9E3779B1u + 41u * 0x85EBCA77u);
     float head = fract(P.y * vCitySize.w - vCitySize.z + float(hr & 0xFFu) * (1.0 / 256.0));
-    float t = clamp(1.0 - head * ((h + 6.0) * (1.0 / 6.0)), 0.0, 1.0);
+    float t = max(1.0 - head * ((h + 6.0) * (1.0 / 6.0)), 0.0);
     float across = clamp((0.3 + AA - abs(qx - cell * 5.0 - 2.5)) * AAI, 0.0, 1.0);
     return ((hr >> 8) & 0xFFu) < 154u ? t * t * across : 0.0;
 }
@@ -548,7 +549,7 @@ vec3 cityScene() {
 
     // Far row, 85 % opaque.
     float farOwn;
-    vec4 fb = building(P.x + 3.0 * px, px, 12.0, 0.4 * h, 0.85 * h, 41, farOwn);
+    vec4 fb = building(P.x + 3.0 * px, px, 12.0, vCityRows.x, vCityRows.y, 41, farOwn);
     bool far = P.y >= ground - fb.z * groundAt && (groundAt == 1.0 || P.y <= ground);
     if (STYLE == PX_SPACE) far = far && P.y > h - 0.3 * h;
     col = mix(col, farCol, far ? 0.85 : 0.0);
@@ -561,7 +562,7 @@ vec3 cityScene() {
         beat = 0.45 + (0.25 + 0.9 * e) * (0.4 + 0.6 * abs(wave(rnd(band, 9) + T * (0.5 + 0.6 * rnd(band, 8))))) * (1.0 + 0.25 * beatPulse() * e);
     }
     float own;
-    vec4 nb = building(P.x + 2.0 * px, px, 14.0, 0.25 * h, 0.75 * h * beat, 51, own);
+    vec4 nb = building(P.x + 2.0 * px, px, 14.0, vCityRows.z, vCityRows.w * beat, 51, own);
     float top = ground - min(nb.z * groundAt, ground);
     float x = P.x + 2.0 * px - nb.x;  // from the building's left side
     bool inside = P.y >= top && (groundAt == 1.0 || P.y <= ground) && x <= nb.y;
@@ -593,8 +594,8 @@ vec3 cityScene() {
     // Its light is on while sin(id + 3 T) > 0.3 (by the sine-free wave): while the turn
     // (id + 3 T) / 2π − 1/4 is within 0.1993 of a whole one. A glow 3 px round and a bulb
     // 0.6 px round, without a root (see the aircraft).
-    float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * (0.1111111 * ipx * ipx));
-    float glowA = 0.6 * lg * lg, bulb = fill((d2 - 0.36 * px * px) * (0.8333333 * ipx));
+    float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * vCityLight.x);
+    float glowA = 0.6 * lg * lg, bulb = clamp(vCityLight.z - d2 * vCityLight.y, 0.0, 1.0);
 #if CITY_QUADS
     float al = vCityMast.z * (glowA + bulb - glowA * bulb);
 #else
@@ -669,9 +670,9 @@ vec3 sunsetScene() {
         if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
             // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a; the
             // slits are laid on over the disc in the same step.
-            float spacing = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
-            float d = hy - 0.12 * sr - P.y;
-            float k = floor(d * isr * (STYLE == MIAMI ? 5.0 / 0.7 : 5.0));
+            float spacing = vSunStripe.z;
+            float d = vSunStripe.x - P.y;
+            float k = floor(d * vSunStripe.y);
             float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
             bool slit = max(max(-d, k - (STYLE == MIAMI ? 5.0 : 3.0)), max(d - k * spacing - thick, abs(P.x - sx) - sr)) <= 0.0;
             if (slit) sun = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
@@ -687,14 +688,15 @@ vec3 sunsetScene() {
         // glint in three or four of them, each kept within its cell: a pixel looks at one.
         // Glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2 shine) hw wide:
         // half its width is (0.125 + ¼ s) hw, (0.3125 + 0.625 s) cells.
-        float yr = (P.y - hy - 1.5) * 0.5, fi = floor(yr);
+        // The glint's three bytes: its phase, where it stands in its cell, whether it is there
+        // (below 0.6 · 256).
+        float yr = P.y * 0.5 - vSunRows.x, fi = floor(yr);
         {
-            float u = (P.x - vSunGlint.x) / ((0.36 + 0.12 * fi) * sr) + 3.0, m = floor(u);
+            float u = (P.x - vSunGlint.x) / (fi * vSunRows.y + vSunRows.z) + 3.0, m = floor(u);
             uint k = mixBits(uint(int(fi)) * 0x9E3779B1u + uint(int(m)) * 0x85EBCA77u + 61u);
-            vec3 b = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu) * (1.0 / 256.0);
-            float s = 0.2 * wave(vSunGlint.y + b.x);
-            bool on = abs(u - m - 0.38 - 0.24 * b.y) <= 0.3125 + 0.625 * s && b.z < 0.6 &&
-                      abs(m - 2.5) < 3.0 && fi >= 0.0 && yr - fi < 0.5;
+            float s = 0.2 * wave(vSunGlint.y + float(k & 0xFFu) * (1.0 / 256.0));
+            bool on = abs(u - m - 0.38 - float((k >> 8) & 0xFFu) * (0.24 / 256.0)) <= 0.3125 + 0.625 * s &&
+                      ((k >> 16) & 0xFFu) < 154u && abs(m - 2.5) < 3.0 && fi >= 0.0 && yr - fi < 0.5;
             vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
             col = mix(col, shine, on ? 0.55 + s : 0.0);
         }
@@ -719,9 +721,9 @@ vec3 sunsetScene() {
         }
     }
     if (STYLE == BEACH) {
-        float shore = 0.8 * h + 0.06 * h * wave(P.x * 0.01 + vSunClock.y);
+        float shore = vSunShore.z + vSunShore.w * wave(P.x * 0.01 + vSunClock.y);
         over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
-        over(col, mix(vec3(0.93, 0.8, 0.6), c0, 0.15), fill(shore + 0.8 - P.y));
+        over(col, vSunSand, fill(shore + 0.8 - P.y));
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
         // Palms at the ends of the bar: a bending trunk and a crown of fronds.
@@ -731,21 +733,20 @@ vec3 sunsetScene() {
         int hb = int(mixBits(uint(int(cell)) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
         {
             float base = cell * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
-            float ground = STYLE == BEACH ? 0.92 * h : h;
             // The trunk from the ground up to 0.98 of its height, bending as the square of it.
-            float ty = (ground - P.y) * vSunInv.z;
-            float trunk = fill(abs(P.x - base - 0.25 * h * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
+            float ty = vSunPalm.y - P.y * vSunInv.z;
+            float trunk = fill(abs(P.x - base - vSunPalm.x * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
             // The crown: a disc cut to a low roof and 0.5 h above its centre, its fronds 3.5
             // a turn. The angle in sevenths of a turn up to a whole number (its quadrant and
             // octant only shift it): a frond where it is not within 0.155 of a gap.
-            vec2 q = P - vec2(base + 0.25 * h, ground - 0.85 * h);
+            vec2 q = P - vec2(base + vSunPalm.x, vSunPalm.z);
             vec2 a = abs(q);
             float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
             float v = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) + (a.y > a.x ? 0.25 : 0.0) + (q.x < 0.0 ? 0.5 : 0.0);
-            float inside = max(max(dot(q, q) - 0.3025 * h * h, q.y + 0.4545455 * a.x - 0.25 * h - 1.0), -0.5 * h - q.y);
+            float inside = max(max(dot(q, q) - vSunPalm.w, P.y + 0.4545455 * a.x - vSunShore.x), vSunShore.y - P.y);
             float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
             vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-            col = mix(col, dark, float(hb) > 0.45 * 16777216.0 ? max(trunk, frond) : 0.0);
+            col = mix(col, dark, hb > 7549747 ? max(trunk, frond) : 0.0);
         }
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
