@@ -519,7 +519,7 @@ vec3 wavesScene() {
         float ring = (1.0 - smoothstep(0.0, 1.2, abs(d - age * 28.0))) * (1.0 - age);
         screen(col, vec3(1.0), 0.5 * ring);
         float pad = floor(P.x * (1.0 / 90.0));
-        vec2 lc = vec2((pad + 0.5) * 90.0 + 8.0 * wave(T * 0.02), 0.62 * h);
+        vec2 lc = vec2((pad + 0.5) * 90.0 + vGradientK.x, 0.62 * h);  // drifting (see gradientFrame)
         vec2 q = (P - lc) * vec2(1.0 / 7.0, 1.0 / 3.0);
         float notch = step(0.0, q.x) * step(abs(q.y), q.x * 0.5);
         // The leaf's edge from the squared distance, as the fish's.
