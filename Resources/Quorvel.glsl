@@ -797,6 +797,10 @@ void gradientFrame() {
     // The phases of the folds' waves now.
     vGradientK = vec4(fract(0.15 * t), fract(0.05 * t), 0.0, 0.0);
 #endif
+#if STYLE == POND
+    // How far the lily pads have drifted from their cells' middles.
+    vGradientK = vec4(8.0 * wave(0.02 * t), 0.0, 0.0, 0.0);
+#endif
 }
 
 // The three comets of this moment.

@@ -376,8 +376,9 @@ vec3 wavesScene() {
 #if STYLE == ABOVE_CLOUDS
     over(col, vec3(1.0, 0.95, 0.8), 0.45 * max(0.0, 1.0 - length(P - vec2(U_NOTCH.w, 0.2 * h)) * (0.5 * vWaveInvH)));
 #else
+    // The sun's glow, fading out at 2 h: divided by the height once a frame.
     if (STYLE == HILLS || STYLE == DUNES)
-        over(col, vec3(1.0, 0.95, 0.8), glow(P, vec2(U_NOTCH.w, 0.2 * h), 2.0 * h, 0.45));
+        over(col, vec3(1.0, 0.95, 0.8), 0.45 * max(0.0, 1.0 - length(P - vec2(U_NOTCH.w, 0.2 * h)) * (0.5 * vWaveInvH)));
 #endif
 #if WAVE_COLUMNS
     // The lines across this pixel's strip (see waveStrip). Their slopes stay under a third, so
@@ -402,7 +403,13 @@ vec3 wavesScene() {
         float y = base + amp * sin(ph);
         float slope = amp * TAU / lambda * cos(ph);
 #endif
-        if (STYLE == DUNES) y = base + amp * (1.6 * abs(fract(P.x / lambda + 0.1 * fi + 0.02 * T) - 0.5) - 0.4);
+        // The dunes' ridges: a triangle wave, sloping at most 1.6 amp / lambda (under a tenth),
+        // so their crest needs no slope either.
+        float ridge = fract(P.x / lambda + 0.1 * fi + 0.02 * T);
+        if (STYLE == DUNES) {
+            y = base + amp * (1.6 * abs(ridge - 0.5) - 0.4);
+            slope = 0.0;
+        }
 #if STYLE == ABOVE_CLOUDS
         y -= 0.12 * h * abs(dot(bumpSC, vec2(cos(1.7 * fi), sin(1.7 * fi))));
 #endif
@@ -420,11 +427,13 @@ vec3 wavesScene() {
             a = 1.0;
             // (the dunes' sand is mixed in once a frame: see waveColors)
             if (STYLE != DUNES) c = mix(c, vec3(1.0), 0.1 * (2.0 - fi));
-            float shadow = smoothstep(y - 3.0, y, P.y) * step(P.y, y);
+            // The smooth step from 3 pt above the line down to it, by a multiplication.
+            float rise = clamp((P.y - y) * (1.0 / 3.0) + 1.0, 0.0, 1.0);
+            float shadow = P.y <= y ? rise * rise * (3.0 - 2.0 * rise) : 0.0;
             col *= 1.0 - 0.25 * shadow;
         }
         if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
-        if (STYLE == DUNES) c *= 1.0 - 0.25 * step(0.5, fract(P.x / lambda + 0.1 * fi + 0.02 * T));
+        if (STYLE == DUNES) c *= ridge < 0.5 ? 1.0 : 0.75;
         // The fill below the line and the crest along it from one distance, in device pixels
         // below the line: fill(y − P.y) and fill(|P.y − y| / √(1 + slope²) − 0.5).
         float d = (P.y - y) * AAI;
@@ -435,7 +444,10 @@ vec3 wavesScene() {
 #if !WAVE_COLUMNS
         across *= inversesqrt(1.0 + slope * slope);
 #endif
-        col = mix(col, vWaveCrest[i], crest * clamp(0.5 + 0.5 * AAI - across, 0.0, 1.0));
+        // The crests are white but for the two styles whose crests take the palette's colours:
+        // a colour known here is no flat value to read per pixel.
+        vec3 crestInk = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? vWaveCrest[i] : vec3(1.0);
+        col = mix(col, crestInk, crest * clamp(0.5 + 0.5 * AAI - across, 0.0, 1.0));
     }
     if (STYLE == RAIN) {
         col *= 0.8;
@@ -517,7 +529,7 @@ vec3 wavesScene() {
         float ring = (1.0 - smoothstep(0.0, 1.2, abs(d - age * 28.0))) * (1.0 - age);
         screen(col, vec3(1.0), 0.5 * ring);
         float pad = floor(P.x * (1.0 / 90.0));
-        vec2 lc = vec2((pad + 0.5) * 90.0 + 8.0 * wave(T * 0.02), 0.62 * h);
+        vec2 lc = vec2((pad + 0.5) * 90.0 + vGradientK.x, 0.62 * h);  // drifting (see gradientFrame)
         vec2 q = (P - lc) * vec2(1.0 / 7.0, 1.0 / 3.0);
         float notch = step(0.0, q.x) * step(abs(q.y), q.x * 0.5);
         // The leaf's edge from the squared distance, as the fish's.
