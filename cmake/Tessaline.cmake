@@ -29,6 +29,39 @@ function(tessaline_library)
   endif()
 endfunction()
 
+# What every test executable is compiled with. The precompiled header is made once with these
+# settings and shared by all of them, so they must stay the same for every test executable
+# (a compile definition of one's own that the header does not use is fine).
+function(tessaline_test_settings target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  # Test code itself needs no optimisation; compiling it at -O0 keeps the sanitizer build fast
+  # while the libraries under test stay optimised.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>
+                         $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)  # a stale header fails loudly
+  target_compile_definitions(${target} PRIVATE
+    TESSALINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TESSALINE_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  if(CCACHE_PROGRAM)
+    # ccache caches the users of a precompiled header only with this sloppiness.
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# tl_test_header: tests/support/Precompiled.h (GoogleTest and common standard headers)
+# precompiled once for all test executables. Under the sanitizers parsing GoogleTest is about a
+# fifth of compiling a test file.
+function(tessaline_test_header)
+  if(TARGET tl_test_header)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/tests/Precompiled.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own translation unit.\n")
+  add_library(tl_test_header OBJECT ${source})
+  tessaline_test_settings(tl_test_header)
+  target_precompile_headers(tl_test_header PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/Precompiled.h)
+endfunction()
+
 function(tessaline_tests)
   cmake_parse_arguments(ARG "" "NAME;LABEL;DIR;TIMEOUT;SHARDS" "DEPS" ${ARGN})
   if(NOT TESSALINE_TESTS)
@@ -44,13 +77,10 @@ function(tessaline_tests)
   endif()
   add_executable(test_${ARG_NAME} ${sources})
   target_link_libraries(test_${ARG_NAME} PRIVATE tl_${ARG_NAME} tl_testing ${ARG_DEPS}
-                        GTest::gtest GTest::gmock GTest::gtest_main)
-  # Test code itself needs no optimisation; compiling it at -O0 keeps the sanitizer build fast
-  # while the libraries under test stay optimised.
-  target_compile_options(test_${ARG_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  target_compile_definitions(test_${ARG_NAME} PRIVATE
-    TESSALINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TESSALINE_BUILD_DIR="${PROJECT_BINARY_DIR}")
+                        GTest::gtest_main)
+  tessaline_test_settings(test_${ARG_NAME})
+  tessaline_test_header()
+  target_precompile_headers(test_${ARG_NAME} REUSE_FROM tl_test_header)
   set(timeout)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})
