@@ -185,6 +185,9 @@ layout(std140) uniform BarUniforms {
 // The city styles drawn per device pixel, whose stars and masts come as quads of their own
 // (see cityQuad).
 #define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
+// The night styles drawn per device pixel, whose stars and shooting star come as quads of
+// their own (see starQuad).
+#define STAR_QUADS (FAM_STARS && !IS_PIXEL)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
@@ -375,8 +378,14 @@ flat out vec4 vMeshY;
 flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
 flat out vec3 vMeshC[12];
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
-flat out vec4 vShoot;     // the shooting star now: its tail's end (xy) and the way to its head
-flat out vec2 vShootK;    //   (zw); 1 / that length squared, and 1 while it flies, else 0
+#if STAR_QUADS
+// The star a quad shows (its centre, radius and brightness now), and the shooting star: the
+// pixel's place along its trail from the tail's end and across it (points, linear over a
+// quad; far off outside the shooting star's quads), the trail's length and 0.95 / it.
+flat out vec4 vStar;
+LINEAR_IN_SCREEN out vec2 vShootAt;
+flat out vec2 vShootK;
+#endif
 flat out vec3 vPick[4];   // c0…c3 of the fallback scenes (the last colour past the end)
 flat out vec4 vFrame;     // points per device pixel, bar height in points, scene origin x, y
 flat out vec4 vVeil;      // the text veil: its alpha is w · max(1 − clamp(x·x′ + y), clamp(x·x′ + z))
@@ -661,6 +670,24 @@ void stripVertex(out float xPixels, out vec2 span) {
     float y = bottom ? -clipReach() : 1.0 + clipReach();
     gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
     if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+}
+
+// The vertex of a small quad drawn after the strips (see cityQuad, starQuad) at its corner of
+// `box` (points in the scene, left, top, right, bottom), falling away when the box is empty;
+// for the column strips it takes the strip of its middle.
+void quadCorner(vec4 box, inout float xPixels, inout vec2 span) {
+    vec2 origin = sceneFrame().xy;
+    float scale = max(U_RES.z, 0.0001);
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    // Points from the bar's top-left corner, y down, as device pixels.
+    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + origin) * scale;
+    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+    if (box.z <= box.x || box.w <= box.y) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    xPixels = at.x;
+    float middle = (0.5 * (box.x + box.z) + origin.x) * scale;
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
 }
 
 void meshColumnAt(float xPixels, float t, out vec4 top, out vec3 mid, out vec3 bottom) {
@@ -1176,7 +1203,7 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
+    float w = frame.z, h = frame.w;
     float px = max(1.0, floor(h / 15.0 + 0.5)), ipx = 1.0 / px;
     float blink = fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
     int slots = 2 * (int(floor((w + 2.0 * px) * ipx * (1.0 / 14.0))) + 1);
@@ -1191,16 +1218,7 @@ void cityQuad(inout float xPixels, inout vec2 span) {
         vec4 unused;
         vCityMast = mastOf(nearSlot(star.x, px, ipx), px, ipx, h, blink, unused);
     }
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
-    // Points from the bar's top-left corner, y down, as device pixels.
-    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + frame.xy) * scale;
-    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
-    if (box.z <= box.x || box.w <= box.y) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
-    xPixels = at.x;
-    float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
-    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+    quadCorner(box, xPixels, span);
 }
 #endif
 
@@ -1414,6 +1432,61 @@ void lampColumn(vec2 span) {
 }
 #endif
 
+#if STAR_QUADS
+// The star of 9 pt cell k as the fragment stage would hash it (rnd4(k, 1)'s bytes: where it
+// stands across and down, its size and the rate of its twinkle, and the twinkle's phase): its
+// centre, radius and brightness at time t.
+vec4 starOfCell(int k, float h, float t) {
+    uint m = mixBits(uint(k) * 0x9E3779B1u + 0x85EBCA77u);
+    vec4 b = vec4(uvec4(m, m >> 8, m >> 16, m >> 24) & 0xFFu);
+    float turn = 0.00390625 * b.w + (0.13 * t + 0.0019531) + (0.35 / 256.0 * t) * b.z;
+    return vec4(float(k) * 9.0 + 1.8105469 + 0.02109375 * b.x, (b.y + 0.5) * (h * (1.0 / 256.0)),
+                0.3519531 + 0.00390625 * b.z, 1.0 - 0.8 * abs(fract(turn) * 2.0 - 1.0));
+}
+
+// The night styles draw their stars in small quads after the strips (the engine draws
+// vertices enough for them, see barVertices), so that the fragment stage hashes no star
+// cells: one quad per 9 pt cell around its star, cut to the cell (each pixel shows its own
+// cell's star only), carrying the star as flat values; the big triangle under them carries
+// none. A quad with nothing in it falls away. For the column strips a quad takes the strip of
+// its middle. Every vertex also carries its place along the shooting star's trail and across
+// it, a line over the bar, so that the fragment stage has it without working it out.
+void starQuad(inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    // By day the time-of-day styles dim their stars and have no shooting star.
+    bool day = false;
+#if FAM_TOD
+    float arc = sunArcNow();
+    day = arc > 0.0 && arc < 1.0;
+#endif
+    vStar = vec4(-1e4, -1e4, 0.0, 0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q >= 0) {
+        vec4 box = vec4(0.0);
+        if (q < int(floor(w / 9.0)) + 1) {
+            vStar = starOfCell(q, h, t);
+            vStar.w *= day ? 0.15 : 1.0;
+            // Around the star: its radius, its edge (half a device pixel) and a pixel more.
+            float reach = vStar.z + 1.5 / scale, cell = 9.0 * float(q);
+            box = vec4(max(vStar.x - reach, cell), vStar.y - reach,
+                       min(vStar.x + reach, min(cell + 9.0, w)), vStar.y + reach);
+        }
+        quadCorner(box, xPixels, span);
+    }
+    // The shooting star: one a second long in every five-second period, from a place of its
+    // own; the vertex's place along its trail from the tail's end and across it (points).
+    float period = floor(t / 5.0), p = t - 5.0 * period;
+    vec2 head = vec2(H(int(period), 7) * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
+    vec2 way = vec2(70.0, 0.4 * h);
+    float len = length(way);
+    vShootK = vec2(len, 0.95 / len);
+    vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
+    vec2 rel = (corner - head + way) / len;
+    vShootAt = p < 1.0 && !day ? vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x))) : vec2(-1e4, 1e4);
+}
+#endif
+
 // The vertex stage works in the target's clip space; the viewport reaches clipReach() target
 // heights above and below it, so its clip space is (2 reach + 1) times as tall.
 void intoViewport() {
@@ -1427,6 +1500,9 @@ void bar_vertex() {
     stripVertex(xPixels, span);
 #if CITY_QUADS
     cityQuad(xPixels, span);
+#endif
+#if STAR_QUADS
+    starQuad(xPixels, span);
 #endif
 
     float scale = max(U_RES.z, 0.0001);
@@ -1528,24 +1604,6 @@ void bar_vertex() {
     }
 #endif
 
-    // The shooting star: one a second long in every five-second period, from a place of its own.
-    {
-        vec4 frame = sceneFrame();
-        float period = floor(U_TIME.x / 5.0), p = U_TIME.x - 5.0 * period;
-        float start = H(int(period), 7);
-        vec2 head = vec2(start * 0.7 * frame.z + 0.1 * frame.z + 180.0 * p, 0.9 * frame.w * p);
-        vec2 way = vec2(70.0, 0.4 * frame.w);
-        vShoot = vec4(head - way, way);
-        vShootK = vec2(1.0 / dot(way, way), p < 1.0 ? 1.0 : 0.0);
-#if FAM_TOD
-        // None by day in the time-of-day styles, none in the neon rain (see starfieldScene).
-        float arc = sunArcNow();
-        if (arc > 0.0 && arc < 1.0) vShootK.y = 0.0;
-#endif
-#if STYLE == PX_NEON_RAIN
-        vShootK.y = 0.0;
-#endif
-    }
 #if HAS(L_DAYTINT)
     // The day tint: a hue (degrees) and chroma at a light tone of OKLab, shown by day, most at
     // noon, not at all at night.
@@ -1616,8 +1674,11 @@ flat in vec4 vMeshY;
 flat in vec2 vLiquidInvS;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
-flat in vec4 vShoot;
+#if STAR_QUADS
+flat in vec4 vStar;
+LINEAR_IN_SCREEN in vec2 vShootAt;
 flat in vec2 vShootK;
+#endif
 flat in vec3 vPick[4];
 flat in vec4 vFrame;
 flat in vec4 vVeil;

@@ -93,8 +93,6 @@ vec3 starfieldScene() {
     float h = S.y, w = S.x;
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2);
     bool tod = FAM_TOD;
-    float arc = sunArc();
-    bool day = arc > 0.0 && arc < 1.0;
     // c0 at the ends, c1 in the middle (per frame: 2 / the width in vNightGlow.x).
     vec3 col = c0 + (c1 - c0) * max(0.0, 1.0 - abs(P.x * vNightGlow.x - 1.0));
     // The time-of-day sky, grad3 down the height, over three quarters (see bar_vertex).
@@ -106,26 +104,25 @@ vec3 starfieldScene() {
     // vNightGlow.z).
     float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
     col += (c2 - col) * glow;
-    float starsOn = tod && day ? 0.15 : 1.0;
-    if (STYLE == PX_NEON_RAIN) starsOn = 0.3;
-    float stars = starsOn * nightStars(h);
-
-    // The shooting star of this five-second period (placed in the vertex stage, and off while
-    // it rests).
-    {
-        vec2 pa = P - vShoot.xy, way = vShoot.zw;
-        float along = clamp(dot(pa, way) * vShootK.x, 0.0, 1.0);
-        // The trail's edge from the squared distance: (d² − 0.7²) / 1.4 is d − 0.7 near it.
-        vec2 off = pa - way * along;
-        float trail = fill((dot(off, off) - 0.49) * (1.0 / 1.4)) * 0.95 * along;
-        float on = vShootK.y;  // none by day in the time-of-day styles nor in the neon rain
-        // The head's glow, 1 − d / 5 for d < 5, by (1 − d² / 25)² (within 0.08, and no root).
-        vec2 ph = pa - way;
-        float g = max(0.0, 1.0 - 0.04 * dot(ph, ph));
-        // The stars and the shooting star, both white over the wash, laid on at once.
-        float shot = on * max(trail, 0.9 * g * g);
-        screenWhite(col, stars + shot - stars * shot);
-    }
+#if STAR_QUADS
+    // The star of the pixel's cell, from its quad (none outside the quads, see starQuad).
+    float stars = fill(length(P - vStar.xy) - vStar.z) * vStar.w;
+    // The shooting star (while it rests the pixel's place lies far off its trail): the
+    // trail's edge from the squared distance to it, (d² − 0.7²) / 1.4 being d − 0.7 near it,
+    // brightening from the tail's end to the head; the head's glow, 1 − d / 5 for d < 5, by
+    // (1 − d² / 25)² (within 0.08, and no root).
+    vec2 at = vShootAt;
+    float along = clamp(at.x, 0.0, vShootK.x), beyond = at.x - along, ahead = at.x - vShootK.x;
+    float across = at.y * at.y;
+    float trail = fill((across + beyond * beyond - 0.49) * (1.0 / 1.4)) * vShootK.y * along;
+    float g = max(0.0, 1.0 - 0.04 * (across + ahead * ahead));
+    float shot = max(trail, 0.9 * g * g);
+#else
+    // The neon rain: fainter stars and no shooting star.
+    float stars = 0.3 * nightStars(h), shot = 0.0;
+#endif
+    // The stars and the shooting star, both white over the wash, laid on at once.
+    screenWhite(col, stars + shot - stars * shot);
 
     if (STYLE == MOON) {
         vec2 mc = vec2(vBar.w, 0.5 * h);

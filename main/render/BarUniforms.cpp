@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "main/model/OKLab.h"
 #include "main/model/RenderStyle.h"
@@ -57,11 +58,26 @@ int clipReach(int targetHeight, int maxViewport) {
     return std::clamp((maxViewport / targetHeight - 1) / 2, 0, kClipReach);
 }
 
+namespace {
+
+bool anyOf(int style, std::initializer_list<RenderStyle::Case> styles) {
+    return std::any_of(styles.begin(), styles.end(),
+                       [style](RenderStyle::Case s) { return RenderStyle(s).index() == style; });
+}
+
+}  // namespace
+
 int barVertices(int style, int layers, const BarUniforms& u) {
-    const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
-                           style == RenderStyle(RenderStyle::nightCity).index() ||
-                           style == RenderStyle(RenderStyle::rainCity).index();
-    if (!plainCity || (layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    const bool plainCity =
+        anyOf(style, {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity});
+    // The night scenes drawn per device pixel (the neon rain is a pixel style).
+    const bool night =
+        anyOf(style, {RenderStyle::starfield, RenderStyle::moon, RenderStyle::fogForest,
+                      RenderStyle::rainForest, RenderStyle::castles, RenderStyle::comets,
+                      RenderStyle::todValley, RenderStyle::todWindow, RenderStyle::todDial,
+                      RenderStyle::orbit, RenderStyle::fjord, RenderStyle::jellyfish});
+    if (!(plainCity || night) || (layers & (BarLayer::line | BarLayer::art)) != 0)
+        return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be, and its art pixel (cityFrame).
     const float scale = std::max(u.res.z, 0.0001f);
@@ -71,6 +87,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         w = std::max(w - 10, 1.0f);
         h = std::max(h - 5, 1.0f);
     }
+    // The night scenes: a star in each 9 pt cell.
+    if (night) return kBarVertices + 6 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
     // Two building slots in each 14 px cell of the near row (shifted by 2 px), a star in each
     // 14 pt cell.

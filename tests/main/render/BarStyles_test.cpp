@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "main/model/Hash01.h"
 #include "main/model/RenderStyle.h"
 #include "main/render/BarEngine.h"
 #include "main/render/FallbackBar.h"
@@ -188,6 +189,7 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::liquid, 1, "the mesh gradient in a pill"},
         {RenderStyle::starfield, 0, "a style drawn as one triangle"},
         {RenderStyle::city, 0, "the city with its star and mast quads"},
+        {RenderStyle::fogForest, 0, "a night scene with its star quads"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();
@@ -436,6 +438,44 @@ TEST_F(BarStylesTest, TheCitysStarsShowAllAlongAWideBar) {
                     << style.rawValue() << (effects.empty() ? "" : " with the glow line")
                     << ": few stars in part " << i << " of " << kParts;
         }
+    }
+}
+
+// The night scenes drawn per device pixel draw their stars in small quads of their own, one to
+// a 9 pt cell: the stars show all along a wide bar, with the column strips (the glow line) as
+// without.
+TEST_F(BarStylesTest, TheNightStarsShowAllAlongAWideBar) {
+    constexpr int kParts = 10;
+    for (RenderStyle style : {RenderStyle::starfield, RenderStyle::castles}) {
+        for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
+            const auto img = still(specFor(style, effects), {1800, 24}, 3);
+            ASSERT_TRUE(img) << style.rawValue();
+            // The upper 10 pt (20 px): sky over every one of these scenes.
+            const auto stars = starsAcross(*img, 20, kParts);
+            for (int i = 0; i < kParts; ++i)
+                EXPECT_GE(stars[static_cast<std::size_t>(i)], 3)
+                    << style.rawValue() << (effects.empty() ? "" : " with the glow line")
+                    << ": few stars in part " << i << " of " << kParts;
+        }
+    }
+}
+
+// The shooting star is drawn over the whole bar, star quads and all: while it flies its head
+// shows where the fallback renderer draws it, bright over the night sky, and the sky there is
+// dark again once it has passed.
+TEST_F(BarStylesTest, TheShootingStarShowsWhereItFlies) {
+    constexpr double kW = 600, kH = 24;
+    // At t = 5.4 the shooting star of the period from 5 s has flown for 0.4 s: its head is at
+    // (0.7 H(1, 7) w + 0.1 w + 180 · 0.4, 0.9 h · 0.4).
+    const double x = hash01(1, 7, 0) * 0.7 * kW + 0.1 * kW + 180 * 0.4, y = 0.9 * kH * 0.4;
+    for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
+        const std::string what = effects.empty() ? "starfield" : "starfield with the glow line";
+        const auto flying = still(specFor(RenderStyle::starfield, effects), {kW, kH}, 5.4);
+        const auto passed = still(specFor(RenderStyle::starfield, effects), {kW, kH}, 6.4);
+        ASSERT_TRUE(flying && passed) << what;
+        const int px = static_cast<int>(x * 2), py = static_cast<int>(y * 2);
+        EXPECT_GT(luma(flying->pixel(px, py)), 220) << what << ": no head where it flies";
+        EXPECT_LT(luma(passed->pixel(px, py)), 140) << what << ": light after it has passed";
     }
 }
 

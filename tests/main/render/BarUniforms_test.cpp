@@ -193,8 +193,9 @@ struct VerticesCase {
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene), a few to spare; the other styles and passes the column strips alone.
-TEST(BarUniforms, TheCityDrawsAQuadForEachStarAndBuilding) {
+// scene), the night scenes a quad per star cell (9 pt), a few to spare; the other styles and
+// passes the column strips alone.
+TEST(BarUniforms, TheCityAndTheNightScenesDrawAQuadForEachStar) {
     const VerticesCase cases[] = {
         {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0},
         {"a pixel style draws its art, no quads", RenderStyle::pxCity, 0, {3024, 74, 2}, 0},
@@ -207,6 +208,16 @@ TEST(BarUniforms, TheCityDrawsAQuadForEachStarAndBuilding) {
         {"a tall bar's larger art pixel: 3 pt, cells of 42 pt", RenderStyle::city, 0,
          {1500, 45, 1}, 108 + 2 * 36},
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0},
+        {"the starfield: 168 star cells of 9 pt in 1512 pt", RenderStyle::starfield, 0,
+         {3024, 74, 2}, 168},
+        {"the fog forest in a capsule: 1502 pt, 166 star cells", RenderStyle::fogForest,
+         BarLayer::capsule, {3024, 74, 2}, 166},
+        {"todDial on a wider bar at scale 1: 3840 pt, 426 star cells", RenderStyle::todDial, 0,
+         {3840, 37, 1}, 426},
+        {"the neon rain is a pixel style: its art, no quads", RenderStyle::pxNeonRain, 0,
+         {3024, 74, 2}, 0},
+        {"the starfield's art pass would draw no quads either", RenderStyle::starfield,
+         BarLayer::art, {3024, 74, 2}, 0},
     };
     for (const VerticesCase& c : cases) {
         BarUniforms u;
