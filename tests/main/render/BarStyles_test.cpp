@@ -423,38 +423,33 @@ std::vector<int> starsAcross(const gfx::Image& img, int rows, int parts) {
     return count;
 }
 
-// The plain city styles draw their stars in small quads of their own: the stars show all along
-// a wide bar, with the column strips (the glow line) as without.
-TEST_F(BarStylesTest, TheCitysStarsShowAllAlongAWideBar) {
-    constexpr int kParts = 10;
-    for (RenderStyle style : {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity}) {
-        for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
-            const auto img = still(specFor(style, effects), {1800, 24}, 3);
-            ASSERT_TRUE(img) << style.rawValue();
-            // Stars stand in the upper 45 % of the scene's 24 pt (48 px).
-            const auto stars = starsAcross(*img, 22, kParts);
-            for (int i = 0; i < kParts; ++i)
-                EXPECT_GE(stars[static_cast<std::size_t>(i)], 3)
-                    << style.rawValue() << (effects.empty() ? "" : " with the glow line")
-                    << ": few stars in part " << i << " of " << kParts;
-        }
-    }
-}
+struct StarRows {
+    RenderStyle style;
+    int rows;  // the upper rows (px of the 48) where its stars stand over the sky
+};
 
-// The night scenes drawn per device pixel draw their stars in small quads of their own, one to
-// a 9 pt cell: the stars show all along a wide bar, with the column strips (the glow line) as
-// without.
-TEST_F(BarStylesTest, TheNightStarsShowAllAlongAWideBar) {
+// The plain city styles and the night scenes drawn per device pixel draw their stars in small
+// quads of their own: the stars show all along a wide bar, with the column strips (the glow
+// line) as without.
+TEST_F(BarStylesTest, TheStarsOfTheirOwnQuadsShowAllAlongAWideBar) {
     constexpr int kParts = 10;
-    for (RenderStyle style : {RenderStyle::starfield, RenderStyle::castles}) {
+    const StarRows cases[] = {
+        // The city's stars stand in the upper 45 % of the scene's 24 pt (48 px).
+        {RenderStyle::city, 22},
+        {RenderStyle::nightCity, 22},
+        {RenderStyle::rainCity, 22},
+        // The night scenes' stars stand anywhere; their upper 10 pt are sky.
+        {RenderStyle::starfield, 20},
+        {RenderStyle::castles, 20},
+    };
+    for (const StarRows& c : cases) {
         for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
-            const auto img = still(specFor(style, effects), {1800, 24}, 3);
-            ASSERT_TRUE(img) << style.rawValue();
-            // The upper 10 pt (20 px): sky over every one of these scenes.
-            const auto stars = starsAcross(*img, 20, kParts);
+            const auto img = still(specFor(c.style, effects), {1800, 24}, 3);
+            ASSERT_TRUE(img) << c.style.rawValue();
+            const auto stars = starsAcross(*img, c.rows, kParts);
             for (int i = 0; i < kParts; ++i)
                 EXPECT_GE(stars[static_cast<std::size_t>(i)], 3)
-                    << style.rawValue() << (effects.empty() ? "" : " with the glow line")
+                    << c.style.rawValue() << (effects.empty() ? "" : " with the glow line")
                     << ": few stars in part " << i << " of " << kParts;
         }
     }
