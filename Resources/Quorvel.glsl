@@ -379,12 +379,13 @@ flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
 flat out vec3 vMeshC[12];
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
 #if STAR_QUADS
-// The star a quad shows (its centre, radius and brightness now), and the shooting star: the
-// pixel's place along its trail from the tail's end and across it (points, linear over a
-// quad; far off outside the shooting star's quads), the trail's length and 0.95 / it.
+// The star a quad shows: its centre (points), its edge (see starQuad) and brightness now.
+// Linear over the bar, scaled as the fragment stage takes it: the pixel's place along the
+// shooting star's trail from the tail's end and across it (far off while it rests); flat: the
+// shooting star's numbers.
 flat out vec4 vStar;
 LINEAR_IN_SCREEN out vec2 vShootAt;
-flat out vec2 vShootK;
+flat out vec4 vShootK;
 #endif
 flat out vec3 vPick[4];   // c0…c3 of the fallback scenes (the last colour past the end)
 flat out vec4 vFrame;     // points per device pixel, bar height in points, scene origin x, y
@@ -1447,10 +1448,14 @@ vec4 starOfCell(int k, float h, float t) {
 // The night styles draw their stars in small quads after the strips (the engine draws
 // vertices enough for them, see barVertices), so that the fragment stage hashes no star
 // cells: one quad per 9 pt cell around its star, cut to the cell (each pixel shows its own
-// cell's star only), carrying the star as flat values; the big triangle under them carries
-// none. A quad with nothing in it falls away. For the column strips a quad takes the strip of
-// its middle. Every vertex also carries its place along the shooting star's trail and across
-// it, a line over the bar, so that the fragment stage has it without working it out.
+// cell's star only), carrying the star; the big triangle under them carries none. A quad with
+// nothing in it falls away. Every vertex also carries its place along the shooting star's
+// trail and across it, so that the fragment stage has it from a line. Both are scaled so that
+// the fragment stage's edges need no more numbers: the star's coverage is clamp(e − d AAI) by
+// its brightness (e = 0.5 + its radius in device pixels, d its distance); the trail's is
+// clamp(z − d²) by the length of it behind the pixel times y (d the distance from the trail,
+// in units whose square is 1.4 points² / AA), and the head's glow (0.9 (1 − d² / 25 pt²)², as
+// (0.949 − w d²)²) is as far off in the same units; x: the trail's length in them.
 void starQuad(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
@@ -1465,24 +1470,24 @@ void starQuad(inout float xPixels, inout vec2 span) {
     if (q >= 0) {
         vec4 box = vec4(0.0);
         if (q < int(floor(w / 9.0)) + 1) {
-            vStar = starOfCell(q, h, t);
-            vStar.w *= day ? 0.15 : 1.0;
+            vec4 s = starOfCell(q, h, t);
+            vStar = vec4(s.xy, 0.5 + s.z * scale, s.w * (day ? 0.15 : 1.0));
             // Around the star: its radius, its edge (half a device pixel) and a pixel more.
-            float reach = vStar.z + 1.5 / scale, cell = 9.0 * float(q);
-            box = vec4(max(vStar.x - reach, cell), vStar.y - reach,
-                       min(vStar.x + reach, min(cell + 9.0, w)), vStar.y + reach);
+            float reach = s.z + 1.5 / scale, cell = 9.0 * float(q);
+            box = vec4(max(s.x - reach, cell), s.y - reach, min(s.x + reach, min(cell + 9.0, w)),
+                       s.y + reach);
         }
         quadCorner(box, xPixels, span);
     }
+    vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
     // The shooting star: one a second long in every five-second period, from a place of its
-    // own; the vertex's place along its trail from the tail's end and across it (points).
+    // own.
     float period = floor(t / 5.0), p = t - 5.0 * period;
     vec2 head = vec2(H(int(period), 7) * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
     vec2 way = vec2(70.0, 0.4 * h);
-    float len = length(way);
-    vShootK = vec2(len, 0.95 / len);
-    vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
-    vec2 rel = (corner - head + way) / len;
+    float len = length(way), unit = sqrt(scale / 1.4);
+    vShootK = vec4(len * unit, 0.95 / (len * unit), 0.5 + 0.35 * scale, 0.9486833 * 0.04 / (unit * unit));
+    vec2 rel = (corner - head + way) * (unit / len);
     vShootAt = p < 1.0 && !day ? vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x))) : vec2(-1e4, 1e4);
 }
 #endif
@@ -1677,7 +1682,7 @@ flat in vec3 vSky[3];
 #if STAR_QUADS
 flat in vec4 vStar;
 LINEAR_IN_SCREEN in vec2 vShootAt;
-flat in vec2 vShootK;
+flat in vec4 vShootK;
 #endif
 flat in vec3 vPick[4];
 flat in vec4 vFrame;

@@ -105,18 +105,18 @@ vec3 starfieldScene() {
     float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
     col += (c2 - col) * glow;
 #if STAR_QUADS
-    // The star of the pixel's cell, from its quad (none outside the quads, see starQuad).
-    float stars = fill(length(P - vStar.xy) - vStar.z) * vStar.w;
-    // The shooting star (while it rests the pixel's place lies far off its trail): the
-    // trail's edge from the squared distance to it, (d² − 0.7²) / 1.4 being d − 0.7 near it,
-    // brightening from the tail's end to the head; the head's glow, 1 − d / 5 for d < 5, by
-    // (1 − d² / 25)² (within 0.08, and no root).
+    // The star of the pixel's cell, from its quad (none outside the quads), and the shooting
+    // star (while it rests the pixel lies far off its trail); see starQuad for the units.
+    float stars = clamp(vStar.z - length(P - vStar.xy) * AAI, 0.0, 1.0) * vStar.w;
+    // The trail's edge from the squared distance to it ((d² − 0.7²) / 1.4 being d − 0.7 near
+    // it), brightening from the tail's end to the head; the head's glow, 1 − d / 5 for d < 5
+    // by (1 − d² / 25)² (within 0.08, and no root).
     vec2 at = vShootAt;
-    float along = clamp(at.x, 0.0, vShootK.x), beyond = at.x - along, ahead = at.x - vShootK.x;
+    float beyond = at.x - clamp(at.x, 0.0, vShootK.x), ahead = at.x - vShootK.x;
     float across = at.y * at.y;
-    float trail = fill((across + beyond * beyond - 0.49) * (1.0 / 1.4)) * vShootK.y * along;
-    float g = max(0.0, 1.0 - 0.04 * (across + ahead * ahead));
-    float shot = max(trail, 0.9 * g * g);
+    float trail = clamp(vShootK.z - (across + beyond * beyond), 0.0, 1.0) * (at.x - beyond) * vShootK.y;
+    float g = max(0.0, 0.9486833 - vShootK.w * (across + ahead * ahead));
+    float shot = max(trail, g * g);
 #else
     // The neon rain: fainter stars and no shooting star.
     float stars = 0.3 * nightStars(h), shot = 0.0;
