@@ -185,8 +185,8 @@ layout(std140) uniform BarUniforms {
 // The city styles drawn per device pixel, whose stars and masts come as quads of their own
 // (see cityQuad).
 #define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
-// The night styles drawn per device pixel, whose stars and shooting star come as quads of
-// their own (see starQuad).
+// The night styles drawn per device pixel, whose stars come as quads of their own (see
+// starQuad).
 #define STAR_QUADS (FAM_STARS && !IS_PIXEL)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
@@ -1453,9 +1453,9 @@ vec4 starOfCell(int k, float h, float t) {
 // trail and across it, so that the fragment stage has it from a line. Both are scaled so that
 // the fragment stage's edges need no more numbers: the star's coverage is clamp(e − d AAI) by
 // its brightness (e = 0.5 + its radius in device pixels, d its distance); the trail's is
-// clamp(z − d²) by the length of it behind the pixel times y (d the distance from the trail,
-// in units whose square is 1.4 points² / AA), and the head's glow (0.9 (1 − d² / 25 pt²)², as
-// (0.949 − w d²)²) is as far off in the same units; x: the trail's length in them.
+// clamp(z − d²) by the length of it behind the pixel times y (d the distance from the trail in
+// units of √(1.4 AA) points), and the head's glow (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²)
+// from d, the distance from the head in the same units; x: the trail's length in them.
 void starQuad(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
