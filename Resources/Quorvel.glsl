@@ -185,9 +185,9 @@ layout(std140) uniform BarUniforms {
 // The city styles drawn per device pixel, whose stars and masts come as quads of their own
 // (see cityQuad).
 #define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
-// The night styles drawn per device pixel, whose stars come as quads of their own (see
-// starQuad).
-#define STAR_QUADS (FAM_STARS && !IS_PIXEL)
+// The night styles drawn per device pixel, whose stars come as triangles of their own (see
+// starTriangle).
+#define STAR_TRIANGLES (FAM_STARS && !IS_PIXEL)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
@@ -378,8 +378,8 @@ flat out vec4 vMeshY;
 flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
 flat out vec3 vMeshC[12];
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
-#if STAR_QUADS
-// The star a quad shows: its centre (points), its edge (see starQuad) and brightness now.
+#if STAR_TRIANGLES
+// The star a triangle shows: its centre (points), its edge (see starTriangle) and brightness.
 // Linear over the bar, scaled as the fragment stage takes it: the pixel's place along the
 // shooting star's trail from the tail's end and across it (far off while it rests); flat: the
 // shooting star's numbers.
@@ -673,22 +673,26 @@ void stripVertex(out float xPixels, out vec2 span) {
     if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
 }
 
-// The vertex of a small quad drawn after the strips (see cityQuad, starQuad) at its corner of
-// `box` (points in the scene, left, top, right, bottom), falling away when the box is empty;
-// for the column strips it takes the strip of its middle.
-void quadCorner(vec4 box, inout float xPixels, inout vec2 span) {
+// A vertex of a small shape drawn after the strips (see cityQuad, starTriangle) at `point`
+// (points in the scene), the shape being about `box` (left, top, right, bottom) and falling
+// away when that is empty; for the column strips it takes the strip of the box's middle.
+void shapeCorner(vec2 point, vec4 box, inout float xPixels, inout vec2 span) {
     vec2 origin = sceneFrame().xy;
     float scale = max(U_RES.z, 0.0001);
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
     // Points from the bar's top-left corner, y down, as device pixels.
-    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + origin) * scale;
+    vec2 at = (point + origin) * scale;
     gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
     if (box.z <= box.x || box.w <= box.y) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
     xPixels = at.x;
     float middle = (0.5 * (box.x + box.z) + origin.x) * scale;
     span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+}
+// The vertex of a small quad at its corner of `box`.
+void quadCorner(vec4 box, inout float xPixels, inout vec2 span) {
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    shapeCorner(vec2(right ? box.z : box.x, bottom ? box.w : box.y), box, xPixels, span);
 }
 
 void meshColumnAt(float xPixels, float t, out vec4 top, out vec3 mid, out vec3 bottom) {
@@ -1433,7 +1437,7 @@ void lampColumn(vec2 span) {
 }
 #endif
 
-#if STAR_QUADS
+#if STAR_TRIANGLES
 // The star of 9 pt cell k as the fragment stage would hash it (rnd4(k, 1)'s bytes: where it
 // stands across and down, its size and the rate of its twinkle, and the twinkle's phase): its
 // centre, radius and brightness at time t.
@@ -1445,18 +1449,25 @@ vec4 starOfCell(int k, float h, float t) {
                 0.3519531 + 0.00390625 * b.z, 1.0 - 0.8 * abs(fract(turn) * 2.0 - 1.0));
 }
 
-// The night styles draw their stars in small quads after the strips (the engine draws
+// The night styles draw their stars in small triangles after the strips (the engine draws
 // vertices enough for them, see barVertices), so that the fragment stage hashes no star
-// cells: one quad per 9 pt cell around its star, cut to the cell (each pixel shows its own
-// cell's star only), carrying the star; the big triangle under them carries none. A quad with
-// nothing in it falls away. Every vertex also carries its place along the shooting star's
+// cells: one per 9 pt cell, carrying its star; the big triangle under them carries none. A
+// star's light stays within its cell (its centre is 1.8 pt or more from the cell's sides, its
+// reach at most 1.35 pt and half a pixel: at scale 1 a few hundredths of a point beyond, at a
+// few hundredths of its brightness), and its triangle covers the box around it within the
+// cell (from the box's top-left corner, twice as wide and as tall): where it reaches beyond
+// the box on the right, into the next cell, the next star's triangle is drawn over it (a pixel
+// there shows none of this star's light, and its own star's where that reaches it). One with
+// nothing in it falls away: three vertices a star, where a quad would take six (every vertex
+// works out the frame's values once more). Every vertex also carries its place along
+// the shooting star's
 // trail and across it, so that the fragment stage has it from a line. Both are scaled so that
 // the fragment stage's edges need no more numbers: the star's coverage is clamp(e − d AAI) by
 // its brightness (e = 0.5 + its radius in device pixels, d its distance); the trail's is
 // clamp(z − d²) by the length of it behind the pixel times y (d the distance from the trail in
 // units of √(1.4 AA) points), and the head's glow (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²)
 // from d, the distance from the head in the same units; x: the trail's length in them.
-void starQuad(inout float xPixels, inout vec2 span) {
+void starTriangle(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
     // By day the time-of-day styles dim their stars and have no shooting star.
@@ -1466,18 +1477,23 @@ void starQuad(inout float xPixels, inout vec2 span) {
     day = arc > 0.0 && arc < 1.0;
 #endif
     vStar = vec4(-1e4, -1e4, 0.0, 0.0);
-    int q = gl_VertexID / 6 - kStrips;
+    int q = gl_VertexID / 3 - 2 * kStrips;
     if (q >= 0) {
         vec4 box = vec4(0.0);
         if (q < int(floor(w / 9.0)) + 1) {
             vec4 s = starOfCell(q, h, t);
             vStar = vec4(s.xy, 0.5 + s.z * scale, s.w * (day ? 0.15 : 1.0));
-            // Around the star: its radius, its edge (half a device pixel) and a pixel more.
-            float reach = s.z + 1.5 / scale, cell = 9.0 * float(q);
+            // Around the star: its radius and its edge (half a device pixel); a pixel whose
+            // centre lies on that box's side or beyond is none of the star's.
+            float reach = s.z + 0.5 / scale, cell = 9.0 * float(q);
             box = vec4(max(s.x - reach, cell), s.y - reach, min(s.x + reach, min(cell + 9.0, w)),
                        s.y + reach);
         }
-        quadCorner(box, xPixels, span);
+        // Corners 0, 1, 2: the box's top-left corner, twice its width to the right of it, twice
+        // its height below it.
+        int corner = gl_VertexID - 3 * (gl_VertexID / 3);
+        vec2 stretch = vec2(corner == 1 ? 2.0 : 0.0, corner == 2 ? 2.0 : 0.0);
+        shapeCorner(box.xy + stretch * (box.zw - box.xy), box, xPixels, span);
     }
     vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
     // The shooting star: one a second long in every five-second period, from a place of its
@@ -1506,8 +1522,8 @@ void bar_vertex() {
 #if CITY_QUADS
     cityQuad(xPixels, span);
 #endif
-#if STAR_QUADS
-    starQuad(xPixels, span);
+#if STAR_TRIANGLES
+    starTriangle(xPixels, span);
 #endif
 
     float scale = max(U_RES.z, 0.0001);
@@ -1679,7 +1695,7 @@ flat in vec4 vMeshY;
 flat in vec2 vLiquidInvS;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
-#if STAR_QUADS
+#if STAR_TRIANGLES
 flat in vec4 vStar;
 LINEAR_IN_SCREEN in vec2 vShootAt;
 flat in vec4 vShootK;

@@ -104,9 +104,9 @@ vec3 starfieldScene() {
     // vNightGlow.z).
     float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
     col += (c2 - col) * glow;
-#if STAR_QUADS
-    // The star of the pixel's cell, from its quad (none outside the quads), and the shooting
-    // star (while it rests the pixel lies far off its trail); see starQuad for the units.
+#if STAR_TRIANGLES
+    // The star of the pixel's cell, from its triangle (none outside them), and the shooting
+    // star (while it rests the pixel lies far off its trail); see starTriangle for the units.
     float stars = clamp(vStar.z - length(P - vStar.xy) * AAI, 0.0, 1.0) * vStar.w;
     // The trail's edge from the squared distance to it ((d² − 0.7²) / 1.4 being d − 0.7 near
     // it), brightening from the tail's end to the head; the head's glow, 1 − d / 5 for d < 5

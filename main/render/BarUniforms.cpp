@@ -87,8 +87,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         w = std::max(w - 10, 1.0f);
         h = std::max(h - 5, 1.0f);
     }
-    // The night scenes: a star in each 9 pt cell.
-    if (night) return kBarVertices + 6 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
+    // The night scenes: a triangle for the star in each 9 pt cell.
+    if (night) return kBarVertices + 3 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
     // Two building slots in each 14 px cell of the near row (shifted by 2 px), a star in each
     // 14 pt cell.

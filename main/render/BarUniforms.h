@@ -104,8 +104,8 @@ int barLayers(const BarUniforms& u);
 // strips (kBarVertices), and after them: for the plain city styles (city, nightCity, rainCity)
 // a quad for each building of the skyline's near row and each star cell across the scene,
 // which the shader draws the masts and stars in (see its cityQuad); for the night scenes drawn
-// per device pixel (starfield and the styles built over it) a quad for each star cell (see its
-// starQuad). A few quads to spare: the shader drops those it has no use for.
+// per device pixel (starfield and the styles built over it) a triangle for each star cell (see
+// its starTriangle). A few to spare: the shader drops those it has no use for.
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

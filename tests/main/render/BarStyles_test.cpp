@@ -189,7 +189,7 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::liquid, 1, "the mesh gradient in a pill"},
         {RenderStyle::starfield, 0, "a style drawn as one triangle"},
         {RenderStyle::city, 0, "the city with its star and mast quads"},
-        {RenderStyle::fogForest, 0, "a night scene with its star quads"},
+        {RenderStyle::fogForest, 0, "a night scene with its star triangles"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();
@@ -429,9 +429,9 @@ struct StarRows {
 };
 
 // The plain city styles and the night scenes drawn per device pixel draw their stars in small
-// quads of their own: the stars show all along a wide bar, with the column strips (the glow
-// line) as without.
-TEST_F(BarStylesTest, TheStarsOfTheirOwnQuadsShowAllAlongAWideBar) {
+// shapes of their own (quads, triangles): the stars show all along a wide bar, with the column
+// strips (the glow line) as without.
+TEST_F(BarStylesTest, TheStarsOfTheirOwnShapesShowAllAlongAWideBar) {
     constexpr int kParts = 10;
     const StarRows cases[] = {
         // The city's stars stand in the upper 45 % of the scene's 24 pt (48 px).
@@ -455,7 +455,7 @@ TEST_F(BarStylesTest, TheStarsOfTheirOwnQuadsShowAllAlongAWideBar) {
     }
 }
 
-// The shooting star is drawn over the whole bar, star quads and all: while it flies its head
+// The shooting star is drawn over the whole bar, star triangles and all: while it flies its head
 // shows where the fallback renderer draws it, bright over the night sky, and the sky there is
 // dark again once it has passed.
 TEST_F(BarStylesTest, TheShootingStarShowsWhereItFlies) {

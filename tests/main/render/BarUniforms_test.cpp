@@ -188,48 +188,49 @@ struct VerticesCase {
     RenderStyle::Case style;
     int layers;
     Float4 res;  // width px, height px, pixels per point
-    int quads;   // the star cells and the near row's building slots the shader lays quads on
+    int shapes;  // the star cells and the near row's building slots the shader draws shapes on
+    int corners; // the vertices of each: a quad's 6, a triangle's 3
 };
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene), the night scenes a quad per star cell (9 pt), a few to spare; the other styles and
-// passes the column strips alone.
-TEST(BarUniforms, TheCityAndTheNightScenesDrawAQuadForEachStar) {
+// scene), the night scenes a triangle per star cell (9 pt), a few to spare; the other styles
+// and passes the column strips alone.
+TEST(BarUniforms, TheCityAndTheNightScenesDrawAShapeForEachStar) {
     const VerticesCase cases[] = {
-        {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0},
-        {"a pixel style draws its art, no quads", RenderStyle::pxCity, 0, {3024, 74, 2}, 0},
+        {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0, 0},
+        {"a pixel style draws its art, no quads", RenderStyle::pxCity, 0, {3024, 74, 2}, 0, 0},
         {"the city: 108 star cells of 1512 pt, 55 building cells of 28 pt", RenderStyle::city, 0,
-         {3024, 74, 2}, 108 + 2 * 55},
+         {3024, 74, 2}, 108 + 2 * 55, 6},
         {"nightCity on a wider bar at scale 1: 275 star cells, 138 building cells",
-         RenderStyle::nightCity, 0, {3840, 37, 1}, 275 + 2 * 138},
+         RenderStyle::nightCity, 0, {3840, 37, 1}, 275 + 2 * 138, 6},
         {"rainCity in a capsule: 1502 × 32 pt, 108 star cells, 54 building cells",
-         RenderStyle::rainCity, BarLayer::capsule, {3024, 74, 2}, 108 + 2 * 54},
+         RenderStyle::rainCity, BarLayer::capsule, {3024, 74, 2}, 108 + 2 * 54, 6},
         {"a tall bar's larger art pixel: 3 pt, cells of 42 pt", RenderStyle::city, 0,
-         {1500, 45, 1}, 108 + 2 * 36},
-        {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0},
+         {1500, 45, 1}, 108 + 2 * 36, 6},
+        {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0, 0},
         {"the starfield: 168 star cells of 9 pt in 1512 pt", RenderStyle::starfield, 0,
-         {3024, 74, 2}, 168},
+         {3024, 74, 2}, 168, 3},
         {"the fog forest in a capsule: 1502 pt, 166 star cells", RenderStyle::fogForest,
-         BarLayer::capsule, {3024, 74, 2}, 166},
+         BarLayer::capsule, {3024, 74, 2}, 166, 3},
         {"todDial on a wider bar at scale 1: 3840 pt, 426 star cells", RenderStyle::todDial, 0,
-         {3840, 37, 1}, 426},
-        {"the neon rain is a pixel style: its art, no quads", RenderStyle::pxNeonRain, 0,
-         {3024, 74, 2}, 0},
-        {"the starfield's art pass would draw no quads either", RenderStyle::starfield,
-         BarLayer::art, {3024, 74, 2}, 0},
+         {3840, 37, 1}, 426, 3},
+        {"the neon rain is a pixel style: its art, no triangles", RenderStyle::pxNeonRain, 0,
+         {3024, 74, 2}, 0, 0},
+        {"the starfield's art pass would draw no triangles either", RenderStyle::starfield,
+         BarLayer::art, {3024, 74, 2}, 0, 0},
     };
     for (const VerticesCase& c : cases) {
         BarUniforms u;
         u.res = c.res;
         const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
-        if (c.quads == 0) {
+        if (c.shapes == 0) {
             EXPECT_EQ(n, kBarVertices) << c.what;
             continue;
         }
-        EXPECT_GE(n, kBarVertices + 6 * c.quads) << c.what;
-        EXPECT_LE(n, kBarVertices + 6 * (c.quads + 4)) << c.what;
-        EXPECT_EQ((n - kBarVertices) % 6, 0) << c.what;
+        EXPECT_GE(n, kBarVertices + c.corners * c.shapes) << c.what;
+        EXPECT_LE(n, kBarVertices + c.corners * (c.shapes + 4)) << c.what;
+        EXPECT_EQ((n - kBarVertices) % c.corners, 0) << c.what;
     }
 }
 
