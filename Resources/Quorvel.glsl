@@ -185,9 +185,12 @@ layout(std140) uniform BarUniforms {
 // The city styles drawn per device pixel, whose stars and masts come as quads of their own
 // (see cityQuad).
 #define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
-// The night styles drawn per device pixel, whose stars come as triangles of their own (see
-// starTriangle).
-#define STAR_TRIANGLES (FAM_STARS && !IS_PIXEL)
+// The night styles drawn per device pixel, which take the shooting star from its trail's
+// coordinates at the vertices (see starTriangle); and the one whose stars come as triangles of
+// their own, the starfield: the scenes built over it cost so much a block that the blocks the
+// stars' triangles shade once more cost more than hashing the stars' cells at every pixel.
+#define NIGHT_SHOTS (FAM_STARS && !IS_PIXEL)
+#define STAR_TRIANGLES (STYLE == STARFIELD)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
@@ -380,10 +383,12 @@ flat out vec3 vMeshC[12];
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
 #if STAR_TRIANGLES
 // The star a triangle shows: its centre (points), its edge (see starTriangle) and brightness.
+flat out vec4 vStar;
+#endif
+#if NIGHT_SHOTS
 // Linear over the bar, scaled as the fragment stage takes it: the pixel's place along the
 // shooting star's trail from the tail's end and across it (far off while it rests); flat: the
 // shooting star's numbers.
-flat out vec4 vStar;
 LINEAR_IN_SCREEN out vec2 vShootAt;
 flat out vec4 vShootK;
 #endif
@@ -1437,7 +1442,7 @@ void lampColumn(vec2 span) {
 }
 #endif
 
-#if STAR_TRIANGLES
+#if NIGHT_SHOTS
 // The star of 9 pt cell k as the fragment stage would hash it (rnd4(k, 1)'s bytes: where it
 // stands across and down, its size and the rate of its twinkle, and the twinkle's phase): its
 // centre, radius and brightness at time t.
@@ -1449,7 +1454,7 @@ vec4 starOfCell(int k, float h, float t) {
                 0.3519531 + 0.00390625 * b.z, 1.0 - 0.8 * abs(fract(turn) * 2.0 - 1.0));
 }
 
-// The night styles draw their stars in small triangles after the strips (the engine draws
+// The starfield draws its stars in small triangles after the strips (the engine draws
 // vertices enough for them, see barVertices), so that the fragment stage hashes no star
 // cells: one per 9 pt cell, carrying its star; the big triangle under them carries none. A
 // star's light stays within its cell (its centre is 1.8 pt or more from the cell's sides, its
@@ -1459,14 +1464,14 @@ vec4 starOfCell(int k, float h, float t) {
 // the box on the right, into the next cell, the next star's triangle is drawn over it (a pixel
 // there shows none of this star's light, and its own star's where that reaches it). One with
 // nothing in it falls away: three vertices a star, where a quad would take six (every vertex
-// works out the frame's values once more). Every vertex also carries its place along
-// the shooting star's
-// trail and across it, so that the fragment stage has it from a line. Both are scaled so that
-// the fragment stage's edges need no more numbers: the star's coverage is clamp(e − d AAI) by
-// its brightness (e = 0.5 + its radius in device pixels, d its distance); the trail's is
-// clamp(z − d²) by the length of it behind the pixel times y (d the distance from the trail in
-// units of √(1.4 AA) points), and the head's glow (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²)
-// from d, the distance from the head in the same units; x: the trail's length in them.
+// works out the frame's values once more). In every night style drawn per device pixel each
+// vertex carries its place along the shooting star's trail and across it, so that the
+// fragment stage has it from a line. Both are scaled so that the fragment stage's edges need
+// no more numbers: the star's coverage is clamp(e − d AAI) by its brightness (e = 0.5 + its
+// radius in device pixels, d its distance); the trail's is clamp(z − d²) by the length of it
+// behind the pixel times y (d the distance from the trail in units of √(1.4 AA) points), and
+// the head's glow (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²) from d, the distance from the
+// head in the same units; x: the trail's length in them.
 void starTriangle(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
@@ -1476,6 +1481,7 @@ void starTriangle(inout float xPixels, inout vec2 span) {
     float arc = sunArcNow();
     day = arc > 0.0 && arc < 1.0;
 #endif
+#if STAR_TRIANGLES
     vStar = vec4(-1e4, -1e4, 0.0, 0.0);
     int q = gl_VertexID / 3 - 2 * kStrips;
     if (q >= 0) {
@@ -1495,6 +1501,7 @@ void starTriangle(inout float xPixels, inout vec2 span) {
         vec2 stretch = vec2(corner == 1 ? 2.0 : 0.0, corner == 2 ? 2.0 : 0.0);
         shapeCorner(box.xy + stretch * (box.zw - box.xy), box, xPixels, span);
     }
+#endif
     vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
     // The shooting star: one a second long in every five-second period, from a place of its
     // own.
@@ -1522,7 +1529,7 @@ void bar_vertex() {
 #if CITY_QUADS
     cityQuad(xPixels, span);
 #endif
-#if STAR_TRIANGLES
+#if NIGHT_SHOTS
     starTriangle(xPixels, span);
 #endif
 
@@ -1697,6 +1704,8 @@ flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
 #if STAR_TRIANGLES
 flat in vec4 vStar;
+#endif
+#if NIGHT_SHOTS
 LINEAR_IN_SCREEN in vec2 vShootAt;
 flat in vec4 vShootK;
 #endif

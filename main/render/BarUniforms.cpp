@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 
 #include "main/model/OKLab.h"
 #include "main/model/RenderStyle.h"
@@ -58,25 +57,13 @@ int clipReach(int targetHeight, int maxViewport) {
     return std::clamp((maxViewport / targetHeight - 1) / 2, 0, kClipReach);
 }
 
-namespace {
-
-bool anyOf(int style, std::initializer_list<RenderStyle::Case> styles) {
-    return std::any_of(styles.begin(), styles.end(),
-                       [style](RenderStyle::Case s) { return RenderStyle(s).index() == style; });
-}
-
-}  // namespace
-
 int barVertices(int style, int layers, const BarUniforms& u) {
-    const bool plainCity =
-        anyOf(style, {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity});
-    // The night scenes drawn per device pixel (the neon rain is a pixel style).
-    const bool night =
-        anyOf(style, {RenderStyle::starfield, RenderStyle::moon, RenderStyle::fogForest,
-                      RenderStyle::rainForest, RenderStyle::castles, RenderStyle::comets,
-                      RenderStyle::todValley, RenderStyle::todWindow, RenderStyle::todDial,
-                      RenderStyle::orbit, RenderStyle::fjord, RenderStyle::jellyfish});
-    if (!(plainCity || night) || (layers & (BarLayer::line | BarLayer::art)) != 0)
+    const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
+                           style == RenderStyle(RenderStyle::nightCity).index() ||
+                           style == RenderStyle(RenderStyle::rainCity).index();
+    // The night scene whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
+    const bool starfield = style == RenderStyle(RenderStyle::starfield).index();
+    if (!(plainCity || starfield) || (layers & (BarLayer::line | BarLayer::art)) != 0)
         return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be, and its art pixel (cityFrame).
@@ -87,8 +74,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         w = std::max(w - 10, 1.0f);
         h = std::max(h - 5, 1.0f);
     }
-    // The night scenes: a triangle for the star in each 9 pt cell.
-    if (night) return kBarVertices + 3 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
+    // The starfield: a triangle for the star in each 9 pt cell.
+    if (starfield) return kBarVertices + 3 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
     // Two building slots in each 14 px cell of the near row (shifted by 2 px), a star in each
     // 14 pt cell.

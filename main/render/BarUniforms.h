@@ -103,9 +103,9 @@ int barLayers(const BarUniforms& u);
 // The vertices the pipeline of scene `style` with `layers` draws for block `u`: the column
 // strips (kBarVertices), and after them: for the plain city styles (city, nightCity, rainCity)
 // a quad for each building of the skyline's near row and each star cell across the scene,
-// which the shader draws the masts and stars in (see its cityQuad); for the night scenes drawn
-// per device pixel (starfield and the styles built over it) a triangle for each star cell (see
-// its starTriangle). A few to spare: the shader drops those it has no use for.
+// which the shader draws the masts and stars in (see its cityQuad); for the starfield a
+// triangle for each star cell (see its starTriangle). A few to spare: the shader drops those
+// it has no use for.
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

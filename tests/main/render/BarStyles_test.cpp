@@ -187,10 +187,9 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
     const Case cases[] = {
         {RenderStyle::flow, 0, "a style drawn in column strips"},
         {RenderStyle::liquid, 1, "the mesh gradient in a pill"},
-        {RenderStyle::starfield, 0, "a style drawn as one triangle"},
+        {RenderStyle::starfield, 0, "a style drawn as one triangle, its stars as their own"},
         {RenderStyle::city, 0, "the city with its star and mast quads"},
-        {RenderStyle::fogForest, 0, "a night scene with its star triangles"},
-        {RenderStyle::sunsetSea, 3, "a sunset in islands"},
+                {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();
     auto queue = device.makeCommandQueue();
@@ -428,9 +427,9 @@ struct StarRows {
     int rows;  // the upper rows (px of the 48) where its stars stand over the sky
 };
 
-// The plain city styles and the night scenes drawn per device pixel draw their stars in small
-// shapes of their own (quads, triangles): the stars show all along a wide bar, with the column
-// strips (the glow line) as without.
+// The plain city styles and the starfield draw their stars in small shapes of their own (quads,
+// triangles): the stars show all along a wide bar, with the column strips (the glow line) as
+// without; so do a night scene's over the starfield, which hashes them at every pixel.
 TEST_F(BarStylesTest, TheStarsOfTheirOwnShapesShowAllAlongAWideBar) {
     constexpr int kParts = 10;
     const StarRows cases[] = {

@@ -194,9 +194,9 @@ struct VerticesCase {
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene), the night scenes a triangle per star cell (9 pt), a few to spare; the other styles
-// and passes the column strips alone.
-TEST(BarUniforms, TheCityAndTheNightScenesDrawAShapeForEachStar) {
+// scene), the starfield a triangle per star cell (9 pt), a few to spare; the other styles
+// (the night scenes built over the starfield among them) and passes the column strips alone.
+TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
     const VerticesCase cases[] = {
         {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0, 0},
         {"a pixel style draws its art, no quads", RenderStyle::pxCity, 0, {3024, 74, 2}, 0, 0},
@@ -211,10 +211,12 @@ TEST(BarUniforms, TheCityAndTheNightScenesDrawAShapeForEachStar) {
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0, 0},
         {"the starfield: 168 star cells of 9 pt in 1512 pt", RenderStyle::starfield, 0,
          {3024, 74, 2}, 168, 3},
-        {"the fog forest in a capsule: 1502 pt, 166 star cells", RenderStyle::fogForest,
+        {"the starfield in a capsule: 1502 pt, 166 star cells", RenderStyle::starfield,
          BarLayer::capsule, {3024, 74, 2}, 166, 3},
-        {"todDial on a wider bar at scale 1: 3840 pt, 426 star cells", RenderStyle::todDial, 0,
-         {3840, 37, 1}, 426, 3},
+        {"the starfield on a wider bar at scale 1: 3840 pt, 426 star cells",
+         RenderStyle::starfield, 0, {3840, 37, 1}, 426, 3},
+        {"a night scene over the starfield hashes its stars", RenderStyle::fogForest, 0,
+         {3024, 74, 2}, 0, 0},
         {"the neon rain is a pixel style: its art, no triangles", RenderStyle::pxNeonRain, 0,
          {3024, 74, 2}, 0, 0},
         {"the starfield's art pass would draw no triangles either", RenderStyle::starfield,
