@@ -5,9 +5,18 @@
 # and makes the repository root the include root, so code writes
 # #include "platform/base/RunLoop.h".
 #
-#   tessaline_tests(NAME base LABEL platform.base DEPS ... [TIMEOUT seconds] [SHARDS n])
+#   tessaline_tests(NAME base LABEL platform.base DEPS ... [TIMEOUT seconds] [SHARDS n]
+#                   [ALONE file ...])
 # builds tests/<folder>/*.cpp into one GoogleTest executable, labelled for `ctest -L`; TIMEOUT
 # replaces ctest's default limit for its tests.
+#
+# With TESSALINE_UNITY_TESTS (on by default) the test files are compiled in batches, several to a
+# translation unit: under the sanitizers most of a test file's compile time goes to the same
+# GoogleTest and library templates, which a batch instantiates and generates once. A test file's
+# names at namespace scope (its helpers, constants and fixtures, anonymous namespace or not)
+# must therefore differ from those of the other files of its folder. The files ALONE names
+# (relative to the test folder) are compiled on their own, each for the reason noted where it is
+# named.
 #
 # CTest runs the executable in a few shards (`base.1of3` …, one process each), not one process
 # per case: under the sanitizers starting a process costs about a second of CPU, far more than
@@ -63,7 +72,7 @@ function(tessaline_test_header)
 endfunction()
 
 function(tessaline_tests)
-  cmake_parse_arguments(ARG "" "NAME;LABEL;DIR;TIMEOUT;SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;DIR;TIMEOUT;SHARDS" "DEPS;ALONE" ${ARGN})
   if(NOT TESSALINE_TESTS)
     return()
   endif()
@@ -81,6 +90,15 @@ function(tessaline_tests)
   tessaline_test_settings(test_${ARG_NAME})
   tessaline_test_header()
   target_precompile_headers(test_${ARG_NAME} REUSE_FROM tl_test_header)
+  if(TESSALINE_UNITY_TESTS)
+    set_target_properties(test_${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 10)
+    foreach(file IN LISTS ARG_ALONE)
+      if(NOT EXISTS ${ARG_DIR}/${file})
+        message(FATAL_ERROR "tessaline_tests(${ARG_NAME}): ALONE names ${file}, not in ${ARG_DIR}")
+      endif()
+      set_source_files_properties(${ARG_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   set(timeout)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})

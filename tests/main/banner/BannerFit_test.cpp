@@ -14,7 +14,7 @@ namespace {
 
 using namespace BannerArt;
 
-struct SizeRow {
+struct StyleSizeRow {
     const char* sentence;
     BannerStyle style;
     double barHeight;
@@ -22,7 +22,7 @@ struct SizeRow {
 };
 
 TEST(BannerFit, TheStyleStartsAtBarHeightTimesItsFactorRounded) {
-    const SizeRow rows[] = {
+    const StyleSizeRow rows[] = {
         {"a bar 24 high starts neon at 16 (15.84 rounded)", BannerStyle::neon, 24, 16},
         {"a bar 37 high starts neon at 24 (24.42)", BannerStyle::neon, 37, 24},
         {"rainbow on 24 starts at 15 (14.88)", BannerStyle::rainbow, 24, 15},
@@ -30,7 +30,7 @@ TEST(BannerFit, TheStyleStartsAtBarHeightTimesItsFactorRounded) {
         {"chrome on 25 starts at 14 (14.0)", BannerStyle::chrome, 25, 14},
         {"meme on 37 starts at 24 (24.42)", BannerStyle::meme, 37, 24},
     };
-    for (const SizeRow& row : rows)
+    for (const StyleSizeRow& row : rows)
         EXPECT_DOUBLE_EQ(startSize(row.style, row.barHeight), row.size) << row.sentence;
 }
 

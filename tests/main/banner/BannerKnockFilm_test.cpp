@@ -21,7 +21,7 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kScale = 2;
+constexpr double kFilmScale = 2;
 constexpr double kFrame = 1.0 / 30;
 
 struct Shot {
@@ -41,8 +41,9 @@ class BannerKnockFilmTest : public BannerLetterTest {
         for (double t = 0; next < times.size(); t += kFrame) {
             while (cue < cues.size() && cues[cue].first <= t + 1e-9) cues[cue++].second();
             if (times[next] <= t + 1e-9) {
-                shots.push_back({times[next], layers::Renderer::renderImage(
-                                                  layer, kScale, {.mediaTime = base::mediaTime()})});
+                shots.push_back(
+                    {times[next], layers::Renderer::renderImage(layer, kFilmScale,
+                                                                {.mediaTime = base::mediaTime()})});
                 ++next;
             }
             advance(kFrame);
@@ -58,7 +59,8 @@ int litIn(const gfx::Image& image, const gfx::Rect& rect, const BannerLayer& ban
     const double left = banner.frame().minX();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const gfx::Point p{left + (x + 0.5) / kScale, (image.height() - y - 0.5) / kScale};
+            const gfx::Point p{left + (x + 0.5) / kFilmScale,
+                               (image.height() - y - 0.5) / kFilmScale};
             if (!rect.contains(p)) continue;
             const gfx::Color c = image.color(x, y);
             if (c.a > 0.8 && (c.r + c.g + c.b) / 3 > 0.7) ++count;
@@ -73,10 +75,10 @@ bool writeFilm(const std::vector<std::vector<Shot>>& films, const std::string& n
     const int h = films[0][0].image->height();
     std::size_t lines = 0;
     for (const auto& film : films) lines += (film.size() + kColumns - 1) / kColumns;
-    const double cellW = w / kScale + 4;
-    const double cellH = h / kScale + 14;
+    const double cellW = w / kFilmScale + 4;
+    const double cellH = h / kFilmScale + 14;
     auto sheet = gfx::BitmapContext::make(
-        {cellW * kColumns + 4, cellH * static_cast<double>(lines) + 4 * films.size()}, kScale);
+        {cellW * kColumns + 4, cellH * static_cast<double>(lines) + 4 * films.size()}, kFilmScale);
     if (!sheet) return false;
     sheet->setFillColor(gfx::Color::hex(0x6A6F7A));
     sheet->fillRect({{0, 0}, sheet->size()});
@@ -86,7 +88,7 @@ bool writeFilm(const std::vector<std::vector<Shot>>& films, const std::string& n
         for (std::size_t k = 0; k < film.size(); ++k) {
             const double x = 4 + cellW * static_cast<double>(k % kColumns);
             const double y = top - cellH * static_cast<double>(k / kColumns);
-            const gfx::Rect at{x, y - h / kScale, w / kScale, h / kScale};
+            const gfx::Rect at{x, y - h / kFilmScale, w / kFilmScale, h / kFilmScale};
             sheet->setFillColor(gfx::Color::hex(0x1E2030));
             sheet->fillRect(at);
             sheet->drawImage(*film[k].image, at);

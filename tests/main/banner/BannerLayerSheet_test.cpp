@@ -20,7 +20,7 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kScale = 2;
+constexpr double kLayerSheetScale = 2;
 constexpr double kBarWidth = 420;
 constexpr double kLabelWidth = 70;
 const BannerLayer::Range kZone{90, 340};
@@ -63,7 +63,7 @@ Cell cell(const Row& row, double top, double sheetHeight) {
     zone->setBackgroundColor(row.light ? gfx::Color::grey(0, 0.04) : gfx::Color::grey(1, 0.04));
     c.bar->addSublayer(zone);
     c.bar->addSublayer(c.banner);
-    c.banner->update(row.text, row.style, kZone, 0, row.barH, kScale, false, row.light);
+    c.banner->update(row.text, row.style, kZone, 0, row.barH, kLayerSheetScale, false, row.light);
     return c;
 }
 
@@ -86,7 +86,7 @@ TEST(BannerLayerSheet, EveryStyleStandsInItsZoneAndDrawsNothingOutsideTheBanner)
         root->addSublayer(cells.back().bar);
         top += row.barH + 10;
     }
-    auto context = gfx::BitmapContext::make(root->bounds().size, kScale);
+    auto context = gfx::BitmapContext::make(root->bounds().size, kLayerSheetScale);
     ASSERT_TRUE(context);
     layers::Renderer::render(*root, *context, {.mediaTime = 0, .animations = false});
     const auto label = text::Font::system(11, text::Weight::Semibold);
@@ -103,11 +103,12 @@ TEST(BannerLayerSheet, EveryStyleStandsInItsZoneAndDrawsNothingOutsideTheBanner)
         ASSERT_TRUE(c.banner->inkRange()) << k;
         const gfx::Rect banner = c.banner->frame();
         int inked = 0;
-        for (int py = 0; py < static_cast<int>(c.rect.height() * kScale); ++py) {
-            const int y = static_cast<int>((height - c.rect.maxY()) * kScale) + py;
-            for (int px = 0; px < static_cast<int>(kBarWidth * kScale); ++px) {
-                const double x = (px + 0.5) / kScale;
-                const auto p = image->pixel(static_cast<int>(c.rect.minX() * kScale) + px, y);
+        for (int py = 0; py < static_cast<int>(c.rect.height() * kLayerSheetScale); ++py) {
+            const int y = static_cast<int>((height - c.rect.maxY()) * kLayerSheetScale) + py;
+            for (int px = 0; px < static_cast<int>(kBarWidth * kLayerSheetScale); ++px) {
+                const double x = (px + 0.5) / kLayerSheetScale;
+                const auto p =
+                    image->pixel(static_cast<int>(c.rect.minX() * kLayerSheetScale) + px, y);
                 const bool inZone = x >= kZone.lower && x <= kZone.upper;
                 if (x < banner.minX() || x > banner.maxX()) {
                     EXPECT_FALSE(differs(p, bar, inZone ? 40 : 0))

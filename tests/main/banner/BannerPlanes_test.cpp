@@ -19,7 +19,7 @@ namespace {
 using namespace BannerArt;
 using gfx::Color;
 
-constexpr double kScale = 2;
+constexpr double kPlanesScale = 2;
 constexpr double kSize = 16;
 const std::string kText = "Hi Iris";
 
@@ -27,7 +27,7 @@ const std::string kText = "Hi Iris";
 StyleInput inputFor(BannerStyle style, bool lightBar = false, bool alt = false) {
     const bool pixel = style == BannerStyle::pixel;
     const double m = pixel ? 2 : 1;
-    const double r = pixel ? 1 : kScale;
+    const double r = pixel ? 1 : kPlanesScale;
     const text::Font font = dejaVu(pixel ? 8 : kSize, true);
     auto art = render(kText, font, r,
                       {.fill = Color::white(), .pad = padFor(style), .antialias = !pixel});
@@ -35,7 +35,7 @@ StyleInput inputFor(BannerStyle style, bool lightBar = false, bool alt = false) 
     return {.style = style,
             .text = kText,
             .font = font,
-            .scale = kScale,
+            .scale = kPlanesScale,
             .art = art,
             .artSize = {art->width() / r * m, art->height() / r * m},
             .magnification = m,
@@ -80,7 +80,7 @@ TEST(BannerPlanes, EachStyleMakesItsPlanes) {
             // Images have the art's pixel density, so they can be cut along the owner grid.
             const auto& image = std::get<ImagePlane>(p);
             EXPECT_NEAR(image.image->width() * dark.magnification /
-                            (row.style == BannerStyle::pixel ? 1 : kScale),
+                            (row.style == BannerStyle::pixel ? 1 : kPlanesScale),
                         dark.artSize.width, 1e-9);
             EXPECT_EQ(image.frame.size, dark.artSize);
         }
@@ -121,7 +121,7 @@ TEST(BannerPlanes, ShadowsAreOffsetDownTheRight) {
 // The colour in the middle of the first I's stem of an image plane.
 Color stemColour(const StyleInput& in, const ImagePlane& plane) {
     const double pad = padFor(in.style);
-    const double r = in.style == BannerStyle::pixel ? 1 : kScale;
+    const double r = in.style == BannerStyle::pixel ? 1 : kPlanesScale;
     const auto glyphs = rawGlyphs(kText, in.font, {pad, attributed(kText, in.font).descent() + pad},
                                   1, 0);
     const gfx::Rect i = glyphs[2].ink;  // H, i, I
@@ -171,7 +171,7 @@ TEST(BannerPlanes, NeonPlanesCarryTheSignAnimation) {
     in.signAnimation = sign;
     const StyleArt art = styleArt(in);
     for (const Plane& p : art.planes) EXPECT_EQ(std::get<ImagePlane>(p).anim, sign);
-    const auto layers = planeLayers(art.planes, kScale, false);
+    const auto layers = planeLayers(art.planes, kPlanesScale, false);
     for (const auto& layer : layers) EXPECT_NE(layer->animation("life"), nullptr);
     // Without one (reduced motion) the planes stand still.
     for (const Plane& p : styleArt(inputFor(BannerStyle::neon)).planes)
@@ -284,10 +284,10 @@ TEST(BannerPlanes, HaloRerendersTheGlowingPlanesWhileTheBannerLives) {
 TEST(BannerPlanes, PlaneLayersShowThePlanesWhole) {
     const StyleInput chrome = inputFor(BannerStyle::chrome);
     const StyleArt art = styleArt(chrome);
-    const auto shown = planeLayers(art.planes, kScale, false);
+    const auto shown = planeLayers(art.planes, kPlanesScale, false);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0]->contents(), std::get<ImagePlane>(art.planes[0]).image);
-    EXPECT_EQ(shown[0]->contentsScale(), kScale);
+    EXPECT_EQ(shown[0]->contentsScale(), kPlanesScale);
     EXPECT_EQ(shown[0]->frame(), planeFrame(art.planes[0]));
     ASSERT_TRUE(shown[1]->mask());
     EXPECT_EQ(shown[1]->mask()->contents(), chrome.art);
@@ -295,7 +295,7 @@ TEST(BannerPlanes, PlaneLayersShowThePlanesWhole) {
     EXPECT_EQ(shown[1]->sublayers().size(), 2u) << "metal and sheen";
 
     const StyleArt pixel = styleArt(inputFor(BannerStyle::pixel));
-    for (const auto& layer : planeLayers(pixel.planes, kScale, true)) {
+    for (const auto& layer : planeLayers(pixel.planes, kPlanesScale, true)) {
         EXPECT_EQ(layer->magnificationFilter(), layers::ContentsFilter::Nearest);
         EXPECT_EQ(layer->contentsScale(), 1) << "one image pixel is one block";
     }

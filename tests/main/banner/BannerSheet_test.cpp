@@ -22,11 +22,11 @@
 namespace tessaline::testing {
 namespace {
 
-const std::string kText = "Привет, Tessaline!";
+const std::string kSheetText = "Привет, Tessaline!";
 const std::string kShout = "ПРИВЕТ, TESSALINE!";  // meme sets the text in capitals
-constexpr double kScale = 2;
-constexpr double kBarWidth = 330;
-constexpr double kLabelWidth = 80;
+constexpr double kSheetScale = 2;
+constexpr double kSheetBarWidth = 330;
+constexpr double kSheetLabelWidth = 80;
 
 struct Bar {
     double height;
@@ -39,21 +39,21 @@ void PrintTo(const Bar& bar, std::ostream* os) {
 // The banner of one style, laid by the banner layer over the whole bar.
 layers::LayerRef bannerArt(BannerStyle style, const Bar& bar) {
     auto banner = std::make_shared<BannerLayer>();
-    banner->update(kText, style, BannerLayer::Range{0, kBarWidth}, 0, bar.height, kScale, false,
-                   bar.light);
-    EXPECT_EQ(banner->shownText(), style == BannerStyle::meme ? kShout : kText)
+    banner->update(kSheetText, style, BannerLayer::Range{0, kSheetBarWidth}, 0, bar.height,
+                   kSheetScale, false, bar.light);
+    EXPECT_EQ(banner->shownText(), style == BannerStyle::meme ? kShout : kSheetText)
         << style.id() << ": the whole text fits";
     return banner;
 }
 
-gfx::Color barColour(bool light);
+gfx::Color sheetBarColour(bool light);
 
 // One bar with its menu-bar colour and the banner in the middle.
 layers::LayerRef barCell(BannerStyle style, const Bar& bar, gfx::Point origin) {
     auto cell = std::make_shared<layers::Layer>();
-    cell->setFrame({origin, {kBarWidth, bar.height}});
+    cell->setFrame({origin, {kSheetBarWidth, bar.height}});
     cell->setMasksToBounds(true);
-    cell->setBackgroundColor(barColour(bar.light));
+    cell->setBackgroundColor(sheetBarColour(bar.light));
     cell->addSublayer(bannerArt(style, bar));
     return cell;
 }
@@ -63,10 +63,10 @@ double rowHeight(double barH) { return barH + 14; }
 // Where the bar of a style (row) lies on a sheet, y up.
 gfx::Rect cellRect(std::size_t styleRow, double barH, double sheetHeight) {
     const double top = 10 + rowHeight(barH) * static_cast<double>(styleRow);
-    return {kLabelWidth, sheetHeight - top - barH, kBarWidth, barH};
+    return {kSheetLabelWidth, sheetHeight - top - barH, kSheetBarWidth, barH};
 }
 
-gfx::Color barColour(bool light) {
+gfx::Color sheetBarColour(bool light) {
     return light ? gfx::Color::hex(0xE4E2EA) : gfx::Color::hex(0x1E2030);
 }
 
@@ -78,7 +78,7 @@ gfx::ImageRef sheet(const Bar& bar, gfx::Size size) {
     root->setBackgroundColor(gfx::Color::hex(0x6A6F7A));
     for (std::size_t k = 0; k < styles.size(); ++k)
         root->addSublayer(barCell(styles[k], bar, cellRect(k, bar.height, size.height).origin));
-    auto context = gfx::BitmapContext::make(size, kScale);
+    auto context = gfx::BitmapContext::make(size, kSheetScale);
     if (!context) return nullptr;
     layers::Renderer::render(*root, *context, {.mediaTime = 0, .animations = false});
     const auto label = text::Font::system(12, text::Weight::Semibold);
@@ -92,10 +92,10 @@ gfx::ImageRef sheet(const Bar& bar, gfx::Size size) {
 std::vector<gfx::PixelRGBA8> cellPixels(const gfx::Image& image, const gfx::Rect& r,
                                         double sheetHeight) {
     std::vector<gfx::PixelRGBA8> out;
-    const int x0 = static_cast<int>(r.minX() * kScale);
-    const int y0 = static_cast<int>((sheetHeight - r.maxY()) * kScale);
-    for (int y = 0; y < static_cast<int>(r.height() * kScale); ++y)
-        for (int x = 0; x < static_cast<int>(r.width() * kScale); ++x)
+    const int x0 = static_cast<int>(r.minX() * kSheetScale);
+    const int y0 = static_cast<int>((sheetHeight - r.maxY()) * kSheetScale);
+    for (int y = 0; y < static_cast<int>(r.height() * kSheetScale); ++y)
+        for (int x = 0; x < static_cast<int>(r.width() * kSheetScale); ++x)
             out.push_back(image.pixel(x0 + x, y0 + y));
     return out;
 }
@@ -113,7 +113,7 @@ class BannerSheet : public ::testing::TestWithParam<Bar> {};
 TEST_P(BannerSheet, EveryStyleIsOnTheBarAndLooksItsOwn) {
     const Bar bar = GetParam();
     const auto& styles = BannerStyle::allCases();
-    const gfx::Size size{kLabelWidth + kBarWidth + 12,
+    const gfx::Size size{kSheetLabelWidth + kSheetBarWidth + 12,
                          6 + rowHeight(bar.height) * static_cast<double>(styles.size())};
     const auto image = sheet(bar, size);
     ASSERT_TRUE(image);
@@ -124,8 +124,8 @@ TEST_P(BannerSheet, EveryStyleIsOnTheBarAndLooksItsOwn) {
     std::vector<std::vector<gfx::PixelRGBA8>> cells;
     for (std::size_t k = 0; k < styles.size(); ++k) {
         cells.push_back(cellPixels(*image, cellRect(k, bar.height, size.height), size.height));
-        const std::vector<gfx::PixelRGBA8> empty(cells.back().size(),
-                                                 gfx::PixelRGBA8::fromColor(barColour(bar.light)));
+        const std::vector<gfx::PixelRGBA8> empty(
+            cells.back().size(), gfx::PixelRGBA8::fromColor(sheetBarColour(bar.light)));
         EXPECT_GT(distance(cells.back(), empty), 4) << styles[k].id() << " draws on the bar";
     }
     for (std::size_t i = 0; i < cells.size(); ++i)

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-std::string manifest(const std::string& placement, const std::string& motion = "") {
+std::string buntingManifest(const std::string& placement, const std::string& motion = "") {
     return R"({"px_per_pt": 3,
       "wire": {"end_y_pt": 1.8, "span_pt": [115, 170],
                "strokes": [{"color": "#7d6b52", "width_pt": 0.9}, {"color": "#eadfc8", "width_pt": 0.4}]},
@@ -33,7 +33,7 @@ std::string manifest(const std::string& placement, const std::string& motion = "
       }})";
 }
 
-std::map<std::string, gfx::ImageRef> sprites() {
+std::map<std::string, gfx::ImageRef> buntingSprites() {
     const auto fill = [](gfx::BitmapContext& c, int) {
         c.setFillColor(gfx::Color::hex(0xd8343a));
         c.fillRect({0, 0, 30, 36});
@@ -50,7 +50,7 @@ struct Groups {
 class BuntingTest : public DecorTest {
   protected:
     Groups build(const std::string& man, double W, double k = 1, std::uint64_t seed = 99) {
-        writePack("bunting", man, sprites());
+        writePack("bunting", man, buntingSprites());
         DecorPack::resetForTesting();
         pack_ = DecorPack::named("bunting");
         EXPECT_TRUE(pack_ && pack_->complete);
@@ -110,15 +110,21 @@ const char* kDefaults = R"("pitch_pt": [12.8, 14.6], "pom_every_n_pennants": [3,
     "pom_extra_gap_pt": 6, "first_last_margin_pt": 9, "scale_jitter": [0.96, 1.04])";
 
 TEST_F(BuntingTest, TheSamePackWidthAndSeedHangTheSameBuntingEveryTime) {
-    const std::string first = describe(*[&] { build(manifest(kDefaults), 900); return box_; }());
-    const std::string again = describe(*[&] { build(manifest(kDefaults), 900); return box_; }());
+    const std::string first = describe(*[&] {
+        build(buntingManifest(kDefaults), 900);
+        return box_;
+    }());
+    const std::string again = describe(*[&] {
+        build(buntingManifest(kDefaults), 900);
+        return box_;
+    }());
     EXPECT_EQ(first, again);
-    build(manifest(kDefaults), 900, 1, 100);
+    build(buntingManifest(kDefaults), 900, 1, 100);
     EXPECT_NE(describe(*box_), first);
 }
 
 TEST_F(BuntingTest, RopeRosettesPennantsAndPomPomsHangInTheirOwnLayers) {
-    const Groups g = build(manifest(kDefaults), 900);
+    const Groups g = build(buntingManifest(kDefaults), 900);
     EXPECT_EQ(g.rope->sublayers().size(), 2u);  // one shape per stroke
     // (900 − 16) / 142.5 ≈ 6.2: six spans, seven joints.
     EXPECT_EQ(g.rosettes->sublayers().size(), 7u);
@@ -144,7 +150,7 @@ TEST_F(BuntingTest, RopeRosettesPennantsAndPomPomsHangInTheirOwnLayers) {
 
 TEST_F(BuntingTest, TheGustReachesAPennantAtXByFiveHundredTwentyKTwoSecondsAfterXZero) {
     for (const double k : {1.0, 0.6}) {
-        const Groups g = build(manifest(kDefaults), 900, k);
+        const Groups g = build(buntingManifest(kDefaults), 900, k);
         const auto& pennants = g.pennants->sublayers();
         const double cycle = anim(*pennants.front(), "gust").duration;
         EXPECT_GE(cycle, 7);
@@ -178,7 +184,7 @@ TEST_F(BuntingTest, TheSwayIsAtLeastFivePointFiveDegreesAndAManifestMayRaiseIt) 
         {R"({"type": "flutter"}, {"type": "sway", "deg": 8, "period_s": 2})", 8, 4.8},
     };
     for (const Case& c : cases) {
-        const Groups g = build(manifest(kDefaults, c.motion), 900);
+        const Groups g = build(buntingManifest(kDefaults, c.motion), 900);
         for (const auto& p : g.pennants->sublayers()) {
             EXPECT_LE(peakDeg(anim(*p, "sway")), c.pennant + 1e-9) << c.motion;
             EXPECT_GE(peakDeg(anim(*p, "sway")), 0.9 * c.pennant) << c.motion;
@@ -215,7 +221,7 @@ std::vector<std::vector<int>> runs(const Groups& g) {
 }
 
 TEST_F(BuntingTest, APomPomFollowsTheDrawnNumberOfPennantsOnEverySpan) {
-    const Groups drawn = build(manifest(kDefaults), 1400);
+    const Groups drawn = build(buntingManifest(kDefaults), 1400);
     int poms = 0;
     for (const auto& span : runs(drawn))
         for (int n : span) {
@@ -225,14 +231,14 @@ TEST_F(BuntingTest, APomPomFollowsTheDrawnNumberOfPennantsOnEverySpan) {
         }
     EXPECT_GT(poms, 10);
     for (const char* every : {R"("pom_every_n_pennants": [4])", R"("pom_every_n_pennants": [])"}) {
-        const Groups fixed = build(manifest(every), 1400);
+        const Groups fixed = build(buntingManifest(every), 1400);
         for (const auto& span : runs(fixed))
             for (int n : span) EXPECT_EQ(n, 4) << every;
     }
 }
 
 TEST_F(BuntingTest, ASpanShorterThanItsMarginsGetsNoPennantsButKeepsItsRosettes) {
-    const Groups g = build(manifest(R"("first_last_margin_pt": 100)"), 300);
+    const Groups g = build(buntingManifest(R"("first_last_margin_pt": 100)"), 300);
     EXPECT_TRUE(g.pennants->sublayers().empty());
     EXPECT_TRUE(g.poms->sublayers().empty());
     EXPECT_EQ(g.rosettes->sublayers().size(), 3u);  // (300 − 16) / 142.5 ≈ 2 spans
@@ -240,7 +246,7 @@ TEST_F(BuntingTest, ASpanShorterThanItsMarginsGetsNoPennantsButKeepsItsRosettes)
 
 TEST_F(BuntingTest, ANarrowBoxStillGetsOneSpanOfThirtyKFromEightK) {
     for (const double k : {1.0, 0.5}) {
-        const Groups g = build(manifest(kDefaults), 20 * k, k);
+        const Groups g = build(buntingManifest(kDefaults), 20 * k, k);
         ASSERT_EQ(g.rosettes->sublayers().size(), 2u);
         EXPECT_NEAR(g.rosettes->sublayers()[0]->position().x, 8 * k, 1e-9);
         EXPECT_NEAR(g.rosettes->sublayers()[1]->position().x, 38 * k, 1e-9);  // past the box
@@ -258,7 +264,7 @@ TEST_F(BuntingTest, LengthsThatCannotAdvanceFallBackToTheDefaultsWithOneLogLine)
     };
     for (const Case& c : cases) {
         Log::reloadForTesting();
-        const Groups g = build(manifest(c.placement), 600);
+        const Groups g = build(buntingManifest(c.placement), 600);
         EXPECT_EQ(logCount(c.log), 1) << c.placement;
         const auto& p = g.pennants->sublayers();
         ASSERT_GT(p.size(), 10u);
@@ -270,7 +276,7 @@ TEST_F(BuntingTest, LengthsThatCannotAdvanceFallBackToTheDefaultsWithOneLogLine)
         }
     }
     Log::reloadForTesting();
-    const std::string zeroSpan = manifest(kDefaults);
+    const std::string zeroSpan = buntingManifest(kDefaults);
     std::string bad = zeroSpan;
     bad.replace(bad.find("[115, 170]"), 10, "[0, 0]");
     const Groups g = build(bad, 600);

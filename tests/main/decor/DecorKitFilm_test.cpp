@@ -20,14 +20,14 @@ namespace tessaline {
 namespace {
 
 constexpr double kNow = 1000;
-constexpr double kScale = 1.5;
+constexpr double kKitFilmScale = 1.5;
 const DecorFX::RGB kGold = DecorFX::RGB::hex(0xFFC400);
 
 // A thread of `length` points hanging from the anchor layer, a gold bob at its end.
 layers::LayerRef pendant(layers::Layer& host, gfx::Point at, double length) {
     const layers::LayerRef anchor = DecorBuild::zeroLayer(at);
     host.addSublayer(anchor);
-    DecorFX::paint({-8, -length - 8, 16, length + 8}, kScale, anchor.get(),
+    DecorFX::paint({-8, -length - 8, 16, length + 8}, kKitFilmScale, anchor.get(),
                    [length](gfx::BitmapContext& c) {
                        DecorFX::rod(c, {0, 0}, {0, -length}, 1.5);
                        c.setFillColor(kGold.cg());
@@ -45,20 +45,20 @@ layers::LayerRef filmDecoration() {
     DecorBuild::swing(*pendant(*host, {100, 85}, 28), 0, 20, 1.2, 0, 0.3, kNow, fixed);
     // The lamps hang along a wire; the programme starts with a chase (two steps a second).
     std::vector<LightShow::Lamp> lamps;
-    const gfx::ImageRef glow = DecorFX::blob(DecorFX::RGB::hex(0xFF3344), 16, 3, kScale);
+    const gfx::ImageRef glow = DecorFX::blob(DecorFX::RGB::hex(0xFF3344), 16, 3, kKitFilmScale);
     for (int i = 0; i < 10; ++i) {
         const gfx::Point at{150 + 24.0 * i, 74};
-        lamps.push_back({.layer = DecorFX::spriteLayer(glow, 16, at, kScale), .x = at.x});
+        lamps.push_back({.layer = DecorFX::spriteLayer(glow, 16, at, kKitFilmScale), .x = at.x});
         host->addSublayer(lamps.back().layer);
     }
     SeededRandom rng(21);
     LightShow::run(lamps, {LightShow::Mode::chase, LightShow::Mode::wave}, 0.1, 400, 8, rng, kNow,
                    "blink");
     // Three painted bolts, crackling at 6 frames a second.
-    const layers::LayerRef bolt =
-        DecorFX::paintStrip({150, 10, 240, 46}, 3, kScale, *host, [&rng](gfx::BitmapContext& c, int) {
+    const layers::LayerRef bolt = DecorFX::paintStrip(
+        {150, 10, 240, 46}, 3, kKitFilmScale, *host, [&rng](gfx::BitmapContext& c, int) {
             const auto points = DecorFX::boltPoints({155, 40}, {385, 40}, 14, 10, rng);
-            DecorFX::drawBolt(c, points, DecorFX::RGB::hex(0x66AAFF), 1.2, kScale);
+            DecorFX::drawBolt(c, points, DecorFX::RGB::hex(0x66AAFF), 1.2, kKitFilmScale);
         });
     DecorFX::crackle(*bolt, 3, 6, 0, kNow);
     return host;
@@ -90,7 +90,8 @@ TEST(DecorKitFilm, TenMomentsOfATestDecorationShowItsMotion) {
     const layers::LayerRef host = filmDecoration();
     std::vector<gfx::ImageRef> frames;
     for (int i = 0; i < 10; ++i)
-        frames.push_back(layers::Renderer::renderImage(*host, kScale, {.mediaTime = kNow + 0.25 * i}));
+        frames.push_back(
+            layers::Renderer::renderImage(*host, kKitFilmScale, {.mediaTime = kNow + 0.25 * i}));
     const int w = frames[0]->width(), h = frames[0]->height();
     auto sheet = gfx::BitmapContext::makePixels(2 * w + 6, 5 * (h + 6));
     ASSERT_TRUE(sheet);
@@ -107,18 +108,21 @@ TEST(DecorKitFilm, TenMomentsOfATestDecorationShowItsMotion) {
     // The breeze pendant (left of x = 70 pt) swings across its rest position.
     double lo = 1e9, hi = -1;
     for (const auto& f : frames) {
-        const double column = bobColumn(*f, static_cast<int>(70 * kScale));
+        const double column = bobColumn(*f, static_cast<int>(70 * kKitFilmScale));
         ASSERT_GE(column, 0);
         lo = std::min(lo, column);
         hi = std::max(hi, column);
     }
     EXPECT_GT(hi - lo, 15);
     // The rocking pendant, the lamps and the bolt change between frames half a second apart.
-    const gfx::PixelRect rocking{static_cast<int>(70 * kScale), 0, static_cast<int>(60 * kScale), h};
-    const gfx::PixelRect lamps{static_cast<int>(140 * kScale), 0, static_cast<int>(250 * kScale),
-                               static_cast<int>(25 * kScale)};
-    const gfx::PixelRect bolt{static_cast<int>(150 * kScale), static_cast<int>(40 * kScale),
-                              static_cast<int>(240 * kScale), static_cast<int>(40 * kScale)};
+    const gfx::PixelRect rocking{static_cast<int>(70 * kKitFilmScale), 0,
+                                 static_cast<int>(60 * kKitFilmScale), h};
+    const gfx::PixelRect lamps{static_cast<int>(140 * kKitFilmScale), 0,
+                               static_cast<int>(250 * kKitFilmScale),
+                               static_cast<int>(25 * kKitFilmScale)};
+    const gfx::PixelRect bolt{
+        static_cast<int>(150 * kKitFilmScale), static_cast<int>(40 * kKitFilmScale),
+        static_cast<int>(240 * kKitFilmScale), static_cast<int>(40 * kKitFilmScale)};
     for (int i = 0; i + 2 < 10; i += 2) {
         EXPECT_TRUE(regionDiffers(*frames[i], *frames[i + 2], rocking)) << i;
         EXPECT_TRUE(regionDiffers(*frames[i], *frames[i + 2], lamps)) << i;

@@ -39,7 +39,7 @@ DecorSprite stripSprite(int frames, int w = 4, int h = 6) {
                        .restFrame = frames > 1 ? 1 : 0};
 }
 
-const layers::KeyframeAnimation* keyframes(const layers::Layer& layer, const std::string& key) {
+const layers::KeyframeAnimation* findKeyframes(const layers::Layer& layer, const std::string& key) {
     return dynamic_cast<const layers::KeyframeAnimation*>(layer.animation(key).get());
 }
 
@@ -78,7 +78,7 @@ TEST_F(DecorKitTest, AStripPlaysAtItsRateAndAOneFrameSpriteIsLeftAlone) {
     for (const Case& c : cases) {
         layers::Layer layer;
         DecorKit::playStrip(layer, stripSprite(c.frames), c.fps, 0.5, 100);
-        const auto* strip = keyframes(layer, "strip");
+        const auto* strip = findKeyframes(layer, "strip");
         ASSERT_NE(strip, nullptr) << c.frames;
         EXPECT_EQ(strip->values.size(), static_cast<std::size_t>(c.frames));
         EXPECT_EQ(strip->calculationMode, layers::CalculationMode::Discrete);
@@ -187,7 +187,7 @@ TEST_F(DecorKitTest, ASwaySamplesTwelveTimesASecondAndAtLeastTwentyFourSteps) {
         layers::Layer layer;
         DecorKit::sway(layer, {{.deg = 10, .period = c.loop, .phase = 0}}, c.loop, nullptr, "sway",
                        7);
-        const auto* turn = keyframes(layer, "sway");
+        const auto* turn = findKeyframes(layer, "sway");
         ASSERT_NE(turn, nullptr);
         EXPECT_EQ(turn->values.size(), c.values) << c.loop;
         EXPECT_TRUE(turn->additive);
@@ -201,8 +201,8 @@ TEST_F(DecorKitTest, ASwaysEnvelopeScalesEveryAngle) {
     const std::vector<DecorKit::SwayTerm> terms{{.deg = 20, .period = 4, .phase = 0.3}};
     DecorKit::sway(plain, terms, 4, nullptr, "s", 0);
     DecorKit::sway(halved, terms, 4, [](double) { return 0.5; }, "s", 0);
-    const auto* a = keyframes(plain, "s");
-    const auto* b = keyframes(halved, "s");
+    const auto* a = findKeyframes(plain, "s");
+    const auto* b = findKeyframes(halved, "s");
     EXPECT_NEAR(layers::asNumber(a->values[0]), 20 * std::sin(0.3) * std::numbers::pi / 180, 1e-12);
     for (std::size_t i = 0; i < a->values.size(); ++i)
         EXPECT_NEAR(layers::asNumber(b->values[i]), 0.5 * layers::asNumber(a->values[i]), 1e-12);
@@ -222,8 +222,8 @@ TEST_F(DecorKitTest, APendulumFurtherAlongTheBarMeetsTheBreezeLater) {
     layers::Layer near, far;
     DecorKit::pendulum(near, 0, 12, 0, 70, 100, script.uniform());
     DecorKit::pendulum(far, 0, 12, 140, 70, 100, script.uniform());
-    const auto* a = keyframes(near, "sway");
-    const auto* b = keyframes(far, "sway");
+    const auto* a = findKeyframes(near, "sway");
+    const auto* b = findKeyframes(far, "sway");
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->values.size(), 301u);  // 6 × 50 s + 1
     EXPECT_DOUBLE_EQ(a->duration, 50);
@@ -253,7 +253,7 @@ TEST_F(DecorKitTest, ATwinkleLastsAtLeastTwoAndAHalfSeconds) {
         Script script{.values = c.draws};
         layers::Layer layer;
         DecorKit::twinkle(layer, 30, c.period, 60, 0.2, c.sparkle, 100, script.uniform());
-        const auto* dip = keyframes(layer, "twinkle");
+        const auto* dip = findKeyframes(layer, "twinkle");
         ASSERT_NE(dip, nullptr);
         EXPECT_DOUBLE_EQ(dip->duration, c.duration) << c.period << c.sparkle;
         EXPECT_DOUBLE_EQ(dip->beginTime, c.begin) << c.period << c.sparkle;

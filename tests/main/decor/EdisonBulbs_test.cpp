@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kT = 31;
 
-std::string manifest(const std::string& top, const std::string& items) {
+std::string bulbsManifest(const std::string& top, const std::string& items) {
     return R"({"px_per_pt": 3,
       "cord": {"strokes": [{"color": "#1b1410", "width_pt": 0.95}]},
       "thread_pt_by_kind": {"st64": {"normal": [1.5, 4], "deep": [1.5, 11]},
@@ -48,9 +48,11 @@ struct Lamp {
 class EdisonBulbsTest : public LightStringsTest {
   protected:
     std::shared_ptr<DecorPack> pack(const std::string& top = "", const std::string& items = "") {
-        return fixture("edison", manifest(top, items),
-                       {{"st64.png", blob(4, 8, 0xffb040)}, {"t45.png", blob(3, 9, 0xffc060)},
-                        {"g40.png", blob(4, 4, 0xffa030)}, {"g95.png", blob(8, 9, 0xffd080)},
+        return fixture("edison", bulbsManifest(top, items),
+                       {{"st64.png", blob(4, 8, 0xffb040)},
+                        {"t45.png", blob(3, 9, 0xffc060)},
+                        {"g40.png", blob(4, 4, 0xffa030)},
+                        {"g95.png", blob(8, 9, 0xffd080)},
                         {"canopy.png", blob(3, 2, 0x222222)}});
     }
     static std::vector<Lamp> lamps(const layers::Layer& box, const DecorPack& p, double k) {

@@ -17,7 +17,7 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kT = 31;
+constexpr double kFairyT = 31;
 
 struct Options {
     std::string strands = R"("front": {"span_pt": [90, 90], "step_pt": [30, 30], "first_pt": 4})";
@@ -25,7 +25,7 @@ struct Options {
     double jarDepth = 6;
 };
 
-std::string manifest(const Options& o) {
+std::string fairyManifest(const Options& o) {
     return R"({"px_per_pt": 3,
       "strands": {)" + o.strands + R"(},
       "wire": {"strokes": [{"color": "#5c3214", "width_pt": 0.55}]},
@@ -49,7 +49,7 @@ std::string manifest(const Options& o) {
 class FairyLightsTest : public LightStringsTest {
   protected:
     std::shared_ptr<DecorPack> pack(const Options& o = {}) {
-        return fixture("fairy", manifest(o),
+        return fixture("fairy", fairyManifest(o),
                        {{"seed.png", blob(2, 3, 0xffd080)}, {"flare.png", blob(5, 5, 0xffffff)},
                         {"dew.png", blob(3, 4, 0xffe0a0)}, {"jar.png", blob(4, 6, 0x80c0a0, 2)},
                         {"hook.png", blob(2, 3, 0x553311)}, {"fly.png", blob(1.5, 1.5, 0xeeff66)}});
@@ -65,7 +65,7 @@ TEST_F(FairyLightsTest, AllOfOneOrTwoFlaresSparkleThreeOfUpToElevenAndAQuarterOf
     const auto p = pack();
     std::set<std::string> seen;
     for (const double W : {40.0, 60.0, 120.0, 200.0, 700.0, 1500.0}) {
-        const auto box = build(DecorBuild::fairy, *p, W, kT, 1);
+        const auto box = build(DecorBuild::fairy, *p, W, kFairyT, 1);
         const std::size_t n = sprites(*box, *p, isFlare).size();
         const std::size_t m = animated(box, "sparkle").size();
         const std::size_t expected = n < 3 ? n : n >= 12 ? n / 4 : 3;
@@ -82,13 +82,13 @@ TEST_F(FairyLightsTest, AJarThatWouldHangTooDeepBecomesABeadAtTheSameX) {
     Options deep = fits;
     deep.jarDepth = 30;
     const auto pFits = pack(fits);
-    const auto hung = build(DecorBuild::fairy, *pFits, 400, kT, 1);
+    const auto hung = build(DecorBuild::fairy, *pFits, 400, kFairyT, 1);
     const auto jars = sprites(*hung, *pFits, [](const std::string& s) { return s == "jar"; });
     ASSERT_FALSE(jars.empty());
     const double jarX = jars.front().at.x;
 
     const auto pDeep = pack(deep);
-    const auto box = build(DecorBuild::fairy, *pDeep, 400, kT, 1);
+    const auto box = build(DecorBuild::fairy, *pDeep, 400, kFairyT, 1);
     EXPECT_TRUE(sprites(*box, *pDeep, [](const std::string& s) { return s == "jar"; }).empty());
     const auto beads = sprites(*box, *pDeep, [](const std::string& s) { return s == "seed_warm"; });
     EXPECT_TRUE(std::any_of(beads.begin(), beads.end(),
@@ -105,18 +105,19 @@ TEST_F(FairyLightsTest, EachStringDecidesAboutTheNotchWithItsOwnGap) {
     pack(both);
     // k = 0.5: the front string's cut lies 6.8 pt left of the notch, the back string's 10.2 pt;
     // the margins are 2 to 5 pt, so at x0 = 42 only the front string has more than 30 pt.
-    const NotchHug notch{.x0 = 42, .x1 = 200, .bottom = kT, .top = kT + 20};
+    const NotchHug notch{.x0 = 42, .x1 = 200, .bottom = kFairyT, .top = kFairyT + 20};
     auto host = std::make_shared<layers::Layer>();
     host->setFrame({0, 0, 400, 60});
-    ASSERT_TRUE(Decor::build(BarDecor::fairy, host, 400, kT + 0.5, 15.75, 2, notch, std::nullopt));
-    EXPECT_GT(wireTop(*child(*host, "front string")), kT + 10) << "rings the notch";
-    EXPECT_LE(wireTop(*child(*host, "back string")), kT + 0.5) << "runs straight under it";
+    ASSERT_TRUE(
+        Decor::build(BarDecor::fairy, host, 400, kFairyT + 0.5, 15.75, 2, notch, std::nullopt));
+    EXPECT_GT(wireTop(*child(*host, "front string")), kFairyT + 10) << "rings the notch";
+    EXPECT_LE(wireTop(*child(*host, "back string")), kFairyT + 0.5) << "runs straight under it";
     const auto p = DecorPack::named("fairy");
     ASSERT_TRUE(p);
     const auto ring = [&](const std::string& string) {
         int n = 0;
         for (const auto& bead : sprites(*child(*host, string), *p, [](const std::string&) { return true; }))
-            n += bead.layer->position().y > kT + 1;
+            n += bead.layer->position().y > kFairyT + 1;
         return n;
     };
     EXPECT_GT(ring("front string"), 3);
@@ -128,7 +129,7 @@ TEST_F(FairyLightsTest, TheLightsSparkleRunAndEscapeUnderTheirKeysAtTheirTimes) 
     o.strands = R"("back": {"span_pt": [90, 90]}, "front": {"span_pt": [90, 90], "step_pt": [9, 9]})";
     o.items += R"(, "jar_first_pt": 20)";
     const auto p = pack(o);
-    const auto box = build(DecorBuild::fairy, *p, 500, kT, 1, 7, 100, fixedUniform(0.5));
+    const auto box = build(DecorBuild::fairy, *p, 500, kFairyT, 1, 7, 100, fixedUniform(0.5));
     // Every bead runs the light programme, between 0.04 and 1.
     const auto beads = sprites(*box, *p, [](const std::string& s) { return s == "seed_warm"; });
     ASSERT_FALSE(beads.empty());
@@ -193,7 +194,7 @@ TEST_F(FairyLightsTest, StepsAndSpansThatAreNotPositiveFallBackWithOneLogLine) {
         Options o;
         o.strands = c.strands;
         const auto p = pack(o);
-        const auto box = build(DecorBuild::fairy, *p, 500, kT, 1);
+        const auto box = build(DecorBuild::fairy, *p, 500, kFairyT, 1);
         const auto beads = sprites(*box, *p, [](const std::string& s) { return s == "seed_warm"; });
         EXPECT_GT(beads.size(), 20u);
         EXPECT_LT(beads.size(), 80u) << "the default step of 8 to 11 pt";

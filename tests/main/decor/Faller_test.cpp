@@ -12,9 +12,9 @@
 namespace tessaline {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kFallDegree = std::numbers::pi / 180;
 
-DecorSprite strip(int frames, double fps, std::optional<bool> loop = std::nullopt) {
+DecorSprite fallerStrip(int frames, double fps, std::optional<bool> loop = std::nullopt) {
     DecorSprite s{.image = gfx::Image::filled(frames * 4, 6, gfx::Color::white()),
                   .frames = frames,
                   .fps = fps,
@@ -23,7 +23,7 @@ DecorSprite strip(int frames, double fps, std::optional<bool> loop = std::nullop
     return s;
 }
 
-DecorKit::Uniform fixed(double value) {
+DecorKit::Uniform constantUniform(double value) {
     return [value](double, double) { return value; };
 }
 
@@ -62,7 +62,7 @@ Built fall(const DecorBuild::Fall& f, double draw = 0) {
     Built b;
     b.layer->setPosition({50, 30});
     b.layer->setOpacity(0);
-    DecorBuild::faller(*b.layer, f, fixed(draw));
+    DecorBuild::faller(*b.layer, f, constantUniform(draw));
     b.group = dynamic_cast<const layers::AnimationGroup*>(b.layer->animation("fall").get());
     return b;
 }
@@ -102,7 +102,8 @@ TEST(Faller, EachSampledMotionHasTwentySevenKeyTimesAndTheOpacitySix) {
     // The sampled values: drop 5t, drift 3t, spin 90°/s, all at size factor 2, at t = 2.4.
     EXPECT_NEAR(layers::asNumber(b.child("position.y")->values[25]), -5 * 2.4 * 2, 1e-9);
     EXPECT_NEAR(layers::asNumber(b.child("position.x")->values[25]), 3 * 2.4 * 2, 1e-9);
-    EXPECT_NEAR(layers::asNumber(b.child("transform.rotation.z")->values[25]), 2.4 * 90 * kDeg, 1e-9);
+    EXPECT_NEAR(layers::asNumber(b.child("transform.rotation.z")->values[25]),
+                2.4 * 90 * kFallDegree, 1e-9);
 }
 
 TEST(Faller, TheDropIsHeldAtTheFloorButNeverBelowTwoPoints) {
@@ -170,7 +171,7 @@ std::vector<int> frames(const layers::KeyframeAnimation& steps, int n) {
 }
 
 TEST(Faller, AStripThatDoesNotLoopPlaysOnceAndHoldsItsLastFrame) {
-    const DecorSprite once = strip(4, 5, false);
+    const DecorSprite once = fallerStrip(4, 5, false);
     DecorBuild::Fall f = basicFall();
     f.strip = &once;
     const Built b = fall(f, 2.5);  // the start frame a loop would use: ignored
@@ -191,7 +192,7 @@ TEST(Faller, AStripThatDoesNotLoopPlaysOnceAndHoldsItsLastFrame) {
 
 TEST(Faller, ALoopingStripStartsAtTheDrawnFrameAndWraps) {
     for (const std::optional<bool> loop : {std::optional<bool>{}, std::optional<bool>{true}}) {
-        const DecorSprite looping = strip(4, 5, loop);
+        const DecorSprite looping = fallerStrip(4, 5, loop);
         DecorBuild::Fall f = basicFall();
         f.life = 1.2;
         f.strip = &looping;
@@ -214,7 +215,7 @@ TEST(Faller, StillSpritesAndTooShortFallsStepNoFrames) {
         {4, std::nan(""), 2.4, 1, "a rate that is no number steps nothing"},
     };
     for (const Case& c : cases) {
-        const DecorSprite s = strip(c.frames, c.fps);
+        const DecorSprite s = fallerStrip(c.frames, c.fps);
         DecorBuild::Fall f = basicFall();
         f.life = c.life;
         f.strip = &s;

@@ -15,10 +15,10 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kT = 31;
+constexpr double kGarlandT = 31;
 
-std::string manifest(const std::string& itemRules, const std::string& motion = "",
-                     const std::string& wire = R"("span_pt": [112, 140])") {
+std::string garlandManifest(const std::string& itemRules, const std::string& motion = "",
+                            const std::string& wire = R"("span_pt": [112, 140])") {
     return R"({"px_per_pt": 3,
       "hooks": {"wire_rest_pt": 2.61, "margin_pt": [5, 12]},
       "wire": {)" + wire + R"(, "strokes": [{"color": "#173a20", "width_pt": 1.0}]},
@@ -43,10 +43,13 @@ class GarlandTest : public LightStringsTest {
   protected:
     std::shared_ptr<DecorPack> pack(const std::string& itemRules = "", const std::string& motion = "",
                                     const std::string& wire = R"("span_pt": [112, 140])") {
-        return fixture("garland", manifest(itemRules, motion, wire),
-                       {{"c6.png", blob(4, 6, 0xff0000)}, {"c7.png", blob(5, 7, 0x0000ff)},
-                        {"c9.png", blob(6, 8, 0x00ff00)}, {"hero.png", blob(8, 11, 0xffcc00, 2)},
-                        {"hero_low.png", blob(8, 11, 0x806000)}, {"hook.png", blob(3, 5, 0x333333)}});
+        return fixture("garland", garlandManifest(itemRules, motion, wire),
+                       {{"c6.png", blob(4, 6, 0xff0000)},
+                        {"c7.png", blob(5, 7, 0x0000ff)},
+                        {"c9.png", blob(6, 8, 0x00ff00)},
+                        {"hero.png", blob(8, 11, 0xffcc00, 2)},
+                        {"hero_low.png", blob(8, 11, 0x806000)},
+                        {"hook.png", blob(3, 5, 0x333333)}});
     }
 
     // The lit bulbs left to right as the bulbs layer holds them: (class, x in the box).
@@ -69,7 +72,8 @@ class GarlandTest : public LightStringsTest {
     layers::LayerRef viaFacade(double W, std::optional<NotchHug> notch, std::optional<double> pill) {
         auto host = std::make_shared<layers::Layer>();
         host->setFrame({0, 0, W, 70});
-        EXPECT_TRUE(Decor::build(BarDecor::garland, host, W, kT + 0.5, kT, 2, notch, pill));
+        EXPECT_TRUE(
+            Decor::build(BarDecor::garland, host, W, kGarlandT + 0.5, kGarlandT, 2, notch, pill));
         return pill ? host->sublayers().front() : host;
     }
 };
@@ -81,7 +85,7 @@ TEST_F(GarlandTest, ASmallBulbOrAGlobeNeverFollowsItselfOnTheSpans) {
     };
     for (const Case& c : {Case{R"("c6": 10, "c7": 0.2)", "c6"}, Case{R"("c9": 10, "c7": 0.2)", "c9"}}) {
         const auto p = pack(R"(, "weights": {)" + c.weights + "}");
-        const auto box = build(DecorBuild::garland, *p, 700, kT, 1);
+        const auto box = build(DecorBuild::garland, *p, 700, kGarlandT, 1);
         int repeatedCount = 0;
         std::string previous;
         for (const auto& [cls, x] : bulbs(*box, *p)) {
@@ -99,7 +103,7 @@ TEST_F(GarlandTest, ASmallBulbOrAGlobeNeverFollowsItselfOnTheSpans) {
 
 TEST_F(GarlandTest, APreviewIgnoresTheNotchAndThePillAndPutsTheFirstHeroFourteenPointsIn) {
     pack();
-    const NotchHug notch{.x0 = 60, .x1 = 100, .bottom = kT, .top = kT + 24};
+    const NotchHug notch{.x0 = 60, .x1 = 100, .bottom = kGarlandT, .top = kGarlandT + 24};
     const auto box = viaFacade(190, notch, 10);
     const auto p = DecorPack::named("garland");  // the facade's own load
     ASSERT_TRUE(p);
@@ -115,7 +119,7 @@ TEST_F(GarlandTest, APreviewIgnoresTheNotchAndThePillAndPutsTheFirstHeroFourteen
     const auto list = bulbs(*box, *p);
     const auto hero = std::find_if(list.begin(), list.end(), [](const auto& b) { return b.first == "hero"; });
     ASSERT_NE(hero, list.end());
-    const double k = kT / 31.5;
+    const double k = kGarlandT / 31.5;
     EXPECT_GE(hero->second, marginL + 14 * k);
     if (hero != list.begin()) {
         EXPECT_LT(std::prev(hero)->second, marginL + 14 * k);
@@ -135,14 +139,17 @@ TEST_F(GarlandTest, TheNotchIsFollowedOnlyWithMoreThanSixtyPointsOnBothSides) {
         SCOPED_TRACE(c.x0);
         auto host = std::make_shared<layers::Layer>();
         host->setFrame({0, 0, 500, 70});
-        const NotchHug notch{.x0 = c.x0, .x1 = c.x1, .bottom = kT + 0.5, .top = kT + 30};
-        ASSERT_TRUE(Decor::build(BarDecor::garland, host, 500, kT + 1.5, 31.5, 2, notch, std::nullopt));
-        EXPECT_EQ(wireBounds(*host).maxY() > kT + 10, c.follows);
+        const NotchHug notch{
+            .x0 = c.x0, .x1 = c.x1, .bottom = kGarlandT + 0.5, .top = kGarlandT + 30};
+        ASSERT_TRUE(Decor::build(BarDecor::garland, host, 500, kGarlandT + 1.5, 31.5, 2, notch,
+                                 std::nullopt));
+        EXPECT_EQ(wireBounds(*host).maxY() > kGarlandT + 10, c.follows);
         int above = 0;
         for (const auto& [cls, x] : bulbs(*host, *p)) above += x > c.x0 - 4 && x < c.x1 + 4;
         const auto holders = child(*host, "bulbs")->sublayers();
-        const bool ringBulbs = std::any_of(holders.begin(), holders.end(),
-                                           [](const auto& h) { return h->position().y > kT + 2; });
+        const bool ringBulbs = std::any_of(holders.begin(), holders.end(), [](const auto& h) {
+            return h->position().y > kGarlandT + 2;
+        });
         EXPECT_EQ(ringBulbs, c.follows);
         EXPECT_GT(above, 3) << "bulbs hang under the notch either way";
     }
@@ -150,7 +157,7 @@ TEST_F(GarlandTest, TheNotchIsFollowedOnlyWithMoreThanSixtyPointsOnBothSides) {
 
 TEST_F(GarlandTest, TheLightsDipFlickerAndShowUnderTheirKeysAtTheirTimes) {
     const auto p = pack();
-    const auto box = build(DecorBuild::garland, *p, 700, kT, 1, 7, 100, fixedUniform(0.5));
+    const auto box = build(DecorBuild::garland, *p, 700, kGarlandT, 1, 7, 100, fixedUniform(0.5));
     // The light programme: on every holder and on the heroes' lit bulbs, between 0.18 and 1.
     const auto shows = animated(box, "show");
     EXPECT_EQ(shows.size(), child(*box, "bulbs")->sublayers().size());
@@ -179,7 +186,8 @@ TEST_F(GarlandTest, TheLightsDipFlickerAndShowUnderTheirKeysAtTheirTimes) {
     // A flicker: the lit glass goes dark twice; a hero's dimmed look shows meanwhile (a hero at
     // every place makes sure the flicker meets heroes).
     const auto heroes = pack(R"(, "hero_first_pt": 1, "hero_every_pt": 1)");
-    const auto lit = build(DecorBuild::garland, *heroes, 700, kT, 1, 7, 100, fixedUniform(0.5));
+    const auto lit =
+        build(DecorBuild::garland, *heroes, 700, kGarlandT, 1, 7, 100, fixedUniform(0.5));
     const auto flickers = animated(lit, "flicker");
     ASSERT_FALSE(flickers.empty());
     bool heroSeen = false;
@@ -223,7 +231,7 @@ TEST_F(GarlandTest, ValuesThatWouldStopTheLayoutFallBackWithOneLogLine) {
                   "decor garland motion.speed_pt_s is not positive, default used"}}) {
         SCOPED_TRACE(c.wire + c.items + c.motion);
         const auto p = pack(c.items, c.motion, c.wire);
-        const auto box = build(DecorBuild::garland, *p, 260, kT, 1);
+        const auto box = build(DecorBuild::garland, *p, 260, kGarlandT, 1);
         if (!c.logged.empty()) {
             EXPECT_EQ(logCount(c.logged), 1);
         }

@@ -25,8 +25,8 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kBarH = 24;
-constexpr double kHang = 40;
+constexpr double kHangingBarH = 24;
+constexpr double kHangingDepth = 40;
 const double kFilm[] = {0, 3.5, 4.5, 5.0, 5.5, 6.0, 6.5, 7.5};
 
 class HangingOnDesktopTest : public DecorTest {
@@ -36,7 +36,7 @@ class HangingOnDesktopTest : public DecorTest {
         desktop_ = std::make_shared<desktop::Desktop>();
         desktop::ScreenSpec screen;
         screen.frame = {0, 0, 720, 84};  // the bar, the hang and a little wallpaper
-        screen.menuBarHeight = kBarH;
+        screen.menuBarHeight = kHangingBarH;
         desktop_->setScreens({screen});
         desktop::Desktop::install(desktop_);
         registerPackBuilder("sakura", DecorBuild::sakura);
@@ -46,7 +46,7 @@ class HangingOnDesktopTest : public DecorTest {
             std::filesystem::create_directory_symlink(shipped / id, resources / "Decor" / id);
         const desk::Screen s = desk::screens().front();
         width_ = s.frame.width();
-        const double height = kBarH + kHang;
+        const double height = kHangingBarH + kHangingDepth;
         host_ = std::make_shared<layers::Layer>();
         host_->setFrame({0, 0, width_, height});
         panel_ = std::make_unique<desk::Panel>(desk::Rect{0, s.frame.maxY() - height, width_, height},
@@ -96,7 +96,8 @@ class HangingOnDesktopTest : public DecorTest {
     Film film(BarDecor kind, const std::string& name, std::size_t fallingGroup) {
         background_ = shot();
         DecorPack::live = std::string(kind.rawValue());
-        EXPECT_TRUE(Decor::build(kind, host_, width_, kHang + 0.5, kHang, 1, std::nullopt, std::nullopt));
+        EXPECT_TRUE(Decor::build(kind, host_, width_, kHangingDepth + 0.5, kHangingDepth, 1,
+                                 std::nullopt, std::nullopt));
         Film out;
         double at = 0;
         for (const double t : kFilm) {

@@ -13,8 +13,6 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kT = kIcicleT;
-
 TEST_F(IcicleEdgeTest, TwoIcicleClustersAreBothLongAndThreeHaveALongOneInTheMiddle) {
     struct Case {
         std::string placement;
@@ -59,7 +57,7 @@ TEST_F(IcicleEdgeTest, OnlyATipOfTwelvePointsOrDeeperGetsTheStarGlint) {
         if (glint.empty()) continue;
         // The star sits at the deepest tip (x 2 of a 4-pt icicle anchored at its middle).
         const auto icicle = animated(box, "wave").front();
-        EXPECT_NEAR(glint.front()->position().y, kT - tip, tip * 0.08);
+        EXPECT_NEAR(glint.front()->position().y, kIcicleT - tip, tip * 0.08);
         EXPECT_NEAR(glint.front()->position().x, icicle->position().x, 0.2);
     }
 }

@@ -14,8 +14,7 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kT = kIcicleT;
-constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kIcicleDegree = std::numbers::pi / 180;
 
 TEST_F(IcicleEdgeTest, EventCountsAndIntervalsFollowTheBarsWidth) {
     struct Case {
@@ -68,8 +67,8 @@ TEST_F(IcicleEdgeTest, EventCountsAndIntervalsFollowTheBarsWidth) {
         // Glitter sparkles in the snow, unseen between its plays.
         for (const auto& g : animated(box, "once")) {
             EXPECT_EQ(g->opacity(), 0);
-            EXPECT_GE(g->position().y, kT - 1.6 * c.k - 1e-9);
-            EXPECT_LE(g->position().y, kT - 0.4 * c.k + 1e-9);
+            EXPECT_GE(g->position().y, kIcicleT - 1.6 * c.k - 1e-9);
+            EXPECT_LE(g->position().y, kIcicleT - 0.4 * c.k + 1e-9);
             EXPECT_GE(g->position().x, 0);
             EXPECT_LE(g->position().x, c.W);
         }
@@ -101,7 +100,7 @@ TEST_F(IcicleEdgeTest, DropsFormOnlyAtTipsNineToFourteenDeepAndFallToTheSameLine
             if (f.sprite == "long") longs.push_back(f.at.x);
         for (const auto& drop : drops) {
             // The tip lies 2 pt into a 4 pt wide icicle: under its centre.
-            EXPECT_NEAR(drop->position().y, kT - c.tip * k, 1e-9);
+            EXPECT_NEAR(drop->position().y, kIcicleT - c.tip * k, 1e-9);
             EXPECT_TRUE(std::any_of(longs.begin(), longs.end(), [&](double x) {
                 return std::fabs(x - drop->position().x) < 1e-9;
             }));
@@ -144,7 +143,7 @@ TEST_F(IcicleEdgeTest, ADropSwellsAtTheTipStretchesAndFalls) {
 }
 
 TEST_F(IcicleEdgeTest, ABrokenIcicleTipsOverFallsAndGrowsBackFromAQuarter) {
-    const double k = 0.8, tilt = 1.2 * kDeg;
+    const double k = 0.8, tilt = 1.2 * kIcicleDegree;
     auto icicle = std::make_shared<layers::Layer>();
     icicle->setPosition({10, 31});
     icicle->setTransform(layers::Transform3D::rotationZ(tilt));
@@ -169,7 +168,8 @@ TEST_F(IcicleEdgeTest, ABrokenIcicleTipsOverFallsAndGrowsBackFromAQuarter) {
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.t);
         const double at = 56 + m.t;
-        EXPECT_NEAR(sample(*icicle, "transform.rotation.z", at), tilt + m.turnDeg * kDeg, 1e-6);
+        EXPECT_NEAR(sample(*icicle, "transform.rotation.z", at), tilt + m.turnDeg * kIcicleDegree,
+                    1e-6);
         EXPECT_NEAR(sample(*icicle, "position.y", at) - 31, m.dy, 1e-6);
         EXPECT_NEAR(sample(*icicle, "opacity", at), m.opacity, 1e-6);
         EXPECT_NEAR(sample(*icicle, "transform.scale.y", at), m.length, 1e-6);
@@ -258,7 +258,7 @@ TEST_F(IcicleEdgeTest, AClumpHangsFromItsCentrePoint) {
         return found.empty() ? gfx::Point{} : found.front()->position();
     };
     const gfx::Point base = clumpAt("[4, 2]");
-    EXPECT_NEAR(base.y, kT - 2.6 + 2, 1e-9);
+    EXPECT_NEAR(base.y, kIcicleT - 2.6 + 2, 1e-9);
     for (const Case& c : cases) {
         const gfx::Point at = clumpAt(c.centre);
         EXPECT_NEAR(at.x - base.x, c.dx, 1e-9) << c.centre;

@@ -17,7 +17,7 @@ namespace {
 const char* kGust = R"({"what": "gust", "every_s": [35, 80]})";
 const char* kLetsGo = R"({"what": "leaf lets go", "every_s": [25, 60]})";
 
-std::string manifest(const std::string& motion, const std::string& placement = "") {
+std::string leavesManifest(const std::string& motion, const std::string& placement = "") {
     return R"({"px_per_pt": 3,
       "wire": {"end_y_pt": 1.2, "span_pt": [125, 175], "sag_pt": [4, 6.5],
                "strokes": [{"color": "#6b5232", "width_pt": 0.9}]},
@@ -37,7 +37,7 @@ std::string manifest(const std::string& motion, const std::string& placement = "
       }})";
 }
 
-std::map<std::string, gfx::ImageRef> sprites() {
+std::map<std::string, gfx::ImageRef> leafSprites() {
     const auto fill = [](gfx::BitmapContext& c, int) {
         c.setFillColor(gfx::Color::hex(0xc2470f));
         c.fillRect({0, 0, 40, 40});
@@ -71,7 +71,7 @@ class LeavesTest : public DecorTest {
         registerPackBuilder("leaves", DecorBuild::leaves);
     }
     Built build(const std::string& man, double W) {
-        writePack("leaves", man, sprites());
+        writePack("leaves", man, leafSprites());
         DecorPack::resetForTesting();
         const auto pack = DecorPack::named("leaves");
         EXPECT_TRUE(pack && pack->complete);
@@ -85,7 +85,7 @@ class LeavesTest : public DecorTest {
 };
 
 TEST_F(LeavesTest, AThreeHundredPointBarGetsFourDriftingLeavesAndAFlurryOfTen) {
-    const Built b = build(manifest(kGust), 300);
+    const Built b = build(leavesManifest(kGust), 300);
     // Without a "lets go" entry the falling layer holds the drifting leaves, the gust cycle's
     // fronts (2 × 12) and flurry, and the resting leaves that found a span.
     const auto periods = b.fallPeriods();
@@ -103,7 +103,7 @@ TEST_F(LeavesTest, AThreeHundredPointBarGetsFourDriftingLeavesAndAFlurryOfTen) {
 }
 
 TEST_F(LeavesTest, APreviewDropsNothingLooseButHungLeavesStillLetGo) {
-    const Built b = build(manifest(std::string(kGust) + "," + kLetsGo), 150);
+    const Built b = build(leavesManifest(std::string(kGust) + "," + kLetsGo), 150);
     EXPECT_EQ(b.resting(), 0);
     ASSERT_EQ(b.falling->sublayers().size(), 1u);  // one slot on a short bar, and its copy
     int gone = 0;
@@ -113,7 +113,7 @@ TEST_F(LeavesTest, APreviewDropsNothingLooseButHungLeavesStillLetGo) {
 }
 
 TEST_F(LeavesTest, AHungLeafStaysAwayTwentyToFortySecondsAndComesBackLater) {
-    const Built b = build(manifest(std::string(kGust) + "," + kLetsGo), 1440);
+    const Built b = build(leavesManifest(std::string(kGust) + "," + kLetsGo), 1440);
     int seen = 0;
     for (const auto& group : {b.leaves, b.accents})
         for (const auto& l : group->sublayers()) {
@@ -133,7 +133,7 @@ TEST_F(LeavesTest, AHungLeafStaysAwayTwentyToFortySecondsAndComesBackLater) {
 }
 
 TEST_F(LeavesTest, AnAccentFollowsEveryTwoToFourMainLeavesOnEverySpan) {
-    const Built b = build(manifest(kGust), 2000);
+    const Built b = build(leavesManifest(kGust), 2000);
     std::vector<double> joints;
     for (const auto& t : b.tacks->sublayers()) joints.push_back(t->position().x);
     ASSERT_GE(joints.size(), 10u);
@@ -164,7 +164,7 @@ TEST_F(LeavesTest, AnAccentFollowsEveryTwoToFourMainLeavesOnEverySpan) {
 }
 
 TEST_F(LeavesTest, HangingLeavesSwayAndTipOneAfterTheOtherInTheGust) {
-    const Built b = build(manifest(kGust), 900);
+    const Built b = build(leavesManifest(kGust), 900);
     const auto& leaves = b.leaves->sublayers();
     ASSERT_GT(leaves.size(), 20u);
     for (std::size_t i = 1; i < leaves.size(); ++i) {
@@ -178,7 +178,7 @@ TEST_F(LeavesTest, HangingLeavesSwayAndTipOneAfterTheOtherInTheGust) {
 }
 
 TEST_F(LeavesTest, APitchThatCannotAdvanceFallsBackToItsDefaultWithOneLogLine) {
-    const Built b = build(manifest(kGust, R"("pitch_pt": [0, 0])"), 600);
+    const Built b = build(leavesManifest(kGust, R"("pitch_pt": [0, 0])"), 600);
     EXPECT_EQ(logCount("decor leaves: placement.pitch_pt 0 ... 0 pt is below 1 pt, using 15 ... 20"), 1);
     EXPECT_GT(b.leaves->sublayers().size(), 10u);
     EXPECT_LT(b.leaves->sublayers().size(), 40u);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kScale = 2;
 constexpr double kBar = 24;   // the bar drawn above the top line
-constexpr double kHang = 31.5;
+constexpr double kSheetHang = 31.5;
 
 class LightStringsSheetTest : public LightStringsTest {
   protected:
@@ -36,22 +36,22 @@ class LightStringsSheetTest : public LightStringsTest {
     static layers::LayerRef scene(BarDecor kind, double W, std::optional<NotchHug> notch,
                                   std::optional<double> pill) {
         auto root = std::make_shared<layers::Layer>();
-        root->setBounds({0, 0, W, kHang + kBar});
+        root->setBounds({0, 0, W, kSheetHang + kBar});
         root->setBackgroundColor(gfx::Color::hex(0x6b7687));
         auto bar = std::make_shared<layers::Layer>();
-        bar->setFrame({0, kHang, W, kBar});
+        bar->setFrame({0, kSheetHang, W, kBar});
         bar->setBackgroundColor(gfx::Color::hex(0x1c2230));
         root->addSublayer(bar);
         auto host = std::make_shared<layers::Layer>();
-        host->setFrame({0, 0, W, kHang + kBar});
+        host->setFrame({0, 0, W, kSheetHang + kBar});
         root->addSublayer(host);
-        EXPECT_TRUE(Decor::build(kind, host, W, kHang + 0.5, kHang, kScale, notch, pill))
+        EXPECT_TRUE(Decor::build(kind, host, W, kSheetHang + 0.5, kSheetHang, kScale, notch, pill))
             << kind.rawValue();
         return root;
     }
 
     static NotchHug notchAt(double x0, double x1) {
-        return {.x0 = x0, .x1 = x1, .bottom = kHang, .top = kHang + kBar, .radius = 8};
+        return {.x0 = x0, .x1 = x1, .bottom = kSheetHang, .top = kSheetHang + kBar, .radius = 8};
     }
 
     static double brightness(const gfx::Image& image, int x, int y) {
@@ -106,9 +106,9 @@ TEST_F(LightStringsSheetTest, TheGarlandsChaseDarkensTheBulbsOfASpanFromItsLeftE
     ASSERT_TRUE(pack);
     const double W = 420;
     auto root = std::make_shared<layers::Layer>();
-    root->setBounds({0, 0, W, kHang + kBar});
+    root->setBounds({0, 0, W, kSheetHang + kBar});
     root->setBackgroundColor(gfx::Color::hex(0x1c2230));
-    const layers::LayerRef box = build(DecorBuild::garland, *pack, W, kHang + 0.5, 1, 11, 0);
+    const layers::LayerRef box = build(DecorBuild::garland, *pack, W, kSheetHang + 0.5, 1, 11, 0);
     root->addSublayer(box);
     // The chasing lamps of the first span, left to right, and when the dark spot passes them.
     std::vector<layers::LayerRef> chased;

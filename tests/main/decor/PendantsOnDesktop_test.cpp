@@ -25,8 +25,8 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kBarH = 24;
-constexpr double kHang = 40;
+constexpr double kPendantsBarH = 24;
+constexpr double kPendantsHang = 40;
 
 class PendantsOnDesktopTest : public DecorTest {
   protected:
@@ -35,14 +35,14 @@ class PendantsOnDesktopTest : public DecorTest {
         desktop_ = std::make_shared<desktop::Desktop>();
         desktop::ScreenSpec screen;
         screen.frame = {0, 0, 720, 84};
-        screen.menuBarHeight = kBarH;
+        screen.menuBarHeight = kPendantsBarH;
         desktop_->setScreens({screen});
         desktop::Desktop::install(desktop_);
         const auto shipped = testing_support::buildDir() / "Resources" / "Decor";
         for (const char* id : {"baubles", "stars", "icicles"})
             std::filesystem::create_directory_symlink(shipped / id, resources / "Decor" / id);
         width_ = desk::screens().front().frame.width();
-        const double height = kBarH + kHang;
+        const double height = kPendantsBarH + kPendantsHang;
         host_ = std::make_shared<layers::Layer>();
         host_->setFrame({0, 0, width_, height});
         panel_ = std::make_unique<desk::Panel>(desk::Rect{0, 84 - height, width_, height},
@@ -69,8 +69,8 @@ class PendantsOnDesktopTest : public DecorTest {
 
     void hang(BarDecor kind, double scale = 1) {
         DecorPack::live = std::string(kind.rawValue());
-        ASSERT_TRUE(Decor::build(kind, host_, width_, kHang + 0.5, kHang, scale, std::nullopt,
-                                 std::nullopt));
+        ASSERT_TRUE(Decor::build(kind, host_, width_, kPendantsHang + 0.5, kPendantsHang, scale,
+                                 std::nullopt, std::nullopt));
     }
 
     // Columns of each 180-pixel stretch of the screen under the bar that differ from `before`.
@@ -78,7 +78,7 @@ class PendantsOnDesktopTest : public DecorTest {
         std::vector<int> out(static_cast<std::size_t>(now.width() / 180), 0);
         for (int x = 0; x < now.width(); ++x) {
             bool changed = false;
-            for (int y = static_cast<int>(kBarH); y < 80 && !changed; ++y) {
+            for (int y = static_cast<int>(kPendantsBarH); y < 80 && !changed; ++y) {
                 const gfx::Color p = now.color(x, y);
                 const gfx::Color q = before.color(x, y);
                 changed = std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.25;
@@ -126,7 +126,7 @@ TEST_F(PendantsOnDesktopTest, ATurningBaubleStepsThroughItsStrip) {
     holder->removeAllAnimations();
     const gfx::Point at = holder->convertPoint({0, 0}, nullptr);
     const int left = std::clamp(static_cast<int>(at.x) - 16, 0, static_cast<int>(width_) - 32);
-    const gfx::PixelRect box{3 * left, 3 * static_cast<int>(kBarH), 96, 120};
+    const gfx::PixelRect box{3 * left, 3 * static_cast<int>(kPendantsBarH), 96, 120};
     constexpr int kFrames = 8;
     auto sheet = gfx::BitmapContext::makePixels(kFrames * 96, 120);
     sheet->setFillColor(gfx::Color::hex(0x2a2f3a));

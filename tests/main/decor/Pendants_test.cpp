@@ -18,7 +18,7 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kT = 31;
+constexpr double kPendantsT = 31;
 
 void pendantsBuilder(const DecorPack& pack, layers::Layer& box, double W, double T, double k,
                      double scale, SeededRandom& rng, double now, const DecorKit::Uniform& draw) {
@@ -26,7 +26,7 @@ void pendantsBuilder(const DecorPack& pack, layers::Layer& box, double W, double
 }
 
 // `top` is spliced into the manifest's top level, `clusters` into "pendants" → "clusters".
-std::string manifest(const std::string& top = "", const std::string& clusters = "") {
+std::string pendantsManifest(const std::string& top = "", const std::string& clusters = "") {
     return R"({"px_per_pt": 3,
       "threads": {"silk": {"strokes": [{"color": "#d8c08a", "width_pt": 0.5}]}},
       "hardware": {"cap": {"thread_top_pt": 1.0, "sprite": "cap"}},
@@ -69,7 +69,7 @@ class PendantsTest : public LightStringsTest {
     }
     std::shared_ptr<DecorPack> pack(const std::string& top = "", const std::string& clusters = "",
                                     const std::string& id = "baubles") {
-        return fixture(id, manifest(top, clusters),
+        return fixture(id, pendantsManifest(top, clusters),
                        {{"ball.png", blob(6, 7, 0xc03030)},
                         {"foil.png", blob(6, 7, 0xd0b040, 4)},
                         {"hero.png", blob(10, 12, 0x3050c0, 4)},
@@ -77,7 +77,7 @@ class PendantsTest : public LightStringsTest {
     }
     layers::LayerRef row(const DecorPack& p, double W, double k = 1, std::uint64_t seed = 7,
                          const DecorKit::Uniform& draw = fixedUniform(0.5)) {
-        return build(pendantsBuilder, p, W, kT, k, seed, 100, draw);
+        return build(pendantsBuilder, p, W, kPendantsT, k, seed, 100, draw);
     }
     int stallLines() const {
         const auto lines = logLines();

@@ -13,7 +13,7 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kScale = 2;
+constexpr double kFilmScale = 2;
 
 class ProceduralFilm : public ProceduralTest {};
 
@@ -37,12 +37,13 @@ int differing(const gfx::Image& a, const gfx::Image& b) {
 
 TEST_F(ProceduralFilm, TheNeonTubesFirstFlickerDarkensAStretchAndLightsItAgain) {
     const double t0 = base::mediaTime();
-    const auto host = build(BarDecor::neon, 640, 31.5, kScale);
-    const int row = static_cast<int>(std::lround((host->bounds().height() - (32 - 6)) * kScale));
+    const auto host = build(BarDecor::neon, 640, 31.5, kFilmScale);
+    const int row =
+        static_cast<int>(std::lround((host->bounds().height() - (32 - 6)) * kFilmScale));
     std::vector<gfx::ImageRef> frames;
     std::vector<int> lit;
     for (int i = 0; i < 10; ++i) {
-        frames.push_back(picture(*host, kScale, t0 + 4.3 + 0.2 * i));
+        frames.push_back(picture(*host, kFilmScale, t0 + 4.3 + 0.2 * i));
         lit.push_back(brightInRow(*frames.back(), row));
     }
     sheet(frames, "neon-flicker-film");
@@ -55,9 +56,9 @@ TEST_F(ProceduralFilm, TheNeonTubesFirstFlickerDarkensAStretchAndLightsItAgain) 
 
 TEST_F(ProceduralFilm, ThePixelRainsFirstWaveAppearsShiversAndFalls) {
     const double t0 = base::mediaTime();
-    const auto host = build(BarDecor::pixels, 640, 31.5, kScale);
+    const auto host = build(BarDecor::pixels, 640, 31.5, kFilmScale);
     std::vector<gfx::ImageRef> frames;
-    for (int i = 0; i < 10; ++i) frames.push_back(picture(*host, kScale, t0 + 3.4 + 0.25 * i));
+    for (int i = 0; i < 10; ++i) frames.push_back(picture(*host, kFilmScale, t0 + 3.4 + 0.25 * i));
     sheet(frames, "pixel-rain-film");
     // The rainbow bar: twelve pixels 6 rows under the bar line, from 3.5 s.
     EXPECT_GT(differing(*frames[0], *frames[1]), 12 * 4 * 4);

@@ -22,8 +22,8 @@
 namespace tessaline::testing {
 namespace {
 
-constexpr double kBarH = 37;
-constexpr double kHang = 32;
+constexpr double kProceduralBarH = 37;
+constexpr double kProceduralHang = 32;
 constexpr double kWidth = 860;
 
 class ProceduralOnDesktop : public ProceduralTest {
@@ -34,11 +34,11 @@ class ProceduralOnDesktop : public ProceduralTest {
         desktop::ScreenSpec screen;
         screen.frame = {0, 0, kWidth, 160};
         screen.notchWidth = 160;
-        screen.menuBarHeight = kBarH;
+        screen.menuBarHeight = kProceduralBarH;
         desktop_->setScreens({screen});
         desktop::Desktop::install(desktop_);
         screen_ = desk::screens().front();
-        const double height = kBarH + kHang;
+        const double height = kProceduralBarH + kProceduralHang;
         root_ = std::make_shared<layers::Layer>();
         root_->setFrame({0, 0, kWidth, height});
         host_ = std::make_shared<layers::Layer>();
@@ -87,7 +87,8 @@ TEST_F(ProceduralOnDesktop, EachDecorationHangsUnderTheBarAndTheHuggingOnesRingT
     const gfx::ImageRef bare = shot();
     ASSERT_TRUE(bare);
     const double x0 = screen_.auxiliaryTopLeftArea->maxX(), x1 = screen_.auxiliaryTopRightArea->minX();
-    const auto hug = Decor::hugSpec(BarGeometry::Range{x0, x1}, true, kBarH, kHang, screen_);
+    const auto hug =
+        Decor::hugSpec(BarGeometry::Range{x0, x1}, true, kProceduralBarH, kProceduralHang, screen_);
     ASSERT_TRUE(hug);
     struct Case {
         BarDecor kind;
@@ -99,13 +100,16 @@ TEST_F(ProceduralOnDesktop, EachDecorationHangsUnderTheBarAndTheHuggingOnesRingT
                                   {BarDecor::pixels, std::nullopt, std::nullopt},  {BarDecor::cables, 10.0, true}};
     std::vector<gfx::ImageRef> strips;
     const int w = bare->width();
-    const gfx::PixelRect under{0, static_cast<int>(kBarH) + 1, w, static_cast<int>(kHang) - 2};
-    const gfx::PixelRect below{0, static_cast<int>(kBarH + kHang) + 2, w, 40};
+    const gfx::PixelRect under{0, static_cast<int>(kProceduralBarH) + 1, w,
+                               static_cast<int>(kProceduralHang) - 2};
+    const gfx::PixelRect below{0, static_cast<int>(kProceduralBarH + kProceduralHang) + 2, w, 40};
     // Beside the notch, over the bar: only a decoration that rings the notch draws there.
-    const gfx::PixelRect beside{static_cast<int>(x0) - 14, 4, 12, static_cast<int>(kBarH) - 8};
+    const gfx::PixelRect beside{static_cast<int>(x0) - 14, 4, 12,
+                                static_cast<int>(kProceduralBarH) - 8};
     for (const Case& c : cases) {
         DecorPack::live = std::string(c.kind.rawValue());
-        ASSERT_TRUE(Decor::build(c.kind, host_, kWidth, kHang + 0.5, kHang, screen_.backingScaleFactor, hug, c.pill))
+        ASSERT_TRUE(Decor::build(c.kind, host_, kWidth, kProceduralHang + 0.5, kProceduralHang,
+                                 screen_.backingScaleFactor, hug, c.pill))
             << c.kind.rawValue();
         advance(4.4);  // lit, and the first events under way
         const gfx::ImageRef running = shot();
@@ -114,7 +118,8 @@ TEST_F(ProceduralOnDesktop, EachDecorationHangsUnderTheBarAndTheHuggingOnesRingT
         if (c.ringsNotch) {
             EXPECT_EQ(changed(*bare, *running, beside) > 0, *c.ringsNotch) << c.kind.rawValue();
         }
-        strips.push_back(gfx::crop(*running, {0, 0, w, static_cast<int>(kBarH + kHang) + 6}));
+        strips.push_back(gfx::crop(
+            *running, {0, 0, w, static_cast<int>(kProceduralBarH + kProceduralHang) + 6}));
     }
     sheet(strips, "procedural-on-desktop");
 }

@@ -13,8 +13,8 @@
 namespace tessaline::testing {
 namespace {
 
-std::string manifest(const std::string& twigs, const std::string& motion,
-                     const std::string& tile = "100") {
+std::string sakuraManifest(const std::string& twigs, const std::string& motion,
+                           const std::string& tile = "100") {
     return R"({"px_per_pt": 3,
       "tiles": {"sprites": ["branch_a"], "tile_pt": )" + tile + R"(},
       "twigs": {)" + twigs + R"(},
@@ -32,7 +32,7 @@ std::string manifest(const std::string& twigs, const std::string& motion,
 const char* kTwigs = R"("fill_probability": 0.5, "weights": {"twig_a": 1})";
 const char* kShake = R"({"type": "event", "what": "shake", "every_s": [30, 80]})";
 
-std::map<std::string, gfx::ImageRef> sprites() {
+std::map<std::string, gfx::ImageRef> sakuraSprites() {
     const auto fill = [](gfx::BitmapContext& c, int) {
         c.setFillColor(gfx::Color::hex(0xf4a7b9));
         c.fillRect({0, 0, 300, 40});
@@ -42,7 +42,7 @@ std::map<std::string, gfx::ImageRef> sprites() {
             {"petal.png", DecorTest::strip(2, 6, 6, fill)}};
 }
 
-struct Built {
+struct SakuraBuilt {
     layers::LayerRef twigs, branch, petals;
 
     // Petals falling in the breeze loop (the twigs' gusts share its period) and the others.
@@ -59,8 +59,8 @@ class SakuraTest : public DecorTest {
         DecorTest::SetUp();
         registerPackBuilder("sakura", DecorBuild::sakura);
     }
-    Built build(const std::string& man, double W, double hang = 31.5) {
-        writePack("sakura", man, sprites());
+    SakuraBuilt build(const std::string& man, double W, double hang = 31.5) {
+        writePack("sakura", man, sakuraSprites());
         DecorPack::resetForTesting();
         const auto pack = DecorPack::named("sakura");
         EXPECT_TRUE(pack && pack->complete);
@@ -69,12 +69,12 @@ class SakuraTest : public DecorTest {
         EXPECT_TRUE(DecorBuild::build(*pack, *box, W, 40, hang, 2, rng, 100));
         const auto& s = box->sublayers();
         EXPECT_EQ(s.size(), 3u);
-        return s.size() == 3 ? Built{s[0], s[1], s[2]} : Built{};
+        return s.size() == 3 ? SakuraBuilt{s[0], s[1], s[2]} : SakuraBuilt{};
     }
 };
 
 TEST_F(SakuraTest, AThreeHundredPointBarGetsFourAmbientPetalsAndAFlurryOfTwelve) {
-    const Built b = build(manifest(kTwigs, ""), 300);
+    const SakuraBuilt b = build(sakuraManifest(kTwigs, ""), 300);
     ASSERT_FALSE(b.twigs->sublayers().empty());
     const int loop = b.loopPetals();
     EXPECT_EQ(loop, 3 * 5 * 8 + 12);  // three breezes shake 5 twigs of 8 petals, then the flurry
@@ -84,14 +84,14 @@ TEST_F(SakuraTest, AThreeHundredPointBarGetsFourAmbientPetalsAndAFlurryOfTwelve)
 }
 
 TEST_F(SakuraTest, AWideBarGetsAPetalPerHundredPointsAndALargerFlurry) {
-    const Built b = build(manifest(kTwigs, ""), 1440);
+    const SakuraBuilt b = build(sakuraManifest(kTwigs, ""), 1440);
     const int loop = b.loopPetals();
     EXPECT_EQ(loop, 120 + 36);
     EXPECT_EQ(static_cast<int>(b.petals->sublayers().size()) - loop, 15);
 }
 
 TEST_F(SakuraTest, APreviewHasNoBreezesButKeepsItsAmbientPetalsAndShakes) {
-    const Built b = build(manifest(kTwigs, kShake), 150);  // 150 pt at k = 1: a preview
+    const SakuraBuilt b = build(sakuraManifest(kTwigs, kShake), 150);  // 150 pt at k = 1: a preview
     ASSERT_FALSE(b.twigs->sublayers().empty());
     int shaking = 0;
     for (const auto& twig : b.twigs->sublayers()) {
@@ -107,7 +107,7 @@ TEST_F(SakuraTest, APreviewHasNoBreezesButKeepsItsAmbientPetalsAndShakes) {
 }
 
 TEST_F(SakuraTest, WithoutWeightsOnlyHeroTwigsGrowEveryOneHundredTwentyToTwoHundredFiftyPoints) {
-    const Built b = build(manifest(R"("fill_probability": 1)", ""), 2000);
+    const SakuraBuilt b = build(sakuraManifest(R"("fill_probability": 1)", ""), 2000);
     const auto& twigs = b.twigs->sublayers();
     ASSERT_GE(twigs.size(), 6u);
     for (std::size_t i = 1; i < twigs.size(); ++i) {
@@ -118,12 +118,13 @@ TEST_F(SakuraTest, WithoutWeightsOnlyHeroTwigsGrowEveryOneHundredTwentyToTwoHund
 }
 
 TEST_F(SakuraTest, OnlyAnEventEntryShakesAndNeverMoreSlotsThanTwigs) {
-    const Built quiet = build(manifest(kTwigs, R"({"type": "sway", "every_s": [1, 2]})"), 600);
+    const SakuraBuilt quiet =
+        build(sakuraManifest(kTwigs, R"({"type": "sway", "every_s": [1, 2]})"), 600);
     for (const auto& twig : quiet.twigs->sublayers()) EXPECT_EQ(twig->animation("shake"), nullptr);
 
     // Only heroes on a 300 pt bar, and a wide one: two slots each.
     for (const double W : {300.0, 1440.0}) {
-        const Built b = build(manifest(R"("weights": {})", kShake), W);
+        const SakuraBuilt b = build(sakuraManifest(R"("weights": {})", kShake), W);
         int shaking = 0;
         for (const auto& twig : b.twigs->sublayers()) shaking += twig->animation("shake") ? 1 : 0;
         EXPECT_GE(shaking, 1) << W;
@@ -132,7 +133,7 @@ TEST_F(SakuraTest, OnlyAnEventEntryShakesAndNeverMoreSlotsThanTwigs) {
 }
 
 TEST_F(SakuraTest, ATileTooShortToAdvanceFallsBackToItsDefaultWithOneLogLine) {
-    const Built b = build(manifest(kTwigs, "", "0.2"), 1440);
+    const SakuraBuilt b = build(sakuraManifest(kTwigs, "", "0.2"), 1440);
     EXPECT_EQ(logCount("decor sakura: tiles.tile_pt 0.200000 pt is below 10 pt, using 480"), 1);
     const auto& tiles = b.branch->sublayers();
     ASSERT_GE(tiles.size(), 3u);
@@ -141,13 +142,14 @@ TEST_F(SakuraTest, ATileTooShortToAdvanceFallsBackToItsDefaultWithOneLogLine) {
 }
 
 TEST_F(SakuraTest, TheBranchAndTwigsAreTheSameOnEveryBuild) {
-    const auto places = [](const Built& b) {
+    const auto places = [](const SakuraBuilt& b) {
         std::vector<gfx::Point> out;
         for (const auto& l : b.twigs->sublayers()) out.push_back(l->position());
         for (const auto& l : b.branch->sublayers()) out.push_back(l->position());
         return out;
     };
-    EXPECT_EQ(places(build(manifest(kTwigs, kShake), 900)), places(build(manifest(kTwigs, kShake), 900)));
+    EXPECT_EQ(places(build(sakuraManifest(kTwigs, kShake), 900)),
+              places(build(sakuraManifest(kTwigs, kShake), 900)));
 }
 
 }  // namespace

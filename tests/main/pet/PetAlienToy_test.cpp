@@ -14,8 +14,6 @@ using PetAlienToyTest = ToyRoundTest;
 using Steps = ToyRoundTest::Steps;
 using Without = ToyRoundTest::Without;
 
-constexpr double kStrikeReach = 20 * 0.4884;
-
 TEST_F(PetAlienToyTest, EveryRoundStopsOnThePetsOwnSideAndFromTheLeftWhenRightAtTheToy) {
     struct Case {
         const char* sentence;

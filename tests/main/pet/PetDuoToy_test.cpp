@@ -16,9 +16,6 @@ using PetDuoToyTest = ToyRoundTest;
 using Steps = ToyRoundTest::Steps;
 using Without = ToyRoundTest::Without;
 
-// "push" and "kick" strike 20 px × 0.4884 in front of the anchor.
-constexpr double kStrikeReach = 20 * 0.4884;
-
 TEST_F(PetDuoToyTest, RumpelstiltskinSpinsSevenRoundsInTenAndPushesTheRest) {
     struct Case {
         const char* sentence;

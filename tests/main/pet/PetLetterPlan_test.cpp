@@ -11,7 +11,7 @@
 namespace tessaline::testing {
 namespace {
 
-using Kind = LettersPlan::Kind;
+using PlanKind = LettersPlan::Kind;
 using Range = BarGeometry::Range;
 
 // n letters 10 pt wide, 2 pt apart, from x = 300; the pet (tk 1, half width 20) in the zone
@@ -224,8 +224,8 @@ TEST(LettersPlan, AStrikeFrameIsTheHitsFirstNumberCutToAWholeFrameElseTheFallbac
 }
 
 TEST(LettersPlan, GameNamesAndKindsMatch) {
-    for (const Kind kind : {Kind::swat, Kind::peek, Kind::lean, Kind::bonk, Kind::tap,
-                            Kind::sneeze, Kind::tiptoe, Kind::whip})
+    for (const PlanKind kind : {PlanKind::swat, PlanKind::peek, PlanKind::lean, PlanKind::bonk,
+                                PlanKind::tap, PlanKind::sneeze, PlanKind::tiptoe, PlanKind::whip})
         EXPECT_EQ(LettersPlan::kindOf(LettersPlan::name(kind)), kind);
     EXPECT_FALSE(LettersPlan::kindOf("textswat"));
     EXPECT_FALSE(LettersPlan::kindOf(""));

@@ -17,8 +17,6 @@ using PetRobotToyTest = ToyRoundTest;
 using Steps = ToyRoundTest::Steps;
 using Without = ToyRoundTest::Without;
 
-constexpr double kStrikeReach = 20 * 0.4884;
-
 // 0.9 half widths plus the nut's radius: where the pull leaves the nut.
 double standoff(const PetBrain& brain) {
     return 0.9 * brain.halfW() + brain.toy->r();

@@ -14,7 +14,7 @@ namespace {
 
 using Kind = PetToy::Kind;
 using Mode = PetBrain::Mode;
-constexpr double kFrame = 1.0 / 30;
+constexpr double kWatchFrame = 1.0 / 30;
 const char* const kRollBack = "pet: toy rolls back out from under the notch";
 
 class PetToyWatchTest : public ToyPlayTest {};
@@ -76,7 +76,7 @@ TEST_F(PetToyWatchTest, ALostToyComesBackAfterItsTime) {
         }
         ASSERT_GT(told, 0) << c.sentence;
         EXPECT_GT(told, c.after) << c.sentence;
-        EXPECT_LE(told, c.after + kFrame + 1e-9) << c.sentence;
+        EXPECT_LE(told, c.after + kWatchFrame + 1e-9) << c.sentence;
         EXPECT_TRUE(toy.lostHandled || !toy.lost) << c.sentence;
         if (c.dir != 0) {
             EXPECT_TRUE(toy.entering) << c.sentence;

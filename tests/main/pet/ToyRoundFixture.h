@@ -38,6 +38,9 @@ struct ToyRoundProbe {
 
 namespace testing {
 
+// "push" and "kick" strike 20 px × 0.4884 in front of the anchor.
+inline constexpr double kStrikeReach = 20 * 0.4884;
+
 class ToyRoundTest : public ToyPlayTest {
   public:
     using Steps = std::vector<std::string>;

@@ -21,9 +21,9 @@
 namespace tessaline::testing {
 namespace {
 
-SceneSpec specFor(RenderStyle style,
-                  std::vector<RGB> palette = {RGB::fromHex(0x3a7bd5), RGB::fromHex(0xf4a261),
-                                              RGB::fromHex(0x2a9d8f)}) {
+SceneSpec stillSpecFor(RenderStyle style,
+                       std::vector<RGB> palette = {RGB::fromHex(0x3a7bd5), RGB::fromHex(0xf4a261),
+                                                   RGB::fromHex(0x2a9d8f)}) {
     return SceneSpec{.palette = std::move(palette), .style = style};
 }
 
@@ -45,7 +45,7 @@ class BarStillTest : public EngineTest {
 
 TEST_F(BarStillTest, PaletteColoursReachThePicture) {
     // One red colour: every opaque pixel is red.
-    auto img = still(specFor(RenderStyle::liquid, {RGB{1, 0, 0}}), {60, 20});
+    auto img = still(stillSpecFor(RenderStyle::liquid, {RGB{1, 0, 0}}), {60, 20});
     ASSERT_TRUE(img);
     const auto p = img->pixel(30, 20);
     EXPECT_EQ(p.a, 255);
@@ -60,7 +60,7 @@ TEST_F(BarStillTest, SizesThatCannotBeDrawnGiveNothing) {
     const double huge = engine->device()->maxTextureSize() + 10.0;
     const gfx::Size sizes[] = {{0, 24},    {120, 0},  {-5, 24},   {120, -1},     {nan, 24},
                                {120, nan}, {inf, 24}, {huge, 24}, {1e300, 1e300}};
-    const SceneSpec spec = specFor(RenderStyle::liquid);
+    const SceneSpec spec = stillSpecFor(RenderStyle::liquid);
     ASSERT_TRUE(still(spec, {10, 10}));
     for (const gfx::Size& s : sizes)
         EXPECT_EQ(engine->renderStill(spec, s, 1, 0, 0), nullptr) << s.width << "x" << s.height;
@@ -71,7 +71,7 @@ TEST_F(BarStillTest, SizesThatCannotBeDrawnGiveNothing) {
 // A smooth style, and a pixel style whose still needs its art pass built as well.
 TEST_F(BarStillTest, AnAcceptedAsyncStillAlwaysAnswers) {
     for (RenderStyle style : {RenderStyle::aurora, RenderStyle::pxCity}) {
-        const SceneSpec spec = specFor(style);
+        const SceneSpec spec = stillSpecFor(style);
         int calls = 0;
         gfx::ImageRef got;
         auto done = [&](gfx::ImageRef img) {
@@ -100,7 +100,7 @@ TEST_F(BarStillTest, AnAcceptedAsyncStillAlwaysAnswers) {
 // A mend: an accepted still whose drawing then fails answers with nothing, where the caller
 // would otherwise wait for an answer that never comes (and never ask again).
 TEST_F(BarStillTest, MendAnAcceptedStillThatFailsAnswersWithNothing) {
-    const SceneSpec spec = specFor(RenderStyle::aurora);
+    const SceneSpec spec = stillSpecFor(RenderStyle::aurora);
     ASSERT_TRUE(still(spec, {10, 10}));
     int calls = 0;
     gfx::ImageRef got = gfx::Image::filled(1, 1, gfx::Color::black());
@@ -129,7 +129,7 @@ class StillOverrides : public BarStillTest, public ::testing::WithParamInterface
 };
 
 TEST_P(StillOverrides, ChangeOnlyTheirLanes) {
-    SceneSpec spec = specFor(RenderStyle::liquid);
+    SceneSpec spec = stillSpecFor(RenderStyle::liquid);
     spec.effects = {Effect::sparkles};
     spec.dayHue = DayHue{302, 0.07};
     // A still 100 pt wide at time 3, its hero at x = 40.
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BarStillTest, GpuTimeNeedsFramesBeyondTheWarmUp) {
-    const SceneSpec spec = specFor(RenderStyle::city);
+    const SceneSpec spec = stillSpecFor(RenderStyle::city);
     EXPECT_FALSE(engine->gpuMilliseconds(spec, {200, 24}, 2, 8)) << "not compiled yet";
     settle();
     EXPECT_FALSE(engine->gpuMilliseconds(spec, {200, 24}, 2, 4));
@@ -234,7 +234,7 @@ struct TextModeCase {
 };
 
 TEST_F(BarStillTest, StillBlockFollowsTheTextModeAndIgnoresLiveOverlays) {
-    SceneSpec spec = specFor(RenderStyle::liquid, {});
+    SceneSpec spec = stillSpecFor(RenderStyle::liquid, {});
     spec.progress = 0.4;
     spec.shimmer = true;
     spec.flash = 0.7;

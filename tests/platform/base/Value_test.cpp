@@ -13,13 +13,13 @@ using base::Date;
 using base::Dict;
 using base::Value;
 
-struct Case {
+struct ValueCase {
     const char* name;
     Value value;
     Value::Type type;
 };
 
-std::vector<Case> distinctValues() {
+std::vector<ValueCase> distinctValues() {
     return {
         {"null", Value(), Value::Type::Null},
         {"true", Value(true), Value::Type::Bool},

@@ -15,13 +15,13 @@ std::filesystem::path hostile(const std::string& name) {
     return testing_support::sourceDir() / "tests" / "fixtures" / "hostile" / name;
 }
 
-struct Case {
+struct HostileCase {
     const char* file;
     const char* error;
 };
 
 TEST_F(DesktopTest, HostileScenarioFilesAreRefusedWithTheirKeyPath) {
-    const Case cases[] = {
+    const HostileCase cases[] = {
         {"scenario-timeline-not-object.json", "scenario: timeline[0]: expected an object"},
         {"scenario-number-negative.json",
          "scenario: screens[0].number: expected a whole number from 0 to 4294967295"},
@@ -34,7 +34,7 @@ TEST_F(DesktopTest, HostileScenarioFilesAreRefusedWithTheirKeyPath) {
         {"scenario-wallpaper-name-absolute.json",
          "scenario: screens[0].wallpaper.name: expected a plain file name, without folders"},
     };
-    for (const Case& c : cases) {
+    for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.file);
         auto scenario = desktop::loadScenario(hostile(c.file));
         ASSERT_FALSE(scenario.ok());

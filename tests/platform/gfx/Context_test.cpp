@@ -27,8 +27,6 @@ void PrintTo(const BlendCase& c, std::ostream* os) {
 
 class Blend : public ::testing::TestWithParam<BlendCase> {};
 
-}  // namespace
-
 TEST_P(Blend, ProbeMatchesTheModesFormula) {
     const BlendCase& c = GetParam();
     auto ctx = BitmapContext::makePixels(8, 8);
@@ -419,3 +417,5 @@ TEST(Context, AContextDrawnFromItsPixelsMatchesItsPictureDrawn) {
         EXPECT_GT(drawn, 20) << c.name;
     }
 }
+
+}  // namespace

@@ -68,8 +68,6 @@ class GpuTest : public testing_support::ManualTimeTest {
     std::shared_ptr<Device> device;
 };
 
-}  // namespace
-
 TEST_F(GpuTest, DeviceIsTheSoftwareRasteriserAndLowPower) {
     EXPECT_NE(device->name().find("llvmpipe"), std::string::npos) << device->name();
     EXPECT_TRUE(device->isLowPower());
@@ -359,3 +357,5 @@ TEST_F(GpuTest, WorkOnASerialQueueIsUsableOnTheMainThread) {
     EXPECT_EQ(readOnQueue->pixel(1, 1).g, 255);
     EXPECT_EQ(readOnQueue->pixel(1, 1).a, 255);
 }
+
+}  // namespace

@@ -319,8 +319,6 @@ class CountedLayer : public Layer {
     mutable int draws = 0;
 };
 
-}  // namespace
-
 // Drawing only some areas of a tree (their union the clip): the leaves that reach none of them
 // are skipped, even inside the areas' bounding box, and within the areas the picture is the
 // full render's.
@@ -356,3 +354,5 @@ TEST_F(Rendering, LeavesOutsideEveryAreaDrawnAreSkipped) {
     }
     save(partImage, "areas-drawn.png");
 }
+
+}  // namespace

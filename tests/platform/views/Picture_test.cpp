@@ -8,11 +8,6 @@ namespace {
 
 View at(View v, double x, double y) { return v.padding(EdgeInsets{.top = y, .leading = x}); }
 
-LinearGradient redToBlue() {
-    return {gfx::Gradient::evenlySpaced({gfx::Color::rgba(1, 0, 0), gfx::Color::rgba(0, 0, 1)}),
-            UnitPoint::leading(), UnitPoint::trailing()};
-}
-
 // Symbols in a colour, a gradient and black; a text with a symbol inside; gradient strokes.
 View symbols(const LinearGradient& gradient) {
     View row =

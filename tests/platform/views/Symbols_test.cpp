@@ -20,11 +20,6 @@ int inked(const gfx::ImageRef& image, const Rect& r) {
     return n;
 }
 
-LinearGradient redToBlue() {
-    return {gfx::Gradient::evenlySpaced({gfx::Color::rgba(1, 0, 0), gfx::Color::rgba(0, 0, 1)}),
-            UnitPoint::leading(), UnitPoint::trailing()};
-}
-
 TEST_F(ViewTest, ASymbolTakesItsSizeFromTheFont) {
     struct Row {
         std::string name;

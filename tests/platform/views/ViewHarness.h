@@ -152,6 +152,12 @@ class ViewTest : public testing_support::ManualTimeTest {
     std::filesystem::path savedResources_;
 };
 
+// A gradient stroke from red at the leading edge to blue at the trailing edge.
+inline LinearGradient redToBlue() {
+    return {gfx::Gradient::evenlySpaced({gfx::Color::rgba(1, 0, 0), gfx::Color::rgba(0, 0, 1)}),
+            UnitPoint::leading(), UnitPoint::trailing()};
+}
+
 // Compares rectangles to within 0.01 pt.
 inline ::testing::AssertionResult rectNear(const Rect& got, const Rect& want) {
     auto off = [](double a, double b) { return std::fabs(a - b) > 0.01; };

@@ -7,23 +7,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "main/stage/PetManifest.h"
 #include "platform/base/Files.h"
 #include "platform/gfx/ImageIO.h"
 #include "tests/support/TestSupport.h"
-#include "main/stage/PetManifest.h"
+#include "tests/tools/petgen/ClipNeed.h"
 
 namespace {
 
 using ClipInfo = tessaline::PetClipInfo;
 using Manifest = tessaline::PetManifest;
 
-enum class Play { Once, Loops, Either };
-
-struct Need {
-    const char* clip;
-    Play play;
-    int minFrames = 1;
-};
+using petgen_test::Need;
+using petgen_test::Play;
 
 struct AtlasNeeds {
     const char* atlas;

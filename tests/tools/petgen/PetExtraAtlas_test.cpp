@@ -16,6 +16,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/petgen/ClipNeed.h"
 #include "tools/petgen/Atlas.h"
 
 namespace {
@@ -24,13 +25,8 @@ using tessaline::PetAtlas;
 using tessaline::PetClipInfo;
 using tessaline::PetKind;
 
-enum class Play { Once, Loops };
-
-struct Need {
-    const char* clip;
-    Play play;
-    int minFrames = 1;
-};
+using petgen_test::Need;
+using petgen_test::Play;
 
 struct Character {
     const char* atlas;
