@@ -522,8 +522,22 @@ flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to t
 out float vCityRow;
 #endif
 #if CITY_QUADS
-flat out vec3 vCityStar;    // the star a quad shows: its centre (points) and alpha (see cityQuad)
-flat out vec3 vCityMast;    // the mast there: its light's centre (points), 1 while the light is on
+// What a column of the skyline or a star's quad shows (see cityQuad): the star, its centre
+// (points) and alpha; the near row's building, its mast's light (centre, 1 while on) and its
+// roof (points); its windows' grid, where it starts (points), and which of them are lit, a bit
+// each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) + row); the far row's
+// buildings, up to four, their roofs and where the second, third and fourth begin (points).
+flat out vec3 vCityStar;
+flat out vec4 vCityMast;
+// nightCity's glow over the bottom: its line a + b y (before its fourth power), and its tint
+// with its strength; rainCity's streaks: their fall's length per turn in 6 pt tails, their
+// edge's half width, and their colour.
+flat out vec4 vCityFall;
+flat out vec3 vCityTint;
+flat out vec2 vCityWindows;
+flat out uvec2 vCityLit;
+flat out vec4 vCityFar;
+flat out vec3 vCityFarEdge;
 #endif
 // Every style: the uniforms the fragment stage reads per pixel, as flat copies (a read of the
 // block costs a pixel group about as much as a dozen flat components), and the pixel's row in
@@ -1101,6 +1115,12 @@ void nightValues() {
 }
 
 #if FAM_CITY
+// The lit windows' epoch at t: they change every 2.5 s, 48 epochs before the pattern repeats;
+// as an odd multiplier.
+uint cityEpoch(float t) {
+    return mixBits(uint(mod(floor(t / 2.5), 48.0)) * 0x9E3779B1u + 0x2545F491u) | 1u;
+}
+
 // The city's values for this frame: its art pixel, the aircraft crossing every 26 s with its
 // light on while sin(6 T) > 0, the phase of the masts' blink (their light is on while
 // sin(id + 3 T) > 0.3, see cityScene), and the windows' epoch (they change every 2.5 s, 48
@@ -1115,7 +1135,7 @@ void cityFrame() {
                       fract(3.0 * t * 0.1591549 - 0.25), 1.0 / h, t);
     // The rain's streaks (rainCity): 170 pt/s through the height and a streak of 6 pt.
     vCitySize = vec4(w, h, fract(t * 170.0 / (h + 6.0)), 1.0 / (h + 6.0));
-    vCityEpoch = mixBits(uint(mod(floor(t / 2.5), 48.0)) * 0x9E3779B1u + 0x2545F491u) | 1u;
+    vCityEpoch = cityEpoch(t);
     int n = clamp(int(U_MISC.x), 1, 6);
     vec3 c0 = f[10].rgb, c1 = f[10 + min(1, n - 1)].rgb, c2 = f[10 + min(2, n - 1)].rgb;
     vec3 c3 = f[10 + min(3, n - 1)].rgb;
@@ -1146,6 +1166,14 @@ void cityFrame() {
     vCitySky[0] = c1;
     vCitySky[1] = c0 - c1;
     vCitySky[2] = c2 - c1;
+#if CITY_QUADS
+    // e^(−x) for x = (h − y) / 0.12 h by (1 − x / 4)⁴ (see cityScene).
+    float fall = 2.0833333 / h;
+    vCityFall = STYLE == NIGHT_CITY ? vec4(1.0 - h * fall, fall, 0.0, 0.0)
+                                    : vec4((h + 6.0) * (1.0 / 6.0), 0.3 + 1.0 / max(U_RES.z, 0.0001), 0.0, 0.0);
+    vCityTint = STYLE == NIGHT_CITY ? 0.35 * mix(f[10 + min(3, n - 1)].rgb, vec3(1.0, 0.7, 0.4), 0.5)
+                                    : vec3(0.8, 0.85, 0.95);
+#endif
     // The corner's row in the scene's points (y down).
     vCityRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
 #endif
@@ -1175,19 +1203,16 @@ int nearSlot(float x, float px, float ipx) {
     bool second = hh.y > 0.3 && (u - cell) * 14.0 >= floor(mix(0.35, 0.65, hh.x) * 14.0);
     return int(cell) * 2 + (second ? 1 : 0);
 }
-// The mast on the building in `slot`: the centre of its light and 1 while the light is on
-// (sin(id + 3 T) > 0.3, see cityFrame), far away and off when the building has none; and the
-// box its light and mast take, cut to the building's sides (left, top, right, bottom).
-vec3 mastOf(int slot, float px, float ipx, float h, float blink, out vec4 box) {
-    vec4 b;
-    float own;
-    bool mast = nearBuilding(slot, px, ipx, h, b, own) && fract(own * 16.0) > 0.82 && b.z > 0.5 * h;
-    float x = b.x + floor((b.y - b.x) * 0.5 + 0.5), top = h - min(b.z, h);
-    float turn = b.w * 0.1591549 + blink;
-    float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
-    box = vec4(max(x - 3.0 * px, b.x), top - 6.0 * px, min(x + 3.0 * px, b.y), top);
-    if (!mast) box = vec4(0.0);
-    return mast ? vec3(x, top - 3.0 * px, on) : vec3(-1e4, -1e4, 0.0);
+// The far row's building over x (points), as the fragment stage's building() finds it: its
+// right side and its roof (points).
+vec2 farBuilding(float x, float px, float ipx, float h) {
+    float u = (x + 3.0 * px) * ipx, cell = floor(u * (1.0 / 12.0));
+    vec4 hh = rnd4(int(cell), 41);
+    float split = floor(mix(0.35, 0.65, hh.x) * 12.0);
+    bool two = hh.y > 0.3, second = two && u - cell * 12.0 >= split;
+    float right = cell * 12.0 + (two && !second ? split : 12.0) - 3.0;
+    float height = floor(mix(0.4 * h, 0.85 * h, second ? hh.w : hh.z) * ipx + 0.5) * px;
+    return vec2(right * px, h - height);
 }
 // Star k of the sky, one in each 14 pt cell in the upper 45 % on the art pixels' grid: its
 // centre and its twinkling alpha now.
@@ -1198,37 +1223,113 @@ vec3 starOf(int k, float px, float ipx, float h, float t) {
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * t);
     return vec3(star, 0.3 + 0.7 * tw * tw * tw);
 }
+// The skyline from x (points) on, as far as the near row's building there reaches: that
+// building's mast, roof, windows and lit windows, and the far row's buildings over it (up to
+// four: any three far buildings side by side span at least 16 px, a near one at most 14 px).
+// Returns the building's right side.
+float citySkyline(float x, float px, float ipx, float h) {
+    vec4 b;
+    float own;
+    nearBuilding(nearSlot(x, px, ipx), px, ipx, h, b, own);
+    float roof = h - min(b.z, h);
+    // A mast on some tall buildings, its light 3 px above the roof in the middle; it is on
+    // while sin(id + 3 T) > 0.3 (by the sine-free wave, see cityFrame).
+    bool mast = fract(own * 16.0) > 0.82 && b.z > 0.5 * h;
+    float turn = b.w * 0.1591549 + fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
+    float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
+    vec2 light = vec2(b.x + floor((b.y - b.x) * 0.5 + 0.5), roof - 3.0 * px);
+    vCityMast = mast ? vec4(light, on, roof) : vec4(-1e4, -1e4, 0.0, roof);
+    // The windows: a px square in every other px across and down, from 1 px right of the left
+    // side and 2 px below the roof, up to 1 px from the right side and the bottom (at most 6
+    // across and 7 down); each lit by its hash, toggled by it anew in 6 % of the windows each
+    // epoch (rnd(key, 7)'s hash).
+    vCityWindows = vec2(b.x + px, roof + 2.0 * px);
+    uint epoch = cityEpoch(U_TIME.x);
+    int key = int(b.w * 977.0);
+    uvec2 lit = uvec2(0u);
+    for (int cx = 0; cx < 6; ++cx) {
+        for (int cy = 0; cy < 7; ++cy) {
+            uint k = mixBits(uint(key + cx * 31 + cy) * 0x9E3779B1u + 0xA9728941u);
+            bool on = (int(k >> 8) > (STYLE == NIGHT_CITY ? 6710886 : 9730785)) !=
+                      (int((k * epoch) >> 8) > 15770583);
+            bool there = float(3 + 2 * cx) * px <= b.y - b.x + 0.5 * px &&
+                         float(4 + 2 * cy) * px <= h - roof + 0.5 * px;
+            uint bit = on && there ? 1u << ((cx & 3) * 8 + cy) : 0u;
+            if (cx < 4) lit.x |= bit;
+            else lit.y |= bit;
+        }
+    }
+    vCityLit = lit;
+    vec2 f0 = farBuilding(x, px, ipx, h), f1 = farBuilding(f0.x + 0.01 * px, px, ipx, h);
+    vec2 f2 = farBuilding(f1.x + 0.01 * px, px, ipx, h), f3 = farBuilding(f2.x + 0.01 * px, px, ipx, h);
+    vCityFar = vec4(f0.y, f1.y, f2.y, f3.y);
+    vCityFarEdge = vec3(f0.x, f1.x, f2.x);
+    return b.y;
+}
 
-// The plain city styles draw their stars and masts in small quads after the strips (the engine
-// draws vertices enough for them, see barVertices), so that the fragment stage hashes neither
-// the stars' cells nor the buildings' masts: each quad carries the star and the mast it shows
-// as flat values, the big triangle under them none. First one quad per building slot of the
-// near row around its mast, cut to the building (each pixel shows its own building's mast
-// only), then one per star cell around its star, with the mast of the building under it (the
-// star's quad is drawn over the masts'). A quad with nothing in it falls away. For the column
-// strips a quad takes the strip of its middle.
+// The plain city styles draw their skyline in columns, each as wide as a building of the near
+// row or less, and their stars in small quads over them (the engine draws vertices enough for
+// them, see barVertices), so that the fragment stage hashes neither the buildings, nor their
+// windows, nor the stars' cells: each carries the buildings over it and the star it shows as
+// flat values. A column starts at the target's left edge or at a building's left side, and
+// with the column strips at each strip's edge too (so each column stands in one strip), and
+// ends at the next of them; then one quad per star cell around its star, cut to the near
+// row's building it stands on. A quad with nothing in it falls away.
 void cityQuad(inout float xPixels, inout vec2 span) {
-    vCityStar = vec3(-1e4, -1e4, 0.0);
-    vCityMast = vec3(-1e4, -1e4, 0.0);
-    int q = gl_VertexID / 6 - kStrips;
-    if (q < 0) return;
+    int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w;
+    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
     float px = max(1.0, floor(h / 15.0 + 0.5)), ipx = 1.0 / px;
-    float blink = fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
-    int slots = 2 * (int(floor((w + 2.0 * px) * ipx * (1.0 / 14.0))) + 1);
-    vec4 box;
-    if (q < slots) {
-        vCityMast = mastOf(q, px, ipx, h, blink, box);
+    // The target's left and right edges and the strips' width, in the scene's points.
+    float xLeft = -frame.x, xRight = U_RES.x / scale - frame.x, sw = stripWidth() / scale;
+    int c0 = int(floor((xLeft + 2.0 * px) * ipx * (1.0 / 14.0)));
+    int slots = 2 * (int(floor((xRight + 2.0 * px) * ipx * (1.0 / 14.0))) - c0 + 1);
+    vCityStar = vec3(-1e4, -1e4, 0.0);
+    float start = 1e9;
+    vec4 box = vec4(0.0);
+    if (q < kStrips) {
+        if (COLUMNS || q == 0) start = xLeft + float(q) * sw;
+    } else if (q < kStrips + slots) {
+        vec4 b;
+        float own;
+        bool real = nearBuilding(q - kStrips + 2 * c0, px, ipx, h, b, own);
+        float strip = (b.x - xLeft) / sw;
+        if (real && b.x > xLeft && !(COLUMNS && abs(strip - floor(strip + 0.5)) < 1e-4)) start = b.x;
     } else {
-        vCityStar = starOf(q - slots, px, ipx, h, U_TIME.x);
-        vec2 star = vCityStar.xy, cell = 14.0 * vec2(q - slots, q - slots + 1);
+        int k = q - kStrips - slots;
+        vCityStar = starOf(k, px, ipx, h, U_TIME.x);
+        vec2 star = vCityStar.xy, cell = 14.0 * vec2(k, k + 1);
         box = vec4(max(star.x - 0.25 * px, cell.x), star.y - 0.25 * px,
                    min(star.x + 0.25 * px, min(cell.y, w)), star.y + 0.25 * px);
-        vec4 unused;
-        vCityMast = mastOf(nearSlot(star.x, px, ipx), px, ipx, h, blink, unused);
     }
-    quadCorner(box, xPixels, span);
+    if (q >= kStrips + slots) {
+        box.z = min(box.z, citySkyline(box.x + 0.01 * px, px, ipx, h));
+        quadCorner(box, xPixels, span);
+        return;
+    }
+    // A column, from the start to the building's right side, the next strip's edge or the
+    // target's right edge, beyond the target's top and bottom within the viewport (see
+    // stripVertex). Its diagonal crosses the target at the block edge nearest its middle, so
+    // steeply that it stays a block edge (no block is shaded for both triangles): a column
+    // whose middle is not on a block edge takes its top and bottom apart unevenly.
+    int corner = gl_VertexID - 6 * q;
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    float end = min(citySkyline(start + 0.01 * px, px, ipx, h), xRight);
+    if (COLUMNS) end = min(end, xLeft + (floor((start - xLeft) / sw + 1e-4) + 1.0) * sw);
+    if (start >= xRight) end = start;
+    box.xz = vec2(start, end);
+    vec2 ex = (box.xz + frame.x) * scale;
+    float seam = clamp(4.0 * floor(0.125 * (ex.x + ex.y) + 0.5), ex.x, ex.y);
+    float k = (ex.y - seam) / max(ex.y - ex.x, 1e-4), reach = clipReach();
+    float tall = (reach + 0.5) / max(k, 1.0 - k);
+    vec2 y = min(k, 1.0 - k) * tall >= 0.5 ? vec2(0.5 - (1.0 - k) * tall, 0.5 + k * tall)
+                                           : vec2(-reach, 1.0 + reach);
+    xPixels = right ? ex.y : ex.x;
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, (bottom ? y.x : y.y) * 2.0 - 1.0, 0.0, 1.0);
+    if (end <= start) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
 }
 #endif
 
@@ -1794,7 +1895,13 @@ in float vCityRow;
 #endif
 #if CITY_QUADS
 flat in vec3 vCityStar;
-flat in vec3 vCityMast;
+flat in vec4 vCityMast;
+flat in vec4 vCityFall;
+flat in vec3 vCityTint;
+flat in vec2 vCityWindows;
+flat in uvec2 vCityLit;
+flat in vec4 vCityFar;
+flat in vec3 vCityFarEdge;
 #endif
 flat in vec4 vBar;
 flat in vec4 vBarFlags;

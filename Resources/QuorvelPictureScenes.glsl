@@ -509,8 +509,13 @@ float cityRain(float h) {
     float cell = floor(qx * 0.2);
     uint hr = mixBits(uint(int(cell)) * 0x9E3779B1u + 41u * 0x85EBCA77u);
     float head = fract(P.y * vCitySize.w - vCitySize.z + float(hr & 0xFFu) * (1.0 / 256.0));
+#if CITY_QUADS
+    float t = max(1.0 - head * vCityFall.x, 0.0);
+    float across = clamp((vCityFall.y - abs(qx - cell * 5.0 - 2.5)) * AAI, 0.0, 1.0);
+#else
     float t = max(1.0 - head * ((h + 6.0) * (1.0 / 6.0)), 0.0);
     float across = clamp((0.3 + AA - abs(qx - cell * 5.0 - 2.5)) * AAI, 0.0, 1.0);
+#endif
     return ((hr >> 8) & 0xFFu) < 154u ? t * t * across : 0.0;
 }
 
@@ -550,10 +555,15 @@ vec3 cityScene() {
         return col;
     }
 
-    // Far row, 85 % opaque.
+    // Far row, 85 % opaque; the plain styles have the buildings of their column (see cityQuad).
+#if CITY_QUADS
+    vec3 fe = vCityFarEdge;
+    bool far = P.y >= (P.x < fe.x ? vCityFar.x : (P.x < fe.y ? vCityFar.y : (P.x < fe.z ? vCityFar.z : vCityFar.w)));
+#else
     float farOwn;
     vec4 fb = building(P.x + 3.0 * px, px, 12.0, vCityRows.x, vCityRows.y, 41, farOwn);
     bool far = P.y >= ground - fb.z * groundAt && (groundAt == 1.0 || P.y <= ground);
+#endif
     if (STYLE == PX_SPACE) far = far && P.y > h - 0.3 * h;
     col = mix(col, farCol, far ? 0.85 : 0.0);
 
@@ -564,16 +574,20 @@ vec3 cityScene() {
         int band = int(floor(P.x / (14.0 * px)));
         beat = 0.45 + (0.25 + 0.9 * e) * (0.4 + 0.6 * abs(wave(rnd(band, 9) + T * (0.5 + 0.6 * rnd(band, 8))))) * (1.0 + 0.25 * beatPulse() * e);
     }
+#if CITY_QUADS
+    bool inside = P.y >= vCityMast.w;
+#else
     float own;
     vec4 nb = building(P.x + 2.0 * px, px, 14.0, vCityRows.z, vCityRows.w * beat, 51, own);
     float top = ground - min(nb.z * groundAt, ground);
     float x = P.x + 2.0 * px - nb.x;  // from the building's left side
     bool inside = P.y >= top && (groundAt == 1.0 || P.y <= ground) && x <= nb.y;
     if (STYLE == PX_SPACE) inside = inside && P.y >= h - 0.25 * h;
+#endif
     // A mast on some tall buildings (from 3 px above the roof, half a px wide), its red light
     // 3 px above the roof blinking (lq: from the light); the mast is a pixel or two wide and
     // its sides stand on pixel edges: they need no rounding. The plain styles have the mast of
-    // their quad, if any (see cityQuad).
+    // their column, if any (see cityQuad).
 #if CITY_QUADS
     vec2 lq = P - vCityMast.xy;
     bool mast = true;
@@ -584,7 +598,16 @@ vec3 cityScene() {
     vec2 m = abs(lq - vec2(0.0, 1.5 * px)) - vec2(0.25 * px, 1.5 * px);
     if (inside || (mast && max(m.x, m.y) < 0.0)) col = nearCol;
     // Windows: a px square in every other px across and down, from 2 px below the roof, lit
-    // by the window's hash and toggled by it anew in 6 % of the windows each epoch.
+    // by the window's hash and toggled by it anew in 6 % of the windows each epoch. The plain
+    // styles have their building's grid and which of its windows are lit (see cityQuad).
+#if CITY_QUADS
+    vec2 wu = (P - vCityWindows) * (0.5 * ipx);
+    vec2 cellW = floor(wu);
+    uvec2 cu = uvec2(ivec2(cellW));
+    uint word = (cu.x < 4u ? vCityLit.x : vCityLit.y) >> ((cu.x & 3u) * 8u + (cu.y & 7u));
+    if (all(lessThanEqual(wu - cellW, vec2(0.5))) && all(lessThan(cu, uvec2(8u))) && (word & 1u) != 0u)
+        col = vCityInk[2];
+#else
     vec2 wu = vec2(x - px, P.y - top - 2.0 * px) * (0.5 * ipx);
     vec2 cellW = floor(wu);
     bool inWin = inside && all(greaterThanEqual(cellW, vec2(0.0))) && all(lessThanEqual(wu - cellW, vec2(0.5))) &&
@@ -594,6 +617,7 @@ vec3 cityScene() {
     bool lit = (int(k >> 8) > (STYLE == NIGHT_CITY ? 6710886 : 9730785)) !=
                (int((k * vCityEpoch) >> 8) > 15770583);
     if (inWin && lit) col = vCityInk[2];
+#endif
     // Its light is on while sin(id + 3 T) > 0.3 (by the sine-free wave): while the turn
     // (id + 3 T) / 2π − 1/4 is within 0.1993 of a whole one. A glow 3 px round and a bulb
     // 0.6 px round, without a root (see the aircraft).
@@ -607,6 +631,16 @@ vec3 cityScene() {
 #endif
     col = mix(col, vec3(1.0, 0.23 + 0.07 * bulb, 0.19 + 0.11 * bulb), al);
 
+#if CITY_QUADS
+    // The glow's line and tint and the rain's numbers from the vertex stage (see cityFrame).
+    if (STYLE == NIGHT_CITY) {
+        float g = max(0.0, vCityFall.x + vCityFall.y * P.y);
+        g *= g;
+        col += (g * g) * vCityTint * (1.0 - col);
+    } else if (STYLE == RAIN_CITY) {
+        col += (vCityTint - col) * (0.4 * cityRain(h));
+    }
+#else
     if (STYLE == NIGHT_CITY) {
         // e^(−x) for x = (h − y) / 0.12 h by (1 − x / 4)⁴, close enough over the bar's height.
         float g = max(0.0, 1.0 - (h - P.y) * (2.0833333 * iH));
@@ -614,7 +648,9 @@ vec3 cityScene() {
         col += (0.35 * g * g) * mix(c3, vec3(1.0, 0.7, 0.4), 0.5) * (1.0 - col);
     } else if (STYLE == RAIN_CITY) {
         col = mix(col, vec3(0.8, 0.85, 0.95), 0.4 * cityRain(h));
-    } else if (STYLE == PX_HARBOR && P.y > ground) {
+    }
+#endif
+    if (STYLE == PX_HARBOR && P.y > ground) {
         float depth = (P.y - ground) / (h - ground);
         float mirrorY = ground - (P.y - ground) * 1.6;
         vec3 water = mix(c1, c0, depth) * 0.55;

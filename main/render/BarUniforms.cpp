@@ -68,18 +68,25 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be, and its art pixel (cityFrame).
     const float scale = std::max(u.res.z, 0.0001f);
-    float w = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
+    const float bar = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
+    float w = bar;
     float h = std::clamp(u.res.y / scale, 1.0f, 65536.0f);
+    // The target's left edge in the scene's points (the capsule's scene stands 5 pt in).
+    float left = 0;
     if ((layers & BarLayer::capsule) != 0) {
         w = std::max(w - 10, 1.0f);
         h = std::max(h - 5, 1.0f);
+        left = -5;
     }
     // The starfield: a triangle for the star in each 9 pt cell.
     if (starfield) return kBarVertices + 3 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
-    // Two building slots in each 14 px cell of the near row (shifted by 2 px), a star in each
-    // 14 pt cell.
-    const int slots = 2 * (static_cast<int>(std::floor((w + 2 * px) / (14 * px))) + 1);
+    // Two building slots in each 14 px cell of the near row (shifted by 2 px) across the
+    // target, a star in each 14 pt cell of the scene.
+    const auto cell = [&](float x) {
+        return static_cast<int>(std::floor((x + 2 * px) / (14 * px)));
+    };
+    const int slots = 2 * (cell(left + bar) - cell(left) + 1);
     const int stars = static_cast<int>(std::floor(w / 14)) + 1;
     return kBarVertices + 6 * (slots + stars + 2);
 }

@@ -473,6 +473,42 @@ TEST_F(BarStylesTest, TheShootingStarShowsWhereItFlies) {
     }
 }
 
+// The plain city styles draw their skyline in columns of their own, as wide as a building of
+// the near row or less, each with the buildings over it (see the shader's cityQuad): every
+// pixel of the bar is drawn, at scale 1 as at 2; with the glow line's column strips the
+// columns are cut at the strips' edges too, and the scene above the line's reach (its top
+// 4 pt, where the tallest buildings, the stars and the masts stand) is the same picture.
+TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
+    constexpr double kW = 720, kH = 24, kT = 3;
+    const auto draw = [&](const SceneSpec& spec, double scale) {
+        auto img = engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+        if (img) return img;
+        settle();
+        return engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+    };
+    for (RenderStyle style : {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity}) {
+        for (double scale : {2.0, 1.0}) {
+            const auto img = draw(specFor(style), scale);
+            ASSERT_TRUE(img) << style.rawValue();
+            int undrawn = 0;
+            for (int y = 0; y < img->height(); ++y)
+                for (int x = 0; x < img->width(); ++x) undrawn += img->pixel(x, y).a < 255;
+            EXPECT_EQ(undrawn, 0) << style.rawValue() << " at scale " << scale;
+        }
+        const auto plain = draw(specFor(style), 2),
+                   strips = draw(specFor(style, {Effect::glow}), 2);
+        ASSERT_TRUE(plain && strips) << style.rawValue();
+        int differing = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < plain->width(); ++x) {
+                const auto a = plain->pixel(x, y), b = strips->pixel(x, y);
+                if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1)
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0) << style.rawValue() << " with the glow line's column strips";
+    }
+}
+
 // The mean of blue less red over a picture's pixels.
 double blueOverRed(const gfx::Image& img) {
     double sum = 0;

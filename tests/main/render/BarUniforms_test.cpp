@@ -194,8 +194,9 @@ struct VerticesCase {
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene), the starfield a triangle per star cell (9 pt), a few to spare; the other styles
-// (the night scenes built over the starfield among them) and passes the column strips alone.
+// scene) across the whole target, the starfield a triangle per star cell (9 pt), a few to
+// spare; the other styles (the night scenes built over the starfield among them) and passes
+// the column strips alone.
 TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
     const VerticesCase cases[] = {
         {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0, 0},
@@ -204,8 +205,9 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
          {3024, 74, 2}, 108 + 2 * 55, 6},
         {"nightCity on a wider bar at scale 1: 275 star cells, 138 building cells",
          RenderStyle::nightCity, 0, {3840, 37, 1}, 275 + 2 * 138, 6},
-        {"rainCity in a capsule: 1502 × 32 pt, 108 star cells, 54 building cells",
-         RenderStyle::rainCity, BarLayer::capsule, {3024, 74, 2}, 108 + 2 * 54, 6},
+        {"rainCity in a capsule: 1502 × 32 pt, 108 star cells, 55 building cells across the "
+         "1512 pt target, from 5 pt left of the scene",
+         RenderStyle::rainCity, BarLayer::capsule, {3024, 74, 2}, 108 + 2 * 55, 6},
         {"a tall bar's larger art pixel: 3 pt, cells of 42 pt", RenderStyle::city, 0,
          {1500, 45, 1}, 108 + 2 * 36, 6},
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0, 0},
