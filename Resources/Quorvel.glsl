@@ -490,10 +490,9 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
-flat out vec2 vSunGlint;    // the glints: where their rows sway to (the sun's x and the sway,
-                            //   points), and their shine's phase (turns)
-flat out vec3 vSunRows;     // the glints' rows: the first's top in rows (2 points each), their
-                            //   cells' width per row and in row 0 (points)
+// The glint or the palm a quad shows (see sunsetQuad): the glint's alpha (0 elsewhere), the
+// palm's foot (x, points; far away elsewhere).
+flat out vec2 vSunQuad;
 flat out vec3 vSunStripe;   // the sun's slits: their top (points), 1 / a slit's pitch, the pitch
 // The palms: the trunk's bend (0.25 height) and its foot (in 0.85 heights from the top), the
 // crown's middle (y) and its radius squared; the crown's roof and foot (y), the shore's mean
@@ -1115,6 +1114,24 @@ void cityFrame() {
 }
 #endif
 
+// The vertex of a quad drawn after the strips (gl_VertexID's corner of six, two triangles) at
+// the corner of `box` (left, top, right, bottom in the scene's points); an empty box falls
+// away. For the column strips a quad takes the strip of its middle.
+void quadVertex(vec4 box, inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    float scale = max(U_RES.z, 0.0001);
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    // Points from the bar's top-left corner, y down, as device pixels.
+    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + frame.xy) * scale;
+    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+    if (box.z <= box.x || box.w <= box.y) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    xPixels = at.x;
+    float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+}
+
 #if CITY_QUADS
 // The near row's building in `slot`, the first or the second of cell slot / 2 (as the fragment
 // stage's building() finds it): its left and right side and height (points) and its number,
@@ -1176,7 +1193,7 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
+    float w = frame.z, h = frame.w;
     float px = max(1.0, floor(h / 15.0 + 0.5)), ipx = 1.0 / px;
     float blink = fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
     int slots = 2 * (int(floor((w + 2.0 * px) * ipx * (1.0 / 14.0))) + 1);
@@ -1191,16 +1208,7 @@ void cityQuad(inout float xPixels, inout vec2 span) {
         vec4 unused;
         vCityMast = mastOf(nearSlot(star.x, px, ipx), px, ipx, h, blink, unused);
     }
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
-    // Points from the bar's top-left corner, y down, as device pixels.
-    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + frame.xy) * scale;
-    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
-    if (box.z <= box.x || box.w <= box.y) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
-    xPixels = at.x;
-    float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
-    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+    quadVertex(box, xPixels, span);
 }
 #endif
 
@@ -1239,14 +1247,63 @@ void sunsetFrame(float t) {
     vSunInk[4] = down;
     vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
-    vSunGlint = vec2(U_NOTCH.w + 4.0 * sin(0.8 * t), fract(2.2 * t * 0.1591549));
-    vSunRows = vec3((hy + 1.5) * 0.5, 0.12 * sr, 0.36 * sr);
     float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
     vSunStripe = vec3(hy - 0.12 * sr, 1.0 / pitch, pitch);
     float ground = STYLE == BEACH ? 0.92 * h : h;
     vSunPalm = vec4(0.25 * h, ground / (0.85 * h), ground - 0.85 * h, 0.3025 * h * h);
     vSunShore = vec4(ground - 0.6 * h + 1.0, ground - 1.35 * h, 0.8 * h, 0.06 * h);
     vSunSand = mix(vec3(0.93, 0.8, 0.6), vPick[0], 0.15);
+}
+
+// The sunset styles draw their glints and their palms in small quads after the strips (the
+// engine draws vertices enough for them, see barVertices), so that the fragment stage hashes
+// neither the glints' cells nor the palms': each quad carries its glint's alpha or its palm's
+// foot as flat values, the big triangle under them none. First two quads a palm cell (beach
+// and miami), the crown's box down to the shore's top and the trunk's box below it, each cut
+// to the cell; then one a glint cell, the glint's own box: rows two points apart from 1.5
+// below the horizon, a point tall, widening with depth; each row's spread, 2.4 hw about the
+// swaying sun, cut into six cells of 0.4 hw with a glint in three or four of them, each kept
+// within its cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2
+// shine) hw wide: half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its
+// phase, where it stands in its cell, whether it is there (below 0.6 · 256). A quad with
+// nothing in it falls away (see quadVertex).
+void sunsetQuad(inout float xPixels, inout vec2 span) {
+    vSunQuad = vec2(0.0, -1e4);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x;
+    float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
+    float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
+    int palmQuads = STYLE == BEACH || STYLE == MIAMI ? 2 * (int(floor(w / 220.0)) + 1) : 0;
+    vec4 box;
+    if (q < palmQuads) {
+        int cell = q >> 1;
+        int hb = int(mixBits(uint(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
+        float left = float(cell) * 220.0;
+        float base = left + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
+        float ground = STYLE == BEACH ? 0.92 * h : h;
+        // The crown reaches 0.3 h left of the foot and 0.8 h right of it, no lower than
+        // 1 pt below the shore's top (ground − 0.6 h); the trunk from the foot to 0.24 h right.
+        float split = ground - 0.6 * h + 1.0;
+        box = (q & 1) == 0 ? vec4(base - 0.3 * h - 1.5, ground - 1.4 * h, base + 0.8 * h + 1.5, split)
+                           : vec4(base - 1.5, split, base + 0.25 * h + 1.5, ground + 1.0);
+        box.xz = clamp(box.xz, left, left + 220.0);
+        vSunQuad.y = base;
+        if (hb <= 7549747) box = vec4(0.0);
+    } else {
+        int g = q - palmQuads, fi = g / 6, m = g - 6 * fi;
+        uint k = mixBits(uint(fi) * 0x9E3779B1u + uint(m) * 0x85EBCA77u + 61u);
+        float s = 0.2 * wave(fract(2.2 * t * 0.1591549) + float(k & 0xFFu) * (1.0 / 256.0));
+        float cw = (float(fi) * 0.12 + 0.36) * sr;
+        float x0 = U_NOTCH.w + 4.0 * sin(0.8 * t) + (float(m) - 3.0) * cw;
+        float c = 0.38 + float((k >> 8) & 0xFFu) * (0.24 / 256.0), hw = 0.3125 + 0.625 * s;
+        float top = hy + 1.5 + 2.0 * float(fi);
+        box = vec4(x0 + max(c - hw, 0.0) * cw, top, x0 + min(c + hw, 1.0) * cw, top + 1.0);
+        vSunQuad.x = 0.55 + s;
+        if (((k >> 16) & 0xFFu) >= 154u) box = vec4(0.0);
+    }
+    quadVertex(box, xPixels, span);
 }
 #endif
 
@@ -1427,6 +1484,9 @@ void bar_vertex() {
     stripVertex(xPixels, span);
 #if CITY_QUADS
     cityQuad(xPixels, span);
+#endif
+#if FAM_SUNSET
+    sunsetQuad(xPixels, span);
 #endif
 
     float scale = max(U_RES.z, 0.0001);
@@ -1690,8 +1750,7 @@ flat in vec4 vSunDisc;
 flat in vec4 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
-flat in vec2 vSunGlint;
-flat in vec3 vSunRows;
+flat in vec2 vSunQuad;
 flat in vec3 vSunStripe;
 flat in vec4 vSunPalm;
 flat in vec4 vSunShore;

@@ -683,23 +683,9 @@ vec3 sunsetScene() {
     {
         // The sea darkens linearly down from the horizon (worked out per frame).
         col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
-        // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
-        // Each row's spread, 2.4 hw about the sun, is cut into six cells of 0.4 hw with a
-        // glint in three or four of them, each kept within its cell: a pixel looks at one.
-        // Glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2 shine) hw wide:
-        // half its width is (0.125 + ¼ s) hw, (0.3125 + 0.625 s) cells.
-        // The glint's three bytes: its phase, where it stands in its cell, whether it is there
-        // (below 0.6 · 256).
-        float yr = P.y * 0.5 - vSunRows.x, fi = floor(yr);
-        {
-            float u = (P.x - vSunGlint.x) / (fi * vSunRows.y + vSunRows.z) + 3.0, m = floor(u);
-            uint k = mixBits(uint(int(fi)) * 0x9E3779B1u + uint(int(m)) * 0x85EBCA77u + 61u);
-            float s = 0.2 * wave(vSunGlint.y + float(k & 0xFFu) * (1.0 / 256.0));
-            bool on = abs(u - m - 0.38 - float((k >> 8) & 0xFFu) * (0.24 / 256.0)) <= 0.3125 + 0.625 * s &&
-                      ((k >> 16) & 0xFFu) < 154u && abs(m - 2.5) < 3.0 && fi >= 0.0 && yr - fi < 0.5;
-            vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
-            col = mix(col, shine, on ? 0.55 + s : 0.0);
-        }
+        // The glint of this pixel's quad, if any (see sunsetQuad); calm water mirrors the sun.
+        vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
+        col = mix(col, shine, vSunQuad.x);
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
             col = mix(col, sunTop, P.y < hy ? 0.0 : refl * 0.6);
@@ -726,28 +712,23 @@ vec3 sunsetScene() {
         over(col, vSunSand, fill(shore + 0.8 - P.y));
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
-        // Palms at the ends of the bar: a bending trunk and a crown of fronds.
-        // Whether a cell has one from its hash's top bits, where it stands from the next 16
-        // (as a signed number: an unsigned one converts dearly).
-        float cell = floor(P.x * (1.0 / 220.0));
-        int hb = int(mixBits(uint(int(cell)) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
-        {
-            float base = cell * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
-            // The trunk from the ground up to 0.98 of its height, bending as the square of it.
-            float ty = vSunPalm.y - P.y * vSunInv.z;
-            float trunk = fill(abs(P.x - base - vSunPalm.x * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
-            // The crown: a disc cut to a low roof and 0.5 h above its centre, its fronds 3.5
-            // a turn. The angle in sevenths of a turn up to a whole number (its quadrant and
-            // octant only shift it): a frond where it is not within 0.155 of a gap.
-            vec2 q = P - vec2(base + vSunPalm.x, vSunPalm.z);
-            vec2 a = abs(q);
-            float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
-            float v = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) + (a.y > a.x ? 0.25 : 0.0) + (q.x < 0.0 ? 0.5 : 0.0);
-            float inside = max(max(dot(q, q) - vSunPalm.w, P.y + 0.4545455 * a.x - vSunShore.x), vSunShore.y - P.y);
-            float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
-            vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-            col = mix(col, dark, hb > 7549747 ? max(trunk, frond) : 0.0);
-        }
+        // Palms at the ends of the bar: a bending trunk and a crown of fronds; the palm of this
+        // pixel's quad, if any (see sunsetQuad).
+        float base = vSunQuad.y;
+        // The trunk from the ground up to 0.98 of its height, bending as the square of it.
+        float ty = vSunPalm.y - P.y * vSunInv.z;
+        float trunk = fill(abs(P.x - base - vSunPalm.x * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
+        // The crown: a disc cut to a low roof and 0.5 h above its centre, its fronds 3.5
+        // a turn. The angle in sevenths of a turn up to a whole number (its quadrant and
+        // octant only shift it): a frond where it is not within 0.155 of a gap.
+        vec2 q = P - vec2(base + vSunPalm.x, vSunPalm.z);
+        vec2 a = abs(q);
+        float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
+        float v = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) + (a.y > a.x ? 0.25 : 0.0) + (q.x < 0.0 ? 0.5 : 0.0);
+        float inside = max(max(dot(q, q) - vSunPalm.w, P.y + 0.4545455 * a.x - vSunShore.x), vSunShore.y - P.y);
+        float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
+        vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
+        col = mix(col, dark, max(trunk, frond));
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
         // The boat from its waterline b: the hull, 2 pt above b to 1 below, 12 wide on deck;

@@ -58,12 +58,16 @@ int clipReach(int targetHeight, int maxViewport) {
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {
-    const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
-                           style == RenderStyle(RenderStyle::nightCity).index() ||
-                           style == RenderStyle(RenderStyle::rainCity).index();
-    if (!plainCity || (layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
+    const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
+                           is(RenderStyle::rainCity);
+    const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
+    const bool sunset = palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
+                        is(RenderStyle::calmSea);
+    if (!(plainCity || sunset) || (layers & (BarLayer::line | BarLayer::art)) != 0)
+        return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
-    // can be, and its art pixel (cityFrame).
+    // can be.
     const float scale = std::max(u.res.z, 0.0001f);
     float w = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
     float h = std::clamp(u.res.y / scale, 1.0f, 65536.0f);
@@ -71,6 +75,15 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         w = std::max(w - 10, 1.0f);
         h = std::max(h - 5, 1.0f);
     }
+    if (sunset) {
+        // Two quads a 220 pt palm cell, then six glint cells in each row of two points from
+        // the horizon (half the height on the beach, 0.62 of it elsewhere) down, a row to spare.
+        const float horizon = std::floor((is(RenderStyle::beach) ? 0.5f : 0.62f) * h + 0.5f);
+        const int palmQuads = palms ? 2 * (static_cast<int>(std::floor(w / 220)) + 1) : 0;
+        const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f)) + 2;
+        return kBarVertices + 6 * (palmQuads + 6 * rows);
+    }
+    // The city's art pixel (cityFrame).
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
     // Two building slots in each 14 px cell of the near row (shifted by 2 px), a star in each
     // 14 pt cell.

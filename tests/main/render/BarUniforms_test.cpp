@@ -191,6 +191,21 @@ struct VerticesCase {
     int quads;   // the star cells and the near row's building slots the shader lays quads on
 };
 
+// The vertices drawn for the case: the column strips alone, or after them the case's quads
+// and up to `spare` more, whole quads of six.
+void expectQuads(const VerticesCase& c, int spare) {
+    BarUniforms u;
+    u.res = c.res;
+    const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
+    if (c.quads == 0) {
+        EXPECT_EQ(n, kBarVertices) << c.what;
+        return;
+    }
+    EXPECT_GE(n, kBarVertices + 6 * c.quads) << c.what;
+    EXPECT_LE(n, kBarVertices + 6 * (c.quads + spare)) << c.what;
+    EXPECT_EQ((n - kBarVertices) % 6, 0) << c.what;
+}
+
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
 // scene), a few to spare; the other styles and passes the column strips alone.
@@ -208,18 +223,26 @@ TEST(BarUniforms, TheCityDrawsAQuadForEachStarAndBuilding) {
          {1500, 45, 1}, 108 + 2 * 36},
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0},
     };
-    for (const VerticesCase& c : cases) {
-        BarUniforms u;
-        u.res = c.res;
-        const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
-        if (c.quads == 0) {
-            EXPECT_EQ(n, kBarVertices) << c.what;
-            continue;
-        }
-        EXPECT_GE(n, kBarVertices + 6 * c.quads) << c.what;
-        EXPECT_LE(n, kBarVertices + 6 * (c.quads + 4)) << c.what;
-        EXPECT_EQ((n - kBarVertices) % 6, 0) << c.what;
-    }
+    for (const VerticesCase& c : cases) expectQuads(c, 4);
+}
+
+// The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
+// the horizon down, and the beach and miami two per palm cell of 220 pt, a few to spare; the
+// line shape none.
+TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintAndPalm) {
+    const VerticesCase cases[] = {
+        {"sunsetSea at 37 pt: 7 glint rows below the horizon at 23 pt", RenderStyle::sunsetSea, 0,
+         {3024, 74, 2}, 6 * 7},
+        {"calmSea at 24 pt: 4 glint rows below the horizon at 15 pt", RenderStyle::calmSea, 0,
+         {1500, 24, 1}, 6 * 4},
+        {"the beach: 9 glint rows below its horizon at 19 pt, 7 palm cells of 1512 pt",
+         RenderStyle::beach, 0, {3024, 74, 2}, 6 * 9 + 2 * 7},
+        {"miami in a capsule: 1502 × 32 pt, 6 glint rows, 7 palm cells", RenderStyle::miami,
+         BarLayer::capsule, {3024, 74, 2}, 6 * 6 + 2 * 7},
+        {"the line shape draws no scene", RenderStyle::goldenSunset, BarLayer::line,
+         {3024, 74, 2}, 0},
+    };
+    for (const VerticesCase& c : cases) expectQuads(c, 12);
 }
 
 // A bar pass's viewport reaches as far beyond the target as the device lets it, up to the
