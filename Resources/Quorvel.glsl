@@ -485,20 +485,19 @@ flat out vec2 vCityMoon;    // the moon's centre (points)
 // sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
 flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
 flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, the glow's fall per point (its alpha at the centre over 3.5 radii), time
-flat out vec4 vSunInv;      // 2 / horizon, 1 / (1.5 height · pixel), 1 / 0.85 height, 1 / 0.55 height
+flat out vec2 vSunInv;      // 2 / horizon, 1 / (1.5 height · pixel)
 flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
-// The glint or the palm a quad shows (see sunsetQuad): the glint's alpha (0 elsewhere), the
-// palm's foot (x, points; far away elsewhere).
-flat out vec2 vSunQuad;
+// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); a palm's piece as the
+// distances to its edges (points, the trunk's antialiased, the fronds' steep; far out
+// elsewhere), and a frond's crown: its centre, radius squared and the steepness of its edge.
+flat out float vSunGlintA;
+out vec3 vSunEdge;
+flat out vec4 vSunCrown;
 flat out vec3 vSunStripe;   // the sun's slits: their top (points), 1 / a slit's pitch, the pitch
-// The palms: the trunk's bend (0.25 height) and its foot (in 0.85 heights from the top), the
-// crown's middle (y) and its radius squared; the crown's roof and foot (y), the shore's mean
-// (y) and its swell (points).
-flat out vec4 vSunPalm;
-flat out vec4 vSunShore;
+flat out vec2 vSunShore;    // the beach's shore: its mean (y) and its swell (points)
 flat out vec3 vSunSand;     // the beach's sand
 out float vSunRow;
 #if !IS_PIXEL
@@ -1223,7 +1222,7 @@ void sunsetFrame(float t) {
     float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
     vSunFrame = vec4(w, h, U_NOTCH.w, hy);
     vSunDisc = vec4(sr, 1.0 / sr, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) / (3.5 * sr), t);
-    vSunInv = vec4(2.0 / hy, 1.0 / (1.5 * h * vFrame.x), 1.0 / (0.85 * h), 1.0 / (0.55 * h));
+    vSunInv = vec2(2.0 / hy, 1.0 / (1.5 * h * vFrame.x));
     vSunClock = vec2(mod(9.0 * t, w + 60.0) - 30.0, fract(t * 0.05));
     vec3 c0 = vPick[0], c1 = vPick[1], c2 = vPick[2];
     if (STYLE == MIAMI) {
@@ -1249,61 +1248,131 @@ void sunsetFrame(float t) {
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
     float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
     vSunStripe = vec3(hy - 0.12 * sr, 1.0 / pitch, pitch);
-    float ground = STYLE == BEACH ? 0.92 * h : h;
-    vSunPalm = vec4(0.25 * h, ground / (0.85 * h), ground - 0.85 * h, 0.3025 * h * h);
-    vSunShore = vec4(ground - 0.6 * h + 1.0, ground - 1.35 * h, 0.8 * h, 0.06 * h);
+    vSunShore = vec2(0.8 * h, 0.06 * h);
     vSunSand = mix(vec3(0.93, 0.8, 0.6), vPick[0], 0.15);
 }
 
 // The sunset styles draw their glints and their palms in small quads after the strips (the
 // engine draws vertices enough for them, see barVertices), so that the fragment stage hashes
-// neither the glints' cells nor the palms': each quad carries its glint's alpha or its palm's
-// foot as flat values, the big triangle under them none. First two quads a palm cell (beach
-// and miami), the crown's box down to the shore's top and the trunk's box below it, each cut
-// to the cell; then one a glint cell, the glint's own box: rows two points apart from 1.5
-// below the horizon, a point tall, widening with depth; each row's spread, 2.4 hw about the
-// swaying sun, cut into six cells of 0.4 hw with a glint in three or four of them, each kept
-// within its cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2
-// shine) hw wide: half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its
-// phase, where it stands in its cell, whether it is there (below 0.6 · 256). A quad with
-// nothing in it falls away (see quadVertex).
+// neither the glints' cells nor the palms' and works out no frond's angle: each quad carries
+// what it shows as flat values and edges, the big triangle under them nothing.
+// First one quad a glint cell, the glint's own box: rows two points apart from 1.5 below the
+// horizon, a point tall, widening with depth; each row's spread, 2.4 hw about the swaying sun,
+// cut into six cells of 0.4 hw with a glint in three or four of them, each kept within its
+// cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2 shine) hw wide:
+// half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its phase, where it
+// stands in its cell, whether it is there (below 0.6 · 256).
+// Then, on the beach and miami, the pieces of the palm of each 220 pt cell that has one, drawn
+// over the glints, each no wider than what it shows: its trunk in slices (see palmSlice), then
+// its crown's fronds as wedges (see frondWedge). A quad with nothing in it falls away.
+const int kPalmPieces = 20;  // six slices of the trunk, fourteen fronds
+
+// Slice j of six of the palm's trunk, from the ground up to 0.98 of its height (0.85 h), its
+// middle bending to 0.25 h ty² right of the foot at ty of that height: between the slice's
+// ends the middle runs straight (within 0.06 pt), so the distances to the trunk's sides, 0.9
+// off the middle, are lines over the slice. Corner k (left top, right top, right bottom, left
+// bottom) of the slice widened by the antialiased edge (aa), and the distances there.
+vec2 palmSlice(int j, float base, float ground, float h, float aa, int k) {
+    float ty = 0.98 / 6.0 * float(j + (k < 2 ? 1 : 0));
+    float side = k == 0 || k == 3 ? -0.9 - aa : 0.9 + aa;
+    vSunEdge = vec3(-side - 0.9, side - 0.9, -1e4);
+    return vec2(base + 0.25 * h * ty * ty + side, ground - 0.85 * h * ty);
+}
+
+// The crown: a disc 0.55 h round about (foot + 0.25 h, ground − 0.85 h), cut to a roof 0.5 h
+// above its centre and to the shore's top (ground − 0.6 h + 1), which rises 0.4545 a point
+// out to either side; fronds where the angle about the centre in sevenths of a turn (by the
+// arc tangent's cubic of r = min / max of |q.x| and |q.y|, a quarter more from 45° above the
+// level on, a half more left of the centre) is not within 0.155 of a whole one. Below the
+// centre that makes seven spans, by octant (steep, left) and r's cubic (from, to); above it
+// their mirror images.
+const vec4 kFronds[7] = vec4[7](vec4(0.0, 0.0, 0.1549, 0.8451), vec4(1.0, 0.0, 0.0, 0.5951),
+                                vec4(1.0, 0.0, 0.9049, 1.1140843), vec4(0.0, 1.0, 0.0, 0.3451),
+                                vec4(0.0, 1.0, 0.6549, 1.1140843), vec4(1.0, 1.0, 0.0, 0.0951),
+                                vec4(1.0, 1.0, 0.4049, 1.0951));
+// r where 7 r (0.1591549 − 0.0443 (r − 1) r) is g (it rises over 0…1), by Newton's steps.
+float frondRatio(float g) {
+    float r = g * (1.0 / 1.1140843);
+    for (int i = 0; i < 4; ++i) {
+        float f = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) - g;
+        r -= f / (7.0 * (0.1591549 + 0.0886 * r - 0.1329 * r * r));
+    }
+    return clamp(r, 0.0, 1.0);
+}
+// Frond i of fourteen: its wedge from the centre out past the disc, cut to the shore's line
+// (so that it covers nothing of the trunk below), as the quad (c, a, b, b) or the one the cut
+// leaves; its corner k, with the roof's distance there (steep) and the crown (vSunCrown).
+vec2 frondWedge(int i, float base, float ground, float h, int k) {
+    vec4 f = kFronds[i - 7 * (i / 7)];
+    vec2 sgn = vec2(f.y > 0.5 ? -1.0 : 1.0, i < 7 ? 1.0 : -1.0);
+    vec2 c = vec2(base + 0.25 * h, ground - 0.85 * h);
+    float r0 = frondRatio(f.z), r1 = frondRatio(f.w);
+    vec2 d0 = f.x > 0.5 ? vec2(r0, 1.0) : vec2(1.0, r0);
+    vec2 d1 = f.x > 0.5 ? vec2(r1, 1.0) : vec2(1.0, r1);
+    vec2 a = c + 0.6 * h * sgn * normalize(d0), b = c + 0.6 * h * sgn * normalize(d1);
+    // The shore's line on this side: p.y + 0.4545 |p.x − c.x| − its top ≤ 0 (c is within).
+    vec3 line = vec3(0.4545455 * sgn.x, 1.0, -0.4545455 * sgn.x * c.x - (ground - 0.6 * h + 1.0));
+    float dc = dot(line, vec3(c, 1.0)), da = dot(line, vec3(a, 1.0)), db = dot(line, vec3(b, 1.0));
+    vec2 ab = mix(a, b, da / (da - db)), bc = mix(b, c, db / (db - dc)), ca = mix(c, a, dc / (dc - da));
+    vec2 p[4];
+    p[0] = c;
+    p[1] = da <= 0.0 ? a : ca;
+    p[2] = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
+    p[3] = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
+    vec2 at = p[k];
+    vSunEdge = vec3(1000.0 * (ground - 1.35 * h - at.y), -1e4, -1e4);
+    vSunCrown = vec4(c, 0.3025 * h * h, 100.0);
+    return at;
+}
+
 void sunsetQuad(inout float xPixels, inout vec2 span) {
-    vSunQuad = vec2(0.0, -1e4);
+    vSunGlintA = 0.0;
+    vSunEdge = vec3(1e4);
+    vSunCrown = vec4(0.0, 0.0, 1e12, 1.0);
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w, t = U_TIME.x;
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
     float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
     float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
-    int palmQuads = STYLE == BEACH || STYLE == MIAMI ? 2 * (int(floor(w / 220.0)) + 1) : 0;
-    vec4 box;
-    if (q < palmQuads) {
-        int cell = q >> 1;
-        int hb = int(mixBits(uint(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
-        float left = float(cell) * 220.0;
-        float base = left + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
-        float ground = STYLE == BEACH ? 0.92 * h : h;
-        // The crown reaches 0.3 h left of the foot and 0.8 h right of it, no lower than
-        // 1 pt below the shore's top (ground − 0.6 h); the trunk from the foot to 0.24 h right.
-        float split = ground - 0.6 * h + 1.0;
-        box = (q & 1) == 0 ? vec4(base - 0.3 * h - 1.5, ground - 1.4 * h, base + 0.8 * h + 1.5, split)
-                           : vec4(base - 1.5, split, base + 0.25 * h + 1.5, ground + 1.0);
-        box.xz = clamp(box.xz, left, left + 220.0);
-        vSunQuad.y = base;
-        if (hb <= 7549747) box = vec4(0.0);
-    } else {
-        int g = q - palmQuads, fi = g / 6, m = g - 6 * fi;
-        uint k = mixBits(uint(fi) * 0x9E3779B1u + uint(m) * 0x85EBCA77u + 61u);
-        float s = 0.2 * wave(fract(2.2 * t * 0.1591549) + float(k & 0xFFu) * (1.0 / 256.0));
+    int glints = 6 * (int(floor((h - hy) * 0.5 + 0.125)) + 2);
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    // The quad's corners in the order (0, 1, 2), (0, 2, 3).
+    int k = corner < 3 ? corner : (corner == 3 ? 0 : corner - 2);
+    vec2 at = vec2(0.0);
+    float mid = 0.0;
+    bool shown = false;
+    if (q < glints) {
+        int fi = q / 6, m = q - 6 * fi;
+        uint hk = mixBits(uint(fi) * 0x9E3779B1u + uint(m) * 0x85EBCA77u + 61u);
+        float s = 0.2 * wave(fract(2.2 * t * 0.1591549) + float(hk & 0xFFu) * (1.0 / 256.0));
         float cw = (float(fi) * 0.12 + 0.36) * sr;
         float x0 = U_NOTCH.w + 4.0 * sin(0.8 * t) + (float(m) - 3.0) * cw;
-        float c = 0.38 + float((k >> 8) & 0xFFu) * (0.24 / 256.0), hw = 0.3125 + 0.625 * s;
+        float c = 0.38 + float((hk >> 8) & 0xFFu) * (0.24 / 256.0), hw = 0.3125 + 0.625 * s;
         float top = hy + 1.5 + 2.0 * float(fi);
-        box = vec4(x0 + max(c - hw, 0.0) * cw, top, x0 + min(c + hw, 1.0) * cw, top + 1.0);
-        vSunQuad.x = 0.55 + s;
-        if (((k >> 16) & 0xFFu) >= 154u) box = vec4(0.0);
+        vec4 box = vec4(x0 + max(c - hw, 0.0) * cw, top, x0 + min(c + hw, 1.0) * cw, top + 1.0);
+        at = vec2(k == 1 || k == 2 ? box.z : box.x, k >= 2 ? box.w : box.y);
+        mid = 0.5 * (box.x + box.z);
+        vSunGlintA = 0.55 + s;
+        shown = ((hk >> 16) & 0xFFu) < 154u;
+    } else if (STYLE == BEACH || STYLE == MIAMI) {
+        int cell = (q - glints) / kPalmPieces, piece = q - glints - kPalmPieces * cell;
+        int hb = int(mixBits(uint(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
+        float base = float(cell) * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
+        float ground = STYLE == BEACH ? 0.92 * h : h;
+        at = piece < 6 ? palmSlice(piece, base, ground, h, 0.5 / scale + 0.01, k)
+                       : frondWedge(piece - 6, base, ground, h, k);
+        mid = base + 0.25 * h;
+        shown = hb > 7549747;
     }
-    quadVertex(box, xPixels, span);
+    // Points from the bar's top-left corner, y down, as device pixels.
+    vec2 px = (at + frame.xy) * scale;
+    gl_Position = vec4(px / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+    if (!shown) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    // For the column strips a quad takes the strip of its glint's or its palm's middle.
+    xPixels = px.x;
+    float middle = (mid + frame.x) * scale;
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
 }
 #endif
 
@@ -1747,13 +1816,14 @@ flat in vec4 vCityRows;
 flat in vec2 vCityMoon;
 flat in vec4 vSunFrame;
 flat in vec4 vSunDisc;
-flat in vec4 vSunInv;
+flat in vec2 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
-flat in vec2 vSunQuad;
+flat in float vSunGlintA;
+in vec3 vSunEdge;
+flat in vec4 vSunCrown;
 flat in vec3 vSunStripe;
-flat in vec4 vSunPalm;
-flat in vec4 vSunShore;
+flat in vec2 vSunShore;
 flat in vec3 vSunSand;
 in float vSunRow;
 #if !IS_PIXEL

@@ -685,7 +685,7 @@ vec3 sunsetScene() {
         col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
         // The glint of this pixel's quad, if any (see sunsetQuad); calm water mirrors the sun.
         vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
-        col = mix(col, shine, vSunQuad.x);
+        col = mix(col, shine, vSunGlintA);
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
             col = mix(col, sunTop, P.y < hy ? 0.0 : refl * 0.6);
@@ -707,28 +707,18 @@ vec3 sunsetScene() {
         }
     }
     if (STYLE == BEACH) {
-        float shore = vSunShore.z + vSunShore.w * wave(P.x * 0.01 + vSunClock.y);
+        float shore = vSunShore.x + vSunShore.y * wave(P.x * 0.01 + vSunClock.y);
         over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
         over(col, vSunSand, fill(shore + 0.8 - P.y));
     }
     if (STYLE == BEACH || STYLE == MIAMI) {
-        // Palms at the ends of the bar: a bending trunk and a crown of fronds; the palm of this
-        // pixel's quad, if any (see sunsetQuad).
-        float base = vSunQuad.y;
-        // The trunk from the ground up to 0.98 of its height, bending as the square of it.
-        float ty = vSunPalm.y - P.y * vSunInv.z;
-        float trunk = fill(abs(P.x - base - vSunPalm.x * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
-        // The crown: a disc cut to a low roof and 0.5 h above its centre, its fronds 3.5
-        // a turn. The angle in sevenths of a turn up to a whole number (its quadrant and
-        // octant only shift it): a frond where it is not within 0.155 of a gap.
-        vec2 q = P - vec2(base + vSunPalm.x, vSunPalm.z);
-        vec2 a = abs(q);
-        float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
-        float v = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) + (a.y > a.x ? 0.25 : 0.0) + (q.x < 0.0 ? 0.5 : 0.0);
-        float inside = max(max(dot(q, q) - vSunPalm.w, P.y + 0.4545455 * a.x - vSunShore.x), vSunShore.y - P.y);
-        float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
+        // Palms at the ends of the bar: a bending trunk and a crown of fronds. The piece of
+        // a palm this pixel's quad shows, if any (see sunsetQuad): within the edges it
+        // carries and, a frond, within its crown's disc.
+        vec2 cq = P - vSunCrown.xy;
+        float e = max(max(vSunEdge.x, vSunEdge.y), max(vSunEdge.z, (dot(cq, cq) - vSunCrown.z) * vSunCrown.w));
         vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-        col = mix(col, dark, max(trunk, frond));
+        col = mix(col, dark, fill(e));
     }
     if (STYLE != CALM_SEA && STYLE != BEACH) {
         // The boat from its waterline b: the hull, 2 pt above b to 1 below, 12 wide on deck;

@@ -76,12 +76,13 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         h = std::max(h - 5, 1.0f);
     }
     if (sunset) {
-        // Two quads a 220 pt palm cell, then six glint cells in each row of two points from
-        // the horizon (half the height on the beach, 0.62 of it elsewhere) down, a row to spare.
+        // Six glint cells in each row of two points from the horizon (half the height on the
+        // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; then
+        // twenty pieces a 220 pt palm cell, a cell to spare.
         const float horizon = std::floor((is(RenderStyle::beach) ? 0.5f : 0.62f) * h + 0.5f);
-        const int palmQuads = palms ? 2 * (static_cast<int>(std::floor(w / 220)) + 1) : 0;
-        const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f)) + 2;
-        return kBarVertices + 6 * (palmQuads + 6 * rows);
+        const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f + 0.125f)) + 2;
+        const int palmQuads = palms ? 20 * (static_cast<int>(std::floor(w / 220)) + 2) : 0;
+        return kBarVertices + 6 * (6 * rows + palmQuads);
     }
     // The city's art pixel (cityFrame).
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
