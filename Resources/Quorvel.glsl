@@ -490,13 +490,14 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
-// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); a palm's piece as the
-// distances to its edges (points, the trunk's antialiased, the fronds' steep; far out
-// elsewhere), and a frond's crown: its centre, radius squared and the steepness of its edge.
+// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); or an item (the sun's
+// disc or a slit, a palm's piece, the boat's hull or sail) as the distances to its edges
+// (points, antialiased, or steep for hard ones; far out elsewhere), the disc it is cut to (its
+// centre, radius squared and the steepness of its edge; none elsewhere) and its colour.
 flat out float vSunGlintA;
 out vec3 vSunEdge;
 flat out vec4 vSunCrown;
-flat out vec3 vSunStripe;   // the sun's slits: their top (points), 1 / a slit's pitch, the pitch
+out vec3 vSunItemInk;
 flat out vec2 vSunShore;    // the beach's shore: its mean (y) and its swell (points)
 flat out vec3 vSunSand;     // the beach's sand
 out float vSunRow;
@@ -1246,26 +1247,70 @@ void sunsetFrame(float t) {
     vSunInk[4] = down;
     vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
-    float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
-    vSunStripe = vec3(hy - 0.12 * sr, 1.0 / pitch, pitch);
     vSunShore = vec2(0.8 * h, 0.06 * h);
     vSunSand = mix(vec3(0.93, 0.8, 0.6), vPick[0], 0.15);
 }
 
-// The sunset styles draw their glints and their palms in small quads after the strips (the
-// engine draws vertices enough for them, see barVertices), so that the fragment stage hashes
-// neither the glints' cells nor the palms' and works out no frond's angle: each quad carries
-// what it shows as flat values and edges, the big triangle under them nothing.
-// First one quad a glint cell, the glint's own box: rows two points apart from 1.5 below the
-// horizon, a point tall, widening with depth; each row's spread, 2.4 hw about the swaying sun,
-// cut into six cells of 0.4 hw with a glint in three or four of them, each kept within its
-// cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2 shine) hw wide:
-// half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its phase, where it
-// stands in its cell, whether it is there (below 0.6 · 256).
-// Then, on the beach and miami, the pieces of the palm of each 220 pt cell that has one, drawn
-// over the glints, each no wider than what it shows: its trunk in slices (see palmSlice), then
-// its crown's fronds as wedges (see frondWedge). A quad with nothing in it falls away.
+// The sunset styles draw their glints, their sun and its slits, their palms and their boat in
+// small quads after the strips (the engine draws vertices enough for them, see barVertices),
+// so that the fragment stage hashes neither the glints' cells nor the palms', works out no
+// frond's angle, and lays on the sun's disc, slits and boat only where they are: each quad
+// carries what it shows as flat values, edges and a colour, the big triangle under them
+// nothing. First one quad a glint cell, the glint's own box: rows two points apart from 1.5
+// below the horizon, a point tall, widening with depth; each row's spread, 2.4 hw about the
+// swaying sun, cut into six cells of 0.4 hw with a glint in three or four of them, each kept
+// within its cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2
+// shine) hw wide: half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its
+// phase, where it stands in its cell, whether it is there (below 0.6 · 256).
+// Then the sun's disc and its slits (see sunDisc, sunSlit); on the beach and miami the pieces
+// of the palm of each 220 pt cell that has one, each no wider than what it shows: its trunk in
+// slices (see palmSlice), then its crown's fronds as wedges (see frondWedge); last the boat
+// (see boatPart). Each is drawn over those before it. A quad with nothing in it falls away.
 const int kPalmPieces = 20;  // six slices of the trunk, fourteen fronds
+
+// The sun's disc, sr round about (sun's x, horizon), above the horizon: its box's corner k,
+// the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top to the horizon.
+vec2 sunDisc(vec2 sun, float sr, vec3 c1, int k) {
+    vec2 at = sun + vec2(k == 1 || k == 2 ? sr + 0.5 : -sr - 0.5, k >= 2 ? 0.0 : -sr - 0.5);
+    float down = (at.y - (sun.y - sr)) / sr;
+    vec3 ink = mix(vec3(1.0, 0.902, 0.427), c1, down);
+    if (STYLE == GOLDEN_SUNSET) ink = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
+    if (STYLE == MIAMI) ink = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
+    vSunEdge = vec3(-1e4);
+    vSunCrown = vec4(sun, sr * sr, 0.5 / sr);
+    vSunItemInk = ink;
+    return at;
+}
+// Slit j over the sun (four, miami six; none on the golden sunset and the calm sea): the
+// full width of the disc, its bottom j pitches of 0.2 sr (miami 0.14 sr) above 0.12 sr above
+// the horizon, 2.2 − 0.5 j thick (miami 2 − 0.25 j), in the sky's middle colour (miami's
+// mixed with pink); corner k of it, a hair wider (the pixels on its edges belong to it),
+// false when there is none.
+bool sunSlit(int j, vec2 sun, float sr, vec3 c1, int k, out vec2 at) {
+    float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
+    float bottom = sun.y - 0.12 * sr - float(j) * pitch;
+    float thick = STYLE == MIAMI ? 2.0 - 0.25 * float(j) : 2.2 - 0.5 * float(j);
+    at = vec2(sun.x + (k == 1 || k == 2 ? sr + 0.01 : -sr - 0.01), k >= 2 ? bottom + 0.01 : bottom - thick - 0.01);
+    vSunEdge = vec3(-1e4);
+    vSunItemInk = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
+    return STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA && j <= (STYLE == MIAMI ? 5 : 3);
+}
+// The boat from its waterline b (the horizon + 1) at x: part 0 its hull, 2 pt above b to 1
+// below, 14 wide on deck and 8 at the keel; part 1 its sail, the triangle (x, b − 12),
+// (x, b − 3), (x + 6, b − 3). Their edges are the quad's own, a hair wider (the pixels on
+// them belong to the boat), but for the sail's slanted side, antialiased, whose quad reaches
+// as far out as its edge shows (m). Corner k.
+vec2 boatPart(int part, vec2 b, int k) {
+    float m = 0.5 / max(U_RES.z, 0.0001) + 0.01;
+    vec2 hull[4] = vec2[4](vec2(-7.01, -2.01), vec2(7.01, -2.01), vec2(4.01, 1.01), vec2(-4.01, 1.01));
+    vec2 sail[4] = vec2[4](vec2(-0.01, -12.0 - (m + 0.0083205) / 0.5547002), vec2(-0.01, -2.99),
+                           vec2((m + 4.9978488) / 0.8320503, -2.99), vec2(0.0));
+    sail[3] = sail[2];
+    vec2 pb = part == 0 ? hull[k] : sail[k];
+    float slant = dot(pb + vec2(0.0, 12.0), vec2(0.8320503, -0.5547002));
+    vSunEdge = vec3(part == 0 ? -1e4 : slant, -1e4, -1e4);
+    return b + pb;
+}
 
 // Slice j of six of the palm's trunk, from the ground up to 0.98 of its height (0.85 h), its
 // middle bending to 0.25 h ty² right of the foot at ty of that height: between the slice's
@@ -1329,47 +1374,65 @@ void sunsetQuad(inout float xPixels, inout vec2 span) {
     vSunGlintA = 0.0;
     vSunEdge = vec3(1e4);
     vSunCrown = vec4(0.0, 0.0, 1e12, 1.0);
+    vSunItemInk = vec3(0.0);
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
     float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
     float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
+    int n = clamp(int(U_MISC.x), 1, 6);
+    vec3 c1 = f[10 + min(1, n - 1)].rgb, c3 = f[10 + min(3, n - 1)].rgb;
+    vec2 sun = vec2(U_NOTCH.w, hy);
     int glints = 6 * (int(floor((h - hy) * 0.5 + 0.125)) + 2);
+    int palms = STYLE == BEACH || STYLE == MIAMI ? kPalmPieces * (int(floor(w / 220.0)) + 1) : 0;
     int corner = gl_VertexID - 6 * (gl_VertexID / 6);
     // The quad's corners in the order (0, 1, 2), (0, 2, 3).
     int k = corner < 3 ? corner : (corner == 3 ? 0 : corner - 2);
     vec2 at = vec2(0.0);
-    float mid = 0.0;
-    bool shown = false;
+    float mid = sun.x;
+    bool shown = true;
     if (q < glints) {
         int fi = q / 6, m = q - 6 * fi;
         uint hk = mixBits(uint(fi) * 0x9E3779B1u + uint(m) * 0x85EBCA77u + 61u);
         float s = 0.2 * wave(fract(2.2 * t * 0.1591549) + float(hk & 0xFFu) * (1.0 / 256.0));
         float cw = (float(fi) * 0.12 + 0.36) * sr;
-        float x0 = U_NOTCH.w + 4.0 * sin(0.8 * t) + (float(m) - 3.0) * cw;
+        float x0 = sun.x + 4.0 * sin(0.8 * t) + (float(m) - 3.0) * cw;
         float c = 0.38 + float((hk >> 8) & 0xFFu) * (0.24 / 256.0), hw = 0.3125 + 0.625 * s;
         float top = hy + 1.5 + 2.0 * float(fi);
-        vec4 box = vec4(x0 + max(c - hw, 0.0) * cw, top, x0 + min(c + hw, 1.0) * cw, top + 1.0);
+        vec4 box = vec4(x0 + max(c - hw, 0.0) * cw - 0.01, top, x0 + min(c + hw, 1.0) * cw + 0.01, top + 1.0);
         at = vec2(k == 1 || k == 2 ? box.z : box.x, k >= 2 ? box.w : box.y);
         mid = 0.5 * (box.x + box.z);
         vSunGlintA = 0.55 + s;
         shown = ((hk >> 16) & 0xFFu) < 154u;
-    } else if (STYLE == BEACH || STYLE == MIAMI) {
-        int cell = (q - glints) / kPalmPieces, piece = q - glints - kPalmPieces * cell;
+    } else if (q == glints) {
+        at = sunDisc(sun, sr, c1, k);
+    } else if (q < glints + 7) {
+        shown = sunSlit(q - glints - 1, sun, sr, c1, k, at);
+    } else if (q < glints + 7 + palms) {
+        int cell = (q - glints - 7) / kPalmPieces, piece = q - glints - 7 - kPalmPieces * cell;
         int hb = int(mixBits(uint(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
         float base = float(cell) * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
         float ground = STYLE == BEACH ? 0.92 * h : h;
         at = piece < 6 ? palmSlice(piece, base, ground, h, 0.5 / scale + 0.01, k)
                        : frondWedge(piece - 6, base, ground, h, k);
+        vSunItemInk = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
         mid = base + 0.25 * h;
         shown = hb > 7549747;
+    } else if (q < glints + 9 + palms) {
+        vec2 b = vec2(mod(9.0 * t, w + 60.0) - 30.0, hy + 1.0);
+        at = boatPart(q - glints - 7 - palms, b, k);
+        vSunItemInk = 0.25 * c3;
+        mid = b.x;
+        shown = STYLE != CALM_SEA && STYLE != BEACH;
+    } else {
+        shown = false;
     }
     // Points from the bar's top-left corner, y down, as device pixels.
     vec2 px = (at + frame.xy) * scale;
     gl_Position = vec4(px / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
     if (!shown) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
-    // For the column strips a quad takes the strip of its glint's or its palm's middle.
+    // For the column strips a quad takes the strip of its item's middle.
     xPixels = px.x;
     float middle = (mid + frame.x) * scale;
     span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
@@ -1822,7 +1885,7 @@ flat in vec3 vSunInk[6];
 flat in float vSunGlintA;
 in vec3 vSunEdge;
 flat in vec4 vSunCrown;
-flat in vec3 vSunStripe;
+in vec3 vSunItemInk;
 flat in vec2 vSunShore;
 flat in vec3 vSunSand;
 in float vSunRow;

@@ -654,32 +654,10 @@ vec3 sunsetScene() {
     // The sky's three stops, evenly down to the horizon (below it the sea stands instead).
     float u = P.y * vSunInv.x - 1.0;
     vec3 col = vSunInk[0] + max(-u, 0.0) * vSunInk[1] + max(u, 0.0) * vSunInk[2];
-    // One distance to the sun's centre for its glow and its disc. The alphas laid on from here
-    // are within 0…1 (no clamp).
+    // The sun's glow (its disc is a quad's, see sunsetQuad). The alphas laid on from here are
+    // within 0…1 (no clamp).
     float ds = length(P - vec2(sx, hy));
     col = mix(col, vSunInk[5], max(0.0, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) - ds * vSunDisc.z));
-    // The sun above the horizon and the sea below are both worked out for every pixel, and
-    // the row chooses (eight pixels run together on a software device: a branch saves nothing
-    // there, and costs its merges).
-    {
-        float disc = fill(ds - sr);
-        float down = clamp((P.y - (hy - sr)) * isr, 0.0, 1.0);
-        vec3 sun = mix(sunTop, c1, down);
-        if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
-        if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
-        if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
-            // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a; the
-            // slits are laid on over the disc in the same step.
-            float spacing = vSunStripe.z;
-            float d = vSunStripe.x - P.y;
-            float k = floor(d * vSunStripe.y);
-            float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
-            bool slit = max(max(-d, k - (STYLE == MIAMI ? 5.0 : 3.0)), max(d - k * spacing - thick, abs(P.x - sx) - sr)) <= 0.0;
-            if (slit) sun = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
-            if (slit) disc = 1.0;
-        }
-        col = mix(col, sun, disc);
-    }
     {
         // The sea darkens linearly down from the horizon (worked out per frame).
         col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
@@ -711,23 +689,12 @@ vec3 sunsetScene() {
         over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
         over(col, vSunSand, fill(shore + 0.8 - P.y));
     }
-    if (STYLE == BEACH || STYLE == MIAMI) {
-        // Palms at the ends of the bar: a bending trunk and a crown of fronds. The piece of
-        // a palm this pixel's quad shows, if any (see sunsetQuad): within the edges it
-        // carries and, a frond, within its crown's disc.
-        vec2 cq = P - vSunCrown.xy;
-        float e = max(max(vSunEdge.x, vSunEdge.y), max(vSunEdge.z, (dot(cq, cq) - vSunCrown.z) * vSunCrown.w));
-        vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-        col = mix(col, dark, fill(e));
-    }
-    if (STYLE != CALM_SEA && STYLE != BEACH) {
-        // The boat from its waterline b: the hull, 2 pt above b to 1 below, 12 wide on deck;
-        // sail(bx, b − 12, b − 3, 6) with its slanted side's normal worked out here.
-        vec2 pb = P - vec2(vSunClock.x, hy + 1.0);
-        float hull = max(max(-2.0 - pb.y, pb.y - 1.0), abs(pb.x) + pb.y - 5.0) <= 0.0 ? 1.0 : 0.0;
-        float canvas = fill(max(max(-pb.x, pb.y + 3.0), dot(pb + vec2(0.0, 12.0), vec2(0.8320503, -0.5547002))));
-        col = mix(col, 0.25 * c3, max(hull, canvas));
-    }
+    // The item of this pixel's quad, if any (see sunsetQuad): the sun's disc or a slit, a
+    // piece of a palm at the ends of the bar, the boat's hull or sail; within the edges it
+    // carries and the disc it is cut to.
+    vec2 cq = P - vSunCrown.xy;
+    float e = max(max(vSunEdge.x, vSunEdge.y), max(vSunEdge.z, (dot(cq, cq) - vSunCrown.z) * vSunCrown.w));
+    col = mix(col, vSunItemInk, fill(e));
     return col;
 }
 
