@@ -1329,21 +1329,12 @@ vec2 palmSlice(int j, float base, float ground, float h, float aa, int k) {
 // out to either side; fronds where the angle about the centre in sevenths of a turn (by the
 // arc tangent's cubic of r = min / max of |q.x| and |q.y|, a quarter more from 45° above the
 // level on, a half more left of the centre) is not within 0.155 of a whole one. Below the
-// centre that makes seven spans, by octant (steep, left) and r's cubic (from, to); above it
-// their mirror images.
-const vec4 kFronds[7] = vec4[7](vec4(0.0, 0.0, 0.1549, 0.8451), vec4(1.0, 0.0, 0.0, 0.5951),
-                                vec4(1.0, 0.0, 0.9049, 1.1140843), vec4(0.0, 1.0, 0.0, 0.3451),
-                                vec4(0.0, 1.0, 0.6549, 1.1140843), vec4(1.0, 1.0, 0.0, 0.0951),
-                                vec4(1.0, 1.0, 0.4049, 1.0951));
-// r where 7 r (0.1591549 − 0.0443 (r − 1) r) is g (it rises over 0…1), by Newton's steps.
-float frondRatio(float g) {
-    float r = g * (1.0 / 1.1140843);
-    for (int i = 0; i < 4; ++i) {
-        float f = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) - g;
-        r -= f / (7.0 * (0.1591549 + 0.0886 * r - 0.1329 * r * r));
-    }
-    return clamp(r, 0.0, 1.0);
-}
+// centre that makes seven spans, by octant (steep, left) and r (from, to: where the cubic
+// 7 r (0.1591549 − 0.0443 (r − 1) r) reaches the span's ends); above it their mirror images.
+const vec4 kFronds[7] = vec4[7](vec4(0.0, 0.0, 0.134670, 0.718098), vec4(1.0, 0.0, 0.0, 0.499409),
+                                vec4(1.0, 0.0, 0.774592, 1.0), vec4(0.0, 1.0, 0.0, 0.292878),
+                                vec4(0.0, 1.0, 0.549950, 1.0), vec4(1.0, 1.0, 0.0, 0.083580),
+                                vec4(1.0, 1.0, 0.342014, 0.976798));
 // Frond i of fourteen: its wedge from the centre out past the disc, cut to the shore's line
 // (so that it covers nothing of the trunk below), as the quad (c, a, b, b) or the one the cut
 // leaves; its corner k, with the roof's distance there (steep) and the crown (vSunCrown).
@@ -1351,9 +1342,8 @@ vec2 frondWedge(int i, float base, float ground, float h, int k) {
     vec4 f = kFronds[i - 7 * (i / 7)];
     vec2 sgn = vec2(f.y > 0.5 ? -1.0 : 1.0, i < 7 ? 1.0 : -1.0);
     vec2 c = vec2(base + 0.25 * h, ground - 0.85 * h);
-    float r0 = frondRatio(f.z), r1 = frondRatio(f.w);
-    vec2 d0 = f.x > 0.5 ? vec2(r0, 1.0) : vec2(1.0, r0);
-    vec2 d1 = f.x > 0.5 ? vec2(r1, 1.0) : vec2(1.0, r1);
+    vec2 d0 = f.x > 0.5 ? vec2(f.z, 1.0) : vec2(1.0, f.z);
+    vec2 d1 = f.x > 0.5 ? vec2(f.w, 1.0) : vec2(1.0, f.w);
     vec2 a = c + 0.6 * h * sgn * normalize(d0), b = c + 0.6 * h * sgn * normalize(d1);
     // The shore's line on this side: p.y + 0.4545 |p.x − c.x| − its top ≤ 0 (c is within).
     vec3 line = vec3(0.4545455 * sgn.x, 1.0, -0.4545455 * sgn.x * c.x - (ground - 0.6 * h + 1.0));
