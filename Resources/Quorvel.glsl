@@ -500,21 +500,20 @@ flat out vec2 vCityMoon;    // the moon's centre (points)
 // sunsetFrame), and the pixel's row, as the fragment stage's P.y (see vCityRow).
 flat out vec4 vSunFrame;    // width, height, the sun's x, the horizon's y (points)
 flat out vec4 vSunDisc;     // the sun's radius, 1 / radius, the glow's fall per point (its alpha at the centre over 3.5 radii), time
-flat out vec4 vSunInv;      // 2 / horizon, 1 / (1.5 height · pixel), 1 / 0.85 height, 1 / 0.55 height
+flat out vec2 vSunInv;      // 2 / horizon, 1 / (1.5 height · pixel)
 flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
-flat out vec2 vSunGlint;    // the glints: where their rows sway to (the sun's x and the sway,
-                            //   points), and their shine's phase (turns)
-flat out vec3 vSunRows;     // the glints' rows: the first's top in rows (2 points each), their
-                            //   cells' width per row and in row 0 (points)
-flat out vec3 vSunStripe;   // the sun's slits: their top (points), 1 / a slit's pitch, the pitch
-// The palms: the trunk's bend (0.25 height) and its foot (in 0.85 heights from the top), the
-// crown's middle (y) and its radius squared; the crown's roof and foot (y), the shore's mean
-// (y) and its swell (points).
-flat out vec4 vSunPalm;
-flat out vec4 vSunShore;
+// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); or an item (the sun's
+// disc or a slit, a palm's piece, the boat's hull or sail) as the distances to its edges
+// (points, antialiased, or steep for hard ones; far out elsewhere), the disc it is cut to (its
+// centre, radius squared and the steepness of its edge; none elsewhere) and its colour.
+flat out float vSunGlintA;
+out vec3 vSunEdge;
+flat out vec4 vSunCrown;
+out vec3 vSunItemInk;
+flat out vec2 vSunShore;    // the beach's shore: its mean (y) and its swell (points)
 flat out vec3 vSunSand;     // the beach's sand
 out float vSunRow;
 #if !IS_PIXEL
@@ -1344,7 +1343,7 @@ void sunsetFrame(float t) {
     float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
     vSunFrame = vec4(w, h, U_NOTCH.w, hy);
     vSunDisc = vec4(sr, 1.0 / sr, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) / (3.5 * sr), t);
-    vSunInv = vec4(2.0 / hy, 1.0 / (1.5 * h * vFrame.x), 1.0 / (0.85 * h), 1.0 / (0.55 * h));
+    vSunInv = vec2(2.0 / hy, 1.0 / (1.5 * h * vFrame.x));
     vSunClock = vec2(mod(9.0 * t, w + 60.0) - 30.0, fract(t * 0.05));
     vec3 c0 = vPick[0], c1 = vPick[1], c2 = vPick[2];
     if (STYLE == MIAMI) {
@@ -1368,14 +1367,185 @@ void sunsetFrame(float t) {
     vSunInk[4] = down;
     vSunInk[5] = mix(vPick[0], vec3(1.0), 0.3);
     vSunRow = (1.0 - gl_Position.y) * 0.5 * vFrame.y - frame.y;
-    vSunGlint = vec2(U_NOTCH.w + 4.0 * sin(0.8 * t), fract(2.2 * t * 0.1591549));
-    vSunRows = vec3((hy + 1.5) * 0.5, 0.12 * sr, 0.36 * sr);
-    float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
-    vSunStripe = vec3(hy - 0.12 * sr, 1.0 / pitch, pitch);
-    float ground = STYLE == BEACH ? 0.92 * h : h;
-    vSunPalm = vec4(0.25 * h, ground / (0.85 * h), ground - 0.85 * h, 0.3025 * h * h);
-    vSunShore = vec4(ground - 0.6 * h + 1.0, ground - 1.35 * h, 0.8 * h, 0.06 * h);
+    vSunShore = vec2(0.8 * h, 0.06 * h);
     vSunSand = mix(vec3(0.93, 0.8, 0.6), vPick[0], 0.15);
+}
+
+// The sunset styles draw their glints, their sun and its slits, their palms and their boat in
+// small quads after the strips (the engine draws vertices enough for them, see barVertices),
+// so that the fragment stage hashes neither the glints' cells nor the palms', works out no
+// frond's angle, and lays on the sun's disc, slits and boat only where they are: each quad
+// carries what it shows as flat values, edges and a colour, the big triangle under them
+// nothing. First one quad a glint cell, the glint's own box: rows two points apart from 1.5
+// below the horizon, a point tall, widening with depth; each row's spread, 2.4 hw about the
+// swaying sun, cut into six cells of 0.4 hw with a glint in three or four of them, each kept
+// within its cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2
+// shine) hw wide: half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its
+// phase, where it stands in its cell, whether it is there (below 0.6 · 256).
+// Then the sun's disc and its slits (see sunDisc, sunSlit); on the beach and miami the pieces
+// of the palm of each 220 pt cell that has one, each no wider than what it shows: its trunk in
+// slices (see palmSlice), then its crown's fronds as wedges (see frondWedge); last the boat
+// (see boatPart). Each is drawn over those before it. A quad with nothing in it falls away.
+const int kPalmPieces = 20;  // six slices of the trunk, fourteen fronds
+
+// The sun's disc, sr round about (sun's x, horizon), above the horizon: its box's corner k,
+// the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top to the horizon.
+vec2 sunDisc(vec2 sun, float sr, vec3 c1, int k) {
+    vec2 at = sun + vec2(k == 1 || k == 2 ? sr + 0.5 : -sr - 0.5, k >= 2 ? 0.0 : -sr - 0.5);
+    float down = (at.y - (sun.y - sr)) / sr;
+    vec3 ink = mix(vec3(1.0, 0.902, 0.427), c1, down);
+    if (STYLE == GOLDEN_SUNSET) ink = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
+    if (STYLE == MIAMI) ink = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
+    vSunEdge = vec3(-1e4);
+    vSunCrown = vec4(sun, sr * sr, 0.5 / sr);
+    vSunItemInk = ink;
+    return at;
+}
+// Slit j over the sun (four, miami six; none on the golden sunset and the calm sea): the
+// full width of the disc, its bottom j pitches of 0.2 sr (miami 0.14 sr) above 0.12 sr above
+// the horizon, 2.2 − 0.5 j thick (miami 2 − 0.25 j), in the sky's middle colour (miami's
+// mixed with pink); corner k of it, a hair wider (the pixels on its edges belong to it),
+// false when there is none.
+bool sunSlit(int j, vec2 sun, float sr, vec3 c1, int k, out vec2 at) {
+    float pitch = 0.2 * sr * (STYLE == MIAMI ? 0.7 : 1.0);
+    float bottom = sun.y - 0.12 * sr - float(j) * pitch;
+    float thick = STYLE == MIAMI ? 2.0 - 0.25 * float(j) : 2.2 - 0.5 * float(j);
+    at = vec2(sun.x + (k == 1 || k == 2 ? sr + 0.01 : -sr - 0.01), k >= 2 ? bottom + 0.01 : bottom - thick - 0.01);
+    vSunEdge = vec3(-1e4);
+    vSunItemInk = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
+    return STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA && j <= (STYLE == MIAMI ? 5 : 3);
+}
+// The boat from its waterline b (the horizon + 1) at x: part 0 its hull, 2 pt above b to 1
+// below, 14 wide on deck and 8 at the keel; part 1 its sail, the triangle (x, b − 12),
+// (x, b − 3), (x + 6, b − 3). Their edges are the quad's own, a hair wider (the pixels on
+// them belong to the boat), but for the sail's slanted side, antialiased, whose quad reaches
+// as far out as its edge shows (m). Corner k.
+vec2 boatPart(int part, vec2 b, int k) {
+    float m = 0.5 / max(U_RES.z, 0.0001) + 0.01;
+    vec2 hull[4] = vec2[4](vec2(-7.01, -2.01), vec2(7.01, -2.01), vec2(4.01, 1.01), vec2(-4.01, 1.01));
+    vec2 sail[4] = vec2[4](vec2(-0.01, -12.0 - (m + 0.0083205) / 0.5547002), vec2(-0.01, -2.99),
+                           vec2((m + 4.9978488) / 0.8320503, -2.99), vec2(0.0));
+    sail[3] = sail[2];
+    vec2 pb = part == 0 ? hull[k] : sail[k];
+    float slant = dot(pb + vec2(0.0, 12.0), vec2(0.8320503, -0.5547002));
+    vSunEdge = vec3(part == 0 ? -1e4 : slant, -1e4, -1e4);
+    return b + pb;
+}
+
+// Slice j of six of the palm's trunk, from the ground up to 0.98 of its height (0.85 h), its
+// middle bending to 0.25 h ty² right of the foot at ty of that height: between the slice's
+// ends the middle runs straight (within 0.06 pt), so the distances to the trunk's sides, 0.9
+// off the middle, are lines over the slice. Corner k (left top, right top, right bottom, left
+// bottom) of the slice widened by the antialiased edge (aa), and the distances there.
+vec2 palmSlice(int j, float base, float ground, float h, float aa, int k) {
+    float ty = 0.98 / 6.0 * float(j + (k < 2 ? 1 : 0));
+    float side = k == 0 || k == 3 ? -0.9 - aa : 0.9 + aa;
+    vSunEdge = vec3(-side - 0.9, side - 0.9, -1e4);
+    return vec2(base + 0.25 * h * ty * ty + side, ground - 0.85 * h * ty);
+}
+
+// The crown: a disc 0.55 h round about (foot + 0.25 h, ground − 0.85 h), cut to a roof 0.5 h
+// above its centre and to the shore's top (ground − 0.6 h + 1), which rises 0.4545 a point
+// out to either side; fronds where the angle about the centre in sevenths of a turn (by the
+// arc tangent's cubic of r = min / max of |q.x| and |q.y|, a quarter more from 45° above the
+// level on, a half more left of the centre) is not within 0.155 of a whole one. Below the
+// centre that makes seven spans, by octant (steep, left) and r (from, to: where the cubic
+// 7 r (0.1591549 − 0.0443 (r − 1) r) reaches the span's ends); above it their mirror images.
+const vec4 kFronds[7] = vec4[7](vec4(0.0, 0.0, 0.134670, 0.718098), vec4(1.0, 0.0, 0.0, 0.499409),
+                                vec4(1.0, 0.0, 0.774592, 1.0), vec4(0.0, 1.0, 0.0, 0.292878),
+                                vec4(0.0, 1.0, 0.549950, 1.0), vec4(1.0, 1.0, 0.0, 0.083580),
+                                vec4(1.0, 1.0, 0.342014, 0.976798));
+// Frond i of fourteen: its wedge from the centre out past the disc, cut to the shore's line
+// (so that it covers nothing of the trunk below), as the quad (c, a, b, b) or the one the cut
+// leaves; its corner k, with the roof's distance there (steep) and the crown (vSunCrown).
+vec2 frondWedge(int i, float base, float ground, float h, int k) {
+    vec4 f = kFronds[i - 7 * (i / 7)];
+    vec2 sgn = vec2(f.y > 0.5 ? -1.0 : 1.0, i < 7 ? 1.0 : -1.0);
+    vec2 c = vec2(base + 0.25 * h, ground - 0.85 * h);
+    vec2 d0 = f.x > 0.5 ? vec2(f.z, 1.0) : vec2(1.0, f.z);
+    vec2 d1 = f.x > 0.5 ? vec2(f.w, 1.0) : vec2(1.0, f.w);
+    vec2 a = c + 0.6 * h * sgn * normalize(d0), b = c + 0.6 * h * sgn * normalize(d1);
+    // The shore's line on this side: p.y + 0.4545 |p.x − c.x| − its top ≤ 0 (c is within).
+    vec3 line = vec3(0.4545455 * sgn.x, 1.0, -0.4545455 * sgn.x * c.x - (ground - 0.6 * h + 1.0));
+    float dc = dot(line, vec3(c, 1.0)), da = dot(line, vec3(a, 1.0)), db = dot(line, vec3(b, 1.0));
+    vec2 ab = mix(a, b, da / (da - db)), bc = mix(b, c, db / (db - dc)), ca = mix(c, a, dc / (dc - da));
+    vec2 p[4];
+    p[0] = c;
+    p[1] = da <= 0.0 ? a : ca;
+    p[2] = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
+    p[3] = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
+    vec2 at = p[k];
+    vSunEdge = vec3(1000.0 * (ground - 1.35 * h - at.y), -1e4, -1e4);
+    vSunCrown = vec4(c, 0.3025 * h * h, 100.0);
+    return at;
+}
+
+void sunsetQuad(inout float xPixels, inout vec2 span) {
+    vSunGlintA = 0.0;
+    vSunEdge = vec3(1e4);
+    vSunCrown = vec4(0.0, 0.0, 1e12, 1.0);
+    vSunItemInk = vec3(0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
+    float sr = (STYLE == GOLDEN_SUNSET ? 0.6 : 0.5) * h;
+    int n = clamp(int(U_MISC.x), 1, 6);
+    vec3 c1 = f[10 + min(1, n - 1)].rgb, c3 = f[10 + min(3, n - 1)].rgb;
+    vec2 sun = vec2(U_NOTCH.w, hy);
+    int glints = 6 * (int(floor((h - hy) * 0.5 + 0.125)) + 2);
+    int palms = STYLE == BEACH || STYLE == MIAMI ? kPalmPieces * (int(floor(w / 220.0)) + 1) : 0;
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    // The quad's corners in the order (0, 1, 2), (0, 2, 3).
+    int k = corner < 3 ? corner : (corner == 3 ? 0 : corner - 2);
+    vec2 at = vec2(0.0);
+    float mid = sun.x;
+    bool shown = true;
+    if (q < glints) {
+        int fi = q / 6, m = q - 6 * fi;
+        uint hk = mixBits(uint(fi) * 0x9E3779B1u + uint(m) * 0x85EBCA77u + 61u);
+        float s = 0.2 * wave(fract(2.2 * t * 0.1591549) + float(hk & 0xFFu) * (1.0 / 256.0));
+        float cw = (float(fi) * 0.12 + 0.36) * sr;
+        float x0 = sun.x + 4.0 * sin(0.8 * t) + (float(m) - 3.0) * cw;
+        float c = 0.38 + float((hk >> 8) & 0xFFu) * (0.24 / 256.0), hw = 0.3125 + 0.625 * s;
+        float top = hy + 1.5 + 2.0 * float(fi);
+        vec4 box = vec4(x0 + max(c - hw, 0.0) * cw - 0.01, top, x0 + min(c + hw, 1.0) * cw + 0.01, top + 1.0);
+        at = vec2(k == 1 || k == 2 ? box.z : box.x, k >= 2 ? box.w : box.y);
+        mid = 0.5 * (box.x + box.z);
+        vSunGlintA = 0.55 + s;
+        shown = ((hk >> 16) & 0xFFu) < 154u;
+    } else if (q == glints) {
+        at = sunDisc(sun, sr, c1, k);
+    } else if (q < glints + 7) {
+        shown = sunSlit(q - glints - 1, sun, sr, c1, k, at);
+    } else if (q < glints + 7 + palms) {
+        int cell = (q - glints - 7) / kPalmPieces, piece = q - glints - 7 - kPalmPieces * cell;
+        int hb = int(mixBits(uint(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
+        float base = float(cell) * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
+        float ground = STYLE == BEACH ? 0.92 * h : h;
+        at = piece < 6 ? palmSlice(piece, base, ground, h, 0.5 / scale + 0.01, k)
+                       : frondWedge(piece - 6, base, ground, h, k);
+        vSunItemInk = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
+        mid = base + 0.25 * h;
+        shown = hb > 7549747;
+    } else if (q < glints + 9 + palms) {
+        vec2 b = vec2(mod(9.0 * t, w + 60.0) - 30.0, hy + 1.0);
+        at = boatPart(q - glints - 7 - palms, b, k);
+        vSunItemInk = 0.25 * c3;
+        mid = b.x;
+        shown = STYLE != CALM_SEA && STYLE != BEACH;
+    } else {
+        shown = false;
+    }
+    // Points from the bar's top-left corner, y down, as device pixels.
+    vec2 px = (at + frame.xy) * scale;
+    gl_Position = vec4(px / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+    if (!shown) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    // For the column strips a quad takes the strip of its item's middle.
+    xPixels = px.x;
+    float middle = (mid + frame.x) * scale;
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
 }
 #endif
 
@@ -1633,6 +1803,9 @@ void bar_vertex() {
 #if NIGHT_SHOTS
     starTriangle(xPixels, span);
 #endif
+#if FAM_SUNSET
+    sunsetQuad(xPixels, span);
+#endif
 
     float scale = max(U_RES.z, 0.0001);
     vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
@@ -1879,14 +2052,14 @@ flat in vec4 vCityRows;
 flat in vec2 vCityMoon;
 flat in vec4 vSunFrame;
 flat in vec4 vSunDisc;
-flat in vec4 vSunInv;
+flat in vec2 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
-flat in vec2 vSunGlint;
-flat in vec3 vSunRows;
-flat in vec3 vSunStripe;
-flat in vec4 vSunPalm;
-flat in vec4 vSunShore;
+flat in float vSunGlintA;
+in vec3 vSunEdge;
+flat in vec4 vSunCrown;
+in vec3 vSunItemInk;
+flat in vec2 vSunShore;
 flat in vec3 vSunSand;
 in float vSunRow;
 #if !IS_PIXEL

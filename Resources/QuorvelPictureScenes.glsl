@@ -693,52 +693,16 @@ vec3 sunsetScene() {
     // The sky's three stops, evenly down to the horizon (below it the sea stands instead).
     float u = P.y * vSunInv.x - 1.0;
     vec3 col = vSunInk[0] + max(-u, 0.0) * vSunInk[1] + max(u, 0.0) * vSunInk[2];
-    // One distance to the sun's centre for its glow and its disc. The alphas laid on from here
-    // are within 0…1 (no clamp).
+    // The sun's glow (its disc is a quad's, see sunsetQuad). The alphas laid on from here are
+    // within 0…1 (no clamp).
     float ds = length(P - vec2(sx, hy));
     col = mix(col, vSunInk[5], max(0.0, (STYLE == GOLDEN_SUNSET ? 0.6 : 0.4) - ds * vSunDisc.z));
-    // The sun above the horizon and the sea below are both worked out for every pixel, and
-    // the row chooses (eight pixels run together on a software device: a branch saves nothing
-    // there, and costs its merges).
-    {
-        float disc = fill(ds - sr);
-        float down = clamp((P.y - (hy - sr)) * isr, 0.0, 1.0);
-        vec3 sun = mix(sunTop, c1, down);
-        if (STYLE == GOLDEN_SUNSET) sun = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
-        if (STYLE == MIAMI) sun = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
-        if (STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA) {
-            // Stripe k spans [bottom − thick, bottom], its bottom k spacings above a; the
-            // slits are laid on over the disc in the same step.
-            float spacing = vSunStripe.z;
-            float d = vSunStripe.x - P.y;
-            float k = floor(d * vSunStripe.y);
-            float thick = STYLE == MIAMI ? 2.0 - 0.25 * k : 2.2 - 0.5 * k;
-            bool slit = max(max(-d, k - (STYLE == MIAMI ? 5.0 : 3.0)), max(d - k * spacing - thick, abs(P.x - sx) - sr)) <= 0.0;
-            if (slit) sun = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
-            if (slit) disc = 1.0;
-        }
-        col = mix(col, sun, disc);
-    }
     {
         // The sea darkens linearly down from the horizon (worked out per frame).
         col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
-        // Glint rows, two points apart, widening with depth; calm water mirrors the sun.
-        // Each row's spread, 2.4 hw about the sun, is cut into six cells of 0.4 hw with a
-        // glint in three or four of them, each kept within its cell: a pixel looks at one.
-        // Glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2 shine) hw wide:
-        // half its width is (0.125 + ¼ s) hw, (0.3125 + 0.625 s) cells.
-        // The glint's three bytes: its phase, where it stands in its cell, whether it is there
-        // (below 0.6 · 256).
-        float yr = P.y * 0.5 - vSunRows.x, fi = floor(yr);
-        {
-            float u = (P.x - vSunGlint.x) / (fi * vSunRows.y + vSunRows.z) + 3.0, m = floor(u);
-            uint k = mixBits(uint(int(fi)) * 0x9E3779B1u + uint(int(m)) * 0x85EBCA77u + 61u);
-            float s = 0.2 * wave(vSunGlint.y + float(k & 0xFFu) * (1.0 / 256.0));
-            bool on = abs(u - m - 0.38 - float((k >> 8) & 0xFFu) * (0.24 / 256.0)) <= 0.3125 + 0.625 * s &&
-                      ((k >> 16) & 0xFFu) < 154u && abs(m - 2.5) < 3.0 && fi >= 0.0 && yr - fi < 0.5;
-            vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
-            col = mix(col, shine, on ? 0.55 + s : 0.0);
-        }
+        // The glint of this pixel's quad, if any (see sunsetQuad); calm water mirrors the sun.
+        vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
+        col = mix(col, shine, vSunGlintA);
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
             col = mix(col, sunTop, P.y < hy ? 0.0 : refl * 0.6);
@@ -760,42 +724,16 @@ vec3 sunsetScene() {
         }
     }
     if (STYLE == BEACH) {
-        float shore = vSunShore.z + vSunShore.w * wave(P.x * 0.01 + vSunClock.y);
+        float shore = vSunShore.x + vSunShore.y * wave(P.x * 0.01 + vSunClock.y);
         over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
         over(col, vSunSand, fill(shore + 0.8 - P.y));
     }
-    if (STYLE == BEACH || STYLE == MIAMI) {
-        // Palms at the ends of the bar: a bending trunk and a crown of fronds.
-        // Whether a cell has one from its hash's top bits, where it stands from the next 16
-        // (as a signed number: an unsigned one converts dearly).
-        float cell = floor(P.x * (1.0 / 220.0));
-        int hb = int(mixBits(uint(int(cell)) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
-        {
-            float base = cell * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
-            // The trunk from the ground up to 0.98 of its height, bending as the square of it.
-            float ty = vSunPalm.y - P.y * vSunInv.z;
-            float trunk = fill(abs(P.x - base - vSunPalm.x * ty * ty) - 0.9) * step(abs(ty - 0.49), 0.49);
-            // The crown: a disc cut to a low roof and 0.5 h above its centre, its fronds 3.5
-            // a turn. The angle in sevenths of a turn up to a whole number (its quadrant and
-            // octant only shift it): a frond where it is not within 0.155 of a gap.
-            vec2 q = P - vec2(base + vSunPalm.x, vSunPalm.z);
-            vec2 a = abs(q);
-            float r = min(a.x, a.y) / max(max(a.x, a.y), 1e-6);
-            float v = 7.0 * r * (0.1591549 - 0.0443 * (r - 1.0) * r) + (a.y > a.x ? 0.25 : 0.0) + (q.x < 0.0 ? 0.5 : 0.0);
-            float inside = max(max(dot(q, q) - vSunPalm.w, P.y + 0.4545455 * a.x - vSunShore.x), vSunShore.y - P.y);
-            float frond = inside <= 0.0 && abs(v - floor(v + 0.5)) >= 0.1549 ? 1.0 : 0.0;
-            vec3 dark = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
-            col = mix(col, dark, hb > 7549747 ? max(trunk, frond) : 0.0);
-        }
-    }
-    if (STYLE != CALM_SEA && STYLE != BEACH) {
-        // The boat from its waterline b: the hull, 2 pt above b to 1 below, 12 wide on deck;
-        // sail(bx, b − 12, b − 3, 6) with its slanted side's normal worked out here.
-        vec2 pb = P - vec2(vSunClock.x, hy + 1.0);
-        float hull = max(max(-2.0 - pb.y, pb.y - 1.0), abs(pb.x) + pb.y - 5.0) <= 0.0 ? 1.0 : 0.0;
-        float canvas = fill(max(max(-pb.x, pb.y + 3.0), dot(pb + vec2(0.0, 12.0), vec2(0.8320503, -0.5547002))));
-        col = mix(col, 0.25 * c3, max(hull, canvas));
-    }
+    // The item of this pixel's quad, if any (see sunsetQuad): the sun's disc or a slit, a
+    // piece of a palm at the ends of the bar, the boat's hull or sail; within the edges it
+    // carries and the disc it is cut to.
+    vec2 cq = P - vSunCrown.xy;
+    float e = max(max(vSunEdge.x, vSunEdge.y), max(vSunEdge.z, (dot(cq, cq) - vSunCrown.z) * vSunCrown.w));
+    col = mix(col, vSunItemInk, fill(e));
     return col;
 }
 

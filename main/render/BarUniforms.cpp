@@ -58,15 +58,18 @@ int clipReach(int targetHeight, int maxViewport) {
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {
-    const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
-                           style == RenderStyle(RenderStyle::nightCity).index() ||
-                           style == RenderStyle(RenderStyle::rainCity).index();
+    if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
+    const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
+                           is(RenderStyle::rainCity);
+    const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
+    const bool sunset = palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
+                        is(RenderStyle::calmSea);
     // The night scene whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
-    const bool starfield = style == RenderStyle(RenderStyle::starfield).index();
-    if (!(plainCity || starfield) || (layers & (BarLayer::line | BarLayer::art)) != 0)
-        return kBarVertices;
+    const bool starfield = is(RenderStyle::starfield);
+    if (!(plainCity || sunset || starfield)) return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
-    // can be, and its art pixel (cityFrame).
+    // can be.
     const float scale = std::max(u.res.z, 0.0001f);
     const float bar = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
     float w = bar;
@@ -80,9 +83,19 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     }
     // The starfield: a triangle for the star in each 9 pt cell.
     if (starfield) return kBarVertices + 3 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
+    if (sunset) {
+        // Six glint cells in each row of two points from the horizon (half the height on the
+        // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the
+        // sun's disc and six slits; twenty pieces a 220 pt palm cell, a cell to spare; the
+        // boat's hull and sail; and a row's six to spare.
+        const float horizon = std::floor((is(RenderStyle::beach) ? 0.5f : 0.62f) * h + 0.5f);
+        const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f + 0.125f)) + 2;
+        const int palmQuads = palms ? 20 * (static_cast<int>(std::floor(w / 220)) + 2) : 0;
+        return kBarVertices + 6 * (6 * rows + 7 + palmQuads + 2 + 6);
+    }
+    // The city's art pixel (cityFrame). Two building slots in each 14 px cell of the near row
+    // (shifted by 2 px) across the target, a star in each 14 pt cell of the scene.
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
-    // Two building slots in each 14 px cell of the near row (shifted by 2 px) across the
-    // target, a star in each 14 pt cell of the scene.
     const auto cell = [&](float x) {
         return static_cast<int>(std::floor((x + 2 * px) / (14 * px)));
     };

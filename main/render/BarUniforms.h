@@ -104,8 +104,10 @@ int barLayers(const BarUniforms& u);
 // strips (kBarVertices), and after them: for the plain city styles (city, nightCity, rainCity)
 // a quad for each building of the skyline's near row across the target and each star cell
 // across the scene, which the shader draws the skyline's columns and the stars in (see its
-// cityQuad); for the starfield a triangle for each star cell (see its starTriangle). A few to
-// spare: the shader drops those it has no use for.
+// cityQuad); for the starfield a triangle for each star cell (see its starTriangle); for the
+// sunset styles a quad for each glint cell, the sun's disc and slits, twenty for the pieces of
+// each palm cell's palm and two for the boat (see its sunsetQuad). A few to spare: the shader
+// drops those it has no use for.
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

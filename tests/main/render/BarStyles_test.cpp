@@ -509,6 +509,57 @@ TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
     }
 }
 
+// Whether the palm cell `cell` (220 pt) of the beach and miami has a palm: its hash's top
+// 24 bits above 45 % of their range.
+bool palmIn(int cell) {
+    auto x = static_cast<std::uint32_t>(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return (x >> 8) > 7549747u;
+}
+
+// The sunset styles draw their palms and glints in small quads of their own: a palm's crown
+// darkens the sky in every palm cell along a wide bar that has one and in no other, and the
+// glints shine below the horizon on both sides of the sun, with the column strips (the glow
+// line) as without.
+TEST_F(BarStylesTest, TheSunsetsPalmsAndGlintsShowAllAlongAWideBar) {
+    constexpr double kW = 1800, kScale = 2, kCell = 220 * kScale;
+    for (RenderStyle style : {RenderStyle::beach, RenderStyle::miami}) {
+        for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
+            const auto img = still(specFor(style, effects), {kW, 24}, 3);
+            ASSERT_TRUE(img) << style.rawValue();
+            // The sky down to the horizon: 12 pt on the beach, 15 pt on miami.
+            const int sky = style == RenderStyle::beach ? 22 : 28;
+            for (int cell = 0; (cell + 1) * kCell <= img->width(); ++cell) {
+                int dark = 0;
+                for (int y = 4; y < sky; ++y)
+                    for (int x = static_cast<int>(cell * kCell); x < (cell + 1) * kCell; ++x)
+                        if (luma(img->pixel(x, y)) < 35) ++dark;
+                EXPECT_EQ(dark > 40, palmIn(cell))
+                    << style.rawValue() << (effects.empty() ? "" : " with the glow line")
+                    << ": palm cell " << cell << " has " << dark << " dark pixels";
+            }
+        }
+    }
+    for (RenderStyle style : {RenderStyle::sunsetSea, RenderStyle::goldenSunset}) {
+        for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
+            const auto img = still(specFor(style, effects), {kW, 24}, 3);
+            ASSERT_TRUE(img) << style.rawValue();
+            // The sea below the horizon (15 pt); the sun stands at 0.55 of the width.
+            const int sun = static_cast<int>(0.55 * kW * kScale);
+            int left = 0, right = 0;
+            for (int y = 32; y < img->height(); ++y)
+                for (int x = sun - 200; x < sun + 200; ++x)
+                    if (luma(img->pixel(x, y)) > 120) ++(x < sun ? left : right);
+            const std::string what =
+                std::string(style.rawValue()) + (effects.empty() ? "" : " with the glow line");
+            EXPECT_GT(left, 20) << what << ": few glints left of the sun";
+            EXPECT_GT(right, 20) << what << ": few glints right of the sun";
+        }
+    }
+}
+
 // The mean of blue less red over a picture's pixels.
 double blueOverRed(const gfx::Image& img) {
     double sum = 0;

@@ -188,9 +188,24 @@ struct VerticesCase {
     RenderStyle::Case style;
     int layers;
     Float4 res;  // width px, height px, pixels per point
-    int shapes;  // the star cells and the near row's building slots the shader draws shapes on
+    int shapes;  // the items (star cells, building slots, glints, palm pieces…) drawn as shapes
     int corners; // the vertices of each: a quad's 6, a triangle's 3
 };
+
+// The vertices drawn for the case: the column strips alone, or after them the case's shapes
+// and up to `spare` more, whole shapes of its corners.
+void expectShapes(const VerticesCase& c, int spare) {
+    BarUniforms u;
+    u.res = c.res;
+    const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
+    if (c.shapes == 0) {
+        EXPECT_EQ(n, kBarVertices) << c.what;
+        return;
+    }
+    EXPECT_GE(n, kBarVertices + c.corners * c.shapes) << c.what;
+    EXPECT_LE(n, kBarVertices + c.corners * (c.shapes + spare)) << c.what;
+    EXPECT_EQ((n - kBarVertices) % c.corners, 0) << c.what;
+}
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
@@ -224,18 +239,27 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
         {"the starfield's art pass would draw no triangles either", RenderStyle::starfield,
          BarLayer::art, {3024, 74, 2}, 0, 0},
     };
-    for (const VerticesCase& c : cases) {
-        BarUniforms u;
-        u.res = c.res;
-        const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
-        if (c.shapes == 0) {
-            EXPECT_EQ(n, kBarVertices) << c.what;
-            continue;
-        }
-        EXPECT_GE(n, kBarVertices + c.corners * c.shapes) << c.what;
-        EXPECT_LE(n, kBarVertices + c.corners * (c.shapes + 4)) << c.what;
-        EXPECT_EQ((n - kBarVertices) % c.corners, 0) << c.what;
-    }
+    for (const VerticesCase& c : cases) expectShapes(c, 4);
+}
+
+// The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
+// the horizon down, seven for the sun's disc and slits, two for the boat, and the beach and
+// miami twenty per palm cell of 220 pt (its trunk's six slices and its fourteen fronds), a few
+// to spare; the line shape none.
+TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoat) {
+    const VerticesCase cases[] = {
+        {"sunsetSea at 37 pt: 7 glint rows below the horizon at 23 pt", RenderStyle::sunsetSea, 0,
+         {3024, 74, 2}, 6 * 7 + 7 + 2, 6},
+        {"calmSea at 24 pt: 4 glint rows below the horizon at 15 pt", RenderStyle::calmSea, 0,
+         {1500, 24, 1}, 6 * 4 + 7 + 2, 6},
+        {"the beach: 9 glint rows below its horizon at 19 pt, 7 palm cells of 1512 pt",
+         RenderStyle::beach, 0, {3024, 74, 2}, 6 * 9 + 7 + 20 * 7 + 2, 6},
+        {"miami in a capsule: 1502 × 32 pt, 6 glint rows, 7 palm cells", RenderStyle::miami,
+         BarLayer::capsule, {3024, 74, 2}, 6 * 6 + 7 + 20 * 7 + 2, 6},
+        {"the line shape draws no scene", RenderStyle::goldenSunset, BarLayer::line,
+         {3024, 74, 2}, 0, 0},
+    };
+    for (const VerticesCase& c : cases) expectShapes(c, 42);
 }
 
 // A bar pass's viewport reaches as far beyond the target as the device lets it, up to the
