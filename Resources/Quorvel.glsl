@@ -209,6 +209,8 @@ layout(std140) uniform BarUniforms {
 // scene's bottom edge, and a capsule's edge lies a little beyond it).
 #define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
     STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)))
+// The scenes whose colour may pass 1 but never goes below 0: palette colours brightened.
+#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
 #define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
     HAS(L_GLOW))
 
@@ -2448,8 +2450,10 @@ void bar_fragment() {
     col = col * tone.rgb + tone.w;
 #endif
     float a = sceneAlpha * vBar.z;
-#if !SCENE_IN_RANGE || HAS(L_TONE) || HAS(L_DAYTINT)
+#if HAS(L_TONE) || !(SCENE_IN_RANGE || SCENE_NOT_NEGATIVE)
     col = clamp(col, 0.0, 1.0);
+#elif !SCENE_IN_RANGE || HAS(L_DAYTINT)
+    col = min(col, 1.0);  // never below 0 here, the day tint's included
 #endif
 #if HAS(L_VEIL)
     // The text veil laid over the scene in the same step: what the veil leaves of the scene,
