@@ -210,6 +210,13 @@ layout(std140) uniform BarUniforms {
 #define FLOW_RATE (HAS(L_LINE) ? 2.0 : (FAM_FLOW ? 1.0 : 3.0))
 // Palette colours that vary along the bar only, per column (see columnColors).
 #define PAL_COLUMNS (STYLE == RIBBON || STYLE == LAVA_LAMP || STYLE == COMET || STYLE == LAVA)
+// The scenes whose colour is within 0…1 as they leave it: palette colours blended, or
+// clamped by the scene itself (the aurora's ground brightens down to its colour at the
+// scene's bottom edge, and a capsule's edge lies a little beyond it).
+#define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
+    STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)))
+// The scenes whose colour may pass 1 but never goes below 0: palette colours brightened.
+#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
 #define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
     HAS(L_GLOW))
 
@@ -394,7 +401,7 @@ flat out vec4 vShootK;
 #endif
 flat out vec3 vPick[4];   // c0…c3 of the fallback scenes (the last colour past the end)
 flat out vec4 vFrame;     // points per device pixel, bar height in points, scene origin x, y
-flat out vec4 vVeil;      // the text veil: its alpha is w · max(1 − clamp(x·x′ + y), clamp(x·x′ + z))
+flat out vec4 vVeil;      // the text veil: its alpha is clamp(y · |x′ − x| + z, 0, w) (see veilAlpha)
 flat out vec4 vGlintA;    // the sea's glints m = 0…3, m = 4 in vGlintB.x: sin of their phase,
 flat out vec4 vGlintC;    //   cos of it (C), and their sideways sway in points (D)
 flat out vec4 vGlintD;
@@ -1823,8 +1830,11 @@ void bar_vertex() {
     float a = clamp(U_ZONES.x / width, 0.05, 0.6);
     float e = min(U_ZONES.y / width, 0.97);
     if (!(e > a + 0.15)) e = a + 0.15;
-    float k = 1.0 / (0.06 * width);
-    vVeil = vec4(k, -a / 0.06, -(e - 0.06) / 0.06, max(U_ZONES.z, 0.0));
+    // Its two ramps never overlap (e ≥ a + 0.15), so the larger of them is one V over the bar,
+    // 1 − (x − a) / 6 % and (x − e) / 6 % + 1 meeting halfway between a and e, clamped; times
+    // the veil's strength w.
+    float wv = clamp(U_ZONES.z, 0.0, 1.0), k = wv / (0.06 * width);
+    vVeil = vec4(0.5 * (a + e) * width, k, wv * (0.5 - (e - a - 0.06) / 0.12), wv);
 
     float t = U_TIME.x;
     if (STYLE == VIVID || STYLE == ABS_MESH) t *= 1.8;
@@ -2558,10 +2568,9 @@ void addLight(inout vec4 acc, vec3 c, float a) {
 
 // The text veil: the menus at the left and the status items at the right, fading out towards
 // the middle.
-void textVeil(inout vec4 acc) {
-    float x = P.x * vVeil.x;
-    float o = vVeil.w * max(1.0 - clamp(x + vVeil.y, 0.0, 1.0), clamp(x + vVeil.z, 0.0, 1.0));
-    layer(acc, vec3(vLayerK.w), o);
+// Its alpha, within 0…1 (laid over the scene in bar_fragment).
+float veilAlpha() {
+    return min(max(abs(P.x - vVeil.x) * vVeil.y + vVeil.z, 0.0), vVeil.w);
 }
 
 #if HAS(L_PROGRESS)
@@ -2812,9 +2821,18 @@ void bar_fragment() {
     col = col * tone.rgb + tone.w;
 #endif
     float a = sceneAlpha * vBar.z;
-    vec4 acc = vec4(clamp(col, 0.0, 1.0) * a, a);
+#if HAS(L_TONE) || !(SCENE_IN_RANGE || SCENE_NOT_NEGATIVE)
+    col = clamp(col, 0.0, 1.0);
+#elif !SCENE_IN_RANGE || HAS(L_DAYTINT)
+    col = min(col, 1.0);  // never below 0 here, the day tint's included
+#endif
 #if HAS(L_VEIL)
-    textVeil(acc);
+    // The text veil laid over the scene in the same step: what the veil leaves of the scene,
+    // and the veil's own grey.
+    float o = veilAlpha(), kept = a - a * o;
+    vec4 acc = vec4(col * kept + vLayerK.w * o, kept + o);
+#else
+    vec4 acc = vec4(col * a, a);
 #endif
 #if HAS(L_PROGRESS)
     progress(acc);

@@ -305,7 +305,8 @@ vec3 auroraScene() {
     float h = S.y;
     vec3 c0 = pick(0);
     float y = P.y * AAI;
-    vec3 col = c0 * (0.7 + y * vGradientK.x);
+    float ground = 0.7 + y * vGradientK.x;
+    vec3 col = c0 * ground;
     if (STYLE == AURORA3D) screen(col, vec3(1.0), starCells(10.0, 0.0, 0.5 * h, 0.3, 0.8, 21) * 0.6);
     // The curtains' light fades downwards the same way for all three: 0.95 − 1.2 v above the
     // middle, 0.7 − 0.7 v below it, the larger of the two.
@@ -314,12 +315,19 @@ vec3 auroraScene() {
     vec3 a = fade * cover.xyz;
 #if STYLE == AURORA3D
     a *= 0.55 + 0.45 * auroraNoise();
-#endif
     for (int i = 0; i < 3; ++i) col = mix(col, vAuroraColor[i], a[i]);
+#else
+    // The three curtains laid over the ground one after another, as what each colour keeps of
+    // the pixel in the end.
+    float kept2 = 1.0 - a.z, w1 = a.y * kept2, kept12 = kept2 - w1, w0 = a.x * kept12;
+    col = c0 * ((kept12 - w0) * ground) + vAuroraColor[0] * w0 + vAuroraColor[1] * w1 +
+          vAuroraColor[2] * a.z;
+#endif
     // The rays, 2 pt wide at the left of their 7 pt cells (see auroraRays).
-    float q = P.x * (1.0 / 7.0), cell = floor(q), c = cell - vAuroraCell;
+    // Cells are counted from the strip's first; a ray that shines reaches below vGradientK.w.
+    float q = P.x * (1.0 / 7.0) - vAuroraCell, c = floor(q);
     float end = vAuroraRay.x + c * (vAuroraRay.y + c * (vAuroraRay.z + c * vAuroraRay.w));
-    bool lit = q - cell < 2.0 / 7.0 && y < end && end > vGradientK.w;
+    bool lit = q - c < 2.0 / 7.0 && max(y, vGradientK.w) < end;
     col = lit ? col * 0.9 + 0.1 : col;
     if (STYLE == AURORA3D) col = mix(col, c0 * 0.25, cover.w);
     return col;

@@ -588,5 +588,47 @@ TEST_F(BarStylesTest, TheDayTintShowsItsHueByDayOnly) {
     EXPECT_GT(blueOverRed(*blueNoon), blueOverRed(*orangeNoon) + 10) << "the hue does not show";
 }
 
+struct VeilProbe {
+    const char* where;
+    double x;     // points in a 300 pt bar, at a pixel's centre
+    double veil;  // how much of the veil's grey covers the scene there
+};
+
+// The text veil at 0.8 covers the menus (the first 30 % of the bar) and the status items (from
+// 70 %), fading out over 6 % of the bar towards the middle, black or white as the text wants.
+TEST_F(BarStylesTest, TheTextVeilCoversTheMenusAndStatusItemsAndFadesTowardsTheMiddle) {
+    const SceneSpec spec = specFor(RenderStyle::flow);
+    auto draw = [&](int textMode) {
+        auto render = [&] {
+            return engine->renderStill(spec, {300, 24}, 2, 3, 165, 0, textMode, 0.5);
+        };
+        if (auto img = render()) return img;
+        settle();
+        return render();
+    };
+    const auto plain = draw(0), dark = draw(1), light = draw(2);
+    ASSERT_TRUE(plain && dark && light);
+    const VeilProbe probes[] = {
+        {"under the menus", 40.25, 0.8},
+        {"a little past the middle of the menus' fade", 99.25, 0.8 * (1 - 9.25 / 18)},
+        {"between the menus and the status items", 150.25, 0},
+        {"a little short of the middle of the status items' fade", 200.75, 0.8 * 8.75 / 18},
+        {"under the status items", 260.25, 0.8},
+    };
+    for (const VeilProbe& p : probes) {
+        const int x = static_cast<int>(p.x * 2), y = 24;
+        const auto scene = plain->pixel(x, y), black = dark->pixel(x, y), white = light->pixel(x, y);
+        const int channels[][3] = {{scene.r, black.r, white.r},
+                                   {scene.g, black.g, white.g},
+                                   {scene.b, black.b, white.b}};
+        for (const auto& c : channels) {
+            EXPECT_NEAR(c[1], c[0] * (1 - p.veil), 2) << p.where << ": the dark veil";
+            EXPECT_NEAR(c[2], c[0] * (1 - p.veil) + 255 * p.veil, 2) << p.where << ": the light veil";
+        }
+        EXPECT_EQ(black.a, 255) << p.where;
+        EXPECT_EQ(white.a, 255) << p.where;
+    }
+}
+
 }  // namespace
 }  // namespace tessaline::testing
