@@ -58,6 +58,17 @@ int clipReach(int targetHeight, int maxViewport) {
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {
+    // The lava: three pieces to a strip, drawn instead of it (see the shader's lavaPiece).
+    if (style == RenderStyle(RenderStyle::lava).index() && (layers & BarLayer::line) == 0)
+        return 4 * kBarVertices;
+    // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
+    if (style == RenderStyle(RenderStyle::comet).index() &&
+        (layers & (BarLayer::line | BarLayer::art)) == 0) {
+        const float scale = std::max(u.res.z, 0.0001f);
+        float w = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
+        if ((layers & BarLayer::capsule) != 0) w = std::max(w - 10, 1.0f);
+        return kBarVertices + 6 * (static_cast<int>(std::floor(w / 30)) + 1 + 50);
+    }
     const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
                            style == RenderStyle(RenderStyle::nightCity).index() ||
                            style == RenderStyle(RenderStyle::rainCity).index();

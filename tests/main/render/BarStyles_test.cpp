@@ -188,6 +188,8 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::liquid, 1, "the mesh gradient in a pill"},
         {RenderStyle::starfield, 0, "a style drawn as one triangle"},
         {RenderStyle::city, 0, "the city with its star and mast quads"},
+        {RenderStyle::comet, 0, "the comet with its star and tail quads"},
+        {RenderStyle::lava, 1, "the lava's pieces in a pill"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();
