@@ -411,6 +411,10 @@ flat out vec3 vAuroraColor[3];
 // counted from the strip's first cell (vAuroraCell).
 flat out vec4 vAuroraRay;
 flat out float vAuroraCell;
+#if STYLE == AURORA3D
+// The star a quad of the 3D aurora shows (see auroraStarQuad): its centre, radius and alpha.
+flat out vec4 vAuroraStar;
+#endif
 // Per frame: the gradient scenes' own numbers (see gradientFrame).
 flat out vec4 vGradientK;
 // The comets: the tail's end and the way from it to the head (points), 1 / the tail's squared
@@ -1355,6 +1359,25 @@ void layerFrame() {
 #endif
 }
 
+#if STYLE == COMET || STYLE == AURORA3D
+// This vertex's corner of a quad drawn after the strips over the device pixels px (left, top,
+// right, bottom, y down; a tall one reaching as far up and down as the strips), its x, and the
+// strip of the quad's middle, whose column values it takes; nothing when the quad is empty.
+void itemQuadCorner(vec4 px, bool tall, out float xPixels, out vec2 span) {
+    px.xz = clamp(px.xz, 0.0, U_RES.x);
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    xPixels = right ? px.z : px.x;
+    vec2 at = vec2(xPixels, bottom ? px.w : px.y) / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) +
+              vec2(-1.0, 1.0);
+    if (tall) at.y = bottom ? -2.0 * clipReach() - 1.0 : 2.0 * clipReach() + 1.0;
+    gl_Position = px.z > px.x ? vec4(at, 0.0, 1.0) : vec4(-2.0, -2.0, 0.0, 1.0);
+    float middle = 0.5 * (px.x + px.z);
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+}
+#endif
+
 #if STYLE == COMET
 // The comet's wash at x (points): c0 at the ends, a quarter of the way to c3 in the middle.
 vec3 cometWashAt(float x) {
@@ -1428,18 +1451,7 @@ void cometQuad(inout float xPixels, inout vec2 span) {
             if (star.x > edges.x - 1.5 && star.x < edges.y + 1.5) vCometStar = star;
         }
     }
-    px.xz = clamp(px.xz, 0.0, U_RES.x);
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
-    xPixels = right ? px.z : px.x;
-    vec2 at = vec2(xPixels, bottom ? px.w : px.y) / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) +
-              vec2(-1.0, 1.0);
-    if (slice) at.y = bottom ? -2.0 * clipReach() - 1.0 : 2.0 * clipReach() + 1.0;
-    gl_Position = vec4(at, 0.0, 1.0);
-    if (px.z <= px.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
-    float middle = 0.5 * (px.x + px.z);
-    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+    itemQuadCorner(px, slice, xPixels, span);
 }
 #endif
 
@@ -1513,6 +1525,31 @@ void lavaPiece(inout float xPixels, inout vec2 span) {
 }
 #endif
 
+#if STYLE == AURORA3D
+// The 3D aurora's stars, one in every 10 pt cell of the upper half, are drawn in small quads
+// of their own after the strips (the engine draws vertices enough, see barVertices), each
+// carrying its star as flat values, so that the fragment stage hashes no star cell; the strips
+// show none. A quad takes the strip of its middle.
+void auroraStarQuad(inout float xPixels, inout vec2 span) {
+    vAuroraStar = vec4(-1e4, -1e4, 1.0, 0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float h = frame.w, scale = max(U_RES.z, 0.0001);
+    // Star q: rnd4(q, 21)'s bytes give where it stands across and down, its size (0.3 … 0.8 pt)
+    // and its twinkle.
+    vec4 sh = rnd4(q, 21);
+    vec2 at = vec2((float(q) + 0.2 + 0.6 * sh.x) * 10.0, sh.y * 0.5 * h);
+    float tw = 0.5 + 0.5 * wave(sh.w + (0.13 + 0.35 * fract(sh.w * 16.0)) * U_TIME.x);
+    vAuroraStar = vec4(at, mix(0.3, 0.8, sh.z), (0.2 + 0.8 * tw) * 0.6);
+    // Device pixels, widened to whole 4 × 4 blocks.
+    vec4 box = (vec4(at - 1.5, at + 1.5) + frame.xyxy) * scale;
+    vec4 px = vec4(floor(box.xy * 0.25), ceil(box.zw * 0.25)) * 4.0;
+    if (at.x > frame.z) px.z = px.x;  // past the scene's end
+    itemQuadCorner(px, false, xPixels, span);
+}
+#endif
+
 // The vertex stage works in the target's clip space; the viewport reaches clipReach() target
 // heights above and below it, so its clip space is (2 reach + 1) times as tall.
 void intoViewport() {
@@ -1532,6 +1569,9 @@ void bar_vertex() {
 #endif
 #if STYLE == COMET
     cometQuad(xPixels, span);
+#endif
+#if STYLE == AURORA3D
+    auroraStarQuad(xPixels, span);
 #endif
 
     float scale = max(U_RES.z, 0.0001);
@@ -1746,6 +1786,9 @@ flat in vec4 vAuroraLine0, vAuroraLine1;
 flat in vec3 vAuroraColor[3];
 flat in vec4 vAuroraRay;
 flat in float vAuroraCell;
+#if STYLE == AURORA3D
+flat in vec4 vAuroraStar;
+#endif
 flat in vec4 vGradientK;
 flat in vec4 vComet[3];
 flat in vec3 vCometLength;

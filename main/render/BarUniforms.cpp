@@ -69,6 +69,14 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         if ((layers & BarLayer::capsule) != 0) w = std::max(w - 10, 1.0f);
         return kBarVertices + 6 * (static_cast<int>(std::floor(w / 30)) + 1 + 50);
     }
+    // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).
+    if (style == RenderStyle(RenderStyle::aurora3d).index() &&
+        (layers & (BarLayer::line | BarLayer::art)) == 0) {
+        const float scale = std::max(u.res.z, 0.0001f);
+        float w = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
+        if ((layers & BarLayer::capsule) != 0) w = std::max(w - 10, 1.0f);
+        return kBarVertices + 6 * (static_cast<int>(std::floor(w / 10)) + 1);
+    }
     const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
                            style == RenderStyle(RenderStyle::nightCity).index() ||
                            style == RenderStyle(RenderStyle::rainCity).index();

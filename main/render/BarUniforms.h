@@ -104,7 +104,8 @@ int barLayers(const BarUniforms& u);
 // strips (kBarVertices), and for the plain city styles (city, nightCity, rainCity) after them
 // a quad for each building of the skyline's near row and each star cell across the scene,
 // which the shader draws the masts and stars in (see its cityQuad); for the comet a quad for
-// each star cell and slices of its tail (cometQuad); for the lava three pieces for each strip,
+// each star cell and slices of its tail (cometQuad), for the 3D aurora one for each star cell
+// (auroraStarQuad); for the lava three pieces for each strip,
 // drawn in its place (lavaPiece). A few quads to spare: the shader drops those it has no use
 // for.
 int barVertices(int style, int layers, const BarUniforms& u);

@@ -190,6 +190,7 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::city, 0, "the city with its star and mast quads"},
         {RenderStyle::comet, 0, "the comet with its star and tail quads"},
         {RenderStyle::lava, 1, "the lava's pieces in a pill"},
+        {RenderStyle::aurora3d, 0, "the 3D aurora with its star quads"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();

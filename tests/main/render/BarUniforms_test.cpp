@@ -223,8 +223,9 @@ TEST(BarUniforms, TheCityDrawsAQuadForEachStarAndBuilding) {
 }
 
 // The lava draws three pieces to a strip in place of it; the comet a quad per 30 pt star cell
-// and fifty slices of its tail after the strips; the line shape draws neither scene.
-TEST(BarUniforms, TheLavaAndTheCometDrawTheirItemsInPiecesAndQuads) {
+// and fifty slices of its tail after the strips, the 3D aurora a quad per 10 pt star cell; the
+// line shape draws no scene.
+TEST(BarUniforms, TheLavaCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
     struct Case {
         const char* what;
         RenderStyle::Case style;
@@ -244,6 +245,10 @@ TEST(BarUniforms, TheLavaAndTheCometDrawTheirItemsInPiecesAndQuads) {
         {"the comet on 900 pt at scale 1: 31 star cells", RenderStyle::comet, 0, {900, 37, 1},
          kBarVertices + 6 * (31 + 50)},
         {"the comet's line shape: the strips alone", RenderStyle::comet, BarLayer::line,
+         {3024, 74, 2}, kBarVertices},
+        {"the 3D aurora on 1512 pt: 152 star cells of 10 pt", RenderStyle::aurora3d, 0,
+         {3024, 74, 2}, kBarVertices + 6 * 152},
+        {"the 3D aurora's line shape: the strips alone", RenderStyle::aurora3d, BarLayer::line,
          {3024, 74, 2}, kBarVertices},
     };
     for (const Case& c : cases) {
