@@ -209,7 +209,7 @@ layout(std140) uniform BarUniforms {
 #define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
 #define FLOW_RATE (HAS(L_LINE) ? 2.0 : (FAM_FLOW ? 1.0 : 3.0))
 // Palette colours that vary along the bar only, per column (see columnColors).
-#define PAL_COLUMNS (STYLE == RIBBON || STYLE == LAVA_LAMP || STYLE == COMET || STYLE == LAVA)
+#define PAL_COLUMNS (STYLE == RIBBON || STYLE == LAVA_LAMP || STYLE == COMET)
 // The scenes whose colour is within 0…1 as they leave it: palette colours blended, or
 // clamped by the scene itself (the aurora's ground brightens down to its colour at the
 // scene's bottom edge, and a capsule's edge lies a little beyond it).
@@ -433,6 +433,10 @@ flat out vec3 vAuroraColor[3];
 // counted from the strip's first cell (vAuroraCell).
 flat out vec4 vAuroraRay;
 flat out float vAuroraCell;
+#if STYLE == AURORA3D
+// The star a quad of the 3D aurora shows (see auroraStarQuad): its centre, radius and alpha.
+flat out vec4 vAuroraStar;
+#endif
 // Per frame: the gradient scenes' own numbers (see gradientFrame).
 flat out vec4 vGradientK;
 // The comets: the tail's end and the way from it to the head (points), 1 / the tail's squared
@@ -473,7 +477,10 @@ flat out vec3 vFlowLine0, vFlowLine1;
 flat out vec3 vGlowFlowLine0, vGlowFlowLine1;
 out vec3 vColumnPal[3];
 #if STYLE == LAVA
-flat out vec3 vLavaLine0, vLavaLine1;
+// The two blobs a piece of the lava shows (see lavaPiece): each one's centre and 1 / its
+// reach across and down (points), and its colour.
+flat out vec4 vLavaBlob[2];
+flat out vec3 vLavaInk[2];
 #endif
 // Palette colours the style needs once per frame (see frameColors).
 flat out vec3 vFramePal[3];
@@ -600,11 +607,13 @@ flat out vec4 vTone;         // see toneFrame
 flat out uvec3 vPalBytes, vPalBytes2;  // colours 0…2 and 3…5
 #endif
 #if STYLE == COMET
-// The comet per column, each as a line over P.x (see vMeshTopLine0): the wash along the bar
-// (rgb) with the tail's wobble there, 4 sin of its phase (w); the tail's colour where it
-// passes the column (rgb) with 4 cos of the wobble's phase (w).
-flat out vec4 vCometWashLine0, vCometWashLine1;
-flat out vec4 vCometTintLine0, vCometTintLine1;
+// The comet's wash along the bar per column, as a line over P.x (see vMeshTopLine0); and what
+// a quad of the comet shows (see cometQuad): a star (its centre and alpha), two circles of
+// the tail (each one's centre and 1 / its radius, and its colour times its alpha).
+flat out vec3 vCometWashLine0, vCometWashLine1;
+flat out vec3 vCometStar;
+flat out vec3 vCometCircle[2];
+flat out vec3 vCometInk[2];
 #endif
 #if STYLE == LAVA_LAMP
 // The lava lamp per strip: the blob nearest it (its centre and radius squared; the others are
@@ -980,14 +989,6 @@ void columnColors(float xPixels, vec2 span) {
     for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
     if (STYLE == RIBBON)
         for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
-#if STYLE == LAVA
-    // Lava blob i is tailPal(i / n + 0.015 t), its centre about (i + 0.5) / n along the bar: the
-    // colour as a line across the strip over P.x (see vMeshTopLine).
-    float lead = 0.015 * t - 0.5 / float(max(6, int(w / 160.0)));
-    vec3 lava0 = tailPal(ex.x / w + lead), lava1 = tailPal(ex.y / w + lead);
-    vLavaLine1 = (lava1 - lava0) / (ex.y - ex.x);
-    vLavaLine0 = lava0 - ex.x * vLavaLine1;
-#endif
 }
 
 // The palette colours a style needs once per frame.
@@ -1081,10 +1082,6 @@ void nightValues() {
     float arc = sunArcNow(), along = clamp(arc, 0.0, 1.0);
     vNightSun = vec4(along * w, h * (0.85 - 0.7 * sin(3.14159265 * along)), 1.0 / (1.2 * h),
                      arc > 0.0 && arc < 1.0 ? 1.0 : 0.0);
-#endif
-#if STYLE == LAVA
-    float cell = w / float(max(6, int(w / 160.0)));
-    vNightK.yz = vec2(cell, 1.0 / cell);
 #endif
 #if STYLE == FIREFLIES
     // The moon's glow, 1 / its radius squared, and its disc, 1 / its diameter and its radius
@@ -1668,30 +1665,99 @@ void layerFrame() {
 #endif
 }
 
+#if STYLE == COMET || STYLE == AURORA3D
+// This vertex's corner of a quad drawn after the strips over the device pixels px (left, top,
+// right, bottom, y down; a tall one reaching as far up and down as the strips), its x, and the
+// strip of the quad's middle, whose column values it takes; nothing when the quad is empty.
+void itemQuadCorner(vec4 px, bool tall, out float xPixels, out vec2 span) {
+    px.xz = clamp(px.xz, 0.0, U_RES.x);
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    xPixels = right ? px.z : px.x;
+    vec2 at = vec2(xPixels, bottom ? px.w : px.y) / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) +
+              vec2(-1.0, 1.0);
+    if (tall) at.y = bottom ? -2.0 * clipReach() - 1.0 : 2.0 * clipReach() + 1.0;
+    gl_Position = px.z > px.x ? vec4(at, 0.0, 1.0) : vec4(-2.0, -2.0, 0.0, 1.0);
+    float middle = 0.5 * (px.x + px.z);
+    span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+}
+#endif
+
 #if STYLE == COMET
-// The comet at x (points): the wash and the wobble (w), the tail's colour and the wobble's
-// cosine (w); see cometScene.
-void cometAt(float x, out vec4 wash, out vec4 tint) {
-    vec4 frame = sceneFrame();
-    float w = max(frame.z, 1.0), t = U_TIME.x;
+// The comet's wash at x (points): c0 at the ends, a quarter of the way to c3 in the middle.
+vec3 cometWashAt(float x) {
+    float w = max(sceneFrame().z, 1.0);
     int n = clamp(int(U_MISC.x), 1, 6);
     vec3 c0 = f[10].rgb, mid = mix(c0, f[10 + min(3, n - 1)].rgb, 0.25);
     float u = clamp(x / w, 0.0, 1.0);
-    float ft = t / 6.0;
-    float head = w * ((ft - floor(ft)) * 1.35 - 0.2);
-    float phase = 1.7 * t - 0.09 * (head - x) / 7.0;
-    wash = vec4(u < 0.5 ? mix(c0, mid, 2.0 * u) : mix(mid, c0, 2.0 * u - 1.0), 4.0 * sin(phase));
-    tint = vec4(tailPal(0.8 * clamp((head - x) / (7.0 * 46.0), 0.0, 1.0) + 0.05 * t), 4.0 * cos(phase));
+    return u < 0.5 ? mix(c0, mid, 2.0 * u) : mix(mid, c0, 2.0 * u - 1.0);
 }
 void cometColumn(vec2 span) {
     vec2 ex = span * vFrame.x - sceneFrame().x;
-    vec4 wash0, tint0, wash1, tint1;
-    cometAt(ex.x, wash0, tint0);
-    cometAt(ex.y, wash1, tint1);
+    vec3 wash0 = cometWashAt(ex.x), wash1 = cometWashAt(ex.y);
     vCometWashLine1 = (wash1 - wash0) / (ex.y - ex.x);
     vCometWashLine0 = wash0 - ex.x * vCometWashLine1;
-    vCometTintLine1 = (tint1 - tint0) / (ex.y - ex.x);
-    vCometTintLine0 = tint0 - ex.x * vCometTintLine1;
+}
+
+// The comet's stars and tail are drawn in quads of their own after the strips (the engine
+// draws vertices enough, see barVertices), each carrying what it shows as flat values, so
+// that the fragment stage hashes no star cell and finds no circle of the tail: first a small
+// quad around each star, one in every 30 pt cell; then the tail, from 20 pt ahead of the head
+// to the last of its 46 circles, 7 pt apart behind it, in slices as tall as the strips: slice
+// j from circle j + 1 to circle j carries those two, whose glows are all a pixel there sees
+// of the tail (the next ones out reach it only by the faint rim of the few largest), and the
+// star there if any (the slices are drawn over the stars' quads). A quad with nothing in it
+// falls away; one takes the strip of its middle.
+vec3 cometStarOf(int i, float h, float t) {
+    vec4 sh = rnd4(i, 201);
+    vec2 at = vec2((float(i) + 0.2 + 0.6 * sh.x) * 30.0, sh.y * h);
+    float tw = 0.5 + 0.5 * wave(sh.w + (0.13 + 0.35 * fract(sh.w * 16.0)) * t);
+    // Twinkling, and all of them brightening and dimming with sin(1.5 T + cell).
+    float b = 0.7 + 0.3 * wave(float(i) * 0.1591549 + fract(1.5 * t * 0.1591549 + 0.25));
+    return vec3(at, (0.2 + 0.8 * tw) * 0.5 * b);
+}
+void cometQuad(inout float xPixels, inout vec2 span) {
+    vCometStar = vec3(-1e4, -1e4, 0.0);
+    for (int k = 0; k < 3; ++k) {
+        vCometCircle[k] = vec3(-1e4, -1e4, 1.0);
+        vCometInk[k] = vec3(0.0);
+    }
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    int stars = int(floor(w / 30.0)) + 1;
+    float ft = t / 6.0;
+    vec2 head = vec2(w * ((ft - floor(ft)) * 1.35 - 0.2), h * (0.5 + 0.2 * sin(1.7 * t)));
+    bool slice = q >= stars;
+    vec4 px;  // the quad in device pixels: left, top, right, bottom
+    if (!slice) {
+        vCometStar = cometStarOf(q, h, t);
+        vec4 box = vec4(vCometStar.xy - 1.5, vCometStar.xy + 1.5) + frame.xyxy;
+        px = vec4(floor(box.xy * scale * 0.25), ceil(box.zw * scale * 0.25)) * 4.0;
+    } else {
+        float j = float(q - stars - 3);
+        vec2 x = vec2(max(head.x - 7.0 * j - 7.0, head.x - 7.0 * 46.0 - 8.0), min(head.x - 7.0 * j, head.x + 20.0));
+        px = vec4(x.x, 0.0, x.y, 0.0) + frame.xyxy;
+        px.xz *= scale;
+        for (int k = 0; k < 2; ++k) {
+            float c = j + float(k), fc = c / 46.0;
+            if (c < 0.0 || c > 45.0) continue;
+            // Circle c: 1 + 7 (1 − c / 46) round, 0.9 (1 − c / 46)^1.6 bright, wobbling by
+            // 4 sin(1.7 T − 0.09 c), in the tail's colour 0.8 c / 46 + 0.05 T.
+            vCometCircle[k] = vec3(head.x - 7.0 * c, head.y + 4.0 * sin(1.7 * t - 0.09 * c),
+                                   1.0 / (8.0 - 7.0 * fc));
+            vCometInk[k] = tailPal(0.8 * fc + 0.05 * t) * (0.9 * pow(1.0 - fc, 1.6));
+        }
+        // The star whose quad reaches into the slice (stars stand 12 pt apart at least).
+        vec2 edges = px.xz / scale - frame.x;
+        for (int k = 0; k < 2; ++k) {
+            vec3 star = cometStarOf(int(floor(edges[k] / 30.0)), h, t);
+            if (star.x > edges.x - 1.5 && star.x < edges.y + 1.5) vCometStar = star;
+        }
+    }
+    itemQuadCorner(px, slice, xPixels, span);
 }
 #endif
 
@@ -1793,6 +1859,76 @@ void starTriangle(inout float xPixels, inout vec2 span) {
 }
 #endif
 
+#if STYLE == LAVA
+// The lava's blobs stand one to a cell of w / n (n = w / 160 pt, 6 at least), each within its
+// own cell's middle half and reaching at most three quarters of a cell, so a pixel sees its
+// own cell's blob and the nearer neighbour's: blobs c − 1 and c from the middle of cell c − 1
+// to the middle of cell c (stretch c). The lava is drawn in pieces instead of the strips (the
+// engine draws vertices enough, see barVertices): piece p of strip s is the strip's part over
+// the p-th stretch it meets, as tall as the strip, and carries the stretch's two blobs as flat
+// values, so the fragment stage hashes no cell. The strips, or the one triangle, draw nothing.
+void lavaPiece(inout float xPixels, inout vec2 span) {
+    gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    for (int k = 0; k < 2; ++k) {
+        vLavaBlob[k] = vec4(-1e4, -1e4, 1.0, 1.0);
+        vLavaInk[k] = vec3(0.0);
+    }
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    int strip = q / 3;
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    int n = max(6, int(w / 160.0));
+    float cell = w / float(n);
+    float x0 = float(strip) * stripWidth();
+    vec2 ex = vec2(x0, x0 + stripWidth()) / scale - frame.x;
+    float c = floor(ex.x / cell + 0.5) + float(q - 3 * strip);
+    vec2 piece = vec2(max(ex.x, (c - 0.5) * cell), min(ex.y, (c + 0.5) * cell));
+    for (int k = 0; k < 2; ++k) {
+        float fi = c - 1.0 + float(k);
+        vec4 hb = rnd4(int(fi), 61);
+        vec2 at = vec2((fi + 0.5 + 0.25 * wave(hb.x + (hb.y + 0.6) * 0.029 * t)) * cell,
+                       (0.5 + 0.75 * wave((hb.z + 0.5) * 0.072 * t + 0.2 * fi)) * h);
+        float r = (0.9 + 0.9 * hb.w) * h, rx = min(1.7 * r, 0.75 * cell);
+        vLavaBlob[k] = vec4(at, 1.0 / rx, 1.0 / r);
+        vLavaInk[k] = tailPal(fi / float(n) + 0.015 * t);  // blob i's colour
+    }
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    xPixels = ((right ? piece.y : piece.x) + frame.x) * scale;
+    span = vec2(x0, x0 + stripWidth());
+    float y = bottom ? -clipReach() : 1.0 + clipReach();
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
+    if (piece.y <= piece.x || x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+}
+#endif
+
+#if STYLE == AURORA3D
+// The 3D aurora's stars, one in every 10 pt cell of the upper half, are drawn in small quads
+// of their own after the strips (the engine draws vertices enough, see barVertices), each
+// carrying its star as flat values, so that the fragment stage hashes no star cell; the strips
+// show none. A quad takes the strip of its middle.
+void auroraStarQuad(inout float xPixels, inout vec2 span) {
+    vAuroraStar = vec4(-1e4, -1e4, 1.0, 0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float h = frame.w, scale = max(U_RES.z, 0.0001);
+    // Star q: rnd4(q, 21)'s bytes give where it stands across and down, its size (0.3 … 0.8 pt)
+    // and its twinkle.
+    vec4 sh = rnd4(q, 21);
+    vec2 at = vec2((float(q) + 0.2 + 0.6 * sh.x) * 10.0, sh.y * 0.5 * h);
+    float tw = 0.5 + 0.5 * wave(sh.w + (0.13 + 0.35 * fract(sh.w * 16.0)) * U_TIME.x);
+    vAuroraStar = vec4(at, mix(0.3, 0.8, sh.z), (0.2 + 0.8 * tw) * 0.6);
+    // Device pixels, widened to whole 4 × 4 blocks.
+    vec4 box = (vec4(at - 1.5, at + 1.5) + frame.xyxy) * scale;
+    vec4 px = vec4(floor(box.xy * 0.25), ceil(box.zw * 0.25)) * 4.0;
+    if (at.x > frame.z) px.z = px.x;  // past the scene's end
+    itemQuadCorner(px, false, xPixels, span);
+}
+#endif
+
 // The vertex stage works in the target's clip space; the viewport reaches clipReach() target
 // heights above and below it, so its clip space is (2 reach + 1) times as tall.
 void intoViewport() {
@@ -1812,6 +1948,15 @@ void bar_vertex() {
 #endif
 #if FAM_SUNSET
     sunsetQuad(xPixels, span);
+#endif
+#if STYLE == LAVA && !HAS(L_LINE)
+    lavaPiece(xPixels, span);
+#endif
+#if STYLE == COMET
+    cometQuad(xPixels, span);
+#endif
+#if STYLE == AURORA3D
+    auroraStarQuad(xPixels, span);
 #endif
 
     float scale = max(U_RES.z, 0.0001);
@@ -2016,6 +2161,9 @@ flat in vec4 vAuroraLine0, vAuroraLine1;
 flat in vec3 vAuroraColor[3];
 flat in vec4 vAuroraRay;
 flat in float vAuroraCell;
+#if STYLE == AURORA3D
+flat in vec4 vAuroraStar;
+#endif
 flat in vec4 vGradientK;
 flat in vec4 vComet[3];
 flat in vec3 vCometLength;
@@ -2044,7 +2192,8 @@ flat in vec3 vGlowFlowLine0, vGlowFlowLine1;
 #define vGlowFlow (vGlowFlowLine0 + vGlowFlowLine1 * P.x)
 in vec3 vColumnPal[3];
 #if STYLE == LAVA
-flat in vec3 vLavaLine0, vLavaLine1;
+flat in vec4 vLavaBlob[2];
+flat in vec3 vLavaInk[2];
 #endif
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;
@@ -2140,8 +2289,10 @@ flat in vec4 vTone;
 flat in uvec3 vPalBytes, vPalBytes2;
 #endif
 #if STYLE == COMET
-flat in vec4 vCometWashLine0, vCometWashLine1;
-flat in vec4 vCometTintLine0, vCometTintLine1;
+flat in vec3 vCometWashLine0, vCometWashLine1;
+flat in vec3 vCometStar;
+flat in vec3 vCometCircle[2];
+flat in vec3 vCometInk[2];
 #endif
 #if STYLE == LAVA_LAMP
 flat in vec3 vLampBlob;

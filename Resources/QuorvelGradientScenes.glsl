@@ -307,7 +307,10 @@ vec3 auroraScene() {
     float y = P.y * AAI;
     float ground = 0.7 + y * vGradientK.x;
     vec3 col = c0 * ground;
-    if (STYLE == AURORA3D) screen(col, vec3(1.0), starCells(10.0, 0.0, 0.5 * h, 0.3, 0.8, 21) * 0.6);
+#if STYLE == AURORA3D
+    // The star of the quad the pixel lies in, if any (see auroraStarQuad).
+    col += fill(length(P - vAuroraStar.xy) - vAuroraStar.z) * vAuroraStar.w * (1.0 - col);
+#endif
     // The curtains' light fades downwards the same way for all three: 0.95 − 1.2 v above the
     // middle, 0.7 − 0.7 v below it, the larger of the two.
     float fade = max(0.95 - y * vGradientK.y, 0.7 - y * vGradientK.z);

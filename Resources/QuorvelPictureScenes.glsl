@@ -313,89 +313,44 @@ vec3 snowScene() {
     return col;
 }
 
-// Circle k of the comet's tail (0 at the head, 45 the last): its glow at P, u = (head.x − P.x)
-// / 7 circles behind the head; ir = 1 / its radius 1 + 7 (1 − k / 46) (see circleRadius). (Written out for the three circles a pixel can see rather than
-// looped over: a software device pays dearly for a loop that skips some of its turns.) Its
-// wobble, 4 sin(1.7 T − 0.09 k), from the column's (vCometWobble, at u) turned by the few
-// hundredths of a radian between u and k.
-#if STYLE == COMET
-#define COMET_WASH (vCometWashLine0 + vCometWashLine1 * P.x)
-#define COMET_TINT (vCometTintLine0 + vCometTintLine1 * P.x)
-#else
-#define COMET_WASH vec4(0.0)
-#define COMET_TINT vec4(0.0)
-#endif
-float circleRadius(float k) {
-    return 8.0 - 7.0 / 46.0 * k;
-}
-float tailCircle(vec2 head, float u, float k, float ir, vec2 wobble) {
-    float fk = k / 46.0;
-    float q = 1.0 - fk;
-    float a = 0.9 * q * q * (1.6 - 0.6 * q);  // about 0.9 (1 − fk)^1.6, without a root
-    float e = 0.09 * (u - k);
-    vec2 c = vec2(head.x - 7.0 * k, head.y + wobble.x + e * (wobble.y - 0.5 * e * wobble.x));
-    return a * max(0.0, 1.0 - length(P - c) * ir) * step(0.0, k) * step(k, 45.0);
-}
-
-// Comet: a long, wobbling, many-coloured tail crossing a faint starry sky every 6 s.
+// Comet: a long, wobbling, many-coloured tail crossing a faint starry sky every 6 s. The
+// quad a pixel lies in carries its star and the two circles of the tail it sees, if any (see
+// cometQuad).
 vec3 cometScene() {
-    float w = S.x, h = S.y;
-    vec4 wash = COMET_WASH;  // the wash along the bar and the wobble (w), per column
-    vec3 col = wash.rgb;
-    // The stars' twinkle, sin(1.5 T + cell) by the sine-free wave (its phase per frame).
-    float b = 0.7 + 0.3 * wave(floor(P.x * (1.0 / 30.0)) * 0.1591549 + vNightSun.z);
-    over(col, vec3(1.0), starCells(30.0, 0.0, h, 0.6, 0.6, 201) * 0.5 * b);
-    vec2 head = vNightSun.xy;  // placed per frame
-    if (P.x > head.x - 7.0 * 46.0 - 8.0 && P.x < head.x + 20.0) {
-        // The circles over a pixel are neighbours, a fiftieth of the tail's colours apart: the
-        // colour at the pixel's column stands for theirs (worked out per column).
-        vec4 tint = COMET_TINT;
-        vec2 wobble = vec2(wash.w, tint.w);
-        // The circles either side of the pixel (the next ones out, 7 pt or more away, reach
-        // it only by the faint rim of the few largest, under the head's glow).
-        float u = (head.x - P.x) * (1.0 / 7.0), k0 = floor(u), k1 = k0 + 1.0;
-        // The two radii's reciprocals by one division.
-        float r0 = circleRadius(k0), r1 = circleRadius(k1);
-        float inv = 1.0 / (r0 * r1);
-        screen(col, tint.rgb, tailCircle(head, u, k0, r1 * inv, wobble));
-        screen(col, tint.rgb, tailCircle(head, u, k1, r0 * inv, wobble));
-        float dh = length(P - head);
-        screen(col, vec3(1.0), 0.7 * max(0.0, 1.0 - dh * (1.0 / 18.0)));
-        screen(col, vec3(1.0), fill(dh - 2.2));
+#if STYLE == COMET
+    vec3 col = vCometWashLine0 + vCometWashLine1 * P.x;  // the wash along the bar, per column
+    // The star, its edge from the squared distance: (d² − 0.6²) / 1.2 is d − 0.6 near it.
+    vec2 ps = P - vCometStar.xy;
+    overGrey(col, 1.0, fill((dot(ps, ps) - 0.36) * (1.0 / 1.2)) * vCometStar.z);
+    // The circles' glows, their alpha at the centre fading to nothing at the rim, screened on.
+    for (int k = 0; k < 2; ++k) {
+        vec3 c = vCometCircle[k];
+        col += max(0.0, 1.0 - length(P - c.xy) * c.z) * vCometInk[k] * (1.0 - col);
     }
+    // The head's glow and its disc (placed per frame), white.
+    float dh = length(P - vNightSun.xy);
+    screenWhite(col, 0.7 * max(0.0, 1.0 - dh * (1.0 / 18.0)));
+    screenWhite(col, fill(dh - 2.2));
     return col;
+#else
+    return vec3(0.0);
+#endif
 }
 
-// Lava: large soft blobs drifting and bobbing, screened so overlaps brighten. Each blob keeps
-// to its own stretch of the bar (its centre in the middle half, its reach at most three
-// quarters of the stretch), so a pixel sees only its own blob and the nearer neighbour's.
-// Neighbouring blobs are a ninth of the palette apart: both take the colour of the pixel's
-// place along it (worked out per column).
-
+// Lava: large soft blobs drifting and bobbing, screened so overlaps brighten. A pixel sees its
+// own cell's blob and the nearer neighbour's, which the piece of the bar it lies in carries
+// (see lavaPiece); each blob in a colour of its own.
 vec3 lavaScene() {
-    float w = S.x, h = S.y;
     vec3 col = vFramePal[0] + vFramePal[1] * P.y;  // the ground (see frameColors)
-    float cell = vNightK.y;  // the blobs' stretch and its inverse, per frame
-    float u = P.x * vNightK.z;
-    int c = int(floor(u));
-    int other = fract(u) < 0.5 ? c - 1 : c + 1;
 #if STYLE == LAVA
-    vec3 blob = vLavaLine0 + vLavaLine1 * P.x;  // the blobs' colour here (see columnColors)
-#else
-    vec3 blob = vec3(0.0);
-#endif
+    // |(P − at) / (rx, r)|: 0.95 − 0.9 d in the inner half, 1 − d out to the rim; screened
+    // (the blobs' alphas stay within 0…0.95).
     for (int k = 0; k < 2; ++k) {
-        int i = k == 0 ? c : other;
-        vec4 hb = rnd4(i, 61);
-        float fi = float(i);
-        vec2 at = vec2((fi + 0.5 + 0.25 * wave(hb.x + (hb.y + 0.6) * 0.029 * T)) * cell,
-                       (0.5 + 0.75 * wave((hb.z + 0.5) * 0.072 * T + 0.2 * fi)) * h);
-        float r = (0.9 + 0.9 * hb.w) * h, rx = min(1.7 * r, 0.75 * cell);
-        // |(P − at) / (rx, r)| with one division.
-        float d = length((P - at) * vec2(r, rx)) / (rx * r);
+        float d = length((P - vLavaBlob[k].xy) * vLavaBlob[k].zw);
         float a = d < 0.5 ? 0.95 - 0.9 * d : max(1.0 - d, 0.0);
-        screen(col, blob, a);
+        col += a * vLavaInk[k] * (1.0 - col);
     }
+#endif
     return col;
 }
 

@@ -58,8 +58,10 @@ int clipReach(int targetHeight, int maxViewport) {
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {
-    if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
     const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
+    // The lava: three pieces to a strip, drawn instead of it (see the shader's lavaPiece).
+    if (is(RenderStyle::lava) && (layers & BarLayer::line) == 0) return 4 * kBarVertices;
+    if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
@@ -67,7 +69,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
                         is(RenderStyle::calmSea);
     // The night scene whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
     const bool starfield = is(RenderStyle::starfield);
-    if (!(plainCity || sunset || starfield)) return kBarVertices;
+    const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
+    if (!(plainCity || sunset || starfield || comet || aurora3d)) return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be.
     const float scale = std::max(u.res.z, 0.0001f);
@@ -81,8 +84,13 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         h = std::max(h - 5, 1.0f);
         left = -5;
     }
+    const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
     // The starfield: a triangle for the star in each 9 pt cell.
-    if (starfield) return kBarVertices + 3 * (static_cast<int>(std::floor(w / 9)) + 1 + 2);
+    if (starfield) return kBarVertices + 3 * (cells(9) + 2);
+    // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
+    if (comet) return kBarVertices + 6 * (cells(30) + 50);
+    // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).
+    if (aurora3d) return kBarVertices + 6 * cells(10);
     if (sunset) {
         // Six glint cells in each row of two points from the horizon (half the height on the
         // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the
@@ -90,7 +98,7 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         // boat's hull and sail; and a row's six to spare.
         const float horizon = std::floor((is(RenderStyle::beach) ? 0.5f : 0.62f) * h + 0.5f);
         const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f + 0.125f)) + 2;
-        const int palmQuads = palms ? 20 * (static_cast<int>(std::floor(w / 220)) + 2) : 0;
+        const int palmQuads = palms ? 20 * (cells(220) + 1) : 0;
         return kBarVertices + 6 * (6 * rows + 7 + palmQuads + 2 + 6);
     }
     // The city's art pixel (cityFrame). Two building slots in each 14 px cell of the near row
@@ -100,8 +108,7 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         return static_cast<int>(std::floor((x + 2 * px) / (14 * px)));
     };
     const int slots = 2 * (cell(left + bar) - cell(left) + 1);
-    const int stars = static_cast<int>(std::floor(w / 14)) + 1;
-    return kBarVertices + 6 * (slots + stars + 2);
+    return kBarVertices + 6 * (slots + cells(14) + 2);
 }
 
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette) {

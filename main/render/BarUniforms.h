@@ -106,8 +106,10 @@ int barLayers(const BarUniforms& u);
 // across the scene, which the shader draws the skyline's columns and the stars in (see its
 // cityQuad); for the starfield a triangle for each star cell (see its starTriangle); for the
 // sunset styles a quad for each glint cell, the sun's disc and slits, twenty for the pieces of
-// each palm cell's palm and two for the boat (see its sunsetQuad). A few to spare: the shader
-// drops those it has no use for.
+// each palm cell's palm and two for the boat (see its sunsetQuad); for the comet a quad for
+// each star cell and slices of its tail (cometQuad), for the 3D aurora one for each star cell
+// (auroraStarQuad). The lava draws three pieces for each strip in its place (lavaPiece). A few
+// to spare: the shader drops those it has no use for.
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

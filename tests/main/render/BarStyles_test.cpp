@@ -188,8 +188,11 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::flow, 0, "a style drawn in column strips"},
         {RenderStyle::liquid, 1, "the mesh gradient in a pill"},
         {RenderStyle::starfield, 0, "a style drawn as one triangle, its stars as their own"},
-        {RenderStyle::city, 0, "the city with its star and mast quads"},
-                {RenderStyle::sunsetSea, 3, "a sunset in islands"},
+        {RenderStyle::city, 0, "the city with its skyline columns and star quads"},
+        {RenderStyle::comet, 0, "the comet with its star and tail quads"},
+        {RenderStyle::lava, 1, "the lava's pieces in a pill"},
+        {RenderStyle::aurora3d, 0, "the 3D aurora with its star quads"},
+        {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();
     auto queue = device.makeCommandQueue();

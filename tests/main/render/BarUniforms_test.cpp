@@ -262,6 +262,42 @@ TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoat) {
     for (const VerticesCase& c : cases) expectShapes(c, 42);
 }
 
+// The lava draws three pieces to a strip in place of it; the comet a quad per 30 pt star cell
+// and fifty slices of its tail after the strips, the 3D aurora a quad per 10 pt star cell; the
+// line shape draws no scene.
+TEST(BarUniforms, TheLavaCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
+    struct Case {
+        const char* what;
+        RenderStyle::Case style;
+        int layers;
+        Float4 res;
+        int vertices;
+    };
+    const Case cases[] = {
+        {"the lava: three pieces for each of the strips", RenderStyle::lava, 0, {3024, 74, 2},
+         4 * kBarVertices},
+        {"the lava's line shape: the strips alone", RenderStyle::lava, BarLayer::line,
+         {3024, 74, 2}, kBarVertices},
+        {"the comet on 1512 pt: 51 star cells and 50 slices", RenderStyle::comet, 0,
+         {3024, 74, 2}, kBarVertices + 6 * (51 + 50)},
+        {"the comet in a capsule of 1502 pt: 51 star cells", RenderStyle::comet, BarLayer::capsule,
+         {3024, 74, 2}, kBarVertices + 6 * (51 + 50)},
+        {"the comet on 900 pt at scale 1: 31 star cells", RenderStyle::comet, 0, {900, 37, 1},
+         kBarVertices + 6 * (31 + 50)},
+        {"the comet's line shape: the strips alone", RenderStyle::comet, BarLayer::line,
+         {3024, 74, 2}, kBarVertices},
+        {"the 3D aurora on 1512 pt: 152 star cells of 10 pt", RenderStyle::aurora3d, 0,
+         {3024, 74, 2}, kBarVertices + 6 * 152},
+        {"the 3D aurora's line shape: the strips alone", RenderStyle::aurora3d, BarLayer::line,
+         {3024, 74, 2}, kBarVertices},
+    };
+    for (const Case& c : cases) {
+        BarUniforms u;
+        u.res = c.res;
+        EXPECT_EQ(barVertices(RenderStyle(c.style).index(), c.layers, u), c.vertices) << c.what;
+    }
+}
+
 // A bar pass's viewport reaches as far beyond the target as the device lets it, up to the
 // strips' own reach: (2·reach + 1) target heights must fit the largest viewport.
 TEST(BarUniforms, TheClipReachFillsTheLargestViewport) {
