@@ -61,7 +61,12 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
                            style == RenderStyle(RenderStyle::nightCity).index() ||
                            style == RenderStyle(RenderStyle::rainCity).index();
-    if (!plainCity || (layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    // The equaliser and eqSparks: a quad per bar (see the shader's eqQuad).
+    const bool equaliser = style == RenderStyle(RenderStyle::equalizer).index() ||
+                           style == RenderStyle(RenderStyle::eqSparks).index();
+    if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    if (equaliser) return kBarVertices + 6 * 36;
+    if (!plainCity) return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be, and its art pixel (cityFrame).
     const float scale = std::max(u.res.z, 0.0001f);
