@@ -194,13 +194,15 @@ layout(std140) uniform BarUniforms {
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
+// The equaliser styles drawn per device pixel, whose bars come as quads of their own (see eqQuad).
+#define EQ_QUADS (STYLE == EQUALIZER || STYLE == EQ_SPARKS)
 #define FAM_TOD (STYLE == TOD_VALLEY || STYLE == TOD_WINDOW || STYLE == TOD_DIAL)
 // The styles drawn over the mesh gradient; those that bend it far sideways work it out per
 // pixel, the others take it from the column strips (see bar_vertex).
 #define USES_MESH (FAM_EQ || !(STYLE == INTELLIGENCE || FAM_FLOW || FAM_AURORA || FAM_WAVES || \
     FAM_STARS || STYLE == SNOW || STYLE == COMET || STYLE == LAVA || FAM_CITY || FAM_SUNSET || \
     STYLE == FIREFLIES))
-#define MESH_PER_PIXEL (STYLE == ABS_GLASS || STYLE == ABS_INK)
+#define MESH_PER_PIXEL (STYLE == ABS_GLASS)
 #define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
@@ -277,6 +279,19 @@ float wave(float x) {
     float a = abs(u);
     return 1.0 - 2.0 * a * a * (3.0 - 2.0 * a);
 }
+// Equaliser bar i of 36 in a scene `size` points big at time t, with the music's energy and
+// beat pulse: its middle's x, its top's y and its height (points); and its rate's hash
+// (rnd(i, 91)'s; eqSparks takes its sparks from the same one).
+vec3 eqBar(int i, vec2 size, float t, float e, float beat, out uint hb) {
+    float w = size.x, h = size.y, a = 0.3 * w / 36.0, fi = float(i);
+    float level = (0.35 + 0.75 * e) * (1.0 + 0.3 * beat * e);
+    float env = 0.55 + 0.45 * wave(0.0366056 * fi + 0.1750704 * t + 0.25);
+    hb = mixBits(uint(i) * 0x9E3779B1u + 91u * 0x85EBCA77u);
+    float rate = float(hb >> 8) * (1.0 / 16777216.0);
+    float bounce = wave((0.3501409 + 0.3978874 * rate) * t + 0.1114085 * fi + 0.25);
+    float bh = max(2.0, min((0.12 + 0.7 * env * abs(bounce) * level) * h, h - 3.0));
+    return vec3(0.36 * w + (fi + 0.5) * a, h - 2.0 - bh, bh);
+}
 int palCount() {
     return clamp(int(U_MISC.x), 1, 6);
 }
@@ -299,7 +314,7 @@ vec3 fromOKLab(vec3 lab) {
 // others' while they fit in what RARE_ROOM leaves, in the order below (the layers saving most
 // per component first). A layer past that works its values out per pixel from the uniform
 // block: dearer, but every style must link with every layer on, and the varyings are 32 × 4
-// components for all. With every layer on, the fullest style (absInk) keeps 7 to spare; should
+// components for all. With every layer on, the fullest style (absGlass) keeps 7 to spare; should
 // a scene need more, lower RARE_ROOM (to 17 at least).
 #define RARE_ROOM 21
 #define ROOM0 (RARE_ROOM - 8 * HAS(L_REACT) - 9 * HAS(L_FESTIVE))
@@ -458,13 +473,20 @@ flat out vec3 vWaveColor[3];
 // the one a wave may lift above the top to the one it may drop below the bottom).
 flat out vec3 vRetroBand[7];
 #endif
+#if EQ_QUADS
+// The bar a quad shows (see eqQuad; far away in the strips under the quads): its box's centre
+// and half its size less the corners' radius (points); the radius and the top's y.
+flat out vec4 vEqBox;
+flat out vec2 vEqRound;
+#endif
 #if STYLE == EQ_SPARKS
-// Per column: the colour of the sparks over the bar there, as a line across its strip over P.x
-// (see vMeshTopLine). Per frame: the glow over a bar's top reaches three bar widths up and half
-// a bar width sideways, so it fades out at the column's edge (x: 1 / the sideways reach
-// squared, y: the same upwards); z: 1 / the spark's radius squared, w: how far a spark may
-// drift sideways and stay within its column.
-flat out vec3 vSparkColorLine0, vSparkColorLine1;
+// The bar's spark and glow: the spark's centre (points), its alpha and the glow's; the
+// spark's colour. Per frame: the glow over a bar's top reaches three bar widths up and half a
+// bar width sideways, so it fades out at the column's edge (x: 1 / the sideways reach squared,
+// y: the same upwards); z: 1 / the spark's radius squared, w: how far a spark may drift
+// sideways and stay within its column.
+flat out vec4 vEqSpark;
+flat out vec3 vSparkColor;
 flat out vec4 vSparkReach;
 #endif
 flat out vec3 vWaveCrest[3];
@@ -481,6 +503,10 @@ out vec3 vColumnPal[3];
 // reach across and down (points), and its colour.
 flat out vec4 vLavaBlob[2];
 flat out vec3 vLavaInk[2];
+#endif
+#if STYLE == RIBBON
+// The ribbons' colours along the bar, each as a line across its strip over P.x.
+flat out vec3 vRibbonLine0[3], vRibbonLine1[3];
 #endif
 // Palette colours the style needs once per frame (see frameColors).
 flat out vec3 vFramePal[3];
@@ -703,7 +729,20 @@ void stripVertex(out float xPixels, out vec2 span) {
     xPixels = x0 + (right ? stripWidth() : 0.0);
     span = vec2(x0, x0 + stripWidth());
     float y = bottom ? -clipReach() : 1.0 + clipReach();
-    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
+    float edge = xPixels;
+#if EQ_QUADS && !HAS(L_LINE)
+    // The equaliser's bar quads cover the middle of the scene (see eqQuad): a strip leaves
+    // what of it lies beyond two pixels from the middle's edges to them, and one within it
+    // falls away.
+    vec4 frame = sceneFrame();
+    vec2 middle = (frame.x + vec2(0.36, 0.66) * frame.z) * max(U_RES.z, 0.0001) + vec2(2.0, -2.0);
+    bool leftIn = x0 > middle.x && x0 < middle.y;
+    bool rightIn = span.y > middle.x && span.y < middle.y;
+    if (rightIn && !leftIn && right) edge = middle.x;
+    if (leftIn && !rightIn && !right) edge = middle.y;
+    if (leftIn && rightIn) x0 = U_RES.x;
+#endif
+    gl_Position = vec4(edge / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
     if (x0 >= U_RES.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
 }
 
@@ -843,6 +882,10 @@ void auroraColumn(vec2 span) {
     auroraRays(x, frame.w * px, t);
 }
 
+#if STYLE == EQ_PULSE
+float energyNow();
+float beatPulseNow();
+#endif
 // The gradient scenes' own numbers for this frame.
 void gradientFrame() {
     float h = sceneFrame().w, t = U_TIME.x;
@@ -859,9 +902,20 @@ void gradientFrame() {
     // step over clamp(P.y / 28.8 + x) and over clamp(P.y / 28.8 + y); the line from z down.
     vGradientK = vec4((14.4 - 0.4 * h) / 28.8, (14.4 - h) / 28.8, h - 2.5, 0.0);
 #endif
+#if STYLE == RIBBON
+    // The phases of the ribbons' twists.
+    vGradientK = fract(-0.05 * t + vec4(0.0, 0.2, 0.4, 0.0));
+#endif
 #if STYLE == EQ_SILK
     // The phases of the folds' waves now.
     vGradientK = vec4(fract(0.15 * t), fract(0.05 * t), 0.0, 0.0);
+#endif
+#if STYLE == EQ_PULSE
+    // 1 / (64 · the rings' fall, 0.35 w), 1 / the glow's radius, the glow's alpha and the
+    // rings'.
+    float e = energyNow(), beat = beatPulseNow();
+    vGradientK = vec4(1.0 / (64.0 * 0.35 * max(sceneFrame().z, 1.0)), 1.0 / (h * (1.0 + 2.0 * e)),
+                      0.35 + 0.4 * beat * e, (0.35 + 0.65 * beat) * e);
 #endif
 #if STYLE == POND
     // How far the lily pads have drifted from their cells' middles.
@@ -950,6 +1004,18 @@ void flowLinesAt(float x, out vec3 y, out vec3 slope) {
     y = h * (0.5 + 0.3 * (1.0 - 2.0 * a * a * (3.0 - 2.0 * a)));
     slope = h * 0.3 * -24.0 * u * (1.0 - a) * rate;
 }
+#endif
+#if STYLE == RIBBON
+// The ribbons' middles at x (points): heights h (0.5 + 0.28 wave) and their slopes.
+void flowLinesAt(float x, out vec3 y, out vec3 slope) {
+    float h = sceneFrame().w, t = U_TIME.x;
+    vec3 u = fract(x * 0.003 + vec3(0.04, 0.055, 0.07) * t + vec3(0.0, 0.33, 0.66)) * 2.0 - 1.0;
+    vec3 a = abs(u);
+    y = h * (0.5 + 0.28 * (1.0 - 2.0 * a * a * (3.0 - 2.0 * a)));
+    slope = h * 0.28 * -24.0 * u * (1.0 - a) * 0.003;
+}
+#endif
+#if STYLE == ABS_FLOW || STYLE == RIBBON
 // The lines across the strip as cubics in vWaveS (as the waves' lines, see waveStrip).
 void flowLinesStrip(vec2 span) {
     vec2 ex = span * vFrame.x - sceneFrame().x;
@@ -978,7 +1044,7 @@ vec3 palStrip(float x) {
 // rate, and the glow line's), and the palette colours some styles take along the bar.
 void columnColors(float xPixels, vec2 span) {
     vec4 frame = sceneFrame();
-    float x = xPixels * vFrame.x - frame.x, w = max(frame.z, 1.0), t = U_TIME.x;
+    float w = max(frame.z, 1.0), t = U_TIME.x;
     // The flow strips at the strip's edges, and the lines through them.
     vec2 ex = span * vFrame.x - frame.x;
     vec2 flow = ex / w + fract(0.05 * FLOW_RATE * t), glow = ex / w + fract(0.15 * t);
@@ -987,8 +1053,13 @@ void columnColors(float xPixels, vec2 span) {
     vGlowFlowLine1 = (palStrip(glow.y) - palStrip(glow.x)) / (ex.y - ex.x);
     vGlowFlowLine0 = palStrip(glow.x) - ex.x * vGlowFlowLine1;
     for (int k = 0; k < 3; ++k) vColumnPal[k] = vec3(0.0);
-    if (STYLE == RIBBON)
-        for (int k = 0; k < 3; ++k) vColumnPal[k] = pal(float(k) * 0.33 + x / w * 0.5);
+#if STYLE == RIBBON
+    for (int k = 0; k < 3; ++k) {
+        vec3 c0 = pal(float(k) * 0.33 + ex.x / w * 0.5), c1 = pal(float(k) * 0.33 + ex.y / w * 0.5);
+        vRibbonLine1[k] = (c1 - c0) / (ex.y - ex.x);
+        vRibbonLine0[k] = c0 - ex.x * vRibbonLine1[k];
+    }
+#endif
 }
 
 // The palette colours a style needs once per frame.
@@ -1929,6 +2000,55 @@ void auroraStarQuad(inout float xPixels, inout vec2 span) {
 }
 #endif
 
+#if EQ_QUADS
+// The equaliser's 36 bars, in the middle of the bar over the mesh, each at a rate of its own
+// (from rnd(i, 91)'s hash; eqSparks takes its sparks from the same one); the music's energy
+// and beat scale their bounce. The engine draws a quad per bar after the strips (see
+// barVertices): the bar's whole column down the scene, which the spark and the glow over its
+// top stay within, carrying the bar as flat values. The quads cover the middle of the scene
+// edge to edge (neighbours share their edges' very numbers), so the strips leave it to them
+// (see stripVertex) and draw the mesh alone. For the column strips a quad takes the strip of
+// its middle.
+void eqQuad(inout float xPixels, inout vec2 span) {
+    vEqBox = vec4(-1e4, -1e4, 0.0, 0.0);
+    vEqRound = vec2(0.0);
+#if STYLE == EQ_SPARKS
+    vEqSpark = vec4(-1e4, -1e4, 0.0, 0.0);
+    vSparkColor = vec3(0.0);
+#endif
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    float a = 0.3 * w / 36.0, fi = float(q), e = energyNow();
+    uint hb;
+    vec3 bar = eqBar(q, frame.zw, t, e, beatPulseNow(), hb);
+    float cx = bar.x, top = bar.y, bh = bar.z, r = min(0.3 * a, 0.5 * bh);
+    vEqBox = vec4(cx, top + 0.5 * bh, vec2(0.3 * a, 0.5 * bh) - r);
+    vEqRound = vec2(r, top);
+    vec4 box = vec4(0.36 * w + fi * a, 0.0, 0.36 * w + float(q + 1) * a, h);
+#if STYLE == EQ_SPARKS
+    // The spark rises from the bar's top, drifting sideways; its start and drift from the low
+    // bits of the rate's hash. Both glows fall as (1 − d²/r²)², near enough to 1 − d/r without
+    // a root (see equalizerScene).
+    vec2 rs = vec2(uvec2(hb, hb >> 8) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
+    float age = fract(t * 1.3 + rs.x), spark = min(2.5, 0.45 * a);
+    vEqSpark = vec4(cx + (rs.y - 0.5) * (a - 2.0 * spark) * age, top - age * 0.5 * h,
+                    min((1.0 - age) * e * 1.2, 1.0), min(0.35 * e, 1.0));
+    vSparkColor = mix(pal(fi / 36.0), vec3(1.0), 0.5);
+#endif
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    bool right = corner == 1 || corner == 3 || corner == 4;
+    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    // Points from the bar's top-left corner, y down, as device pixels.
+    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + frame.xy) * scale;
+    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+    if (q >= 36) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    xPixels = at.x;
+    span = floor((cx + frame.x) * scale / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+}
+#endif
+
 // The vertex stage works in the target's clip space; the viewport reaches clipReach() target
 // heights above and below it, so its clip space is (2 reach + 1) times as tall.
 void intoViewport() {
@@ -1957,6 +2077,9 @@ void bar_vertex() {
 #endif
 #if STYLE == AURORA3D
     auroraStarQuad(xPixels, span);
+#endif
+#if EQ_QUADS
+    eqQuad(xPixels, span);
 #endif
 
     float scale = max(U_RES.z, 0.0001);
@@ -1994,7 +2117,7 @@ void bar_vertex() {
 #if FAM_WAVES
     waveColors();
 #endif
-#if STYLE == ABS_FLOW
+#if STYLE == ABS_FLOW || STYLE == RIBBON
     flowLinesStrip(span);
 #endif
 #if FAM_AURORA
@@ -2026,15 +2149,7 @@ void bar_vertex() {
     sunsetFrame(U_TIME.x);
 #endif
 #if STYLE == EQ_SPARKS
-    // Bar i's sparks are pal(i / 36) at its centre: worked out per column, a palette sample
-    // per pixel fewer.
-    vec4 frame = sceneFrame();
-    vec2 ex = span * vFrame.x - frame.x;
-    vec2 bar = clamp((ex - 0.36 * frame.z) / (0.3 * frame.z / 36.0) - 0.5, 0.0, 35.0) / 36.0;
-    vec3 spark0 = mix(pal(bar.x), vec3(1.0), 0.5), spark1 = mix(pal(bar.y), vec3(1.0), 0.5);
-    vSparkColorLine1 = (spark1 - spark0) / (ex.y - ex.x);
-    vSparkColorLine0 = spark0 - ex.x * vSparkColorLine1;
-    float column = 0.3 * frame.z / 36.0;
+    float column = 0.3 * sceneFrame().z / 36.0;
     float spark = min(2.5, 0.45 * column);
     vSparkReach = vec4(4.0 / (column * column), 1.0 / (9.0 * column * column),
                        1.0 / (spark * spark), column - 2.0 * spark);
@@ -2178,8 +2293,13 @@ flat in vec3 vWaveColor[3];
 #if STYLE == RETRO
 flat in vec3 vRetroBand[7];
 #endif
+#if EQ_QUADS
+flat in vec4 vEqBox;
+flat in vec2 vEqRound;
+#endif
 #if STYLE == EQ_SPARKS
-flat in vec3 vSparkColorLine0, vSparkColorLine1;
+flat in vec4 vEqSpark;
+flat in vec3 vSparkColor;
 flat in vec4 vSparkReach;
 #endif
 flat in vec3 vWaveCrest[3];
@@ -2194,6 +2314,9 @@ in vec3 vColumnPal[3];
 #if STYLE == LAVA
 flat in vec4 vLavaBlob[2];
 flat in vec3 vLavaInk[2];
+#endif
+#if STYLE == RIBBON
+flat in vec3 vRibbonLine0[3], vRibbonLine1[3];
 #endif
 flat in vec3 vFramePal[3];
 flat in vec3 vLanes;

@@ -6,18 +6,14 @@
 // Scene families
 // ---------------------------------------------------------------------------------------
 
-// Two or three value noises in 0…1 on one lattice, all from one hash per lattice point (16 or
-// 10 bits each): the price of one noise for the liquid styles that bend the mesh both ways.
+// Two value noises in 0…1 on one lattice, both from one hash per lattice point (16 bits each):
+// the price of one noise for the liquid styles that bend the mesh by their own noise.
 uint cellBits(ivec2 c) {
     return mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
 }
 vec2 hash2(ivec2 c) {
     uint h = cellBits(c);
     return vec2(uvec2(h, h >> 16) & 0xFFFFu) * (1.0 / 65536.0);
-}
-vec3 hash3(ivec2 c) {
-    uint h = cellBits(c);
-    return vec3(uvec3(h, h >> 10, h >> 20) & 0x3FFu) * (1.0 / 1024.0);
 }
 #define VALUE_NOISE(V, name, hash) \
     V name(vec2 p) { \
@@ -28,7 +24,14 @@ vec3 hash3(ivec2 c) {
         return mix(upper, mix(hash(c + ivec2(0, 1)), hash(c + ivec2(1, 1)), u.x), u.y); \
     }
 VALUE_NOISE(vec2, noise2, hash2)
-VALUE_NOISE(vec3, noise3, hash3)
+
+// One octave of value noise standing in for fbm's two where the finer one adds little (the
+// ink's, the paint's and the leaves' edges and the chrome's bands come out smoother): its
+// spread narrowed to theirs (√(0.65² + 0.35²) of its own), so as much of the picture passes
+// a threshold.
+float fbmSpread(float n) {
+    return 0.5 + 0.738 * (n - 0.5);
+}
 
 // Liquid: the mesh gradient, and the many styles that dress it.
 vec3 liquidScene() {
@@ -43,18 +46,17 @@ vec3 liquidScene() {
         uv.x += s * 0.012;
         uv.y += s * s * 0.06;
     }
-    // Watercolor: the pigment's lattice gives the paper's bend too (y) beside the pigment's
-    // first octave (x); the paint drifts slowly. The bend is up and down only: the mesh is
-    // taken from the column strips, and sways far more slowly along the bar than the paint.
+    // Watercolor: the pigment's lattice gives the paper's bend too (y) beside the pigment (x);
+    // the paint drifts slowly. The bend is up and down only: the mesh is taken from the column
+    // strips, and sways far more slowly along the bar than the paint.
     vec2 paintAt = P * 0.04 + 3.0 + T * 0.05;
     vec2 paint2 = STYLE == WATERCOLOR ? noise2(paintAt) : vec2(0.5);
     if (STYLE == WATERCOLOR) uv.y += (paint2.y - 0.5) * 0.25;
 #if STYLE == ABS_INK
-    // The ink's lattice gives the bend of the paper's tint too (y, z) beside the ink's first
-    // octave (x).
-    vec2 inkAt = P * 0.035 + vec2(T * 0.04, 0.0);
-    vec3 ink3 = noise3(inkAt);
-    uv += (ink3.yz - 0.5) * 0.25;
+    // The ink's lattice gives the bend of the paper's tint too (y) beside the ink (x); up and
+    // down only, as the watercolor's.
+    vec2 ink2 = noise2(P * 0.035 + vec2(T * 0.04, 0.0));
+    uv.y += (ink2.y - 0.5) * 0.25;
 #endif
     vec3 col = mesh(uv);
     float h = S.y;
@@ -137,7 +139,7 @@ vec3 liquidScene() {
         for (int k = 0; k < 3; ++k) screen(col, vFramePal[k] + 0.3, glowing[k]);
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
-        float ink = smoothstep(0.45, 0.6, 0.65 * ink3.x + 0.35 * noise(inkAt * 2.03 + 17.0));  // fbm
+        float ink = smoothstep(0.45, 0.6, fbmSpread(ink2.x));
         vec3 paper = mix(col, vec3(0.96, 0.94, 0.9), 0.7);
         col = mix(paper, pick(0) * 0.6, ink * 0.85);
 #endif
@@ -145,8 +147,11 @@ vec3 liquidScene() {
         col = mix(col, vec3(1.0), 0.45);
         // The sheen's shift and its highlights from one lattice (two noises for one's price).
         vec2 n = noise2(P * vec2(0.015, 0.05) + T * 0.05);
-        float iri = fract(uv.x * 1.5 - uv.y * 0.5 + 0.3 * n.y + T * 0.02);
-        col += 0.12 * (0.5 + 0.5 * cos(TAU * (iri + vec3(0.0, 0.33, 0.67))));
+        float iri = uv.x * 1.5 - uv.y * 0.5 + 0.3 * n.y + T * 0.02;
+        // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² over t's distance from the nearest
+        // whole number (within 0.06).
+        vec3 t = fract(iri + vec3(0.5, 0.83, 1.17)) - 0.5, b = 1.0 - 4.0 * t * t;
+        col += 0.12 * b * b;
         col += 0.25 * smoothstep(0.6, 0.9, n.x);
     } else if (STYLE == ABS_PRISM) {
         float k = (P.x - 0.8 * P.y) / S.x * 2.5 + T * 0.03;
@@ -173,7 +178,7 @@ vec3 liquidScene() {
         vec3 iri = 0.5 + 0.5 * cos(TAU * (k + vec3(0.0, 0.33, 0.67)));
         col = mix(col, iri, 0.4) + 0.08 * step(0.5, fract(P.y * 0.75));
     } else if (STYLE == CHROME) {
-        float hgt = fbm(P * vec2(0.01, 0.05) + vec2(T * 0.05, 0.0));
+        float hgt = fbmSpread(noise(P * vec2(0.01, 0.05) + vec2(T * 0.05, 0.0)));
         float band = 0.5 + 0.5 * wave(hgt * 3.0 + uv.y * 0.5);
         vec3 metal = mix(vec3(0.12), vec3(0.95), band * band);
         col = metal * mix(vec3(1.0), col * 1.5, 0.7) + 0.3 * smoothstep(0.85, 1.0, band);
@@ -230,11 +235,11 @@ vec3 liquidScene() {
     } else if (STYLE == LEAF_SHADOWS) {
         col = mix(col, vec3(1.0, 0.95, 0.85), 0.25);
         vec2 q = P * 0.05 + vec2(0.3 * wave(T * 0.05), 0.15 * wave(T * 0.07 + 0.3));
-        float leaf = smoothstep(0.52, 0.58, fbm(q));
+        float leaf = smoothstep(0.52, 0.58, fbmSpread(noise(q)));
         col *= 1.0 - 0.38 * leaf;
         col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
     } else if (STYLE == WATERCOLOR) {
-        float n = 0.65 * paint2.x + 0.35 * noise(paintAt * 2.03 + 17.0);
+        float n = fbmSpread(paint2.x);
         float pigment = smoothstep(0.3, 0.55, n);
         float edge = smoothstep(0.03, 0.0, abs(n - 0.42));
         vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
@@ -253,14 +258,19 @@ vec3 flowScene() {
     float h = S.y;
     if (STYLE == RIBBON) {
         col *= 0.55;
+#if STYLE == RIBBON
+        // The ribbons' middles from their cubics across the strip (see flowLinesStrip), their
+        // twists' phases now (see gradientFrame).
+        float s = vWaveS.x + vWaveS.y * P.x;
+        vec3 middle = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
         for (int k = 0; k < 3; ++k) {
-            float fk = float(k);
-            float y = h * (0.5 + 0.28 * wave(P.x * 0.003 + T * (0.04 + 0.015 * fk) + fk * 0.33));
-            float twist = wave(P.x * 0.006 - T * 0.05 + fk * 0.2);
+            float y = middle[k], twist = wave(P.x * 0.006 + vGradientK[k]);
             float width = 1.0 + 3.5 * abs(twist);
+            // (the cover is within 0…1 already)
             float a = fill(abs(P.y - y) - width);
-            over(col, vColumnPal[k] * (0.7 + 0.45 * twist), a * 0.9);
+            col = mix(col, (vRibbonLine0[k] + vRibbonLine1[k] * P.x) * (0.7 + 0.45 * twist), a * 0.9);
         }
+#endif
     } else if (STYLE == EQ_MIRROR) {
         col *= 0.45;
         float pitch = 6.0;
@@ -272,12 +282,17 @@ vec3 flowScene() {
         float bar = fill(max(abs(P.y - 0.5 * h) - half1, abs(fract(P.x / pitch) - 0.5) * pitch - 2.0));
         over(col, vFlow * 1.3 + 0.1, bar);
     } else if (STYLE == EQ_PULSE) {
-        float e = energy();
-        float d = length((P - vec2(U_NOTCH.w, 0.5 * h)) / vec2(1.0, 0.6));
-        float rings = wave(d / 60.0 - T * 0.5);
-        col *= 0.5 + 0.25 * e;
-        screen(col, flowStrip(P.x + d, T), (0.35 + 0.65 * beatPulse()) * e * smoothstep(0.3, 1.0, rings) * exp(-d / (0.35 * S.x)));
-        screen(col, vec3(1.0), glow(P, vec2(U_NOTCH.w, 0.5 * h), h * (1.0 + 2.0 * e), 0.35 + 0.4 * beatPulse() * e));
+        // The music's numbers are worked out once a frame (see gradientFrame).
+        vec2 q = P - vec2(U_NOTCH.w, 0.5 * h);
+        float d = length(q * vec2(1.0, 1.0 / 0.6));
+        float rings = wave(d * (1.0 / 60.0) - T * 0.5);
+        // The rings fade as e^(−d / 0.35 w), here as (1 − k d)^64 (see absFlow's lines).
+        float fade = max(1.0 - d * vGradientK.x, 0.0);
+        for (int i = 0; i < 6; ++i) fade *= fade;
+        col *= 0.5 + 0.25 * energy();
+        vec3 ink = palStrip((P.x + d) * vLayerK.y + fract(0.05 * T));  // the flow strip
+        screen(col, ink, vGradientK.w * smoothstep(0.3, 1.0, rings) * fade);
+        screen(col, vec3(1.0), vGradientK.z * max(0.0, 1.0 - length(q) * vGradientK.y));
     } else if (STYLE == EQ_SILK) {
         // The music's weights per frame (vNightK.yzw: 0.2 + 0.5 e, 0.2 + 0.2 e, 0.15 + 0.3 e·beat)
         // and the waves' phases (vGradientK.xy).

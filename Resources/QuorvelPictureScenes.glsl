@@ -733,53 +733,41 @@ vec3 firefliesScene() {
 // a rate of its own; the music's energy and beat scale their bounce. Their sines by the
 // sine-free wave (sin x = wave(x / 2π + 1/4)).
 vec3 equalizerScene() {
+    vec3 col = mesh(P * vLiquidInvS);
+#if EQ_QUADS
+    // The bar of this pixel's quad, worked out in the vertex stage (see eqQuad).
+    float d = sdBox(P, vEqBox.xy, vEqBox.zw) - vEqRound.x;
+    over(col, vec3(1.0), 0.8 * fill(d));
+#if STYLE == EQ_SPARKS
+    // The spark rising from the bar's top and a warm glow there, both within the bar's own
+    // column; both fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and are laid
+    // on by one screen.
+    vec2 ps = P - vEqSpark.xy, pt = P - vec2(vEqBox.x, vEqRound.y);
+    float gs = max(0.0, 1.0 - dot(ps, ps) * vSparkReach.z);
+    float gt = max(0.0, 1.0 - dot(pt * pt, vSparkReach.xy));
+    col += (vEqSpark.z * gs * gs * vSparkColor + vEqSpark.w * gt * gt * vec3(1.0, 0.8, 0.5)) *
+           (1.0 - col);
+#endif
+#else
     float w = S.x, h = S.y;
-    vec3 col = mesh(P / S);
     float a = 0.3 * w / 36.0;
     float x0 = 0.36 * w;
     int i = int(floor((P.x - x0) * (1.0 / a)));
     if (i < 0 || i > 35) return col;
-    float fi = float(i);
-    float e = energy();
-    float level = (0.35 + 0.75 * e) * (1.0 + 0.3 * beatPulse() * e);
-    float env = 0.55 + 0.45 * wave(0.0366056 * fi + 0.1750704 * T + 0.25);
-    // The bar's rate from rnd(i, 91)'s hash (eqSparks takes its sparks from the same one).
-    uint hb = mixBits(uint(i) * 0x9E3779B1u + 91u * 0x85EBCA77u);
-    float rate = float(hb >> 8) * (1.0 / 16777216.0);
-    float bounce = wave((0.3501409 + 0.3978874 * rate) * T + 0.1114085 * fi + 0.25);
-    float bh = max(2.0, min((0.12 + 0.7 * env * abs(bounce) * level) * h, h - 3.0));
-    vec2 c = vec2(x0 + (fi + 0.5) * a, h - 2.0 - 0.5 * bh);
+    uint hb;
+    vec3 bar = eqBar(i, S, T, energy(), beatPulse(), hb);
+    float bh = bar.z;
+    vec2 c = vec2(bar.x, h - 2.0 - 0.5 * bh);
     vec2 half1 = vec2(0.3 * a, 0.5 * bh);
     float r = min(0.3 * a, half1.y);
     float d = sdBox(P, c, half1 - r) - r;
-    if (STYLE == EQ_LED) {
-        float seg = step(0.35, fract((h - 2.0 - P.y) / 2.0));
-        float on = fill(d) * seg;
-        float heat = (h - 2.0 - P.y) / (0.82 * h);
-        vec3 led = heat < 0.5 ? vec3(0.3, 1.0, 0.45) : (heat < 0.8 ? vec3(1.0, 0.85, 0.25) : vec3(1.0, 0.3, 0.25));
-        over(col, col * 0.5, fill(sdBox(P, vec2(c.x, h - 2.0 - 0.41 * h), vec2(0.3 * a, 0.41 * h))) * 0.6);
-        over(col, led, on);
-        return col;
-    }
-    over(col, vec3(1.0), 0.8 * fill(d));
-#if STYLE == EQ_SPARKS
-    {
-        // A spark rising from the bar's top, and a warm glow there, both within the bar's own
-        // column (a pixel sees only its column's bar). The spark's start and sideways drift
-        // from the low bits of the bar's rate hash (the same hash, worked out once); both glows
-        // fall as (1 − d²/r²)², near enough to 1 − d/r without a root, and are laid on by one
-        // screen.
-        float top = h - 2.0 - bh;
-        vec2 r = vec2(uvec2(hb, hb >> 8) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
-        float age = fract(T * 1.3 + r.x);
-        vec2 ps = P - vec2(c.x + (r.y - 0.5) * vSparkReach.w * age, top - age * 0.5 * h);
-        vec2 pt = P - vec2(c.x, top);
-        float gs = max(0.0, 1.0 - dot(ps, ps) * vSparkReach.z);
-        float gt = max(0.0, 1.0 - dot(pt * pt, vSparkReach.xy));
-        float as = min((1.0 - age) * e * 1.2, 1.0) * gs * gs, at = min(0.35 * e, 1.0) * gt * gt;
-        vec3 sparkColor = vSparkColorLine0 + vSparkColorLine1 * P.x;
-        col += (as * sparkColor + at * vec3(1.0, 0.8, 0.5)) * (1.0 - col);
-    }
+    // eqLED: the bar in lit segments over a dim full-height one, green to red upwards.
+    float seg = step(0.35, fract((h - 2.0 - P.y) / 2.0));
+    float on = fill(d) * seg;
+    float heat = (h - 2.0 - P.y) / (0.82 * h);
+    vec3 led = heat < 0.5 ? vec3(0.3, 1.0, 0.45) : (heat < 0.8 ? vec3(1.0, 0.85, 0.25) : vec3(1.0, 0.3, 0.25));
+    over(col, col * 0.5, fill(sdBox(P, vec2(c.x, h - 2.0 - 0.41 * h), vec2(0.3 * a, 0.41 * h))) * 0.6);
+    over(col, led, on);
 #endif
     return col;
 }

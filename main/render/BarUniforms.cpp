@@ -62,6 +62,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     // The lava: three pieces to a strip, drawn instead of it (see the shader's lavaPiece).
     if (is(RenderStyle::lava) && (layers & BarLayer::line) == 0) return 4 * kBarVertices;
     if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    // The equaliser and eqSparks: a quad per bar (see the shader's eqQuad).
+    if (is(RenderStyle::equalizer) || is(RenderStyle::eqSparks)) return kBarVertices + 6 * 36;
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);

@@ -1,9 +1,10 @@
 // Every render style on the GPU: each compiles and draws a picture of its own; each links with
 // every bar layer on; a contact sheet beside the fallback renderer's picture of the same style;
-// the shapes leave their outside clear; the music styles follow the beat lanes; each bar effect
-// shows only when its bit is set.
+// the shapes leave their outside clear; the equaliser's bar quads meet the strips without a
+// seam; the music styles follow the beat lanes; each bar effect shows only when its bit is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -357,6 +358,49 @@ TEST_F(BarStylesTest, PixelStylesDrawWholeArtPixelsOnTheScenesGrid) {
         }
     }
     EXPECT_EQ(pixelStyles, 10);
+}
+
+// The equaliser's bars are quads of their own covering the middle of the scene, the strips
+// the rest: together they leave no pixel undrawn, and the mesh runs on smoothly where they
+// meet (the top row, which no bar reaches, changes by a few levels at most from pixel to
+// pixel), whatever the bar's size and shape.
+TEST_F(BarStylesTest, TheEqualisersBarsAndTheStripsUnderThemMeetWithoutASeam) {
+    struct Case {
+        RenderStyle style;
+        gfx::Size size;
+        int shape;
+        const char* what;
+    };
+    const Case cases[] = {
+        {RenderStyle::equalizer, {300, 24}, 0, "the equaliser on a short bar"},
+        {RenderStyle::equalizer, {720, 24}, 0, "the equaliser on a wide bar"},
+        {RenderStyle::eqSparks, {1512, 37}, 0, "eqSparks on a tall bar"},
+        {RenderStyle::equalizer, {720, 24}, 1, "the equaliser in a pill"},
+    };
+    BarEngine::debug().beat = std::array<float, 4>{-1, 0.1f, 112, 7};
+    for (const Case& c : cases) {
+        const auto img = still(specFor(c.style), c.size, 3, c.shape);
+        ASSERT_TRUE(img) << c.what;
+        // The full bar is opaque all over; the pill along its middle row, between its ends.
+        const bool pill = c.shape != 0;
+        const int h = img->height(), w = img->width();
+        const int firstRow = pill ? h / 2 : 0, lastRow = pill ? h / 2 : h - 1;
+        const int inset = pill ? h : 0;
+        for (int y = firstRow; y <= lastRow; ++y)
+            for (int x = inset; x < w - inset; ++x)
+                ASSERT_EQ(img->pixel(x, y).a, 255) << c.what << ": a hole at " << x << ", " << y;
+        if (pill) continue;
+        int jump = 0, at = 0;
+        for (int x = 1; x < w; ++x) {
+            const auto a = img->pixel(x - 1, 0), b = img->pixel(x, 0);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            if (d > jump) {
+                jump = d;
+                at = x;
+            }
+        }
+        EXPECT_LE(jump, 8) << c.what << ": a seam at " << at;
+    }
 }
 
 TEST_F(BarStylesTest, MusicStylesFollowTheBeatLanes) {
