@@ -302,18 +302,15 @@ TEST(BarUniforms, TheLavaCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
 // eqLED draws its art instead, and the line shape no scene.
 TEST(BarUniforms, TheEqualiserDrawsAQuadForEachBar) {
     const VerticesCase cases[] = {
-        {"the equaliser on a full bar", RenderStyle::equalizer, 0, {3024, 74, 2}, 36},
-        {"eqSparks on a narrow bar at scale 1", RenderStyle::eqSparks, 0, {1200, 24, 1}, 36},
-        {"the equaliser in a capsule", RenderStyle::equalizer, BarLayer::capsule, {3024, 74, 2}, 36},
-        {"eqLED draws its art, no quads", RenderStyle::eqLED, 0, {3024, 74, 2}, 0},
-        {"the line shape draws no scene", RenderStyle::eqSparks, BarLayer::line, {3024, 74, 2}, 0},
+        {"the equaliser on a full bar", RenderStyle::equalizer, 0, {3024, 74, 2}, 36, 6},
+        {"eqSparks on a narrow bar at scale 1", RenderStyle::eqSparks, 0, {1200, 24, 1}, 36, 6},
+        {"the equaliser in a capsule", RenderStyle::equalizer, BarLayer::capsule, {3024, 74, 2},
+         36, 6},
+        {"eqLED draws its art, no quads", RenderStyle::eqLED, 0, {3024, 74, 2}, 0, 0},
+        {"the line shape draws no scene", RenderStyle::eqSparks, BarLayer::line, {3024, 74, 2}, 0,
+         0},
     };
-    for (const VerticesCase& c : cases) {
-        BarUniforms u;
-        u.res = c.res;
-        EXPECT_EQ(barVertices(RenderStyle(c.style).index(), c.layers, u), kBarVertices + 6 * c.quads)
-            << c.what;
-    }
+    for (const VerticesCase& c : cases) expectShapes(c, 0);
 }
 
 // A bar pass's viewport reaches as far beyond the target as the device lets it, up to the
