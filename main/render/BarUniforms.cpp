@@ -58,10 +58,12 @@ int clipReach(int targetHeight, int maxViewport) {
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {
-    const bool plainCity = style == RenderStyle(RenderStyle::city).index() ||
-                           style == RenderStyle(RenderStyle::nightCity).index() ||
-                           style == RenderStyle(RenderStyle::rainCity).index();
-    if (!plainCity || (layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
+    const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
+    const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
+                           is(RenderStyle::rainCity);
+    const bool aquarium = is(RenderStyle::aquarium);
+    if ((!plainCity && !aquarium) || (layers & (BarLayer::line | BarLayer::art)) != 0)
+        return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be, and its art pixel (cityFrame).
     const float scale = std::max(u.res.z, 0.0001f);
@@ -71,11 +73,15 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         w = std::max(w - 10, 1.0f);
         h = std::max(h - 5, 1.0f);
     }
+    const auto cells = [w](float width) { return static_cast<int>(std::floor(w / width)) + 1; };
+    // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
+    // swim.
+    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + 2);
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
     // Two building slots in each 14 px cell of the near row (shifted by 2 px), a star in each
     // 14 pt cell.
     const int slots = 2 * (static_cast<int>(std::floor((w + 2 * px) / (14 * px))) + 1);
-    const int stars = static_cast<int>(std::floor(w / 14)) + 1;
+    const int stars = cells(14);
     return kBarVertices + 6 * (slots + stars + 2);
 }
 

@@ -101,10 +101,11 @@ inline constexpr int art = 16384;
 int barLayers(const BarUniforms& u);
 
 // The vertices the pipeline of scene `style` with `layers` draws for block `u`: the column
-// strips (kBarVertices), and for the plain city styles (city, nightCity, rainCity) after them
+// strips (kBarVertices), and after them, for the plain city styles (city, nightCity, rainCity),
 // a quad for each building of the skyline's near row and each star cell across the scene,
-// which the shader draws the masts and stars in (see its cityQuad). A few quads to spare: the
-// shader drops those it has no use for.
+// which the shader draws the masts and stars in (see its cityQuad); for the aquarium a quad for
+// each cell a fish may swim in (see its waveQuad). A few quads to spare: the shader drops those
+// it has no use for.
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

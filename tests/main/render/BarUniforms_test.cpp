@@ -188,8 +188,22 @@ struct VerticesCase {
     RenderStyle::Case style;
     int layers;
     Float4 res;  // width px, height px, pixels per point
-    int quads;   // the star cells and the near row's building slots the shader lays quads on
+    int quads;   // the cells (stars, buildings, fish) the shader lays quads on
 };
+
+// The vertices of a case: the strips alone, or with at least its quads and a few to spare.
+void expectQuads(const VerticesCase& c) {
+    BarUniforms u;
+    u.res = c.res;
+    const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
+    if (c.quads == 0) {
+        EXPECT_EQ(n, kBarVertices) << c.what;
+        return;
+    }
+    EXPECT_GE(n, kBarVertices + 6 * c.quads) << c.what;
+    EXPECT_LE(n, kBarVertices + 6 * (c.quads + 4)) << c.what;
+    EXPECT_EQ((n - kBarVertices) % 6, 0) << c.what;
+}
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
@@ -208,18 +222,24 @@ TEST(BarUniforms, TheCityDrawsAQuadForEachStarAndBuilding) {
          {1500, 45, 1}, 108 + 2 * 36},
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0},
     };
-    for (const VerticesCase& c : cases) {
-        BarUniforms u;
-        u.res = c.res;
-        const int n = barVertices(RenderStyle(c.style).index(), c.layers, u);
-        if (c.quads == 0) {
-            EXPECT_EQ(n, kBarVertices) << c.what;
-            continue;
-        }
-        EXPECT_GE(n, kBarVertices + 6 * c.quads) << c.what;
-        EXPECT_LE(n, kBarVertices + 6 * (c.quads + 4)) << c.what;
-        EXPECT_EQ((n - kBarVertices) % 6, 0) << c.what;
-    }
+    for (const VerticesCase& c : cases) expectQuads(c);
+}
+
+// The aquarium draws a quad for each 70 pt cell its three lanes of fish swim through, one more
+// a lane as the cells move.
+TEST(BarUniforms, TheAquariumDrawsAQuadForEachFish) {
+    const VerticesCase cases[] = {
+        {"the aquarium: 23 cells in each of 3 lanes of 1512 pt", RenderStyle::aquarium, 0,
+         {3024, 74, 2}, 3 * 23},
+        {"the aquarium in a capsule: 1502 pt, 23 cells a lane", RenderStyle::aquarium,
+         BarLayer::capsule, {3024, 74, 2}, 3 * 23},
+        {"the aquarium on a wider bar at scale 1: 56 cells a lane of 3840 pt",
+         RenderStyle::aquarium, 0, {3840, 37, 1}, 3 * 56},
+        {"the aquarium's line shape draws no scene", RenderStyle::aquarium, BarLayer::line,
+         {3024, 74, 2}, 0},
+        {"underwater has no quads", RenderStyle::underwater, 0, {3024, 74, 2}, 0},
+    };
+    for (const VerticesCase& c : cases) expectQuads(c);
 }
 
 // A bar pass's viewport reaches as far beyond the target as the device lets it, up to the
