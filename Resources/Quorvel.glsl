@@ -206,6 +206,8 @@ layout(std140) uniform BarUniforms {
 #define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
+// The wave styles whose fish come as quads of their own (see waveQuad).
+#define WAVE_QUADS (STYLE == AQUARIUM)
 // The styles and layers whose flow strip (the palette scrolling along the bar) depends on the
 // column alone, and how fast it scrolls: worked out at the strips' edges.
 #define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
@@ -627,10 +629,11 @@ flat out vec2 vSheen;        // see sheenFrame
 #if FLAT_TONE
 flat out vec4 vTone;         // see toneFrame
 #endif
-#if STYLE == AQUARIUM
-// The aquarium's fish: the palette's colours (as in vPal) packed a byte a channel, so a fish's
-// colour is picked by selects on one number instead of three.
-flat out uvec3 vPalBytes, vPalBytes2;  // colours 0…2 and 3…5
+#if WAVE_QUADS
+// The fish a quad shows (see waveQuad), far away for the strips: its centre (points) and which
+// way it swims (1 right, −1 left), and its colour.
+flat out vec3 vFish;
+flat out vec3 vFishInk;
 #endif
 #if STYLE == COMET
 // The comet's wash along the bar per column, as a line over P.x (see vMeshTopLine0); and what
@@ -1352,7 +1355,7 @@ float citySkyline(float x, float px, float ipx, float h) {
 void cityQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
+    float w = frame.z, h = frame.w;
     float px = max(1.0, floor(h / 15.0 + 0.5)), ipx = 1.0 / px;
     // The target's left and right edges and the strips' width, in the scene's points.
     float xLeft = -frame.x, xRight = U_RES.x / scale - frame.x, sw = stripWidth() / scale;
@@ -1404,6 +1407,54 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     if (end <= start) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
     float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
     span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+}
+#endif
+
+#if WAVE_QUADS
+// The aquarium's fish swim in three lanes, the middle one to the left, lane L 12 + 4 L pt/s,
+// a fish at most in each 70 pt cell of a lane: how far the lane has moved by time t.
+float fishShift(float lane, float t) {
+    return (lane == 1.0 ? -1.0 : 1.0) * t * (12.0 + 4.0 * lane);
+}
+// The fish in `cell` of `lane` (see vFish): its centre and way, the box its pixels take, cut
+// to its cell and lane (empty without a fish), and its colour, a palette colour as the
+// fallback's bytes give it, lightened.
+void fishOf(float lane, float cell, float h, float t, out vec3 fish, out vec4 box, out vec3 ink) {
+    float dir = lane == 1.0 ? -1.0 : 1.0, shift = fishShift(lane, t);
+    vec4 r = rnd4(int(cell) + int(lane) * 31, 3);  // bob, colour, and whether the fish is there
+    fish = vec3((cell + 0.5) * 70.0 + shift, (lane + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(t * 0.3 + r.x), dir);
+    // The body's edge fades out at √(1 + 0.56 AA) of its radii (4 and 1.8 pt), the tail
+    // reaches 7.5 pt behind and 2.4 pt up and down; a device pixel more all round.
+    float aa = 1.0 / max(U_RES.z, 0.0001), k = sqrt(1.0 + 0.6 * aa);
+    float ahead = 4.0 * k + aa, behind = 7.5 + aa, side = max(2.4, 1.8 * k) + aa;
+    box = vec4(fish.x - (dir > 0.0 ? behind : ahead), fish.y - side,
+               fish.x + (dir > 0.0 ? ahead : behind), fish.y + side);
+    vec4 room = vec4(cell * 70.0 + shift, lane * h * (1.0 / 3.0), (cell + 1.0) * 70.0 + shift,
+                     (lane + 1.0) * h * (1.0 / 3.0));
+    box = r.z < 0.4 ? vec4(0.0) : vec4(max(box.xy, room.xy), min(box.zw, room.zw));
+    int n = palCount();
+    vec3 c = pc(min(int(r.y * float(n)), n - 1));
+    ink = floor(clamp(c, 0.0, 1.0) * 255.0 + 0.5) * (1.0 / 255.0) + 0.25;
+}
+
+// The aquarium's fish are drawn in small quads after the strips (the engine draws vertices
+// enough for them, see barVertices), a quad per cell of each lane around its fish, cut to the
+// cell and the lane, carrying the fish as flat values, so that the fragment stage hashes no
+// cells for them: the strips under them draw the scene without. (Its bubbles, a few pixels
+// each, cost less per pixel than in quads of their own.)
+void waveQuad(inout float xPixels, inout vec2 span) {
+    vFish = vec3(-1e4, -1e4, 1.0);
+    vFishInk = vec3(0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x;
+    int perLane = int(floor(w * (1.0 / 70.0))) + 2;
+    float lane = float(q / perLane);
+    float cell = floor(-fishShift(lane, t) * (1.0 / 70.0)) + float(q - (q / perLane) * perLane);
+    vec4 box;
+    fishOf(lane, cell, h, t, vFish, box, vFishInk);
+    quadCorner(box, xPixels, span);
 }
 #endif
 
@@ -2081,6 +2132,9 @@ void bar_vertex() {
 #if EQ_QUADS
     eqQuad(xPixels, span);
 #endif
+#if WAVE_QUADS
+    waveQuad(xPixels, span);
+#endif
 
     float scale = max(U_RES.z, 0.0001);
     vFrame = vec4(1.0 / scale, U_RES.y / scale, sceneFrame().xy);
@@ -2227,15 +2281,6 @@ void bar_vertex() {
 #endif
     // The bar layers (see layerFrame).
     layerFrame();
-#if STYLE == AQUARIUM
-    uint bytes[6];
-    for (int k = 0; k < 6; ++k) {
-        uvec3 c = uvec3(clamp(vPal[k], 0.0, 1.0) * 255.0 + 0.5);
-        bytes[k] = c.r | c.g << 8 | c.b << 16;
-    }
-    vPalBytes = uvec3(bytes[0], bytes[1], bytes[2]);
-    vPalBytes2 = uvec3(bytes[3], bytes[4], bytes[5]);
-#endif
     intoViewport();
 }
 
@@ -2408,8 +2453,9 @@ flat in vec4 vTone;
 #else
 #define vTone toneFrame()
 #endif
-#if STYLE == AQUARIUM
-flat in uvec3 vPalBytes, vPalBytes2;
+#if WAVE_QUADS
+flat in vec3 vFish;
+flat in vec3 vFishInk;
 #endif
 #if STYLE == COMET
 flat in vec3 vCometWashLine0, vCometWashLine1;

@@ -369,19 +369,6 @@ float gridLineOnScreen(float coord, float halfWidth, float fw, float invFw) {
     return mix(t * t * (3.0 - 2.0 * t), min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
 }
 
-// palPick for the fish, from the palette's colours packed a byte a channel (see vPalBytes).
-vec3 fishColor(float r) {
-#if STYLE == AQUARIUM
-    float k = floor(r * palN());
-    uint low = k < 1.0 ? vPalBytes.x : (k < 2.0 ? vPalBytes.y : vPalBytes.z);
-    uint high = k < 4.0 ? vPalBytes2.x : (k < 5.0 ? vPalBytes2.y : vPalBytes2.z);
-    uint c = k < 3.0 ? low : high;
-    return vec3(uvec3(c, c >> 8, c >> 16) & 0xFFu) * (1.0 / 255.0);
-#else
-    return vec3(0.0);
-#endif
-}
-
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
     float h = S.y;
@@ -479,21 +466,18 @@ vec3 wavesScene() {
         col *= 0.8;
         over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
     } else if (STYLE == AQUARIUM) {
-        // Three lanes of fish, the middle one swimming left; a fish at most in each 70 pt cell.
-        float lane = floor(v * 3.0);
-        float dir = lane == 1.0 ? -1.0 : 1.0;
-        float cx = (P.x - dir * T * (12.0 + 4.0 * lane)) * (1.0 / 70.0), cell = floor(cx);
-        vec4 r = rnd4(int(cell) + int(lane) * 31, 3);  // bob, colour, and whether the fish is there
-        // q: from the fish's centre, head first.
-        float fishY = (lane + 0.5) * h * (1.0 / 3.0) + 2.0 * wave(T * 0.3 + r.x);
-        vec2 q = vec2((cx - cell - 0.5) * (70.0 * dir), P.y - fishY);
-        // The body's edge from the squared distance: (|q′|² − 1) / 2 is |q′| − 1 near the edge.
+#if STYLE == AQUARIUM
+        // The fish of this pixel's quad, if any (see waveQuad). q: from the fish's centre, head
+        // first. The body's edge from the squared distance: (|q′|² − 1) / 2 is |q′| − 1 near
+        // the edge.
+        vec2 q = (P - vFish.xy) * vec2(vFish.z, 1.0);
         vec2 qe = q * vec2(0.25, 1.0 / 1.8);
         float body = fill((dot(qe, qe) - 1.0) * 0.9);
         // The tail: from 3.5 to 7.5 pt behind, widening (nothing ahead of 3.5, where its
         // height would be below 0).
         float tailFin = step(-7.5, q.x) * step(abs(q.y), (-3.5 - q.x) * 0.6);
-        col = mix(col, fishColor(r.y) + 0.25, max(body, tailFin) * step(0.4, r.z));
+        col = mix(col, vFishInk, max(body, tailFin));
+#endif
         float bx = P.x * (1.0 / 9.0), bi = floor(bx);
         vec2 rb = rnd4(int(bi), 6).xy;
         float bub = fract(v + T * 0.15 + rb.x);

@@ -72,7 +72,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     // The night scene whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
     const bool starfield = is(RenderStyle::starfield);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
-    if (!(plainCity || sunset || starfield || comet || aurora3d)) return kBarVertices;
+    const bool aquarium = is(RenderStyle::aquarium);
+    if (!(plainCity || sunset || starfield || comet || aurora3d || aquarium)) return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be.
     const float scale = std::max(u.res.z, 0.0001f);
@@ -93,6 +94,9 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if (comet) return kBarVertices + 6 * (cells(30) + 50);
     // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).
     if (aurora3d) return kBarVertices + 6 * cells(10);
+    // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
+    // swim (see waveQuad).
+    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + 2);
     if (sunset) {
         // Six glint cells in each row of two points from the horizon (half the height on the
         // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the

@@ -607,6 +607,29 @@ TEST_F(BarStylesTest, TheSunsetsPalmsAndGlintsShowAllAlongAWideBar) {
     }
 }
 
+// The aquarium draws its fish in small quads of their own over the waves scene: they show all
+// along a wide bar, and nothing else differs from the plain waves but the bubbles.
+TEST_F(BarStylesTest, TheAquariumsFishShowAllAlongAWideBar) {
+    constexpr int kParts = 10;
+    const auto fish = still(specFor(RenderStyle::aquarium), {1800, 24}, 3);
+    const auto waves = still(specFor(RenderStyle::waves), {1800, 24}, 3);
+    ASSERT_TRUE(fish && waves);
+    ASSERT_EQ(fish->width(), waves->width());
+    std::vector<int> differing(kParts, 0);
+    for (int y = 0; y < fish->height(); ++y)
+        for (int x = 0; x < fish->width(); ++x)
+            if (std::abs(luma(fish->pixel(x, y)) - luma(waves->pixel(x, y))) > 1)
+                ++differing[static_cast<std::size_t>(x * kParts / fish->width())];
+    const int partPixels = fish->width() / kParts * fish->height();
+    for (int i = 0; i < kParts; ++i) {
+        // A fish is some 11 × 4 pt (about 150 pixels at scale 2); there are a few in each
+        // part, and bubbles, but they take a small share of it.
+        EXPECT_GE(differing[static_cast<std::size_t>(i)], 150) << "few fish in part " << i;
+        EXPECT_LT(differing[static_cast<std::size_t>(i)], partPixels / 6)
+            << "the water differs in part " << i;
+    }
+}
+
 // The mean of blue less red over a picture's pixels.
 double blueOverRed(const gfx::Image& img) {
     double sum = 0;

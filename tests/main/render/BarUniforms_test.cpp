@@ -298,6 +298,23 @@ TEST(BarUniforms, TheLavaCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
     }
 }
 
+// The aquarium draws a quad for each 70 pt cell its three lanes of fish swim through, one more
+// a lane as the cells move.
+TEST(BarUniforms, TheAquariumDrawsAQuadForEachFish) {
+    const VerticesCase cases[] = {
+        {"the aquarium: 23 cells in each of 3 lanes of 1512 pt", RenderStyle::aquarium, 0,
+         {3024, 74, 2}, 3 * 23, 6},
+        {"the aquarium in a capsule: 1502 pt, 23 cells a lane", RenderStyle::aquarium,
+         BarLayer::capsule, {3024, 74, 2}, 3 * 23, 6},
+        {"the aquarium on a wider bar at scale 1: 56 cells a lane of 3840 pt",
+         RenderStyle::aquarium, 0, {3840, 37, 1}, 3 * 56, 6},
+        {"the aquarium's line shape draws no scene", RenderStyle::aquarium, BarLayer::line,
+         {3024, 74, 2}, 0, 0},
+        {"underwater has no quads", RenderStyle::underwater, 0, {3024, 74, 2}, 0, 0},
+    };
+    for (const VerticesCase& c : cases) expectShapes(c, 4);
+}
+
 // The equaliser and eqSparks draw a quad for each of their 36 bars, whatever the bar's size;
 // eqLED draws its art instead, and the line shape no scene.
 TEST(BarUniforms, TheEqualiserDrawsAQuadForEachBar) {
