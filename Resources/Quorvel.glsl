@@ -1355,7 +1355,7 @@ float citySkyline(float x, float px, float ipx, float h) {
 void cityQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w;
+    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
     float px = max(1.0, floor(h / 15.0 + 0.5)), ipx = 1.0 / px;
     // The target's left and right edges and the strips' width, in the scene's points.
     float xLeft = -frame.x, xRight = U_RES.x / scale - frame.x, sw = stripWidth() / scale;
