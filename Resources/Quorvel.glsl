@@ -2070,7 +2070,7 @@ void eqQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    float w = frame.z, h = frame.w, t = U_TIME.x;
     float a = 0.3 * w / 36.0, fi = float(q), e = energyNow();
     uint hb;
     vec3 bar = eqBar(q, frame.zw, t, e, beatPulseNow(), hb);
@@ -2088,15 +2088,8 @@ void eqQuad(inout float xPixels, inout vec2 span) {
                     min((1.0 - age) * e * 1.2, 1.0), min(0.35 * e, 1.0));
     vSparkColor = mix(pal(fi / 36.0), vec3(1.0), 0.5);
 #endif
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
-    // Points from the bar's top-left corner, y down, as device pixels.
-    vec2 at = (vec2(right ? box.z : box.x, bottom ? box.w : box.y) + frame.xy) * scale;
-    gl_Position = vec4(at / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
-    if (q >= 36) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
-    xPixels = at.x;
-    span = floor((cx + frame.x) * scale / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+    if (q >= 36) box = vec4(0.0);  // a spare quad falls away
+    quadCorner(box, xPixels, span);
 }
 #endif
 
