@@ -712,6 +712,13 @@ float stripWidth() {
     return max(24.0, 4.0 * ceil(U_RES.x / (4.0 * float(kStrips))));
 }
 
+// The corner of its quad this vertex stands at, six vertices a quad: (right, bottom). Triangles
+// (left top, right top, left bottom) and (right top, right bottom, left bottom).
+bvec2 quadSide() {
+    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
+    return bvec2(corner == 1 || corner == 3 || corner == 4, corner == 2 || corner == 4 || corner == 5);
+}
+
 void stripVertex(out float xPixels, out vec2 span) {
     span = vec2(0.0, 1.0);
 #if !COLUMNS
@@ -724,10 +731,8 @@ void stripVertex(out float xPixels, out vec2 span) {
     return;
 #endif
     int strip = gl_VertexID / 6;
-    int corner = gl_VertexID - 6 * strip;
-    // Triangles (left top, right top, left bottom) and (right top, right bottom, left bottom).
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
     float x0 = float(strip) * stripWidth();
     xPixels = x0 + (right ? stripWidth() : 0.0);
     span = vec2(x0, x0 + stripWidth());
@@ -765,9 +770,8 @@ void shapeCorner(vec2 point, vec4 box, inout float xPixels, inout vec2 span) {
 }
 // The vertex of a small quad at its corner of `box`.
 void quadCorner(vec4 box, inout float xPixels, inout vec2 span) {
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
     shapeCorner(vec2(right ? box.z : box.x, bottom ? box.w : box.y), box, xPixels, span);
 }
 
@@ -1389,9 +1393,8 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     // stripVertex). Its diagonal crosses the target at the block edge nearest its middle, so
     // steeply that it stays a block edge (no block is shaded for both triangles): a column
     // whose middle is not on a block edge takes its top and bottom apart unevenly.
-    int corner = gl_VertexID - 6 * q;
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
     float end = min(citySkyline(start + 0.01 * px, px, ipx, h), xRight);
     if (COLUMNS) end = min(end, xLeft + (floor((start - xLeft) / sw + 1e-4) + 1.0) * sw);
     if (start >= xRight) end = start;
@@ -1793,9 +1796,8 @@ void layerFrame() {
 // strip of the quad's middle, whose column values it takes; nothing when the quad is empty.
 void itemQuadCorner(vec4 px, bool tall, out float xPixels, out vec2 span) {
     px.xz = clamp(px.xz, 0.0, U_RES.x);
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
     xPixels = right ? px.z : px.x;
     vec2 at = vec2(xPixels, bottom ? px.w : px.y) / max(U_RES.xy, vec2(1.0)) * vec2(2.0, -2.0) +
               vec2(-1.0, 1.0);
@@ -2015,9 +2017,8 @@ void lavaPiece(inout float xPixels, inout vec2 span) {
         vLavaBlob[k] = vec4(at, 1.0 / rx, 1.0 / r);
         vLavaInk[k] = tailPal(fi / float(n) + 0.015 * t);  // blob i's colour
     }
-    int corner = gl_VertexID - 6 * (gl_VertexID / 6);
-    bool right = corner == 1 || corner == 3 || corner == 4;
-    bool bottom = corner == 2 || corner == 4 || corner == 5;
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
     xPixels = ((right ? piece.y : piece.x) + frame.x) * scale;
     span = vec2(x0, x0 + stripWidth());
     float y = bottom ? -clipReach() : 1.0 + clipReach();
