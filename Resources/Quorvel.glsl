@@ -223,6 +223,12 @@ layout(std140) uniform BarUniforms {
 #define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
 #define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
     HAS(L_GLOW))
+// The styles that take values depending on the device column alone (ridge lines and the
+// like, too fine for the strips) from their column profile: a texture as wide as the target and
+// PROFILE_ROWS rows tall, worked out once a frame by the same style's L_ART pipeline (see
+// profilePass) and read at the pixel's column (see profileAt).
+#define COLUMN_PROFILE (STYLE == MOUNTAINS)
+#define PROFILE_ROWS 4
 
 // The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
 // [0, 1) for the same three integers. Used where the program's element numbers are known: the
@@ -2480,8 +2486,9 @@ flat in vec3 vLampWaxLine0, vLampWaxLine1;
 #define U_MISC vec4(vBarFlags.z, f[16].yz, vBarFlags.w)
 out vec4 fragColor;
 uniform sampler2D prevTex;
-#if IS_PIXEL && !HAS(L_ART)
-// The pixel styles' art, one texel per art pixel, drawn by the same style's L_ART pipeline.
+#if (IS_PIXEL || COLUMN_PROFILE) && !HAS(L_ART)
+// The pixel styles' art, one texel per art pixel, or a style's column profile, drawn by the
+// same style's L_ART pipeline.
 uniform sampler2D sceneTex;
 #endif
 
@@ -2835,6 +2842,47 @@ float ridge(float x, float scale, int octave) {
     return n;
 }
 
+#if COLUMN_PROFILE
+// The style's values of row `row` at the column P.x (given with the scene's frame S): four
+// values of 0…1, kept to 8 bits each (a value that needs more spreads over two lanes, see
+// profileWide).
+vec4 columnProfile(int row);
+
+#if HAS(L_ART)
+// The column profile's pass: texel (i, row) holds the style's values of `row` for the column
+// of device pixels i, worked out at the column's middle as the bar's pass sees it.
+void profilePass(vec2 bar) {
+    S = bar;
+    vec2 origin = vec2(0.0);
+#if HAS(L_CAPSULE)
+    origin = vec2(5.0, 2.5);
+    S = max(bar - vec2(10.0, 5.0), vec2(1.0));
+#endif
+    P = vec2(gl_FragCoord.x * vFrame.x, 0.0) - origin;
+    fragColor = columnProfile(int(gl_FragCoord.y));
+}
+
+// The profile's own pass has its values at hand.
+vec4 profileAt(int row) {
+    return columnProfile(row);
+}
+#else
+// Row `row` of the column profile at this pixel's column.
+vec4 profileAt(int row) {
+    return texelFetch(sceneTex, ivec2(int(gl_FragCoord.x), row), 0);
+}
+#endif
+
+// A value of 0…1 to 16 bits over two lanes of a profile texel (high byte, low byte), and back.
+vec2 profileWide(float v) {
+    float n = floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5), hi = floor(n * (1.0 / 256.0));
+    return vec2(hi, n - 256.0 * hi) * (1.0 / 255.0);
+}
+float profileWide(vec2 bytes) {
+    return dot(bytes, vec2(255.0 * 256.0 / 65535.0, 255.0 / 65535.0));
+}
+#endif
+
 // ---------------------------------------------------------------------------------------
 // Scene families, in two parts
 // ---------------------------------------------------------------------------------------
@@ -3088,7 +3136,10 @@ void bar_fragment() {
     AA = vFrame.x;
     AAI = vLayerK.x;
     sceneAlpha = 1.0;
-#if HAS(L_ART)
+#if HAS(L_ART) && COLUMN_PROFILE
+    profilePass(bar);
+    return;
+#elif HAS(L_ART)
     artPass(bar);
     return;
 #endif

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "main/infra/Log.h"
+#include "main/model/RenderStyle.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -209,6 +210,26 @@ bool encodeReaching(gpu::CommandBuffer& buffer, const gpu::RenderPass& given, in
     return buffer.encode(pass);
 }
 
+// The size of the texture a style's L_ART pass draws. A pixel style's art: one texel per art
+// pixel of the scene, worked out as the shader does (artPixel), and one more each way to
+// spare. Any other style's is its column profile: one texel per device column of the target,
+// kProfileRows of them.
+std::pair<int, int> artSize(int style, int layers, const BarUniforms& u, int targetWidth) {
+    const auto& all = RenderStyle::allCases();
+    const bool pixel = std::any_of(all.begin(), all.end(), [style](RenderStyle s) {
+        return s.index() == style && s.isPixel();
+    });
+    if (!pixel) return {targetWidth, kProfileRows};
+    const float scale = std::max(u.res.z, 0.0001f);
+    float w = u.res.x / scale, h = u.res.y / scale;
+    if ((layers & BarLayer::capsule) != 0) {
+        w = std::max(w - 10.0f, 1.0f);
+        h = std::max(h - 5.0f, 1.0f);
+    }
+    const float px = std::max(1.0f, std::floor(h / 15.0f + 0.5f));
+    return {static_cast<int>(std::floor(w / px)) + 2, static_cast<int>(std::floor(h / px)) + 2};
+}
+
 }  // namespace
 
 std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
@@ -234,18 +255,9 @@ bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pas
     if (!pass.pipeline->readsTexture1()) return encodeReaching(buffer, pass, maxViewport);
     const auto art = pipelines_.find({pass.pipeline->style(), artLayers(pass.pipeline->layers())});
     if (art == pipelines_.end()) return false;
-    // One texel per art pixel of the scene, worked out as the shader does (artPixel), and one
-    // more each way to spare.
-    const auto& u = *static_cast<const BarUniforms*>(pass.uniforms);
-    const float scale = std::max(u.res.z, 0.0001f);
-    float w = u.res.x / scale, h = u.res.y / scale;
-    if ((pass.pipeline->layers() & BarLayer::capsule) != 0) {
-        w = std::max(w - 10.0f, 1.0f);
-        h = std::max(h - 5.0f, 1.0f);
-    }
-    const float px = std::max(1.0f, std::floor(h / 15.0f + 0.5f));
-    const int cols = static_cast<int>(std::floor(w / px)) + 2;
-    const int rows = static_cast<int>(std::floor(h / px)) + 2;
+    const auto [cols, rows] = artSize(pass.pipeline->style(), pass.pipeline->layers(),
+                                      *static_cast<const BarUniforms*>(pass.uniforms),
+                                      pass.target->width());
     if (!artTex_ || artTex_->width() != cols || artTex_->height() != rows)
         artTex_ = device_->makeTexture(cols, rows);
     if (!artTex_) return false;

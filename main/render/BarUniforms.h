@@ -69,6 +69,11 @@ struct BarUniforms {
 // each and works out what depends on the column alone at the strips' edges.
 inline constexpr int kBarVertices = 32 * 6;
 
+// The rows of a style's column profile: values that depend on the device column alone, worked
+// out once a frame by the style's art pass into a texture as wide as the target (the shader's
+// COLUMN_PROFILE styles), which the bar's pass reads at each pixel's column.
+inline constexpr int kProfileRows = 4;
+
 // How far, in target heights above and below the target, a bar pass's viewport reaches, so
 // that the column strips, which run that far beyond the target, are never clipped: a software
 // rasteriser without a guard band cuts clipped triangles into fans whose new edges cross the
