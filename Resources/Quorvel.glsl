@@ -163,6 +163,7 @@ layout(std140) uniform BarUniforms {
 #define L_VEIL 4096
 #define L_DAYTINT 8192
 #define L_ART 16384
+#define L_ITEMS 32768
 
 // Scene families: which fallback scene each style is a variant of.
 #define IS_PIXEL (STYLE == PX_CITY || STYLE == PX_SUNSET || STYLE == PX_FOREST || \
@@ -185,11 +186,13 @@ layout(std140) uniform BarUniforms {
 // The city styles drawn per device pixel, whose stars and masts come as quads of their own
 // (see cityQuad).
 #define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
-// The night styles drawn per device pixel, which take the shooting star from its trail's
-// coordinates at the vertices (see starTriangle); and the one whose stars come as triangles of
-// their own, the starfield: the scenes built over it cost so much a block that the blocks the
-// stars' triangles shade once more cost more than hashing the stars' cells at every pixel.
+// The night styles drawn per device pixel, whose shooting star the items pass draws in pieces
+// of its own over the strips, from its trail's coordinates at the vertices (SHOT_PIECES, see
+// shotPiece): the strips' pipeline has none of it. And the one whose stars come as triangles
+// of their own, the starfield: the scenes built over it cost so much a block that the blocks
+// the stars' triangles shade once more cost more than hashing the stars' cells at every pixel.
 #define NIGHT_SHOTS (FAM_STARS && !IS_PIXEL)
+#define SHOT_PIECES (NIGHT_SHOTS && HAS(L_ITEMS))
 #define STAR_TRIANGLES (STYLE == STARFIELD)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
@@ -415,7 +418,7 @@ flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
 // The star a triangle shows: its centre (points), its edge (see starTriangle) and brightness.
 flat out vec4 vStar;
 #endif
-#if NIGHT_SHOTS
+#if SHOT_PIECES
 // Linear over the bar, scaled as the fragment stage takes it: the pixel's place along the
 // shooting star's trail from the tail's end and across it (far off while it rests); flat: the
 // shooting star's numbers.
@@ -1946,23 +1949,27 @@ vec4 starOfCell(int k, float h, float t) {
 // behind the pixel times y (d the distance from the trail in units of √(1.4 AA) points), and
 // the head's glow (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²) from d, the distance from the
 // head in the same units; x: the trail's length in them.
+// By day the time-of-day styles dim their stars and have no shooting star.
+bool starsByDay() {
+#if FAM_TOD
+    float arc = sunArcNow();
+    return arc > 0.0 && arc < 1.0;
+#else
+    return false;
+#endif
+}
+
+#if STAR_TRIANGLES
 void starTriangle(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
-    // By day the time-of-day styles dim their stars and have no shooting star.
-    bool day = false;
-#if FAM_TOD
-    float arc = sunArcNow();
-    day = arc > 0.0 && arc < 1.0;
-#endif
-#if STAR_TRIANGLES
     vStar = vec4(-1e4, -1e4, 0.0, 0.0);
     int q = gl_VertexID / 3 - 2 * kStrips;
     if (q >= 0) {
         vec4 box = vec4(0.0);
         if (q < int(floor(w / 9.0)) + 1) {
             vec4 s = starOfCell(q, h, t);
-            vStar = vec4(s.xy, 0.5 + s.z * scale, s.w * (day ? 0.15 : 1.0));
+            vStar = vec4(s.xy, 0.5 + s.z * scale, s.w * (starsByDay() ? 0.15 : 1.0));
             // Around the star: its radius and its edge (half a device pixel); a pixel whose
             // centre lies on that box's side or beyond is none of the star's.
             float reach = s.z + 0.5 / scale, cell = 9.0 * float(q);
@@ -1975,18 +1982,36 @@ void starTriangle(inout float xPixels, inout vec2 span) {
         vec2 stretch = vec2(corner == 1 ? 2.0 : 0.0, corner == 2 ? 2.0 : 0.0);
         shapeCorner(box.xy + stretch * (box.zw - box.xy), box, xPixels, span);
     }
+}
 #endif
-    vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
-    // The shooting star: one a second long in every five-second period, from a place of its
-    // own.
+
+#if SHOT_PIECES
+// The shooting star, one a second long in every five-second period from a place of its own,
+// drawn by the items pass over the strips: the box about its trail (reaching 2 pt beyond it)
+// and its head's glow (5.5 pt), cut to the scene, in pieces, one for each column strip it
+// crosses (sixteen at most: the last takes what is left), so that each piece takes the values
+// of its strip. The fragment stage's units for the star ride on the vertices.
+void shotPiece(inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
     float period = floor(t / 5.0), p = t - 5.0 * period;
     vec2 head = vec2(H(int(period), 7) * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
     vec2 way = vec2(70.0, 0.4 * h);
+    vec4 box = vec4(min(head - way - 2.0, head - 5.5), head + 5.5);
+    box = vec4(max(box.xy, vec2(0.0)), min(box.zw, vec2(w, h)));
+    if (p >= 1.0 || starsByDay()) box = vec4(0.0);
+    float sw = stripWidth() / scale, first = floor((box.x + frame.x) / sw);
+    int q = gl_VertexID / 6;
+    float x0 = max(box.x, (first + float(q)) * sw - frame.x);
+    float x1 = q == 15 ? box.z : min(box.z, (first + float(q) + 1.0) * sw - frame.x);
+    quadCorner(vec4(x0, box.y, x1, box.w), xPixels, span);
+    vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
     float len = length(way), unit = sqrt(scale / 1.4);
     vShootK = vec4(len * unit, 0.95 / (len * unit), 0.5 + 0.35 * scale, 0.9486833 * 0.04 / (unit * unit));
     vec2 rel = (corner - head + way) * (unit / len);
-    vShootAt = p < 1.0 && !day ? vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x))) : vec2(-1e4, 1e4);
+    vShootAt = vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x)));
 }
+#endif
 #endif
 
 #if STYLE == LAVA
@@ -2114,8 +2139,11 @@ void bar_vertex() {
 #if CITY_QUADS
     cityQuad(xPixels, span);
 #endif
-#if NIGHT_SHOTS
+#if STAR_TRIANGLES && !HAS(L_ITEMS)
     starTriangle(xPixels, span);
+#endif
+#if SHOT_PIECES
+    shotPiece(xPixels, span);
 #endif
 #if FAM_SUNSET
     sunsetQuad(xPixels, span);
@@ -2294,7 +2322,7 @@ flat in vec3 vSky[3];
 #if STAR_TRIANGLES
 flat in vec4 vStar;
 #endif
-#if NIGHT_SHOTS
+#if SHOT_PIECES
 LINEAR_IN_SCREEN in vec2 vShootAt;
 flat in vec4 vShootK;
 #endif

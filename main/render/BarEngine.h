@@ -82,14 +82,15 @@ class BarEngine {
     // for switched-off code as if it ran); none while it compiles (the first lookup starts the
     // compilation), for a minute after a failed compilation, or without a library. A pixel
     // style's or a profiled style's pipeline is given only once its art pass (BarLayer::art) is
-    // ready too. Never blocks.
+    // ready too, and one with an items pass once that is (BarLayer::items). Never blocks.
     std::shared_ptr<gpu::RenderPipeline> pipeline(int index, int layers = 0);
     // Encodes one bar into `pass.target` with a pipeline pipeline() gave: for a pixel style its
     // art first, one texel per art pixel, and for a style with a column profile the profile,
     // one texel per device column (kProfileRows rows), into a texture the engine keeps; then
-    // the bar, which reads it as texture 1. Each pass draws the vertices its style needs (barVertices) into a
-    // viewport reaching clipReach target heights beyond the target, so that no strip is
-    // clipped. False when a pass could not be encoded.
+    // the bar, which reads it as texture 1; then, for a style with an items pass
+    // (barItemVertices), its items over the bar. Each pass draws the vertices its style needs
+    // (barVertices) into a viewport reaching clipReach target heights beyond the target, so
+    // that no strip is clipped. False when a pass could not be encoded.
     bool encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass);
     bool isPending(int index, int layers = 0) const { return pending_.count({index, layers}) != 0; }
     std::size_t pendingCount() const { return pending_.size(); }

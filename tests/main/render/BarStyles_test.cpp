@@ -251,6 +251,12 @@ TEST_F(BarStylesTest, EveryStyleLinksWithEveryLayerOverItsScene) {
             (*library)->makePipeline("bar_vertex", "bar_fragment", style.index(), every);
         EXPECT_TRUE(pipeline) << style.rawValue() << " does not link with every layer on: "
                               << (pipeline ? "" : pipeline.error().substr(0, 300));
+        // Nor does the pass drawing its items over it, where it has one.
+        if (barItemVertices(style.index(), every) == 0) continue;
+        auto items = (*library)->makePipeline("bar_vertex", "bar_fragment", style.index(),
+                                              every | BarLayer::items);
+        EXPECT_TRUE(items) << style.rawValue() << "'s items do not link with every layer on: "
+                           << (items ? "" : items.error().substr(0, 300));
     }
 }
 
