@@ -210,11 +210,6 @@ bool encodeReaching(gpu::CommandBuffer& buffer, const gpu::RenderPass& given, in
     return buffer.encode(pass);
 }
 
-// Whether the pipeline of `style` with `layers` is followed by an items pass (barItemVertices).
-bool hasItemsPass(int style, int layers) {
-    return (layers & BarLayer::items) == 0 && barItemVertices(style, layers) > 0;
-}
-
 // The size of the texture a style's L_ART pass draws. A pixel style's art: one texel per art
 // pixel of the scene, worked out as the shader does (artPixel), and one more each way to
 // spare. Any other style's is its column profile: one texel per device column of the target,
@@ -249,7 +244,7 @@ std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) 
     if (it->second->readsTexture1() && (layers & BarLayer::art) == 0 &&
         !pipeline(index, artLayers(layers)))
         return nullptr;
-    if (hasItemsPass(index, layers) && !pipeline(index, layers | BarLayer::items)) return nullptr;
+    if (hasBarItems(index, layers) && !pipeline(index, layers | BarLayer::items)) return nullptr;
     return it->second;
 }
 
@@ -262,7 +257,7 @@ bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pas
     const auto& block = *static_cast<const BarUniforms*>(pass.uniforms);
     // The items pass, drawn over the bar's once it is done.
     const gpu::RenderPipeline* items = nullptr;
-    if (hasItemsPass(style, layers)) {
+    if (hasBarItems(style, layers)) {
         const auto it = pipelines_.find({style, layers | BarLayer::items});
         if (it == pipelines_.end()) return false;
         items = it->second.get();
@@ -334,7 +329,7 @@ void BarEngine::finishCompile(Key key, int generation,
         if (pipeline->readsTexture1() && (key.second & BarLayer::art) == 0)
             compile({key.first, artLayers(key.second)});
         // So do a style's items.
-        if (hasItemsPass(key.first, key.second)) compile({key.first, key.second | BarLayer::items});
+        if (hasBarItems(key.first, key.second)) compile({key.first, key.second | BarLayer::items});
         pipelines_[key] = std::move(pipeline);
         char line[96];
         std::snprintf(line, sizeof line, "engine: style %s ready in %.0f ms", name.c_str(), ms);

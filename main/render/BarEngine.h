@@ -88,7 +88,7 @@ class BarEngine {
     // art first, one texel per art pixel, and for a style with a column profile the profile,
     // one texel per device column (kProfileRows rows), into a texture the engine keeps; then
     // the bar, which reads it as texture 1; then, for a style with an items pass
-    // (barItemVertices), its items over the bar. Each pass draws the vertices its style needs
+    // (hasBarItems), its items over the bar. Each pass draws the vertices its style needs
     // (barVertices) into a viewport reaching clipReach target heights beyond the target, so
     // that no strip is clipped. False when a pass could not be encoded.
     bool encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass);

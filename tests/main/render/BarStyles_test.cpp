@@ -184,11 +184,13 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         RenderStyle style;
         int shape;
         const char* what;
+        double time = 3;
     };
     const Case cases[] = {
         {RenderStyle::flow, 0, "a style drawn in column strips"},
         {RenderStyle::liquid, 1, "the mesh gradient in a pill"},
-        {RenderStyle::starfield, 0, "a style drawn as one triangle, its stars as their own"},
+        {RenderStyle::starfield, 0, "a night scene, its stars and shooting star its items'"},
+        {RenderStyle::fogForest, 1, "a night scene in a pill while its shooting star flies", 5.4},
         {RenderStyle::city, 0, "the city with its skyline columns and star quads"},
         {RenderStyle::comet, 0, "the comet with its star and tail quads"},
         {RenderStyle::lava, 1, "the lava's pieces in a pill"},
@@ -200,11 +202,14 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
     constexpr int kW = 600, kH = 48;
     for (const Case& c : cases) {
         const BarUniforms u =
-            engine->stillUniforms(specFor(c.style), kW / 2.0, kW, kH, 2, 3, 165, c.shape, 0, 0.5);
+            engine->stillUniforms(specFor(c.style), kW / 2.0, kW, kH, 2, c.time, 165, c.shape, 0, 0.5);
         const int layers = barLayers(u);
         if (!engine->pipeline(c.style.index(), layers)) settle();
         const auto pipe = engine->pipeline(c.style.index(), layers);
         ASSERT_TRUE(pipe) << c.what;
+        const auto items = hasBarItems(c.style.index(), layers)
+                               ? engine->pipeline(c.style.index(), layers | BarLayer::items)
+                               : nullptr;
         auto draw = [&](bool reaching) -> gfx::ImageRef {
             auto target = device.makeTexture(kW, kH);
             auto buffer = queue->makeCommandBuffer();
@@ -214,6 +219,12 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
             pass.vertexCount = barVertices(c.style.index(), layers, u);
             if (!(reaching ? engine->encodeBar(*buffer, pass) : buffer->encode(pass)))
                 return nullptr;
+            if (items && !reaching) {
+                pass.clear = false;
+                pass.pipeline = items.get();
+                pass.vertexCount = barItemVertices(c.style.index(), layers, u);
+                if (!buffer->encode(pass)) return nullptr;
+            }
             buffer->commit();
             return target->readBack();
         };
@@ -252,7 +263,7 @@ TEST_F(BarStylesTest, EveryStyleLinksWithEveryLayerOverItsScene) {
         EXPECT_TRUE(pipeline) << style.rawValue() << " does not link with every layer on: "
                               << (pipeline ? "" : pipeline.error().substr(0, 300));
         // Nor does the pass drawing its items over it, where it has one.
-        if (barItemVertices(style.index(), every) == 0) continue;
+        if (!hasBarItems(style.index(), every)) continue;
         auto items = (*library)->makePipeline("bar_vertex", "bar_fragment", style.index(),
                                               every | BarLayer::items);
         EXPECT_TRUE(items) << style.rawValue() << "'s items do not link with every layer on: "
