@@ -69,8 +69,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
     const bool sunset = palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
                         is(RenderStyle::calmSea);
-    // The night scene whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
-    const bool starfield = is(RenderStyle::starfield);
+    // The night scenes whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
+    const bool starfield = is(RenderStyle::starfield) || is(RenderStyle::todWindow);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
     const bool aquarium = is(RenderStyle::aquarium);
     if (!(plainCity || sunset || starfield || comet || aurora3d || aquarium)) return kBarVertices;
@@ -88,7 +88,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         left = -5;
     }
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
-    // The starfield: a triangle for the star in each 9 pt cell.
+    // The starfield and the window's time of day: a triangle for the star in each 9 pt cell
+    // (the window's beyond its pane fall away).
     if (starfield) return kBarVertices + 3 * (cells(9) + 2);
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
     if (comet) return kBarVertices + 6 * (cells(30) + 50);

@@ -209,9 +209,9 @@ void expectShapes(const VerticesCase& c, int spare) {
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene) across the whole target, the starfield a triangle per star cell (9 pt), a few to
-// spare; the other styles (the night scenes built over the starfield among them) and passes
-// the column strips alone.
+// scene) across the whole target, the starfield and the window's time of day a triangle per
+// star cell (9 pt), a few to spare; the other styles (the other night scenes built over the
+// starfield among them) and passes the column strips alone.
 TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
     const VerticesCase cases[] = {
         {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0, 0},
@@ -232,8 +232,11 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
          BarLayer::capsule, {3024, 74, 2}, 166, 3},
         {"the starfield on a wider bar at scale 1: 3840 pt, 426 star cells",
          RenderStyle::starfield, 0, {3840, 37, 1}, 426, 3},
+        {"the window's time of day: a triangle per star cell, as the starfield",
+         RenderStyle::todWindow, 0, {3024, 74, 2}, 168, 3},
         {"a night scene over the starfield hashes its stars", RenderStyle::fogForest, 0,
          {3024, 74, 2}, 0, 0},
+        {"so does the valley's time of day", RenderStyle::todValley, 0, {3024, 74, 2}, 0, 0},
         {"the neon rain is a pixel style: its art, no triangles", RenderStyle::pxNeonRain, 0,
          {3024, 74, 2}, 0, 0},
         {"the starfield's art pass would draw no triangles either", RenderStyle::starfield,
