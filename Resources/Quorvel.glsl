@@ -2002,6 +2002,11 @@ void starTriangle(inout float xPixels, inout vec2 span) {
     vStar = vec4(-1e4, -1e4, 0.0, 0.0);
     int q = gl_VertexID / 3 - 2 * kStrips;
     if (q >= 0) {
+#if STYLE == TOD_WINDOW
+        // The window's triangles are those of the cells over its pane (see barVertices), from
+        // the first whose star may show in it.
+        q += max(0, int(floor((U_NOTCH.w - 1.8 * h - 2.0) * (1.0 / 9.0))));
+#endif
         vec4 box = vec4(0.0);
         if (q < int(floor(w / 9.0)) + 1) {
             vec4 s = starOfCell(q, h, t);

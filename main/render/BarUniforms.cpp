@@ -88,8 +88,16 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         left = -5;
     }
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
-    // The starfield and the window's time of day: a triangle for the star in each 9 pt cell
-    // (the window's beyond its pane fall away).
+    // The starfield: a triangle for the star in each 9 pt cell. The window's time of day: one
+    // for each cell over its pane (3.6 h wide about the hero's x), a star's reach and more to
+    // spare each side, as the shader counts them.
+    if (is(RenderStyle::todWindow)) {
+        const float hero = u.notch.w;
+        const int first = std::max(0, static_cast<int>(std::floor((hero - 1.8f * h - 2) / 9)));
+        const int last = std::min(cells(9) - 1,
+                                  static_cast<int>(std::floor((hero + 1.8f * h + 2) / 9)));
+        return kBarVertices + 3 * (std::max(last - first + 1, 0) + 2);
+    }
     if (starfield) return kBarVertices + 3 * (cells(9) + 2);
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
     if (comet) return kBarVertices + 6 * (cells(30) + 50);

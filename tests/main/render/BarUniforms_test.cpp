@@ -209,9 +209,9 @@ void expectShapes(const VerticesCase& c, int spare) {
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene) across the whole target, the starfield and the window's time of day a triangle per
-// star cell (9 pt), a few to spare; the other styles (the other night scenes built over the
-// starfield among them) and passes the column strips alone.
+// scene) across the whole target, the starfield a triangle per star cell (9 pt), a few to
+// spare; the other styles (the other night scenes built over the starfield among them) and
+// passes the column strips alone.
 TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
     const VerticesCase cases[] = {
         {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0, 0},
@@ -232,8 +232,6 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
          BarLayer::capsule, {3024, 74, 2}, 166, 3},
         {"the starfield on a wider bar at scale 1: 3840 pt, 426 star cells",
          RenderStyle::starfield, 0, {3840, 37, 1}, 426, 3},
-        {"the window's time of day: a triangle per star cell, as the starfield",
-         RenderStyle::todWindow, 0, {3024, 74, 2}, 168, 3},
         {"a night scene over the starfield hashes its stars", RenderStyle::fogForest, 0,
          {3024, 74, 2}, 0, 0},
         {"so does the valley's time of day", RenderStyle::todValley, 0, {3024, 74, 2}, 0, 0},
@@ -243,6 +241,30 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
          BarLayer::art, {3024, 74, 2}, 0, 0},
     };
     for (const VerticesCase& c : cases) expectShapes(c, 4);
+}
+
+// The window's time of day draws a triangle for each 9 pt star cell over its pane, 3.6 h wide
+// about the hero's x, the cells whose stars may reach 2 pt into it, and two to spare; within
+// the scene's cells (169 on 1512 pt).
+TEST(BarUniforms, TheWindowDrawsATriangleForEachStarOverItsPane) {
+    struct Case {
+        const char* what;
+        float hero;  // pt
+        int cells;
+    };
+    const Case cases[] = {
+        {"in the middle: cells 76 to 91 about 687.4 … 824.6 pt", 756, 16},
+        {"near the left end: cells 0 to 9, none left of the scene", 20, 10},
+        {"near the right end: cells 159 to 168, none right of the scene", 1500, 10},
+    };
+    for (const Case& c : cases) {
+        BarUniforms u;
+        u.res = {3024, 74, 2, 1};
+        u.notch.w = c.hero;
+        EXPECT_EQ(barVertices(RenderStyle(RenderStyle::todWindow).index(), 0, u),
+                  kBarVertices + 3 * (c.cells + 2))
+            << c.what;
+    }
 }
 
 // The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
