@@ -222,8 +222,11 @@ layout(std140) uniform BarUniforms {
     STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)))
 // The scenes whose colour may pass 1 but never goes below 0: palette colours brightened.
 #define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
+// The valley's two hill lines, value noise along the bar, taken from the column strips too
+// (see valleyStrip).
+#define HILL_COLUMNS (STYLE == TOD_VALLEY)
 #define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
-    HAS(L_GLOW))
+    HILL_COLUMNS || HAS(L_GLOW))
 // The styles that take values depending on the device column alone (ridge lines and the
 // like, too fine for the strips) from their column profile: a texture as wide as the target and
 // PROFILE_ROWS rows tall, worked out once a frame by the same style's L_ART pipeline (see
@@ -465,8 +468,8 @@ flat out vec4 vComet[3];
 flat out vec3 vCometLength;
 flat out vec3 vCometTail[3];
 flat out vec3 vCometHead[3];
-// Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip);
-// flat: the lines' colours.
+// Per strip: the three wave lines as cubics in vWaveS, 0…1 across the strip (see waveStrip;
+// the valley's two hill lines the same way, see valleyStrip); flat: the lines' colours.
 flat out vec2 vWaveS;  // as a line over P.x, x + y · P.x (see vMeshTopLine)
 flat out vec3 vWaveA;
 flat out vec3 vWaveB;
@@ -1005,6 +1008,48 @@ void waveStrip(vec2 span) {
     vWaveD = 2.0 * (y0 - y1) + s0 + s1;
 }
 
+#if HILL_COLUMNS
+// Value noise along the bar, as the fragment stage's noise1.
+float noiseV(float x) {
+    float i = floor(x), u = x - i;
+    return mix(rnd(int(i), 7), rnd(int(i) + 1, 7), u * u * (3.0 - 2.0 * u));
+}
+// The valley's two hill tops at x (points): two octaves each, the fine one shared, the nearer
+// hill taking it upside down, the coarse one half a lattice step on for the nearer hill.
+vec2 hillTops(float x, float h) {
+    float fine = noiseV(x * 0.027 + 13.0);
+    vec2 n = 0.7 * vec2(noiseV(x * 0.01), noiseV(x * 0.01 + 0.5)) + 0.3 * vec2(fine, 1.0 - fine);
+    return h * (vec2(0.55, 0.77) + 0.2 * n);
+}
+// The sky's wash along the bar at the column, its drifting glow over it, as the fragment
+// stage's starfieldScene lays them over the time of day's sky (which depends on the row
+// alone): what the column adds, and how much of the sky it keeps. Both change along the bar in
+// straight lines but at the middle and at the glow's peak and ends, where a strip takes them
+// straight across.
+void valleyColumn(float xPixels) {
+    float x = xPixels * vFrame.x - sceneFrame().x;
+    vec3 wash = vPick[0] + (vPick[1] - vPick[0]) * max(0.0, 1.0 - abs(x * vNightGlow.x - 1.0));
+    float glow = max(0.0, 0.35 - abs(x - vNightGlow.y) * vNightGlow.z);
+    vColumnPal[0] = 0.25 * wash * (1.0 - glow) + vPick[2] * glow;
+    vColumnPal[1] = vec3(1.0 - glow);
+}
+// The hill lines across the strip as cubics in vWaveS, meeting the true lines in height and
+// slope at both edges (as the waves' lines, see waveStrip): the noise's lattice points within
+// a strip are smoothed over, by well under a point.
+void valleyStrip(vec2 span) {
+    vec2 ex = span * vFrame.x - sceneFrame().x;
+    float h = sceneFrame().w, len = ex.y - ex.x;
+    vec2 y0 = hillTops(ex.x, h), y1 = hillTops(ex.y, h);
+    vec2 s0 = (hillTops(ex.x + 0.25, h) - hillTops(ex.x - 0.25, h)) * 2.0 * len;
+    vec2 s1 = (hillTops(ex.y + 0.25, h) - hillTops(ex.y - 0.25, h)) * 2.0 * len;
+    vWaveA = vec3(y0, 0.0);
+    vWaveB = vec3(s0, 0.0);
+    vWaveC = vec3(3.0 * (y1 - y0) - 2.0 * s0 - s1, 0.0);
+    vWaveD = vec3(2.0 * (y0 - y1) + s0 + s1, 0.0);
+    vWaveS = vec2(-ex.x, 1.0) / len;
+}
+#endif
+
 #if STYLE == ABS_FLOW
 // absFlow's three lines of light at x (points): heights h (0.5 + 0.3 wave) and their slopes.
 void flowLinesAt(float x, out vec3 y, out vec3 slope) {
@@ -1149,8 +1194,10 @@ void nightValues() {
     sun = vec2(0.5 * w, 3.0 * h) + 2.65 * h * vec2(sin(ang), -cos(ang)) * vec2(w / (5.3 * h), 1.0);
     vNightK.y = 1.0 / (0.0833 * w);
 #endif
-    // The sun's (or by night the moon's) glow: 1 / its radius and its strength; its colour.
-    vNightSun = vec4(sun, 1.0 / (2.2 * h), day ? 0.5 : 0.25);
+    // The sun's (or by night the moon's) glow: 1 / its radius squared and its strength; its
+    // disc's radius squared and 1 / twice the radius; its colour.
+    vNightSun = vec4(sun, 1.0 / (4.84 * h * h), day ? 0.5 : 0.25);
+    vNightK.zw = vec2(0.04 * h * h, 1.0 / (0.4 * h));
     vFramePal[2] = day ? vec3(1.0, 0.92, 0.6) : vec3(0.92, 0.94, 1.0);
 #endif
 #if STYLE == MOON
@@ -1968,6 +2015,12 @@ void starTriangle(inout float xPixels, inout vec2 span) {
         float reach = s.z + 0.5 / scale, cell = 9.0 * float(q);
         box = vec4(max(s.x - reach, cell), s.y - reach, min(s.x + reach, min(cell + 9.0, w)),
                    s.y + reach);
+#if STYLE == TOD_WINDOW
+        // Only the window's pane shows the sky (3.6 h × 0.76 h about the notch's x and the
+        // middle row): a star beyond it has no triangle.
+        vec2 off = abs(s.xy - vec2(U_NOTCH.w, 0.5 * h)) - vec2(1.8 * h, 0.38 * h) - reach;
+        if (max(off.x, off.y) > 0.0) box = vec4(0.0);
+#endif
     }
     // Corners 0, 1, 2: the box's top-left corner, twice its width to the right of it, twice
     // its height below it.
@@ -2203,6 +2256,9 @@ void bar_vertex() {
 #if STYLE == ABS_FLOW || STYLE == RIBBON
     flowLinesStrip(span);
 #endif
+#if HILL_COLUMNS
+    valleyStrip(span);
+#endif
 #if FAM_AURORA
     auroraColumn(span);
 #endif
@@ -2222,6 +2278,9 @@ void bar_vertex() {
     gradientFrame();
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
     nightValues();
+#if HILL_COLUMNS
+    valleyColumn(xPixels);
+#endif
 #if STYLE == COMETS
     comets();
 #endif

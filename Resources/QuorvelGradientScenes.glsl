@@ -181,7 +181,10 @@ vec3 liquidScene() {
         col = col * 0.65 + vFramePal[2];
         over(col, vFramePal[0], 0.5 * max(0.0, 1.0 - ds * vNightSun.z));
         over(col, vFramePal[1], fill(ds - 0.18 * h));
-        float cloud = smoothstep(0.5, 0.75, fbm(vec2(P.x * 0.012 - T * 0.03, P.y * 0.06)));
+        // The clouds: one octave of value noise, its spread narrowed to fbm's (the finer octave
+        // is lost at this height); their cover its smooth step from 0.5 to 0.75 in one line.
+        float cloud = clamp(2.952 * noise(vec2(P.x * 0.012 - T * 0.03, P.y * 0.06)) - 1.476, 0.0, 1.0);
+        cloud *= cloud * (3.0 - 2.0 * cloud);
         over(col, mix(vec3(1.0), col, 0.25), cloud * 0.8);
     } else if (STYLE == ALBUM_GLOW) {
         float e = energy();
@@ -500,20 +503,26 @@ vec3 wavesScene() {
         vec2 qb = vec2(bx - bi - 0.5, bub - 0.5) * vec2(9.0, h);
         float bubble = fill((dot(qb, qb) - 0.81) * (0.5 / 0.9));
         col = mix(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
-    } else if (STYLE == FLIGHT || STYLE == OCEAN3D) {
+    } else if (STYLE == FLIGHT) {
+        // The clouds below the horizon (0.38 h), in perspective: 6 / the row's depth below it
+        // over the scene's height, the cloud layer's lattice 0.35 of that. One octave of value
+        // noise, its spread narrowed to fbm's (the finer octave is lost at this height), the
+        // cover its smooth step from 0.45 to 0.75 in one line. Above the horizon the cloud fades
+        // to nothing and the depth is held finite, so the rows there need no branch.
+        float hz = 0.38 * h;
+        float r = 2.1 / max(P.y - hz + 0.5, 0.5);
+        float n = noise(vec2((P.x - U_NOTCH.w) * r * 0.25, r * h + 1.4 * T));
+        float cloud = clamp(2.46 * n - 1.0633, 0.0, 1.0);
+        float fade = clamp((P.y - hz) * 0.25, 0.0, 1.0);
+        col = mix(col, vFramePal[0], cloud * cloud * (3.0 - 2.0 * cloud) * fade * fade * (3.0 - 2.0 * fade));
+    } else if (STYLE == OCEAN3D) {
         float hz = 0.38 * h;
         if (P.y > hz) {
             float r = 6.0 / (P.y - hz + 0.5);  // the depth over the scene's height
             float z = r * h;
             vec2 g = vec2((P.x - U_NOTCH.w) * r * 0.25, z + T * 4.0);
-            if (STYLE == FLIGHT) {
-                float cloud = smoothstep(0.45, 0.75, fbm(g * 0.35));
-                float fade = clamp((P.y - hz) * 0.25, 0.0, 1.0);
-                col = mix(col, vFramePal[0], cloud * fade * fade * (3.0 - 2.0 * fade));
-            } else {
-                float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
-                screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
-            }
+            float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
+            screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
         }
     } else if (STYLE == SYNTHWAVE) {
         float hz = 0.62 * h;

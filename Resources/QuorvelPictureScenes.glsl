@@ -93,10 +93,16 @@ vec3 starfieldScene() {
     float h = S.y, w = S.x;
     vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2);
     bool tod = FAM_TOD;
+    float v = P.y * vNightK.x;
+#if HILL_COLUMNS
+    // The wash and the glow along the bar from the column strips (see valleyColumn), over the
+    // time-of-day sky.
+    vec3 col = vColumnPal[0] + (vSky[0] + vSky[1] * max(0.0, 1.0 - 2.0 * v) +
+                                vSky[2] * max(0.0, 2.0 * v - 1.0)) * vColumnPal[1].x;
+#else
     // c0 at the ends, c1 in the middle (per frame: 2 / the width in vNightGlow.x).
     vec3 col = c0 + (c1 - c0) * max(0.0, 1.0 - abs(P.x * vNightGlow.x - 1.0));
     // The time-of-day sky, grad3 down the height, over three quarters (see bar_vertex).
-    float v = P.y * vNightK.x;
     if (tod)
         col = 0.25 * col + vSky[0] + vSky[1] * max(0.0, 1.0 - 2.0 * v) +
               vSky[2] * max(0.0, 2.0 * v - 1.0);
@@ -104,6 +110,7 @@ vec3 starfieldScene() {
     // vNightGlow.z).
     float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
     col += (c2 - col) * glow;
+#endif
 #if NIGHT_SHOTS && !HAS(L_ITEMS)
     // The stars and the shooting star are the items pass's (see starTriangle).
 #else
@@ -194,37 +201,38 @@ vec3 starfieldScene() {
             over(col, vec3(1.0), 0.5 * tick * fill(dr - 2.0));
         }
         // Its glow and its disc in its colour, laid on at once (the colour and the glow's
-        // strength per frame in vFramePal[2] and vNightSun.w).
-        float ds = length(P - sun);
-        float glowA = vNightSun.w * max(0.0, 1.0 - ds * vNightSun.z), discA = fill(ds - 0.2 * h);
-        over(col, vFramePal[2], glowA + discA - glowA * discA);
+        // strength per frame in vFramePal[2] and vNightSun.w), both from the squared distance
+        // d²: the glow, 1 − d / r, by (1 − d² / r²)² (within 0.08; 1 / r² per frame in
+        // vNightSun.z), the disc's edge by (d² − R²) / 2R, which is d − R near it (R² and
+        // 1 / 2R per frame in vNightK.zw).
+        vec2 ps = P - sun;
+        float d2 = dot(ps, ps), near = max(0.0, 1.0 - d2 * vNightSun.z);
+        float glowA = vNightSun.w * near * near, discA = fill((d2 - vNightK.z) * vNightK.w);
+        col += (vFramePal[2] - col) * (glowA + discA - glowA * discA);
         if (STYLE == TOD_VALLEY) {
-            // Two hill lines of two octaves; the fine octave is shared, the nearer hill taking
-            // it upside down (two hashes fewer a pixel). The coarse octaves, noise1(x) and
-            // noise1(x + 0.5), share their lattice: the three values from i = floor(x) on.
-            float fine = noise1(P.x * 0.027 + 13.0);
-            float x = P.x * 0.01, i = floor(x), f = x - i;
-            int ii = int(i);
-            float v0 = rnd(ii, 7), v1 = rnd(ii + 1, 7), v2 = rnd(ii + 2, 7);
-            bool late = f >= 0.5;
-            vec2 u = vec2(f, late ? f - 0.5 : f + 0.5);
-            u = u * u * (3.0 - 2.0 * u);
-            vec2 n = 0.7 * vec2(mix(v0, v1, u.x), late ? mix(v1, v2, u.y) : mix(v0, v1, u.y)) +
-                     0.3 * vec2(fine, 1.0 - fine);
-            vec2 top = h * (vec2(0.55, 0.77) + 0.2 * n);
-            // The hills' colours are mixed once a frame (see bar_vertex).
-            over(col, vFramePal[0], fill(top.x - P.y));
-            over(col, vFramePal[1], fill(top.y - P.y));
+#if HILL_COLUMNS
+            // Two hill lines of value noise along the bar, from the strip's cubics (see
+            // valleyStrip).
+            float s = vWaveS.x + vWaveS.y * P.x;
+            vec2 top = vWaveA.xy + s * (vWaveB.xy + s * (vWaveC.xy + s * vWaveD.xy));
+#else
+            vec2 top = vec2(0.0);
+#endif
+            // The hills' colours are mixed once a frame (see bar_vertex); their covers are
+            // within 0…1 already.
+            col = mix(col, vFramePal[0], fill(top.x - P.y));
+            col = mix(col, vFramePal[1], fill(top.y - P.y));
         } else if (STYLE == TOD_WINDOW) {
-            float frame = 0.9 * h;
-            vec2 c = vec2(vBar.w, 0.5 * h);
-            vec2 side = abs(P - c) - vec2(2.0 * frame, 0.38 * h);
-            float pane = max(side.x, side.y);  // square corners: no one sees them at this size
-            float mullion = min(abs(P.x - c.x), abs(P.y - c.y)) - 0.7;
+            // The window 3.6 h wide (twice its frame, 0.9 h, each side of the middle) and
+            // 0.76 h tall, with square corners (no one sees them at this size), and its cross of
+            // mullions; the curtains hang 0.6 h wide beside it, their cover one band's: from
+            // 2.1 h off the middle, 0.3 h each way.
+            vec2 q = abs(P - vec2(vBar.w, 0.5 * h));
+            float pane = fill(max(q.x - 1.8 * h, q.y - 0.38 * h));
             vec3 wall = vFramePal[1] * (0.8 + 0.2 * P.y * vNightK.x);
-            col = mix(wall, mix(col, wall * 0.5, fill(mullion)), fill(pane));
-            float curtain = fill(abs(P.x - c.x) - 2.0 * frame - 0.6 * h) * fill(2.0 * frame - abs(P.x - c.x));
-            over(col, vFramePal[0] * (0.6 + 0.3 * wave(P.x / 4.0)), curtain);
+            col = mix(wall, mix(col, wall * 0.5, fill(min(q.x, q.y) - 0.7)), pane);
+            float curtain = fill(abs(q.x - 2.1 * h) - 0.3 * h);
+            col = mix(col, vFramePal[0] * (0.6 + 0.3 * wave(P.x * 0.25)), curtain);
         }
     } else if (STYLE == ORBIT) {
         // The planet, 12 w across with its top at 0.6 h: its rim is a parabola over the bar's

@@ -518,6 +518,29 @@ TEST_F(BarStylesTest, TheStarsOfTheirOwnShapesShowAllAlongAWideBar) {
     }
 }
 
+// The window's time of day draws the stars its pane shows in triangles of their own (those
+// beyond the pane have none): at midnight the pane, 3.6 h wide about the notch (at 0.55 of the
+// bar here) and 0.76 h tall about the middle, shows stars over the dark sky, with the column
+// strips (the glow line) as without.
+TEST_F(BarStylesTest, TheWindowsPaneShowsItsStarsAtNight) {
+    constexpr double kW = 600, kH = 24, kMidnight = 0;
+    const int x0 = static_cast<int>((0.55 * kW - 1.8 * kH + 2) * 2);
+    const int x1 = static_cast<int>((0.55 * kW + 1.8 * kH - 2) * 2);
+    const int y0 = static_cast<int>((0.12 * kH + 1) * 2), y1 = static_cast<int>((0.88 * kH - 1) * 2);
+    for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
+        const std::string what = effects.empty() ? "todWindow" : "todWindow with the glow line";
+        const auto img = still(specFor(RenderStyle::todWindow, effects), {kW, kH}, 3, 0, kMidnight);
+        ASSERT_TRUE(img) << what;
+        int lit = 0;  // pixels brighter than both their neighbours two pixels away, as a star's
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const int l = luma(img->pixel(x, y));
+                if (l > luma(img->pixel(x - 2, y)) + 50 && l > luma(img->pixel(x + 2, y)) + 50) ++lit;
+            }
+        EXPECT_GE(lit, 3) << what << ": no stars in the pane";
+    }
+}
+
 // The shooting star is drawn over the whole bar, star triangles and all: while it flies its head
 // shows where the fallback renderer draws it, bright over the night sky, and the sky there is
 // dark again once it has passed.

@@ -227,6 +227,7 @@ TEST(BarUniforms, TheCityDrawsAShapeForEachStarAndBuilding) {
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0, 0},
         {"the starfield's strips: its stars are the items pass's", RenderStyle::starfield, 0,
          {3024, 74, 2}, 0, 0},
+        {"so does the valley's time of day", RenderStyle::todValley, 0, {3024, 74, 2}, 0, 0},
         {"the neon rain is a pixel style: its art, no shapes", RenderStyle::pxNeonRain, 0,
          {3024, 74, 2}, 0, 0},
     };
