@@ -219,8 +219,10 @@ layout(std140) uniform BarUniforms {
 // scene's bottom edge, and a capsule's edge lies a little beyond it).
 #define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
     STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)))
-// The scenes whose colour may pass 1 but never goes below 0: palette colours brightened.
-#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
+// The scenes whose colour may pass 1 but never goes below 0: palette colours brightened, or
+// lights laid on over them (the plain city styles).
+#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == CITY || STYLE == NIGHT_CITY || \
+    STYLE == RAIN_CITY)
 #define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
     HAS(L_GLOW))
 
@@ -565,8 +567,10 @@ out float vCityRow;
 #if CITY_QUADS
 // What a column of the skyline or a star's quad shows (see cityQuad): the star, its centre
 // (points) and alpha; the near row's building, its mast's light (centre, 1 while on) and its
-// roof (points); its windows' grid, where it starts (points), and which of them are lit, a bit
-// each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) + row); the far row's
+// roof (points); its windows' grid, where it starts (in the grid's cells of 2 px), and which
+// of them are lit, a bit each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) +
+// row; the bits of rows 7 and of columns 6 and 7 are clear, which the bits of the grid's cells
+// that hold no window beside and below the roof come to, see cityScene); the far row's
 // buildings, up to four, their roofs and where the second, third and fourth begin (points).
 flat out vec3 vCityStar;
 flat out vec4 vCityMast;
@@ -1324,7 +1328,7 @@ float citySkyline(float x, float px, float ipx, float h) {
     // side and 2 px below the roof, up to 1 px from the right side and the bottom (at most 6
     // across and 7 down); each lit by its hash, toggled by it anew in 6 % of the windows each
     // epoch (rnd(key, 7)'s hash).
-    vCityWindows = vec2(b.x + px, roof + 2.0 * px);
+    vCityWindows = vec2(b.x + px, roof + 2.0 * px) * (0.5 * ipx);
     uint epoch = cityEpoch(U_TIME.x);
     int key = int(b.w * 977.0);
     uvec2 lit = uvec2(0u);
