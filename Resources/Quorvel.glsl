@@ -1396,7 +1396,11 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     // target's right edge, beyond the target's top and bottom within the viewport (see
     // stripVertex). Its diagonal crosses the target at the block edge nearest its middle, so
     // steeply that it stays a block edge (no block is shaded for both triangles): a column
-    // whose middle is not on a block edge takes its top and bottom apart unevenly.
+    // whose middle is not on a block edge takes its top and bottom apart unevenly. Where the
+    // viewport reaches far enough, the column is one triangle instead, whose left side stands
+    // up its left edge and whose point lies on its right edge halfway down the target: its two
+    // other sides come within 0.45 px of the right edge in the target's top and bottom rows, so
+    // they cover the same pixel centres, and the device sets up one triangle for it, not two.
     bvec2 side = quadSide();
     bool right = side.x, bottom = side.y;
     float end = min(citySkyline(start + 0.01 * px, px, ipx, h), xRight);
@@ -1409,9 +1413,13 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     float tall = (reach + 0.5) / max(k, 1.0 - k);
     vec2 y = min(k, 1.0 - k) * tall >= 0.5 ? vec2(0.5 - (1.0 - k) * tall, 0.5 + k * tall)
                                            : vec2(-reach, 1.0 + reach);
+    float yAt = bottom ? y.x : y.y;
+    bool first = gl_VertexID - 6 * (gl_VertexID / 6) < 3;
+    bool oneTriangle = (ex.y - ex.x) * 0.5 <= 0.45 * (reach + 0.5);
+    if (oneTriangle) yAt = right ? 0.5 : (bottom ? -reach : 1.0 + reach);
     xPixels = right ? ex.y : ex.x;
-    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, (bottom ? y.x : y.y) * 2.0 - 1.0, 0.0, 1.0);
-    if (end <= start) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, yAt * 2.0 - 1.0, 0.0, 1.0);
+    if (end <= start || (oneTriangle && !first)) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
     float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
     span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
 }
