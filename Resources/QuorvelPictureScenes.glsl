@@ -594,7 +594,7 @@ vec3 cityScene() {
         g *= g;
         col += (g * g) * vCityTint * (1.0 - col);
     } else if (STYLE == RAIN_CITY) {
-        col += (vCityTint - col) * (0.4 * cityRain(h));
+        col = mix(col, vCityTint, 0.4 * cityRain(h));
     }
 #else
     if (STYLE == NIGHT_CITY) {
