@@ -220,8 +220,10 @@ layout(std140) uniform BarUniforms {
 // scene's bottom edge, and a capsule's edge lies a little beyond it).
 #define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
     STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)))
-// The scenes whose colour may pass 1 but never goes below 0: palette colours brightened.
-#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
+// The scenes whose colour may pass 1 but never goes below 0: palette colours brightened, or
+// lights laid on over them (the plain city styles).
+#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == CITY || STYLE == NIGHT_CITY || \
+    STYLE == RAIN_CITY)
 // The valley's two hill lines, value noise along the bar, taken from the column strips too
 // (see valleyStrip).
 #define HILL_COLUMNS (STYLE == TOD_VALLEY)
@@ -571,8 +573,10 @@ out float vCityRow;
 #if CITY_QUADS
 // What a column of the skyline or a star's quad shows (see cityQuad): the star, its centre
 // (points) and alpha; the near row's building, its mast's light (centre, 1 while on) and its
-// roof (points); its windows' grid, where it starts (points), and which of them are lit, a bit
-// each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) + row); the far row's
+// roof (points); its windows' grid, where it starts (in the grid's cells of 2 px), and which
+// of them are lit, a bit each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) +
+// row; the bits of rows 7 and of columns 6 and 7 are clear, which the bits of the grid's cells
+// that hold no window beside and below the roof come to, see cityScene); the far row's
 // buildings, up to four, their roofs and where the second, third and fourth begin (points).
 flat out vec3 vCityStar;
 flat out vec4 vCityMast;
@@ -1374,7 +1378,7 @@ float citySkyline(float x, float px, float ipx, float h) {
     // side and 2 px below the roof, up to 1 px from the right side and the bottom (at most 6
     // across and 7 down); each lit by its hash, toggled by it anew in 6 % of the windows each
     // epoch (rnd(key, 7)'s hash).
-    vCityWindows = vec2(b.x + px, roof + 2.0 * px);
+    vCityWindows = vec2(b.x + px, roof + 2.0 * px) * (0.5 * ipx);
     uint epoch = cityEpoch(U_TIME.x);
     int key = int(b.w * 977.0);
     uvec2 lit = uvec2(0u);
@@ -1442,7 +1446,11 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     // target's right edge, beyond the target's top and bottom within the viewport (see
     // stripVertex). Its diagonal crosses the target at the block edge nearest its middle, so
     // steeply that it stays a block edge (no block is shaded for both triangles): a column
-    // whose middle is not on a block edge takes its top and bottom apart unevenly.
+    // whose middle is not on a block edge takes its top and bottom apart unevenly. Where the
+    // viewport reaches far enough, the column is one triangle instead, whose left side stands
+    // up its left edge and whose point lies on its right edge halfway down the target: its two
+    // other sides come within 0.45 px of the right edge in the target's top and bottom rows, so
+    // they cover the same pixel centres, and the device sets up one triangle for it, not two.
     bvec2 side = quadSide();
     bool right = side.x, bottom = side.y;
     float end = min(citySkyline(start + 0.01 * px, px, ipx, h), xRight);
@@ -1455,9 +1463,13 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     float tall = (reach + 0.5) / max(k, 1.0 - k);
     vec2 y = min(k, 1.0 - k) * tall >= 0.5 ? vec2(0.5 - (1.0 - k) * tall, 0.5 + k * tall)
                                            : vec2(-reach, 1.0 + reach);
+    float yAt = bottom ? y.x : y.y;
+    bool first = gl_VertexID - 6 * (gl_VertexID / 6) < 3;
+    bool oneTriangle = (ex.y - ex.x) * 0.5 <= 0.45 * (reach + 0.5);
+    if (oneTriangle) yAt = right ? 0.5 : (bottom ? -reach : 1.0 + reach);
     xPixels = right ? ex.y : ex.x;
-    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, (bottom ? y.x : y.y) * 2.0 - 1.0, 0.0, 1.0);
-    if (end <= start) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, yAt * 2.0 - 1.0, 0.0, 1.0);
+    if (end <= start || (oneTriangle && !first)) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
     float middle = (0.5 * (box.x + box.z) + frame.x) * scale;
     span = floor(middle / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
 }

@@ -563,12 +563,13 @@ vec3 cityScene() {
     // by the window's hash and toggled by it anew in 6 % of the windows each epoch. The plain
     // styles have their building's grid and which of its windows are lit (see cityQuad).
 #if CITY_QUADS
-    vec2 wu = (P - vCityWindows) * (0.5 * ipx);
+    // Within the building the grid's cell runs from −1 (its side, below its roof) to at most 6
+    // across and 7 down, and the bits of those that hold no window are clear (see cityQuad).
+    vec2 wu = P * (0.5 * ipx) - vCityWindows;
     vec2 cellW = floor(wu);
     uvec2 cu = uvec2(ivec2(cellW));
     uint word = (cu.x < 4u ? vCityLit.x : vCityLit.y) >> ((cu.x & 3u) * 8u + (cu.y & 7u));
-    if (all(lessThanEqual(wu - cellW, vec2(0.5))) && all(lessThan(cu, uvec2(8u))) && (word & 1u) != 0u)
-        col = vCityInk[2];
+    if (inside && all(lessThanEqual(wu - cellW, vec2(0.5))) && (word & 1u) != 0u) col = vCityInk[2];
 #else
     vec2 wu = vec2(x - px, P.y - top - 2.0 * px) * (0.5 * ipx);
     vec2 cellW = floor(wu);
@@ -600,7 +601,7 @@ vec3 cityScene() {
         g *= g;
         col += (g * g) * vCityTint * (1.0 - col);
     } else if (STYLE == RAIN_CITY) {
-        col += (vCityTint - col) * (0.4 * cityRain(h));
+        col = mix(col, vCityTint, 0.4 * cityRain(h));
     }
 #else
     if (STYLE == NIGHT_CITY) {

@@ -562,28 +562,34 @@ TEST_F(BarStylesTest, TheShootingStarShowsWhereItFlies) {
 
 // The plain city styles draw their skyline in columns of their own, as wide as a building of
 // the near row or less, each with the buildings over it (see the shader's cityQuad): every
-// pixel of the bar is drawn, at scale 1 as at 2; with the glow line's column strips the
-// columns are cut at the strips' edges too, and the scene above the line's reach (its top
-// 4 pt, where the tallest buildings, the stars and the masts stand) is the same picture.
+// pixel of the bar is drawn, at scale 1 as at 2, and on a bar twice as tall, whose widest
+// columns (a building of 42 pt) are two triangles each and the others one; with the glow
+// line's column strips the columns are cut at the strips' edges too, and the scene above the
+// line's reach (its top 4 pt, where the tallest buildings, the stars and the masts stand) is
+// the same picture.
 TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
     constexpr double kW = 720, kH = 24, kT = 3;
-    const auto draw = [&](const SceneSpec& spec, double scale) {
-        auto img = engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+    const auto draw = [&](const SceneSpec& spec, double scale, double height) {
+        auto img = engine->renderStill(spec, {kW, height}, scale, kT, 0.55 * kW, 0, 0, 0.5);
         if (img) return img;
         settle();
-        return engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+        return engine->renderStill(spec, {kW, height}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+    };
+    struct Size {
+        double height, scale;
     };
     for (RenderStyle style : {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity}) {
-        for (double scale : {2.0, 1.0}) {
-            const auto img = draw(specFor(style), scale);
+        for (const Size size : {Size{kH, 2}, Size{kH, 1}, Size{2 * kH, 2}}) {
+            const auto img = draw(specFor(style), size.scale, size.height);
             ASSERT_TRUE(img) << style.rawValue();
             int undrawn = 0;
             for (int y = 0; y < img->height(); ++y)
                 for (int x = 0; x < img->width(); ++x) undrawn += img->pixel(x, y).a < 255;
-            EXPECT_EQ(undrawn, 0) << style.rawValue() << " at scale " << scale;
+            EXPECT_EQ(undrawn, 0) << style.rawValue() << " " << size.height << " pt tall at scale "
+                                  << size.scale;
         }
-        const auto plain = draw(specFor(style), 2),
-                   strips = draw(specFor(style, {Effect::glow}), 2);
+        const auto plain = draw(specFor(style), 2, kH),
+                   strips = draw(specFor(style, {Effect::glow}), 2, kH);
         ASSERT_TRUE(plain && strips) << style.rawValue();
         int differing = 0;
         for (int y = 0; y < 8; ++y)
