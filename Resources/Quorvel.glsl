@@ -1403,13 +1403,15 @@ float citySkyline(float x, float px, float ipx, float h) {
 }
 
 // The plain city styles draw their skyline in columns, each as wide as a building of the near
-// row or less, and their stars in small quads over them (the engine draws vertices enough for
-// them, see barVertices), so that the fragment stage hashes neither the buildings, nor their
-// windows, nor the stars' cells: each carries the buildings over it and the star it shows as
-// flat values. A column starts at the target's left edge or at a building's left side, and
-// with the column strips at each strip's edge too (so each column stands in one strip), and
-// ends at the next of them; then one quad per star cell around its star, cut to the near
-// row's building it stands on. A quad with nothing in it falls away.
+// row or less (the engine draws vertices enough for them, see barVertices), so that the
+// fragment stage hashes neither the buildings nor their windows: each carries the buildings
+// over it as flat values. A column starts at the target's left edge or at a building's left
+// side, and with the column strips at each strip's edge too (so each column stands in one
+// strip), and ends at the next of them. Their items pass draws the aircraft and the stars over
+// them (barItemVertices), whose code the columns' pipeline has none of: three pieces of the
+// aircraft's box, then one quad per star cell around its star carrying it, each cut to the
+// near row's building it stands on and carrying that as a column does. A quad with nothing in
+// it falls away.
 void cityQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
@@ -1422,6 +1424,26 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     vCityStar = vec3(-1e4, -1e4, 0.0);
     float start = 1e9;
     vec4 box = vec4(0.0);
+#if HAS(L_ITEMS)
+    if (q < 3) {
+        // The aircraft's three pieces: the box of its glow (2.5 px round) and half a device
+        // pixel more, cut where the near row's buildings under it end (it spans three at most).
+        vec2 plane = vec2((w + 40.0) * fract(U_TIME.x / 26.0) - 20.0, 0.16 * h);
+        float reach = 2.5 * px + 0.5 / scale;
+        box = vec4(max(plane - reach, vec2(0.0)), min(plane + reach, vec2(w, h)));
+        for (int i = 0; i < q; ++i) box.x = min(citySkyline(box.x + 0.01 * px, px, ipx, h), box.z);
+    } else {
+        int k = q - 3;
+        vCityStar = starOf(k, px, ipx, h, U_TIME.x);
+        vec2 star = vCityStar.xy, cell = 14.0 * vec2(k, k + 1);
+        box = vec4(max(star.x - 0.25 * px, cell.x), star.y - 0.25 * px,
+                   min(star.x + 0.25 * px, min(cell.y, w)), star.y + 0.25 * px);
+        if (k > int(floor(w / 14.0))) box = vec4(0.0);
+    }
+    box.z = min(box.z, citySkyline(box.x + 0.01 * px, px, ipx, h));
+    quadCorner(box, xPixels, span);
+    return;
+#endif
     if (q < kStrips) {
         if (COLUMNS || q == 0) start = xLeft + float(q) * sw;
     } else if (q < kStrips + slots) {
@@ -1430,17 +1452,6 @@ void cityQuad(inout float xPixels, inout vec2 span) {
         bool real = nearBuilding(q - kStrips + 2 * c0, px, ipx, h, b, own);
         float strip = (b.x - xLeft) / sw;
         if (real && b.x > xLeft && !(COLUMNS && abs(strip - floor(strip + 0.5)) < 1e-4)) start = b.x;
-    } else {
-        int k = q - kStrips - slots;
-        vCityStar = starOf(k, px, ipx, h, U_TIME.x);
-        vec2 star = vCityStar.xy, cell = 14.0 * vec2(k, k + 1);
-        box = vec4(max(star.x - 0.25 * px, cell.x), star.y - 0.25 * px,
-                   min(star.x + 0.25 * px, min(cell.y, w)), star.y + 0.25 * px);
-    }
-    if (q >= kStrips + slots) {
-        box.z = min(box.z, citySkyline(box.x + 0.01 * px, px, ipx, h));
-        quadCorner(box, xPixels, span);
-        return;
     }
     // A column, from the start to the building's right side, the next strip's edge or the
     // target's right edge, beyond the target's top and bottom within the viewport (see

@@ -402,10 +402,13 @@ vec3 citySky(float px, float ipx) {
 #endif
 
     // Stars on the pixel grid in the upper 45 %: a square half a px wide at `star`; the plain
-    // styles have the star of their quad, if any (see cityQuad).
-#if CITY_QUADS
+    // styles have the star of their quad, if any, in the items pass, and none in the columns
+    // (see cityQuad).
+#if CITY_QUADS && HAS(L_ITEMS)
     vec2 ds = abs(P - vCityStar.xy);
     float starA = max(ds.x, ds.y) < 0.25 * px ? vCityStar.z : 0.0;
+#elif CITY_QUADS
+    float starA = 0.0;
 #else
     float sc = floor(P.x * (1.0 / 14.0));
     vec4 sh = rnd4(int(sc), 31);
@@ -452,7 +455,11 @@ vec3 citySky(float px, float ipx) {
 
     // The aircraft: a blinking white glow 2.5 px round and a red light 0.45 px round 1.5 px
     // behind it, laid on at once; neither needs a root (the glow's fall (1 − d²/r²)² is near
-    // enough to 1 − d/r, the light's edge d − r ≈ (d² − r²) / 2r there).
+    // enough to 1 − d/r, the light's edge d − r ≈ (d² − r²) / 2r there). The plain styles draw
+    // it in their items pass only (see cityQuad).
+#if CITY_QUADS && !HAS(L_ITEMS)
+    return col * max(1.0 - A, 0.0) + lit;
+#endif
     vec2 q = P - vCityUnit.zw;
     float g = max(0.0, 1.0 - dot(q, q) * vCityPlane.x);
     float glowA = vCityClock.x * g * g;

@@ -60,11 +60,12 @@ int clipReach(int targetHeight, int maxViewport) {
 bool hasBarItems(int style, int layers) {
     if ((layers & (BarLayer::line | BarLayer::art | BarLayer::items)) != 0) return false;
     using enum RenderStyle::Case;
-    // The night family, less the pixel style among them (the shader's NIGHT_SHOTS).
-    static constexpr RenderStyle::Case kNight[] = {starfield, moon,     fogForest, rainForest,
-                                                   castles,   comets,   todValley, todWindow,
-                                                   todDial,   orbit,    fjord,     jellyfish};
-    return std::any_of(std::begin(kNight), std::end(kNight),
+    // The night family, less the pixel style among them (the shader's NIGHT_SHOTS), and the
+    // plain city styles (CITY_QUADS).
+    static constexpr RenderStyle::Case kWithItems[] = {
+        starfield, moon,    fogForest, rainForest, castles, comets,   todValley,
+        todWindow, todDial, orbit,     fjord,      jellyfish, city, nightCity, rainCity};
+    return std::any_of(std::begin(kWithItems), std::end(kWithItems),
                        [style](RenderStyle::Case c) { return RenderStyle(c).index() == style; });
 }
 
@@ -87,10 +88,16 @@ SceneSize sceneSize(int layers, const BarUniforms& u) {
 
 int barItemVertices(int style, int layers, const BarUniforms& u) {
     if (!hasBarItems(style, layers)) return 0;
-    // Sixteen quads for the shooting star's pieces, then a triangle for the star of each 9 pt
-    // cell of the scene, two to spare.
     const float w = sceneSize(layers, u).w;
-    return 16 * 6 + 3 * (static_cast<int>(std::floor(w / 9)) + 3);
+    const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
+    // The plain city styles: three pieces of the aircraft, then a quad for the star of each
+    // 14 pt cell, two to spare.
+    const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
+    if (is(RenderStyle::city) || is(RenderStyle::nightCity) || is(RenderStyle::rainCity))
+        return 6 * (3 + cells(14) + 2);
+    // The night scenes: sixteen quads for the shooting star's pieces, then a triangle for the
+    // star of each 9 pt cell of the scene, two to spare.
+    return 16 * 6 + 3 * (cells(9) + 2);
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {
@@ -136,7 +143,7 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         return static_cast<int>(std::floor((x + 2 * px) / (14 * px)));
     };
     const int slots = 2 * (cell(left + bar) - cell(left) + 1);
-    return kBarVertices + 6 * (slots + cells(14) + 2);
+    return kBarVertices + 6 * (slots + 2);
 }
 
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette) {

@@ -724,6 +724,22 @@ TEST_F(BarStylesTest, TheMountainsRidgesStandWhereTheirLinesSay) {
     }
 }
 
+// The plain city styles draw their aircraft in pieces of the items pass: its red light shows
+// where it flies, 1.5 art pixels behind its middle, and not once it has flown on. In a 300 pt
+// bar at t = 13 it is halfway over: (340 · 0.5 − 20, 0.16 · 24) pt.
+TEST_F(BarStylesTest, TheCitysAircraftShowsWhereItFlies) {
+    for (RenderStyle style : {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity}) {
+        const auto over = still(specFor(style), {300, 24}, 13);
+        const auto away = still(specFor(style), {300, 24}, 0.5);
+        ASSERT_TRUE(over && away) << style.rawValue();
+        // The red light: 3 pt (1.5 art pixels of 2 pt) behind the middle at x = 150.
+        const auto red = over->pixel(2 * 147, static_cast<int>(2 * 3.84));
+        const auto none = away->pixel(2 * 147, static_cast<int>(2 * 3.84));
+        EXPECT_GT(red.r - std::max(red.g, red.b), 60) << style.rawValue() << ": no red light";
+        EXPECT_LT(none.r - std::max(none.g, none.b), 30) << style.rawValue() << ": red left behind";
+    }
+}
+
 // The mean of blue less red over a picture's pixels.
 double blueOverRed(const gfx::Image& img) {
     double sum = 0;

@@ -207,23 +207,23 @@ void expectShapes(const VerticesCase& c, int spare) {
     EXPECT_EQ((n - kBarVertices) % c.corners, 0) << c.what;
 }
 
-// The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
-// near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene) across the whole target, a few to spare; the other styles (the night scenes, whose
-// stars are their items pass's) and passes the column strips alone.
-TEST(BarUniforms, TheCityDrawsAShapeForEachStarAndBuilding) {
+// The plain city styles draw two quads per cell of the skyline's near row (14 art pixels of
+// about a fifteenth of the scene's height, from 2 px left of the scene) across the whole
+// target, a few to spare; the other styles (the night scenes, whose stars are their items
+// pass's) and passes the column strips alone.
+TEST(BarUniforms, TheCityDrawsAShapeForEachBuilding) {
     const VerticesCase cases[] = {
         {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0, 0},
         {"a pixel style draws its art, no quads", RenderStyle::pxCity, 0, {3024, 74, 2}, 0, 0},
-        {"the city: 108 star cells of 1512 pt, 55 building cells of 28 pt", RenderStyle::city, 0,
-         {3024, 74, 2}, 108 + 2 * 55, 6},
-        {"nightCity on a wider bar at scale 1: 275 star cells, 138 building cells",
-         RenderStyle::nightCity, 0, {3840, 37, 1}, 275 + 2 * 138, 6},
-        {"rainCity in a capsule: 1502 × 32 pt, 108 star cells, 55 building cells across the "
-         "1512 pt target, from 5 pt left of the scene",
-         RenderStyle::rainCity, BarLayer::capsule, {3024, 74, 2}, 108 + 2 * 55, 6},
+        {"the city: 55 building cells of 28 pt in 1512 pt", RenderStyle::city, 0, {3024, 74, 2},
+         2 * 55, 6},
+        {"nightCity on a wider bar at scale 1: 138 building cells", RenderStyle::nightCity, 0,
+         {3840, 37, 1}, 2 * 138, 6},
+        {"rainCity in a capsule: 55 building cells across the 1512 pt target, from 5 pt left of "
+         "the scene",
+         RenderStyle::rainCity, BarLayer::capsule, {3024, 74, 2}, 2 * 55, 6},
         {"a tall bar's larger art pixel: 3 pt, cells of 42 pt", RenderStyle::city, 0,
-         {1500, 45, 1}, 108 + 2 * 36, 6},
+         {1500, 45, 1}, 2 * 36, 6},
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0, 0},
         {"the starfield's strips: its stars are the items pass's", RenderStyle::starfield, 0,
          {3024, 74, 2}, 0, 0},
@@ -236,8 +236,9 @@ TEST(BarUniforms, TheCityDrawsAShapeForEachStarAndBuilding) {
 
 // The night scenes drawn per device pixel draw their stars and shooting star in an items pass
 // of their own: sixteen quads for the shooting star's pieces, then a triangle for the star of
-// each 9 pt cell of the scene, a few to spare; no other style or pass has one.
-TEST(BarUniforms, TheNightScenesDrawTheirStarsInAnItemsPass) {
+// each 9 pt cell of the scene; the plain city styles three quads for the aircraft's pieces,
+// then a quad for the star of each 14 pt cell; a few to spare. No other style or pass has one.
+TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
     struct ItemsCase {
         const char* what;
         RenderStyle::Case style;
@@ -254,11 +255,17 @@ TEST(BarUniforms, TheNightScenesDrawTheirStarsInAnItemsPass) {
          RenderStyle::todValley, BarLayer::veil | BarLayer::crossFade | BarLayer::tone,
          {3840, 37, 1}, 426},
         {"the jellyfish, last of the night family", RenderStyle::jellyfish, 0, {600, 48, 2}, 34},
+        {"the city: 108 star cells of 14 pt in 1512 pt", RenderStyle::city, 0, {3024, 74, 2}, 108},
+        {"nightCity on a wider bar at scale 1: 275 star cells", RenderStyle::nightCity, 0,
+         {3840, 37, 1}, 275},
+        {"rainCity in a capsule: 1502 pt, 108 star cells", RenderStyle::rainCity,
+         BarLayer::capsule, {3024, 74, 2}, 108},
         {"the neon rain is a pixel style: none", RenderStyle::pxNeonRain, 0, {3024, 74, 2}, -1},
         {"the line shape draws no scene: none", RenderStyle::moon, BarLayer::line, {3024, 74, 2},
          -1},
+        {"nor for a city", RenderStyle::city, BarLayer::line, {3024, 74, 2}, -1},
         {"the art pass: none", RenderStyle::starfield, BarLayer::art, {3024, 74, 2}, -1},
-        {"a city: none", RenderStyle::nightCity, 0, {3024, 74, 2}, -1},
+        {"a pixel city: none", RenderStyle::pxCity, 0, {3024, 74, 2}, -1},
         {"a gradient: none", RenderStyle::liquid, 0, {3024, 74, 2}, -1},
     };
     for (const ItemsCase& c : cases) {
@@ -272,9 +279,12 @@ TEST(BarUniforms, TheNightScenesDrawTheirStarsInAnItemsPass) {
             EXPECT_EQ(n, 0) << c.what;
             continue;
         }
-        EXPECT_GE(n, 16 * 6 + 3 * c.stars) << c.what;
-        EXPECT_LE(n, 16 * 6 + 3 * (c.stars + 4)) << c.what;
-        EXPECT_EQ(n % 3, 0) << c.what;
+        const bool city = c.style == RenderStyle::city || c.style == RenderStyle::nightCity ||
+                          c.style == RenderStyle::rainCity;
+        const int first = city ? 3 * 6 : 16 * 6, corners = city ? 6 : 3;
+        EXPECT_GE(n, first + corners * c.stars) << c.what;
+        EXPECT_LE(n, first + corners * (c.stars + 4)) << c.what;
+        EXPECT_EQ((n - first) % corners, 0) << c.what;
     }
 }
 
