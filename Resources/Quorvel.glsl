@@ -925,10 +925,24 @@ void gradientFrame() {
                       0.35 + 0.4 * beat * e, (0.35 + 0.65 * beat) * e);
 #endif
 #if STYLE == POND
-    // How far the lily pads have drifted from their cells' middles.
-    vGradientK = vec4(8.0 * wave(0.02 * t), 0.0, 0.0, 0.0);
+    // How far the lily pads have drifted from their cells' middles; their row over 3 pt.
+    vGradientK = vec4(8.0 * wave(0.02 * t), 0.0, 0.0, 0.62 * h / 3.0);
 #endif
 }
+
+#if STYLE == POND
+// The lily pads a strip may show: one in each 90 pt cell that has one, drifting together (see
+// gradientFrame). The two whose middles lie either side of the strip's middle, far away where
+// a cell has none: a pad is 14 pt wide, so a strip narrower than 165 pt reaches no other.
+void pondStrip(vec2 span) {
+    float xm = 0.5 * (span.x + span.y) * vFrame.x - vFrame.z;
+    float k = floor((xm - vGradientK.x) * (1.0 / 90.0) - 0.5);
+    vec2 cells = vec2(k, k + 1.0);
+    vec2 x = (cells + 0.5) * 90.0 + vGradientK.x;
+    vGradientK.y = rnd(int(cells.x), 8) < 0.4 ? -1e5 : x.x;
+    vGradientK.z = rnd(int(cells.y), 8) < 0.4 ? 1e5 : x.y;
+}
+#endif
 
 // The three comets of this moment.
 void comets() {
@@ -2185,6 +2199,9 @@ void bar_vertex() {
     for (int k = 0; k < 7; ++k) vRetroBand[k] = pal(float(k - 1) * 0.16 + 0.1);
 #endif
     gradientFrame();
+#if STYLE == POND
+    pondStrip(span);
+#endif
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
     nightValues();
 #if STYLE == COMETS

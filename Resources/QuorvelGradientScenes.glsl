@@ -517,7 +517,9 @@ vec3 wavesScene() {
         over(col, vec3(0.95, 0.98, 1.0), foam * 0.6);
         screen(col, vec3(1.0), step(0.985, rnd2(ivec2(P * 1.5) + ivec2(int(T * 6.0), 0))) * 0.7);
     } else if (STYLE == UNDERWATER) {
-        float ray = noise(vec2((P.x + P.y * 0.4) * 0.05, T * 0.2));
+        // The light's rays along slanting lines, from a noise across them that drifts sideways
+        // (two hashes a pixel, where one that changes in place over time takes four).
+        float ray = noise1((P.x + P.y * 0.4) * 0.05 + T * 0.2);
         ray *= ray * ray;
         screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - v));
         col *= 1.0 - 0.25 * v;
@@ -530,20 +532,20 @@ vec3 wavesScene() {
         col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, r.z));
     } else if (STYLE == POND) {
         col = mix(col, pick(2) * 0.6, 0.35);
-        float cell = floor(P.x * (1.0 / 60.0));
-        int id = int(cell);
-        vec4 r = rnd4(id, 1);  // the ring's age and where it stands
-        float age = fract(T * 0.25 + r.x);
-        vec2 c = vec2((cell + 0.2 + 0.6 * r.y) * 60.0, h * (0.3 + 0.4 * r.z));
-        float d = length((P - c) / vec2(1.0, 0.45));
-        float ring = (1.0 - smoothstep(0.0, 1.2, abs(d - age * 28.0))) * (1.0 - age);
-        screen(col, vec3(1.0), 0.5 * ring);
-        float pad = floor(P.x * (1.0 / 90.0));
-        vec2 lc = vec2((pad + 0.5) * 90.0 + vGradientK.x, 0.62 * h);  // drifting (see gradientFrame)
-        vec2 q = (P - lc) * vec2(1.0 / 7.0, 1.0 / 3.0);
-        float notch = step(0.0, q.x) * step(abs(q.y), q.x * 0.5);
-        // The leaf's edge from the squared distance, as the fish's.
-        col = mix(col, vec3(0.2, 0.5, 0.25), fill((dot(q, q) - 1.0) * 1.5) * (1.0 - notch) * step(0.4, rnd(int(pad), 8)));
+        // A ring in each 60 pt cell: its age and where it stands.
+        float cx = P.x * (1.0 / 60.0), cell = floor(cx);
+        float r = rnd(int(cell), 1), ry = fract(r * 16.0), rz = fract(r * 256.0);
+        float age = fract(T * 0.25 + r);
+        vec2 d = vec2((cx - cell - 0.2 - 0.6 * ry) * 60.0, (P.y - h * (0.3 + 0.4 * rz)) * (1.0 / 0.45));
+        float ring = max(0.0, 1.0 - abs(length(d) - age * 28.0) * (1.0 / 1.2)) * (0.5 - 0.5 * age);
+        col += ring * (1.0 - col);
+        // The lily pad nearer the pixel of the two the strip may show (see pondStrip).
+        float lx = abs(P.x - vGradientK.y) < abs(P.x - vGradientK.z) ? vGradientK.y : vGradientK.z;
+        vec2 q = vec2((P.x - lx) * (1.0 / 7.0), P.y * (1.0 / 3.0) - vGradientK.w);
+        // The leaf's edge from the squared distance, as the fish's; cut by its notch, the wedge
+        // to the right of its middle within half as far up and down.
+        float leaf = fill((dot(q, q) - 1.0) * 1.5) * step(q.x * 0.5, abs(q.y));
+        col = mix(col, vec3(0.2, 0.5, 0.25), leaf);
     } else if (STYLE == PAPER_WAVES) {
         col *= 0.94 + 0.06 * rnd2(ivec2(P * 2.0));
     }
