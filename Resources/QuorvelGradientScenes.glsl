@@ -477,13 +477,11 @@ vec3 wavesScene() {
         // height would be below 0).
         float tailFin = step(-7.5, q.x) * step(abs(q.y), (-3.5 - q.x) * 0.6);
         col = mix(col, vFishInk, max(body, tailFin));
-#endif
-        float bx = P.x * (1.0 / 9.0), bi = floor(bx);
-        vec2 rb = rnd4(int(bi), 6).xy;
-        float bub = fract(v + T * 0.15 + rb.x);
-        vec2 qb = vec2(bx - bi - 0.5, bub - 0.5) * vec2(9.0, h);
+        // The bubble of this pixel's quad, if any (see waveQuad).
+        vec2 qb = P - vBubble;
         float bubble = fill((dot(qb, qb) - 0.81) * (0.5 / 0.9));
-        col = mix(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
+        col = mix(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble);
+#endif
     } else if (STYLE == FLIGHT || STYLE == OCEAN3D) {
         float hz = 0.38 * h;
         if (P.y > hz) {
@@ -523,13 +521,13 @@ vec3 wavesScene() {
         ray *= ray * ray;
         screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - v));
         col *= 1.0 - 0.25 * v;
-        int bc = int(floor(P.x * (1.0 / 11.0)));
-        vec4 r = rnd4(bc, 2);  // speed, phase, and whether the column has a bubble
-        float by = fract(-T * 0.12 * (0.5 + r.x) + r.y) * (h + 4.0) - 2.0;
-        // The ring from the squared distance: (|q|² − 1.2²) / 2.4 is |q| − 1.2 near the ring.
-        vec2 qb = P - vec2((float(bc) + 0.5) * 11.0, by);
+#if STYLE == UNDERWATER
+        // The bubble of this pixel's quad, if any (see waveQuad). The ring from the squared
+        // distance: (|q|² − 1.2²) / 2.4 is |q| − 1.2 near the ring.
+        vec2 qb = P - vBubble;
         float bubble = fill(abs(dot(qb, qb) - 1.44) * (1.0 / 2.4) - 0.35);
-        col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, r.z));
+        col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble);
+#endif
     } else if (STYLE == POND) {
         col = mix(col, pick(2) * 0.6, 0.35);
         // A ring in each 60 pt cell: its age and where it stands.

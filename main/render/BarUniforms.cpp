@@ -72,8 +72,9 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     // The night scene whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
     const bool starfield = is(RenderStyle::starfield);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
-    const bool aquarium = is(RenderStyle::aquarium);
-    if (!(plainCity || sunset || starfield || comet || aurora3d || aquarium)) return kBarVertices;
+    const bool aquarium = is(RenderStyle::aquarium), underwater = is(RenderStyle::underwater);
+    if (!(plainCity || sunset || starfield || comet || aurora3d || aquarium || underwater))
+        return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be.
     const float scale = std::max(u.res.z, 0.0001f);
@@ -95,8 +96,10 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).
     if (aurora3d) return kBarVertices + 6 * cells(10);
     // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
-    // swim (see waveQuad).
-    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + 2);
+    // swim, then a bubble's column (9 pt) each (see waveQuad).
+    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + cells(9) + 2);
+    // Underwater: a quad for the bubble of each 11 pt column (see waveQuad).
+    if (underwater) return kBarVertices + 6 * cells(11);
     if (sunset) {
         // Six glint cells in each row of two points from the horizon (half the height on the
         // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the
