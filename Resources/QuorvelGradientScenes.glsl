@@ -403,8 +403,15 @@ vec3 wavesScene() {
     // The clouds' bumps, |sin(P.x / 23 + 1.7 i + 0.2 T)| for line i, from one sine and cosine.
     vec2 bumpSC = sin(vec2(P.x * (1.0 / 23.0) + 0.2 * T) + vec2(0.0, 1.5707963));
 #endif
-    for (int i = 0; i < 3; ++i) {
+    // The lines laid over the wash one after another, each its shadow (the paper styles), fill
+    // and crest: worked out from the last line back as what each layer keeps of the pixel in
+    // the end (R, what the layers above leave of those below): a multiply-add a colour for
+    // each layer, and a white crest a number.
+    float R = 1.0, white = 0.0;
+    vec3 acc = vec3(0.0);
+    for (int i = 2; i >= 0; --i) {
         float fi = float(i);
+        float keep = 1.0;  // what the line's shadow leaves of what lies under it
         float speed = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
         float base = (0.35 + 0.2 * fi) * h;
         float amp = (0.13 - 0.025 * fi) * h * energyLift;
@@ -443,14 +450,14 @@ vec3 wavesScene() {
             // The smooth step from 3 pt above the line down to it, by a multiplication.
             float rise = clamp((P.y - y) * (1.0 / 3.0) + 1.0, 0.0, 1.0);
             float shadow = P.y <= y ? rise * rise * (3.0 - 2.0 * rise) : 0.0;
-            col *= 1.0 - 0.25 * shadow;
+            keep = 1.0 - 0.25 * shadow;
         }
         if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
         if (STYLE == DUNES) c *= ridge < 0.5 ? 1.0 : 0.75;
         // The fill below the line and the crest along it from one distance, in device pixels
         // below the line: fill(y − P.y) and fill(|P.y − y| / √(1 + slope²) − 0.5).
         float d = (P.y - y) * AAI;
-        col = mix(col, c, a * clamp(0.5 + d, 0.0, 1.0));
+        float fillA = a * clamp(0.5 + d, 0.0, 1.0);
         float crest = 0.18 + 0.08 * fi;
         if (STYLE == EQ_PEAKS || STYLE == EQ_WAVE || STYLE == SYNTHWAVE) crest = 0.7;
         float across = abs(d);
@@ -460,8 +467,15 @@ vec3 wavesScene() {
         // The crests are white but for the two styles whose crests take the palette's colours:
         // a colour known here is no flat value to read per pixel.
         vec3 crestInk = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? vWaveCrest[i] : vec3(1.0);
-        col = mix(col, crestInk, crest * clamp(0.5 + 0.5 * AAI - across, 0.0, 1.0));
+        float shown = crest * clamp(0.5 + 0.5 * AAI - across, 0.0, 1.0) * R;
+        R -= shown;
+        if (STYLE == EQ_PEAKS || STYLE == SYNTHWAVE) acc += crestInk * shown; else white += shown;
+        shown = fillA * R;
+        R -= shown;
+        acc += c * shown;
+        R *= keep;
     }
+    col = acc + white + col * R;
     if (STYLE == RAIN) {
         col *= 0.8;
         over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
