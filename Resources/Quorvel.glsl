@@ -207,8 +207,8 @@ layout(std140) uniform BarUniforms {
 #define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
-// The wave styles whose fish come as quads of their own (see waveQuad).
-#define WAVE_QUADS (STYLE == AQUARIUM)
+// The wave styles whose fish or bubbles come as quads of their own (see waveQuad).
+#define WAVE_QUADS (STYLE == AQUARIUM || STYLE == UNDERWATER)
 // The styles and layers whose flow strip (the palette scrolling along the bar) depends on the
 // column alone, and how fast it scrolls: worked out at the strips' edges.
 #define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
@@ -641,9 +641,11 @@ flat out vec4 vTone;         // see toneFrame
 #endif
 #if WAVE_QUADS
 // The fish a quad shows (see waveQuad), far away for the strips: its centre (points) and which
-// way it swims (1 right, −1 left), and its colour.
+// way it swims (1 right, −1 left), and its colour; the bubble's centre, as far away but in a
+// bubble's quad.
 flat out vec3 vFish;
 flat out vec3 vFishInk;
+flat out vec2 vBubble;
 #endif
 #if STYLE == COMET
 // The comet's wash along the bar per column, as a line over P.x (see vMeshTopLine0); and what
@@ -935,10 +937,24 @@ void gradientFrame() {
                       0.35 + 0.4 * beat * e, (0.35 + 0.65 * beat) * e);
 #endif
 #if STYLE == POND
-    // How far the lily pads have drifted from their cells' middles.
-    vGradientK = vec4(8.0 * wave(0.02 * t), 0.0, 0.0, 0.0);
+    // How far the lily pads have drifted from their cells' middles; their row over 3 pt.
+    vGradientK = vec4(8.0 * wave(0.02 * t), 0.0, 0.0, 0.62 * h / 3.0);
 #endif
 }
+
+#if STYLE == POND
+// The lily pads a strip may show: one in each 90 pt cell that has one, drifting together (see
+// gradientFrame). The two whose middles lie either side of the strip's middle, far away where
+// a cell has none: a pad is 14 pt wide, so a strip narrower than 165 pt reaches no other.
+void pondStrip(vec2 span) {
+    float xm = 0.5 * (span.x + span.y) * vFrame.x - vFrame.z;
+    float k = floor((xm - vGradientK.x) * (1.0 / 90.0) - 0.5);
+    vec2 cells = vec2(k, k + 1.0);
+    vec2 x = (cells + 0.5) * 90.0 + vGradientK.x;
+    vGradientK.y = rnd(int(cells.x), 8) < 0.4 ? -1e5 : x.x;
+    vGradientK.z = rnd(int(cells.y), 8) < 0.4 ? 1e5 : x.y;
+}
+#endif
 
 // The three comets of this moment.
 void comets() {
@@ -1516,20 +1532,48 @@ void fishOf(float lane, float cell, float h, float t, out vec3 fish, out vec4 bo
 // The aquarium's fish are drawn in small quads after the strips (the engine draws vertices
 // enough for them, see barVertices), a quad per cell of each lane around its fish, cut to the
 // cell and the lane, carrying the fish as flat values, so that the fragment stage hashes no
-// cells for them: the strips under them draw the scene without. (Its bubbles, a few pixels
-// each, cost less per pixel than in quads of their own.)
+// cells for them: the strips under them draw the scene without. Its bubbles come after them,
+// a quad per 9 pt column around its bubble, carrying the fish of the lane's cell the bubble
+// rises through as well (a bubble is drawn over a fish; the fish's quads show no bubbles).
+// Underwater, a quad per 11 pt column around its bubble.
 void waveQuad(inout float xPixels, inout vec2 span) {
     vFish = vec3(-1e4, -1e4, 1.0);
     vFishInk = vec3(0.0);
+    vBubble = vec2(-1e4);
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
     vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w, t = U_TIME.x;
+    float w = frame.z, h = frame.w, t = U_TIME.x, aa = 1.0 / max(U_RES.z, 0.0001);
+#if STYLE == UNDERWATER
+    // The bubble rising at its own speed in column q, if the column has one: a ring of 1.2 pt
+    // whose edge fades out 1.9 pt from its middle at most (see wavesScene); a device pixel more.
+    vec4 r = rnd4(q, 2);  // speed, phase, and whether the column has a bubble
+    vBubble = vec2((float(q) + 0.5) * 11.0, fract(-t * 0.12 * (0.5 + r.x) + r.y) * (h + 4.0) - 2.0);
+    float ring = 1.9 + aa;
+    quadCorner(r.z < 0.6 ? vec4(0.0) : vBubble.xyxy + vec4(-ring, -ring, ring, ring), xPixels, span);
+    return;
+#endif
     int perLane = int(floor(w * (1.0 / 70.0))) + 2;
-    float lane = float(q / perLane);
-    float cell = floor(-fishShift(lane, t) * (1.0 / 70.0)) + float(q - (q / perLane) * perLane);
+    int fishQuads = 3 * perLane;
     vec4 box;
-    fishOf(lane, cell, h, t, vFish, box, vFishInk);
+    if (q < fishQuads) {
+        float lane = float(q / perLane);
+        float cell = floor(-fishShift(lane, t) * (1.0 / 70.0)) + float(q - (q / perLane) * perLane);
+        fishOf(lane, cell, h, t, vFish, box, vFishInk);
+    } else {
+        // The bubble of column q − fishQuads, in a quarter of them, rising with the water's
+        // lines at 0.15 of the height a second: a disc of 0.9 pt whose edge fades out at
+        // √(0.81 + 0.9 AA) (see wavesScene); a device pixel more.
+        float column = float(q - fishQuads);
+        vec2 rb = rnd4(q - fishQuads, 6).xy;
+        vBubble = vec2((column + 0.5) * 9.0, h * fract(0.5 - t * 0.15 - rb.x));
+        float lane = min(floor(vBubble.y * 3.0 / h), 2.0);
+        vec4 fishBox;
+        fishOf(lane, floor((vBubble.x - fishShift(lane, t)) * (1.0 / 70.0)), h, t, vFish, fishBox, vFishInk);
+        if (fishBox.z <= fishBox.x) vFish.xy = vec2(-1e4);  // the cell has no fish
+        float disc = sqrt(0.81 + 0.9 * aa) + aa;
+        box = rb.y < 0.75 ? vec4(0.0) : vBubble.xyxy + vec4(-disc, -disc, disc, disc);
+    }
     quadCorner(box, xPixels, span);
 }
 #endif
@@ -2299,6 +2343,9 @@ void bar_vertex() {
     for (int k = 0; k < 7; ++k) vRetroBand[k] = pal(float(k - 1) * 0.16 + 0.1);
 #endif
     gradientFrame();
+#if STYLE == POND
+    pondStrip(span);
+#endif
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
     nightValues();
 #if HILL_COLUMNS
@@ -2564,6 +2611,7 @@ flat in vec4 vTone;
 #if WAVE_QUADS
 flat in vec3 vFish;
 flat in vec3 vFishInk;
+flat in vec2 vBubble;
 #endif
 #if STYLE == COMET
 flat in vec3 vCometWashLine0, vCometWashLine1;

@@ -422,8 +422,15 @@ vec3 wavesScene() {
     // The clouds' bumps, |sin(P.x / 23 + 1.7 i + 0.2 T)| for line i, from one sine and cosine.
     vec2 bumpSC = sin(vec2(P.x * (1.0 / 23.0) + 0.2 * T) + vec2(0.0, 1.5707963));
 #endif
-    for (int i = 0; i < 3; ++i) {
+    // The lines laid over the wash one after another, each its shadow (the paper styles), fill
+    // and crest: worked out from the last line back as what each layer keeps of the pixel in
+    // the end (R, what the layers above leave of those below): a multiply-add a colour for
+    // each layer, and a white crest a number.
+    float R = 1.0, white = 0.0;
+    vec3 acc = vec3(0.0);
+    for (int i = 2; i >= 0; --i) {
         float fi = float(i);
+        float keep = 1.0;  // what the line's shadow leaves of what lies under it
         float speed = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
         float base = (0.35 + 0.2 * fi) * h;
         float amp = (0.13 - 0.025 * fi) * h * energyLift;
@@ -462,14 +469,14 @@ vec3 wavesScene() {
             // The smooth step from 3 pt above the line down to it, by a multiplication.
             float rise = clamp((P.y - y) * (1.0 / 3.0) + 1.0, 0.0, 1.0);
             float shadow = P.y <= y ? rise * rise * (3.0 - 2.0 * rise) : 0.0;
-            col *= 1.0 - 0.25 * shadow;
+            keep = 1.0 - 0.25 * shadow;
         }
         if (STYLE == HILLS) c = mix(c, vec3(0.25, 0.55, 0.3), 0.35);
         if (STYLE == DUNES) c *= ridge < 0.5 ? 1.0 : 0.75;
         // The fill below the line and the crest along it from one distance, in device pixels
         // below the line: fill(y − P.y) and fill(|P.y − y| / √(1 + slope²) − 0.5).
         float d = (P.y - y) * AAI;
-        col = mix(col, c, a * clamp(0.5 + d, 0.0, 1.0));
+        float fillA = a * clamp(0.5 + d, 0.0, 1.0);
         float crest = 0.18 + 0.08 * fi;
         if (STYLE == EQ_PEAKS || STYLE == EQ_WAVE || STYLE == SYNTHWAVE) crest = 0.7;
         float across = abs(d);
@@ -479,8 +486,15 @@ vec3 wavesScene() {
         // The crests are white but for the two styles whose crests take the palette's colours:
         // a colour known here is no flat value to read per pixel.
         vec3 crestInk = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? vWaveCrest[i] : vec3(1.0);
-        col = mix(col, crestInk, crest * clamp(0.5 + 0.5 * AAI - across, 0.0, 1.0));
+        float shown = crest * clamp(0.5 + 0.5 * AAI - across, 0.0, 1.0) * R;
+        R -= shown;
+        if (STYLE == EQ_PEAKS || STYLE == SYNTHWAVE) acc += crestInk * shown; else white += shown;
+        shown = fillA * R;
+        R -= shown;
+        acc += c * shown;
+        R *= keep;
     }
+    col = acc + white + col * R;
     if (STYLE == RAIN) {
         col *= 0.8;
         over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
@@ -496,13 +510,11 @@ vec3 wavesScene() {
         // height would be below 0).
         float tailFin = step(-7.5, q.x) * step(abs(q.y), (-3.5 - q.x) * 0.6);
         col = mix(col, vFishInk, max(body, tailFin));
-#endif
-        float bx = P.x * (1.0 / 9.0), bi = floor(bx);
-        vec2 rb = rnd4(int(bi), 6).xy;
-        float bub = fract(v + T * 0.15 + rb.x);
-        vec2 qb = vec2(bx - bi - 0.5, bub - 0.5) * vec2(9.0, h);
+        // The bubble of this pixel's quad, if any (see waveQuad).
+        vec2 qb = P - vBubble;
         float bubble = fill((dot(qb, qb) - 0.81) * (0.5 / 0.9));
-        col = mix(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble * step(0.75, rb.y));
+        col = mix(col, vec3(0.9, 0.97, 1.0), 0.5 * bubble);
+#endif
     } else if (STYLE == FLIGHT) {
         // The clouds below the horizon (0.38 h), in perspective: 6 / the row's depth below it
         // over the scene's height, the cloud layer's lattice 0.35 of that. One octave of value
@@ -542,33 +554,35 @@ vec3 wavesScene() {
         over(col, vec3(0.95, 0.98, 1.0), foam * 0.6);
         screen(col, vec3(1.0), step(0.985, rnd2(ivec2(P * 1.5) + ivec2(int(T * 6.0), 0))) * 0.7);
     } else if (STYLE == UNDERWATER) {
-        float ray = noise(vec2((P.x + P.y * 0.4) * 0.05, T * 0.2));
+        // The light's rays along slanting lines, from a noise across them that drifts sideways
+        // (two hashes a pixel, where one that changes in place over time takes four).
+        float ray = noise1((P.x + P.y * 0.4) * 0.05 + T * 0.2);
         ray *= ray * ray;
         screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - v));
         col *= 1.0 - 0.25 * v;
-        int bc = int(floor(P.x * (1.0 / 11.0)));
-        vec4 r = rnd4(bc, 2);  // speed, phase, and whether the column has a bubble
-        float by = fract(-T * 0.12 * (0.5 + r.x) + r.y) * (h + 4.0) - 2.0;
-        // The ring from the squared distance: (|q|² − 1.2²) / 2.4 is |q| − 1.2 near the ring.
-        vec2 qb = P - vec2((float(bc) + 0.5) * 11.0, by);
+#if STYLE == UNDERWATER
+        // The bubble of this pixel's quad, if any (see waveQuad). The ring from the squared
+        // distance: (|q|² − 1.2²) / 2.4 is |q| − 1.2 near the ring.
+        vec2 qb = P - vBubble;
         float bubble = fill(abs(dot(qb, qb) - 1.44) * (1.0 / 2.4) - 0.35);
-        col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble * step(0.6, r.z));
+        col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble);
+#endif
     } else if (STYLE == POND) {
         col = mix(col, pick(2) * 0.6, 0.35);
-        float cell = floor(P.x * (1.0 / 60.0));
-        int id = int(cell);
-        vec4 r = rnd4(id, 1);  // the ring's age and where it stands
-        float age = fract(T * 0.25 + r.x);
-        vec2 c = vec2((cell + 0.2 + 0.6 * r.y) * 60.0, h * (0.3 + 0.4 * r.z));
-        float d = length((P - c) / vec2(1.0, 0.45));
-        float ring = (1.0 - smoothstep(0.0, 1.2, abs(d - age * 28.0))) * (1.0 - age);
-        screen(col, vec3(1.0), 0.5 * ring);
-        float pad = floor(P.x * (1.0 / 90.0));
-        vec2 lc = vec2((pad + 0.5) * 90.0 + vGradientK.x, 0.62 * h);  // drifting (see gradientFrame)
-        vec2 q = (P - lc) * vec2(1.0 / 7.0, 1.0 / 3.0);
-        float notch = step(0.0, q.x) * step(abs(q.y), q.x * 0.5);
-        // The leaf's edge from the squared distance, as the fish's.
-        col = mix(col, vec3(0.2, 0.5, 0.25), fill((dot(q, q) - 1.0) * 1.5) * (1.0 - notch) * step(0.4, rnd(int(pad), 8)));
+        // A ring in each 60 pt cell: its age and where it stands.
+        float cx = P.x * (1.0 / 60.0), cell = floor(cx);
+        float r = rnd(int(cell), 1), ry = fract(r * 16.0), rz = fract(r * 256.0);
+        float age = fract(T * 0.25 + r);
+        vec2 d = vec2((cx - cell - 0.2 - 0.6 * ry) * 60.0, (P.y - h * (0.3 + 0.4 * rz)) * (1.0 / 0.45));
+        float ring = max(0.0, 1.0 - abs(length(d) - age * 28.0) * (1.0 / 1.2)) * (0.5 - 0.5 * age);
+        col += ring * (1.0 - col);
+        // The lily pad nearer the pixel of the two the strip may show (see pondStrip).
+        float lx = abs(P.x - vGradientK.y) < abs(P.x - vGradientK.z) ? vGradientK.y : vGradientK.z;
+        vec2 q = vec2((P.x - lx) * (1.0 / 7.0), P.y * (1.0 / 3.0) - vGradientK.w);
+        // The leaf's edge from the squared distance, as the fish's; cut by its notch, the wedge
+        // to the right of its middle within half as far up and down.
+        float leaf = fill((dot(q, q) - 1.0) * 1.5) * step(q.x * 0.5, abs(q.y));
+        col = mix(col, vec3(0.2, 0.5, 0.25), leaf);
     } else if (STYLE == PAPER_WAVES) {
         col *= 0.94 + 0.06 * rnd2(ivec2(P * 2.0));
     }

@@ -115,8 +115,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool sunset = palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
                         is(RenderStyle::calmSea);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
-    const bool aquarium = is(RenderStyle::aquarium);
-    if (!(plainCity || sunset || comet || aurora3d || aquarium)) return kBarVertices;
+    const bool aquarium = is(RenderStyle::aquarium), underwater = is(RenderStyle::underwater);
+    if (!(plainCity || sunset || comet || aurora3d || aquarium || underwater)) return kBarVertices;
     const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
@@ -124,8 +124,10 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).
     if (aurora3d) return kBarVertices + 6 * cells(10);
     // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
-    // swim (see waveQuad).
-    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + 2);
+    // swim, then a bubble's column (9 pt) each (see waveQuad).
+    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + cells(9) + 2);
+    // Underwater: a quad for the bubble of each 11 pt column (see waveQuad).
+    if (underwater) return kBarVertices + 6 * cells(11);
     if (sunset) {
         // Six glint cells in each row of two points from the horizon (half the height on the
         // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the

@@ -115,8 +115,9 @@ int barLayers(const BarUniforms& u);
 // draws the skyline's columns in (see its cityQuad); for the sunset styles a quad for each glint cell, the sun's disc and slits, twenty for the pieces of
 // each palm cell's palm and two for the boat (see its sunsetQuad); for the comet a quad for
 // each star cell and slices of its tail (cometQuad), for the 3D aurora one for each star cell
-// (auroraStarQuad); for the aquarium one for each cell a fish may swim in (waveQuad); for the
-// equaliser and eqSparks one for each of the 36 bars (eqQuad). The lava draws three pieces
+// (auroraStarQuad); for the aquarium one for each cell a fish may swim in, underwater one for
+// each column a bubble may rise in (waveQuad); for the equaliser and eqSparks one for each of
+// the 36 bars (eqQuad). The lava draws three pieces
 // for each strip in its place (lavaPiece). A few to spare: the shader drops those it has no
 // use for.
 // With BarLayer::items: the vertices of the style's items pass (barItemVertices).

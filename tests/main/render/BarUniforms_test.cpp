@@ -345,18 +345,24 @@ TEST(BarUniforms, TheLavaCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
 }
 
 // The aquarium draws a quad for each 70 pt cell its three lanes of fish swim through, one more
-// a lane as the cells move.
-TEST(BarUniforms, TheAquariumDrawsAQuadForEachFish) {
+// a lane as the cells move, and one for each 9 pt column a bubble may rise in; underwater a quad
+// for each 11 pt column a bubble may rise in.
+TEST(BarUniforms, TheAquariumDrawsAQuadForEachFishAndUnderwaterForEachBubble) {
     const VerticesCase cases[] = {
-        {"the aquarium: 23 cells in each of 3 lanes of 1512 pt", RenderStyle::aquarium, 0,
-         {3024, 74, 2}, 3 * 23, 6},
-        {"the aquarium in a capsule: 1502 pt, 23 cells a lane", RenderStyle::aquarium,
-         BarLayer::capsule, {3024, 74, 2}, 3 * 23, 6},
-        {"the aquarium on a wider bar at scale 1: 56 cells a lane of 3840 pt",
-         RenderStyle::aquarium, 0, {3840, 37, 1}, 3 * 56, 6},
+        {"the aquarium: 23 cells in each of 3 lanes of 1512 pt, 169 bubble columns",
+         RenderStyle::aquarium, 0, {3024, 74, 2}, 3 * 23 + 169, 6},
+        {"the aquarium in a capsule: 1502 pt, 23 cells a lane, 167 bubble columns",
+         RenderStyle::aquarium, BarLayer::capsule, {3024, 74, 2}, 3 * 23 + 167, 6},
+        {"the aquarium on a wider bar at scale 1: 56 cells a lane of 3840 pt, 427 columns",
+         RenderStyle::aquarium, 0, {3840, 37, 1}, 3 * 56 + 427, 6},
         {"the aquarium's line shape draws no scene", RenderStyle::aquarium, BarLayer::line,
          {3024, 74, 2}, 0, 0},
-        {"underwater has no quads", RenderStyle::underwater, 0, {3024, 74, 2}, 0, 0},
+        {"underwater: 138 bubble columns of 1512 pt", RenderStyle::underwater, 0, {3024, 74, 2},
+         138, 6},
+        {"underwater in a capsule: 137 columns of 1502 pt", RenderStyle::underwater,
+         BarLayer::capsule, {3024, 74, 2}, 137, 6},
+        {"underwater's line shape draws no scene", RenderStyle::underwater, BarLayer::line,
+         {3024, 74, 2}, 0, 0},
     };
     for (const VerticesCase& c : cases) expectShapes(c, 4);
 }
