@@ -548,13 +548,16 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
 // What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); or an item (the sun's
-// disc or a slit, a palm's piece, the boat's hull or sail) as the distances to its edges
-// (points, antialiased, or steep for hard ones; far out elsewhere), the disc it is cut to (its
-// centre, radius squared and the steepness of its edge; none elsewhere) and its colour.
+// disc or a slit, a palm's piece, the boat's hull or sail) as the distances to two of its
+// edges (points, antialiased, or steep for hard ones; far out elsewhere), both from one line
+// s = a x + b y as s + c and d − s, (a, b, c, d); the disc it is cut to (its centre, radius
+// squared and the steepness of its edge; none elsewhere); and its colour at the scene's top
+// and its change per point down.
 flat out float vSunGlintA;
-out vec3 vSunEdge;
+flat out vec4 vSunEdge;
 flat out vec4 vSunCrown;
-out vec3 vSunItemInk;
+flat out vec3 vSunItemInk;
+flat out vec3 vSunItemDown;
 flat out vec2 vSunShore;    // the beach's shore: its mean (y) and its swell (points)
 flat out vec3 vSunSand;     // the beach's sand
 out float vSunRow;
@@ -1518,16 +1521,23 @@ void sunsetFrame(float t) {
 const int kPalmPieces = 20;  // six slices of the trunk, fourteen fronds
 
 // The sun's disc, sr round about (sun's x, horizon), above the horizon: its box's corner k,
-// the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top to the horizon.
+// the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top (sun's y − sr)
+// to the horizon.
 vec2 sunDisc(vec2 sun, float sr, vec3 c1, int k) {
     vec2 at = sun + vec2(k == 1 || k == 2 ? sr + 0.5 : -sr - 0.5, k >= 2 ? 0.0 : -sr - 0.5);
-    float down = (at.y - (sun.y - sr)) / sr;
-    vec3 ink = mix(vec3(1.0, 0.902, 0.427), c1, down);
-    if (STYLE == GOLDEN_SUNSET) ink = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
-    if (STYLE == MIAMI) ink = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
-    vSunEdge = vec3(-1e4);
+    vec3 top = vec3(1.0, 0.902, 0.427), bottom = c1;
+    if (STYLE == GOLDEN_SUNSET) {
+        top = vec3(1.0, 0.95, 0.7);
+        bottom = vec3(1.0, 0.7, 0.25);
+    }
+    if (STYLE == MIAMI) {
+        top = vec3(1.0, 0.9, 0.35);
+        bottom = vec3(1.0, 0.2, 0.6);
+    }
+    vSunEdge = vec4(0.0, 0.0, -1e4, -1e4);
     vSunCrown = vec4(sun, sr * sr, 0.5 / sr);
-    vSunItemInk = ink;
+    vSunItemDown = (bottom - top) / sr;
+    vSunItemInk = top - (sun.y - sr) * vSunItemDown;
     return at;
 }
 // Slit j over the sun (four, miami six; none on the golden sunset and the calm sea): the
@@ -1540,7 +1550,7 @@ bool sunSlit(int j, vec2 sun, float sr, vec3 c1, int k, out vec2 at) {
     float bottom = sun.y - 0.12 * sr - float(j) * pitch;
     float thick = STYLE == MIAMI ? 2.0 - 0.25 * float(j) : 2.2 - 0.5 * float(j);
     at = vec2(sun.x + (k == 1 || k == 2 ? sr + 0.01 : -sr - 0.01), k >= 2 ? bottom + 0.01 : bottom - thick - 0.01);
-    vSunEdge = vec3(-1e4);
+    vSunEdge = vec4(0.0, 0.0, -1e4, -1e4);
     vSunItemInk = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
     return STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA && j <= (STYLE == MIAMI ? 5 : 3);
 }
@@ -1556,21 +1566,25 @@ vec2 boatPart(int part, vec2 b, int k) {
                            vec2((m + 4.9978488) / 0.8320503, -2.99), vec2(0.0));
     sail[3] = sail[2];
     vec2 pb = part == 0 ? hull[k] : sail[k];
-    float slant = dot(pb + vec2(0.0, 12.0), vec2(0.8320503, -0.5547002));
-    vSunEdge = vec3(part == 0 ? -1e4 : slant, -1e4, -1e4);
+    // The slanted side's distance from the point p: (p − b + (0, 12)) · its normal.
+    vec2 normal = vec2(0.8320503, -0.5547002);
+    vSunEdge = part == 0 ? vec4(0.0, 0.0, -1e4, -1e4) : vec4(normal, dot(vec2(0.0, 12.0) - b, normal), -1e6);
     return b + pb;
 }
 
 // Slice j of six of the palm's trunk, from the ground up to 0.98 of its height (0.85 h), its
 // middle bending to 0.25 h ty² right of the foot at ty of that height: between the slice's
-// ends the middle runs straight (within 0.06 pt), so the distances to the trunk's sides, 0.9
-// off the middle, are lines over the slice. Corner k (left top, right top, right bottom, left
-// bottom) of the slice widened by the antialiased edge (aa), and the distances there.
+// ends the middle runs straight (within 0.06 pt), x = m y + n, so the distances to the trunk's
+// sides, 0.9 off the middle, are lines over the slice: n − 0.9 − (x − m y) on the left,
+// (x − m y) − n − 0.9 on the right. Corner k (left top, right top, right bottom, left bottom)
+// of the slice widened by the antialiased edge (aa).
 vec2 palmSlice(int j, float base, float ground, float h, float aa, int k) {
-    float ty = 0.98 / 6.0 * float(j + (k < 2 ? 1 : 0));
+    vec2 ty = 0.98 / 6.0 * vec2(float(j), float(j + 1));
+    vec2 mid = base + 0.25 * h * ty * ty, y = ground - 0.85 * h * ty;
+    float m = (mid.y - mid.x) / (y.y - y.x), n = mid.x - m * y.x;
+    vSunEdge = vec4(-1.0, m, n - 0.9, -n - 0.9);
     float side = k == 0 || k == 3 ? -0.9 - aa : 0.9 + aa;
-    vSunEdge = vec3(-side - 0.9, side - 0.9, -1e4);
-    return vec2(base + 0.25 * h * ty * ty + side, ground - 0.85 * h * ty);
+    return k < 2 ? vec2(mid.y + side, y.y) : vec2(mid.x + side, y.x);
 }
 
 // The crown: a disc 0.55 h round about (foot + 0.25 h, ground − 0.85 h), cut to a roof 0.5 h
@@ -1604,16 +1618,17 @@ vec2 frondWedge(int i, float base, float ground, float h, int k) {
     p[2] = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
     p[3] = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
     vec2 at = p[k];
-    vSunEdge = vec3(1000.0 * (ground - 1.35 * h - at.y), -1e4, -1e4);
+    vSunEdge = vec4(0.0, -1000.0, 1000.0 * (ground - 1.35 * h), -1e6);
     vSunCrown = vec4(c, 0.3025 * h * h, 100.0);
     return at;
 }
 
 void sunsetQuad(inout float xPixels, inout vec2 span) {
     vSunGlintA = 0.0;
-    vSunEdge = vec3(1e4);
+    vSunEdge = vec4(0.0, 0.0, 1e4, 1e4);
     vSunCrown = vec4(0.0, 0.0, 1e12, 1.0);
     vSunItemInk = vec3(0.0);
+    vSunItemDown = vec3(0.0);
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
     vec4 frame = sceneFrame();
@@ -2377,9 +2392,10 @@ flat in vec2 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
 flat in float vSunGlintA;
-in vec3 vSunEdge;
+flat in vec4 vSunEdge;
 flat in vec4 vSunCrown;
-in vec3 vSunItemInk;
+flat in vec3 vSunItemInk;
+flat in vec3 vSunItemDown;
 flat in vec2 vSunShore;
 flat in vec3 vSunSand;
 in float vSunRow;
