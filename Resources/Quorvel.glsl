@@ -549,12 +549,13 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 flat out vec3 vSunInk[6];
 // What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); or an item (the sun's
 // disc or a slit, a palm's piece, the boat's hull or sail) as the distances to two of its
-// edges (points, antialiased, or steep for hard ones; far out elsewhere), both from one line
-// s = a x + b y as s + c and d − s, (a, b, c, d); the disc it is cut to (its centre, radius
-// squared and the steepness of its edge; none elsewhere); and its colour at the scene's top
-// and its change per point down.
+// edges (points, antialiased, or steep for hard ones; far out elsewhere), both from one curve
+// s = a x + b y + e y² as s + c and d − s, (a, b, c, d) and e (the palm's trunk bends; 0
+// elsewhere); the disc it is cut to (its centre, radius squared and the steepness of its edge;
+// none elsewhere); and its colour at the scene's top and its change per point down.
 flat out float vSunGlintA;
 flat out vec4 vSunEdge;
+flat out float vSunBend;
 flat out vec4 vSunCrown;
 flat out vec3 vSunItemInk;
 flat out vec3 vSunItemDown;
@@ -1515,10 +1516,10 @@ void sunsetFrame(float t) {
 // shine) hw wide: half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its
 // phase, where it stands in its cell, whether it is there (below 0.6 · 256).
 // Then the sun's disc and its slits (see sunDisc, sunSlit); on the beach and miami the pieces
-// of the palm of each 220 pt cell that has one, each no wider than what it shows: its trunk in
-// slices (see palmSlice), then its crown's fronds as wedges (see frondWedge); last the boat
-// (see boatPart). Each is drawn over those before it. A quad with nothing in it falls away.
-const int kPalmPieces = 20;  // six slices of the trunk, fourteen fronds
+// of the palm of each 220 pt cell that has one, each no wider than what it shows: its trunk
+// (see palmTrunk), then its crown's fronds as wedges (see frondWedge); last the boat (see
+// boatPart). Each is drawn over those before it. A quad with nothing in it falls away.
+const int kPalmPieces = 15;  // the trunk, fourteen fronds
 
 // The sun's disc, sr round about (sun's x, horizon), above the horizon: its box's corner k,
 // the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top (sun's y − sr)
@@ -1572,19 +1573,20 @@ vec2 boatPart(int part, vec2 b, int k) {
     return b + pb;
 }
 
-// Slice j of six of the palm's trunk, from the ground up to 0.98 of its height (0.85 h), its
-// middle bending to 0.25 h ty² right of the foot at ty of that height: between the slice's
-// ends the middle runs straight (within 0.06 pt), x = m y + n, so the distances to the trunk's
-// sides, 0.9 off the middle, are lines over the slice: n − 0.9 − (x − m y) on the left,
-// (x − m y) − n − 0.9 on the right. Corner k (left top, right top, right bottom, left bottom)
-// of the slice widened by the antialiased edge (aa).
-vec2 palmSlice(int j, float base, float ground, float h, float aa, int k) {
-    vec2 ty = 0.98 / 6.0 * vec2(float(j), float(j + 1));
-    vec2 mid = base + 0.25 * h * ty * ty, y = ground - 0.85 * h * ty;
-    float m = (mid.y - mid.x) / (y.y - y.x), n = mid.x - m * y.x;
-    vSunEdge = vec4(-1.0, m, n - 0.9, -n - 0.9);
-    float side = k == 0 || k == 3 ? -0.9 - aa : 0.9 + aa;
-    return k < 2 ? vec2(mid.y + side, y.y) : vec2(mid.x + side, y.x);
+// The palm's trunk, from the ground up to 0.98 of its height (0.85 h), its middle bending to
+// 0.25 h ty² right of the foot at ty of that height: x = n + m y + e y² (with g the ground,
+// e = 0.25 / (0.85² h), m = −2 e g, n = foot + e g²), its sides 0.9 off it. The distances to
+// them are n − 0.9 − (x − m y − e y²) on the left and (x − m y − e y²) − n − 0.9 on the right.
+// Corner k (left top, right top, right bottom, left bottom) of its quad: the slanted box from
+// the foot to the top widened by the antialiased edge (aa), and on the left by as far as the
+// bend falls short of the straight line between them (0.25 h · 0.98² / 4).
+vec2 palmTrunk(float base, float ground, float h, float aa, int k) {
+    float e = 0.25 / (0.7225 * h), n = base + e * ground * ground;
+    vSunEdge = vec4(-1.0, -2.0 * e * ground, n - 0.9, -n - 0.9);
+    vSunBend = e;
+    float top = base + 0.25 * 0.9604 * h;
+    float side = k == 0 || k == 3 ? -0.9 - aa - 0.0625 * 0.9604 * h : 0.9 + aa;
+    return k < 2 ? vec2(top + side, ground - 0.85 * 0.98 * h) : vec2(base + side, ground);
 }
 
 // The crown: a disc 0.55 h round about (foot + 0.25 h, ground − 0.85 h), cut to a roof 0.5 h
@@ -1626,6 +1628,7 @@ vec2 frondWedge(int i, float base, float ground, float h, int k) {
 void sunsetQuad(inout float xPixels, inout vec2 span) {
     vSunGlintA = 0.0;
     vSunEdge = vec4(0.0, 0.0, 1e4, 1e4);
+    vSunBend = 0.0;
     vSunCrown = vec4(0.0, 0.0, 1e12, 1.0);
     vSunItemInk = vec3(0.0);
     vSunItemDown = vec3(0.0);
@@ -1668,8 +1671,8 @@ void sunsetQuad(inout float xPixels, inout vec2 span) {
         int hb = int(mixBits(uint(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
         float base = float(cell) * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
         float ground = STYLE == BEACH ? 0.92 * h : h;
-        at = piece < 6 ? palmSlice(piece, base, ground, h, 0.5 / scale + 0.01, k)
-                       : frondWedge(piece - 6, base, ground, h, k);
+        at = piece < 1 ? palmTrunk(base, ground, h, 0.5 / scale + 0.01, k)
+                       : frondWedge(piece - 1, base, ground, h, k);
         vSunItemInk = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
         mid = base + 0.25 * h;
         shown = hb > 7549747;
@@ -2393,6 +2396,7 @@ flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
 flat in float vSunGlintA;
 flat in vec4 vSunEdge;
+flat in float vSunBend;
 flat in vec4 vSunCrown;
 flat in vec3 vSunItemInk;
 flat in vec3 vSunItemDown;

@@ -686,7 +686,7 @@ vec3 sunsetScene() {
     // The item of this pixel's quad, if any (see sunsetQuad): the sun's disc or a slit, a
     // piece of a palm at the ends of the bar, the boat's hull or sail; within the edges it
     // carries and the disc it is cut to.
-    float s = dot(vSunEdge.xy, P);
+    float s = dot(vSunEdge.xy, P) + vSunBend * P.y * P.y;
     vec2 cq = P - vSunCrown.xy;
     float e = max(max(s + vSunEdge.z, vSunEdge.w - s), (dot(cq, cq) - vSunCrown.z) * vSunCrown.w);
     col = mix(col, vSunItemInk + P.y * vSunItemDown, fill(e));
