@@ -1514,12 +1514,13 @@ void sunsetFrame(float t) {
 // swaying sun, cut into six cells of 0.4 hw with a glint in three or four of them, each kept
 // within its cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2
 // shine) hw wide: half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its
-// phase, where it stands in its cell, whether it is there (below 0.6 · 256).
+// phase, where it stands in its cell, whether it is there (below 0.6 · 256); a row below the
+// scene falls away.
 // Then the sun's disc and its slits (see sunDisc, sunSlit); on the beach and miami the pieces
 // of the palm of each 220 pt cell that has one, each no wider than what it shows: its trunk
-// (see palmTrunk), then its crown's fronds as wedges (see frondWedge); last the boat (see
+// (see palmTrunk), then its crown's fronds in wedges (see frondWedge); last the boat (see
 // boatPart). Each is drawn over those before it. A quad with nothing in it falls away.
-const int kPalmPieces = 15;  // the trunk, fourteen fronds
+const int kPalmPieces = 12;  // the trunk, eleven wedges of its crown
 
 // The sun's disc, sr round about (sun's x, horizon), above the horizon: its box's corner k,
 // the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top (sun's y − sr)
@@ -1595,23 +1596,33 @@ vec2 palmTrunk(float base, float ground, float h, float aa, int k) {
 // arc tangent's cubic of r = min / max of |q.x| and |q.y|, a quarter more from 45° above the
 // level on, a half more left of the centre) is not within 0.155 of a whole one. Below the
 // centre that makes seven spans, by octant (steep, left) and r (from, to: where the cubic
-// 7 r (0.1591549 − 0.0443 (r − 1) r) reaches the span's ends); above it their mirror images.
-const vec4 kFronds[7] = vec4[7](vec4(0.0, 0.0, 0.134670, 0.718098), vec4(1.0, 0.0, 0.0, 0.499409),
-                                vec4(1.0, 0.0, 0.774592, 1.0), vec4(0.0, 1.0, 0.0, 0.292878),
-                                vec4(0.0, 1.0, 0.549950, 1.0), vec4(1.0, 1.0, 0.0, 0.083580),
-                                vec4(1.0, 1.0, 0.342014, 0.976798));
-// Frond i of fourteen: its wedge from the centre out past the disc, cut to the shore's line
-// (so that it covers nothing of the trunk below), as the quad (c, a, b, b) or the one the cut
-// leaves; its corner k, with the roof's distance there (steep) and the crown (vSunCrown).
+// 7 r (0.1591549 − 0.0443 (r − 1) r) reaches the span's ends): (0, 0, 0.134670, 0.718098),
+// (1, 0, 0, 0.499409), (1, 0, 0.774592, 1), (0, 1, 0, 0.292878), (0, 1, 0.549950, 1),
+// (1, 1, 0, 0.083580), (1, 1, 0.342014, 0.976798); above it their mirror images. The spans
+// that meet on an axis are one frond: the second and the sixth straight down (and up), the
+// fourth and its mirror image to the left. That makes eleven wedges, each from the centre
+// between two directions (y down): five below, their mirror images above, the one to the left.
+const vec4 kFronds[11] = vec4[11](
+    vec4(0.991054, 0.133465, 0.812266, 0.583287), vec4(0.612370, 0.790571, 0.707107, 0.707107),
+    vec4(-0.876234, 0.481885, -0.707107, 0.707107), vec4(-0.323610, 0.946190, -0.698759, 0.715357),
+    vec4(0.446791, 0.894639, -0.083290, 0.996525),
+    vec4(0.991054, -0.133465, 0.812266, -0.583287), vec4(0.612370, -0.790571, 0.707107, -0.707107),
+    vec4(-0.876234, -0.481885, -0.707107, -0.707107), vec4(-0.323610, -0.946190, -0.698759, -0.715357),
+    vec4(0.446791, -0.894639, -0.083290, -0.996525),
+    vec4(-0.959687, 0.281071, -0.959687, -0.281071));
+// Wedge i of eleven: from the centre out past the disc (none is wider than 33°), cut to the
+// shore's line (so that it covers nothing of the trunk below), as the quad (c, a, b, b) or the
+// one the cut leaves; the one straight down crosses below the centre, where the line bends,
+// and keeps (c, its cut on the right, the bend, its cut on the left). Its corner k, with the
+// roof's distance (steep) and the crown (vSunCrown).
 vec2 frondWedge(int i, float base, float ground, float h, int k) {
-    vec4 f = kFronds[i - 7 * (i / 7)];
-    vec2 sgn = vec2(f.y > 0.5 ? -1.0 : 1.0, i < 7 ? 1.0 : -1.0);
+    vec4 f = kFronds[i];
     vec2 c = vec2(base + 0.25 * h, ground - 0.85 * h);
-    vec2 d0 = f.x > 0.5 ? vec2(f.z, 1.0) : vec2(1.0, f.z);
-    vec2 d1 = f.x > 0.5 ? vec2(f.w, 1.0) : vec2(1.0, f.w);
-    vec2 a = c + 0.6 * h * sgn * normalize(d0), b = c + 0.6 * h * sgn * normalize(d1);
-    // The shore's line on this side: p.y + 0.4545 |p.x − c.x| − its top ≤ 0 (c is within).
-    vec3 line = vec3(0.4545455 * sgn.x, 1.0, -0.4545455 * sgn.x * c.x - (ground - 0.6 * h + 1.0));
+    vec2 a = c + 0.6 * h * f.xy, b = c + 0.6 * h * f.zw;
+    // The shore's line on the wedge's side: p.y + 0.4545 |p.x − c.x| − its top ≤ 0 (c is
+    // within).
+    float top = ground - 0.6 * h + 1.0, side = f.x + f.z < 0.0 ? -1.0 : 1.0;
+    vec3 line = vec3(0.4545455 * side, 1.0, -0.4545455 * side * c.x - top);
     float dc = dot(line, vec3(c, 1.0)), da = dot(line, vec3(a, 1.0)), db = dot(line, vec3(b, 1.0));
     vec2 ab = mix(a, b, da / (da - db)), bc = mix(b, c, db / (db - dc)), ca = mix(c, a, dc / (dc - da));
     vec2 p[4];
@@ -1619,6 +1630,11 @@ vec2 frondWedge(int i, float base, float ground, float h, int k) {
     p[1] = da <= 0.0 ? a : ca;
     p[2] = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
     p[3] = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
+    if (i == 4) {
+        float dl = dot(vec3(-0.4545455, 1.0, 0.4545455 * c.x - top), vec3(b, 1.0));
+        p[2] = vec2(c.x, top);
+        p[3] = mix(c, b, dc / (dc - dl));
+    }
     vec2 at = p[k];
     vSunEdge = vec4(0.0, -1000.0, 1000.0 * (ground - 1.35 * h), -1e6);
     vSunCrown = vec4(c, 0.3025 * h * h, 100.0);
@@ -1661,7 +1677,7 @@ void sunsetQuad(inout float xPixels, inout vec2 span) {
         at = vec2(k == 1 || k == 2 ? box.z : box.x, k >= 2 ? box.w : box.y);
         mid = 0.5 * (box.x + box.z);
         vSunGlintA = 0.55 + s;
-        shown = ((hk >> 16) & 0xFFu) < 154u;
+        shown = ((hk >> 16) & 0xFFu) < 154u && top < h;
     } else if (q == glints) {
         at = sunDisc(sun, sr, c1, k);
     } else if (q < glints + 7) {

@@ -680,8 +680,8 @@ vec3 sunsetScene() {
     }
     if (STYLE == BEACH) {
         float shore = vSunShore.x + vSunShore.y * wave(P.x * 0.01 + vSunClock.y);
-        over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
-        over(col, vSunSand, fill(shore + 0.8 - P.y));
+        col = mix(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
+        col = mix(col, vSunSand, fill(shore + 0.8 - P.y));
     }
     // The item of this pixel's quad, if any (see sunsetQuad): the sun's disc or a slit, a
     // piece of a palm at the ends of the bar, the boat's hull or sail; within the edges it

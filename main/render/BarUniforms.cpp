@@ -100,11 +100,12 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if (sunset) {
         // Six glint cells in each row of two points from the horizon (half the height on the
         // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the
-        // sun's disc and six slits; fifteen pieces a 220 pt palm cell (its trunk, fourteen
-        // fronds), a cell to spare; the boat's hull and sail; and a row's six to spare.
+        // sun's disc and six slits; twelve pieces a 220 pt palm cell (its trunk, eleven
+        // wedges of its crown), a cell to spare; the boat's hull and sail; and a row's six to
+        // spare.
         const float horizon = std::floor((is(RenderStyle::beach) ? 0.5f : 0.62f) * h + 0.5f);
         const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f + 0.125f)) + 2;
-        const int palmQuads = palms ? 15 * (cells(220) + 1) : 0;
+        const int palmQuads = palms ? 12 * (cells(220) + 1) : 0;
         return kBarVertices + 6 * (6 * rows + 7 + palmQuads + 2 + 6);
     }
     // The city's art pixel (cityFrame). Two building slots in each 14 px cell of the near row

@@ -105,7 +105,7 @@ int barLayers(const BarUniforms& u);
 // a quad for each building of the skyline's near row across the target and each star cell
 // across the scene, which the shader draws the skyline's columns and the stars in (see its
 // cityQuad); for the starfield a triangle for each star cell (see its starTriangle); for the
-// sunset styles a quad for each glint cell, the sun's disc and slits, fifteen for the pieces of
+// sunset styles a quad for each glint cell, the sun's disc and slits, twelve for the pieces of
 // each palm cell's palm and two for the boat (see its sunsetQuad); for the comet a quad for
 // each star cell and slices of its tail (cometQuad), for the 3D aurora one for each star cell
 // (auroraStarQuad); for the aquarium one for each cell a fish may swim in (waveQuad); for the

@@ -244,7 +244,7 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
 
 // The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
 // the horizon down, seven for the sun's disc and slits, two for the boat, and the beach and
-// miami fifteen per palm cell of 220 pt (its trunk and its fourteen fronds), a few
+// miami twelve per palm cell of 220 pt (its trunk and the eleven wedges of its crown), a few
 // to spare; the line shape none.
 TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoat) {
     const VerticesCase cases[] = {
@@ -253,9 +253,9 @@ TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoat) {
         {"calmSea at 24 pt: 4 glint rows below the horizon at 15 pt", RenderStyle::calmSea, 0,
          {1500, 24, 1}, 6 * 4 + 7 + 2, 6},
         {"the beach: 9 glint rows below its horizon at 19 pt, 7 palm cells of 1512 pt",
-         RenderStyle::beach, 0, {3024, 74, 2}, 6 * 9 + 7 + 15 * 7 + 2, 6},
+         RenderStyle::beach, 0, {3024, 74, 2}, 6 * 9 + 7 + 12 * 7 + 2, 6},
         {"miami in a capsule: 1502 × 32 pt, 6 glint rows, 7 palm cells", RenderStyle::miami,
-         BarLayer::capsule, {3024, 74, 2}, 6 * 6 + 7 + 15 * 7 + 2, 6},
+         BarLayer::capsule, {3024, 74, 2}, 6 * 6 + 7 + 12 * 7 + 2, 6},
         {"the line shape draws no scene", RenderStyle::goldenSunset, BarLayer::line,
          {3024, 74, 2}, 0, 0},
     };
