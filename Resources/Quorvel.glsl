@@ -1563,11 +1563,12 @@ bool sunSlit(int j, vec2 sun, float sr, vec3 c1, int k, out vec2 at) {
 // as far out as its edge shows (m). Corner k.
 vec2 boatPart(int part, vec2 b, int k) {
     float m = 0.5 / max(U_RES.z, 0.0001) + 0.01;
-    vec2 hull[4] = vec2[4](vec2(-7.01, -2.01), vec2(7.01, -2.01), vec2(4.01, 1.01), vec2(-4.01, 1.01));
-    vec2 sail[4] = vec2[4](vec2(-0.01, -12.0 - (m + 0.0083205) / 0.5547002), vec2(-0.01, -2.99),
-                           vec2((m + 4.9978488) / 0.8320503, -2.99), vec2(0.0));
-    sail[3] = sail[2];
-    vec2 pb = part == 0 ? hull[k] : sail[k];
+    // The corners picked without indexing an array (a vertex stage on a software device
+    // stores and loads such an array per vertex).
+    vec2 hull = vec2(k == 0 ? -7.01 : (k == 1 ? 7.01 : (k == 2 ? 4.01 : -4.01)), k < 2 ? -2.01 : 1.01);
+    vec2 sail = vec2(k < 2 ? -0.01 : (m + 4.9978488) / 0.8320503,
+                     k == 0 ? -12.0 - (m + 0.0083205) / 0.5547002 : -2.99);
+    vec2 pb = part == 0 ? hull : sail;
     // The slanted side's distance from the point p: (p − b + (0, 12)) · its normal.
     vec2 normal = vec2(0.8320503, -0.5547002);
     vSunEdge = part == 0 ? vec4(0.0, 0.0, -1e4, -1e4) : vec4(normal, dot(vec2(0.0, 12.0) - b, normal), -1e6);
@@ -1625,17 +1626,15 @@ vec2 frondWedge(int i, float base, float ground, float h, int k) {
     vec3 line = vec3(0.4545455 * side, 1.0, -0.4545455 * side * c.x - top);
     float dc = dot(line, vec3(c, 1.0)), da = dot(line, vec3(a, 1.0)), db = dot(line, vec3(b, 1.0));
     vec2 ab = mix(a, b, da / (da - db)), bc = mix(b, c, db / (db - dc)), ca = mix(c, a, dc / (dc - da));
-    vec2 p[4];
-    p[0] = c;
-    p[1] = da <= 0.0 ? a : ca;
-    p[2] = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
-    p[3] = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
+    vec2 p1 = da <= 0.0 ? a : ca;
+    vec2 p2 = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
+    vec2 p3 = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
     if (i == 4) {
         float dl = dot(vec3(-0.4545455, 1.0, 0.4545455 * c.x - top), vec3(b, 1.0));
-        p[2] = vec2(c.x, top);
-        p[3] = mix(c, b, dc / (dc - dl));
+        p2 = vec2(c.x, top);
+        p3 = mix(c, b, dc / (dc - dl));
     }
-    vec2 at = p[k];
+    vec2 at = k == 0 ? c : (k == 1 ? p1 : (k == 2 ? p2 : p3));
     vSunEdge = vec4(0.0, -1000.0, 1000.0 * (ground - 1.35 * h), -1e6);
     vSunCrown = vec4(c, 0.3025 * h * h, 100.0);
     return at;
