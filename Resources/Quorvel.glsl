@@ -193,6 +193,10 @@ layout(std140) uniform BarUniforms {
 #define STAR_TRIANGLES (STYLE == STARFIELD)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
+// The sunset styles whose glints are laid on last, as their quads' items (see sunsetQuad), a
+// blend fewer per pixel: those that lay nothing else over them on the sea, and miami, whose
+// glints lie over its grid's lines.
+#define GLINT_ITEMS (STYLE == SUNSET_SEA || STYLE == GOLDEN_SUNSET || STYLE == MIAMI)
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
 // The equaliser styles drawn per device pixel, whose bars come as quads of their own (see eqQuad).
 #define EQ_QUADS (STYLE == EQUALIZER || STYLE == EQ_SPARKS)
@@ -547,12 +551,13 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
-// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); or an item (the sun's
-// disc or a slit, a palm's piece, the boat's hull or sail) as the distances to two of its
-// edges (points, antialiased, or steep for hard ones; far out elsewhere), both from one curve
-// s = a x + b y + e y² as s + c and d − s, (a, b, c, d) and e (the palm's trunk bends; 0
-// elsewhere); the disc it is cut to (its centre, radius squared and the steepness of its edge;
-// none elsewhere); and its colour at the scene's top and its change per point down.
+// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere; an item where GLINT_ITEMS
+// says so); or an item (the sun's disc or a slit, a palm's piece, the boat's hull or sail, a
+// glint) as the distances to two of its edges (points, antialiased, or steep for hard ones;
+// far out elsewhere), both from one curve s = a x + b y + e y² as s + c and d − s, (a, b, c, d)
+// and e (the palm's trunk bends; 0 elsewhere); the disc it is cut to (its centre, radius
+// squared and the steepness of its edge; none elsewhere); and its colour at the scene's top
+// and its change per point down.
 flat out float vSunGlintA;
 flat out vec4 vSunEdge;
 flat out float vSunBend;
@@ -1675,7 +1680,13 @@ void sunsetQuad(inout float xPixels, inout vec2 span) {
         vec4 box = vec4(x0 + max(c - hw, 0.0) * cw - 0.01, top, x0 + min(c + hw, 1.0) * cw + 0.01, top + 1.0);
         at = vec2(k == 1 || k == 2 ? box.z : box.x, k >= 2 ? box.w : box.y);
         mid = 0.5 * (box.x + box.z);
-        vSunGlintA = 0.55 + s;
+        if (GLINT_ITEMS) {
+            // Filled as far as fill() takes it to the glint's alpha.
+            vSunEdge = vec4(0.0, 0.0, vec2((0.5 - 0.55 - s) / scale));
+            vSunItemInk = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : vec3(1.0, 0.761, 0.478);
+        } else {
+            vSunGlintA = 0.55 + s;
+        }
         shown = ((hk >> 16) & 0xFFu) < 154u && top < h;
     } else if (q == glints) {
         at = sunDisc(sun, sr, c1, k);

@@ -655,9 +655,10 @@ vec3 sunsetScene() {
     {
         // The sea darkens linearly down from the horizon (worked out per frame).
         col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
-        // The glint of this pixel's quad, if any (see sunsetQuad); calm water mirrors the sun.
+        // The glint of this pixel's quad, if any (see sunsetQuad; laid on as the item last where
+        // GLINT_ITEMS says so); calm water mirrors the sun.
         vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
-        col = mix(col, shine, vSunGlintA);
+        if (!GLINT_ITEMS) col = mix(col, shine, vSunGlintA);
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
             col = mix(col, sunTop, P.y < hy ? 0.0 : refl * 0.6);
