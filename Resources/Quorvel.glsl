@@ -163,6 +163,7 @@ layout(std140) uniform BarUniforms {
 #define L_VEIL 4096
 #define L_DAYTINT 8192
 #define L_ART 16384
+#define L_ITEMS 32768
 
 // Scene families: which fallback scene each style is a variant of.
 #define IS_PIXEL (STYLE == PX_CITY || STYLE == PX_SUNSET || STYLE == PX_FOREST || \
@@ -185,12 +186,12 @@ layout(std140) uniform BarUniforms {
 // The city styles drawn per device pixel, whose stars and masts come as quads of their own
 // (see cityQuad).
 #define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
-// The night styles drawn per device pixel, which take the shooting star from its trail's
-// coordinates at the vertices (see starTriangle); and the one whose stars come as triangles of
-// their own, the starfield: the scenes built over it cost so much a block that the blocks the
-// stars' triangles shade once more cost more than hashing the stars' cells at every pixel.
+// The night styles drawn per device pixel, whose stars and shooting star the items pass draws
+// over the strips (NIGHT_ITEMS): a triangle about each star (see starTriangle) and pieces of
+// the shooting star's box (see shotPiece), whose pixels are shaded with the whole scene; the
+// strips' pipeline has no code for either.
 #define NIGHT_SHOTS (FAM_STARS && !IS_PIXEL)
-#define STAR_TRIANGLES (STYLE == STARFIELD)
+#define NIGHT_ITEMS (NIGHT_SHOTS && HAS(L_ITEMS))
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
 // The sunset styles whose glints are laid on last, as their quads' items (see sunsetQuad), a
@@ -227,6 +228,12 @@ layout(std140) uniform BarUniforms {
 #define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
 #define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
     HAS(L_GLOW))
+// The styles that take values depending on the device column alone (ridge lines and the
+// like, too fine for the strips) from their column profile: a texture as wide as the target and
+// PROFILE_ROWS rows tall, worked out once a frame by the same style's L_ART pipeline (see
+// profilePass) and read at the pixel's column (see profileAt).
+#define COLUMN_PROFILE (STYLE == MOUNTAINS)
+#define PROFILE_ROWS 4
 
 // The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
 // [0, 1) for the same three integers. Used where the program's element numbers are known: the
@@ -409,11 +416,7 @@ flat out vec4 vMeshY;
 flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
 flat out vec3 vMeshC[12];
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
-#if STAR_TRIANGLES
-// The star a triangle shows: its centre (points), its edge (see starTriangle) and brightness.
-flat out vec4 vStar;
-#endif
-#if NIGHT_SHOTS
+#if NIGHT_ITEMS
 // Linear over the bar, scaled as the fragment stage takes it: the pixel's place along the
 // shooting star's trail from the tail's end and across it (far off while it rests); flat: the
 // shooting star's numbers.
@@ -1966,65 +1969,93 @@ vec4 starOfCell(int k, float h, float t) {
                 0.3519531 + 0.00390625 * b.z, 1.0 - 0.8 * abs(fract(turn) * 2.0 - 1.0));
 }
 
-// The starfield draws its stars in small triangles after the strips (the engine draws
-// vertices enough for them, see barVertices), so that the fragment stage hashes no star
-// cells: one per 9 pt cell, carrying its star; the big triangle under them carries none. A
-// star's light stays within its cell (its centre is 1.8 pt or more from the cell's sides, its
-// reach at most 1.35 pt and half a pixel: at scale 1 a few hundredths of a point beyond, at a
-// few hundredths of its brightness), and its triangle covers the box around it within the
-// cell (from the box's top-left corner, twice as wide and as tall): where it reaches beyond
-// the box on the right, into the next cell, the next star's triangle is drawn over it (a pixel
-// there shows none of this star's light, and its own star's where that reaches it). One with
-// nothing in it falls away: three vertices a star, where a quad would take six (every vertex
-// works out the frame's values once more). In every night style drawn per device pixel each
-// vertex carries its place along the shooting star's trail and across it, so that the
-// fragment stage has it from a line. Both are scaled so that the fragment stage's edges need
-// no more numbers: the star's coverage is clamp(e − d AAI) by its brightness (e = 0.5 + its
-// radius in device pixels, d its distance); the trail's is clamp(z − d²) by the length of it
-// behind the pixel times y (d the distance from the trail in units of √(1.4 AA) points), and
-// the head's glow (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²) from d, the distance from the
-// head in the same units; x: the trail's length in them.
-void starTriangle(inout float xPixels, inout vec2 span) {
-    vec4 frame = sceneFrame();
-    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
-    // By day the time-of-day styles dim their stars and have no shooting star.
-    bool day = false;
+// The night scenes draw their stars and their shooting star in the items pass, after the
+// strips, so that the strips' fragment stage hashes no star cells and works out no trail: a
+// triangle about each 9 pt cell's star, and the pieces of the shooting star's box, whose
+// pixels are shaded with the whole scene, its stars and the shooting star. A star's light
+// stays within its cell (its centre is 1.8 pt or more from the cell's sides, its reach at most
+// 1.35 pt and half a pixel: at scale 1 a few hundredths of a point beyond, at a few hundredths
+// of its brightness), and its triangle covers the box around it within the cell (from the
+// box's top-left corner, twice as wide and as tall); one with nothing in it falls away: three
+// vertices a star, where a quad would take six (every vertex works out the frame's values once
+// more). Each vertex carries its place along the shooting star's trail and across it, so that
+// the fragment stage has it from a line, scaled so that its edges need no more numbers: the
+// trail's coverage is clamp(z − d²) by the length of it behind the pixel times y (d the
+// distance from the trail in units of √(1.4 AA) points), and the head's glow
+// (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²) from d, the distance from the head in the same
+// units; x: the trail's length in them.
+// By day the time-of-day styles dim their stars and have no shooting star.
+bool starsByDay() {
 #if FAM_TOD
     float arc = sunArcNow();
-    day = arc > 0.0 && arc < 1.0;
+    return arc > 0.0 && arc < 1.0;
+#else
+    return false;
 #endif
-#if STAR_TRIANGLES
-    vStar = vec4(-1e4, -1e4, 0.0, 0.0);
-    int q = gl_VertexID / 3 - 2 * kStrips;
-    if (q >= 0) {
-        vec4 box = vec4(0.0);
-        if (q < int(floor(w / 9.0)) + 1) {
-            vec4 s = starOfCell(q, h, t);
-            vStar = vec4(s.xy, 0.5 + s.z * scale, s.w * (day ? 0.15 : 1.0));
-            // Around the star: its radius and its edge (half a device pixel); a pixel whose
-            // centre lies on that box's side or beyond is none of the star's.
-            float reach = s.z + 0.5 / scale, cell = 9.0 * float(q);
-            box = vec4(max(s.x - reach, cell), s.y - reach, min(s.x + reach, min(cell + 9.0, w)),
-                       s.y + reach);
-        }
-        // Corners 0, 1, 2: the box's top-left corner, twice its width to the right of it, twice
-        // its height below it.
-        int corner = gl_VertexID - 3 * (gl_VertexID / 3);
-        vec2 stretch = vec2(corner == 1 ? 2.0 : 0.0, corner == 2 ? 2.0 : 0.0);
-        shapeCorner(box.xy + stretch * (box.zw - box.xy), box, xPixels, span);
+}
+
+#if NIGHT_ITEMS
+// The items pass of the night scenes: sixteen quads for the shooting star's pieces, then a
+// triangle about the star of each 9 pt cell (barItemVertices counts them).
+const int kShotVertices = 16 * 6;
+
+// The star of cell q = (vertex − kShotVertices) / 3: a triangle about the box of its disc and
+// its edge (half a device pixel), cut to its cell as the fragment stage cuts it (a pixel whose
+// centre lies on that box's side or beyond is none of the star's).
+void starTriangle(inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
+    int q = (gl_VertexID - kShotVertices) / 3;
+    vec4 box = vec4(0.0);
+    if (q < int(floor(w / 9.0)) + 1) {
+        vec4 s = starOfCell(q, h, U_TIME.x);
+        float reach = s.z + 0.5 / scale, cell = 9.0 * float(q);
+        box = vec4(max(s.x - reach, cell), s.y - reach, min(s.x + reach, min(cell + 9.0, w)),
+                   s.y + reach);
     }
-#endif
+    // Corners 0, 1, 2: the box's top-left corner, twice its width to the right of it, twice
+    // its height below it.
+    int corner = gl_VertexID - 3 * (gl_VertexID / 3);
+    vec2 stretch = vec2(corner == 1 ? 2.0 : 0.0, corner == 2 ? 2.0 : 0.0);
+    shapeCorner(box.xy + stretch * (box.zw - box.xy), box, xPixels, span);
+}
+
+// The shooting star, one a second long in every five-second period from a place of its own.
+vec2 shotHead(float w, float h, float t, out float p) {
+    float period = floor(t / 5.0);
+    p = t - 5.0 * period;
+    return vec2(H(int(period), 7) * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
+}
+
+// The box about its trail (reaching 2 pt beyond it) and its head's glow (5.5 pt), cut to the
+// scene, in pieces, one for each column strip it crosses (sixteen at most: the last takes what
+// is left), so that each piece takes the values of its strip; none while it rests.
+void shotPiece(inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001), p;
+    vec2 head = shotHead(w, h, U_TIME.x, p), way = vec2(70.0, 0.4 * h);
+    vec4 box = vec4(min(head - way - 2.0, head - 5.5), head + 5.5);
+    box = vec4(max(box.xy, vec2(0.0)), min(box.zw, vec2(w, h)));
+    if (p >= 1.0 || starsByDay()) box = vec4(0.0);
+    float sw = stripWidth() / scale, first = floor((box.x + frame.x) / sw);
+    int q = gl_VertexID / 6;
+    float x0 = max(box.x, (first + float(q)) * sw - frame.x);
+    float x1 = q == 15 ? box.z : min(box.z, (first + float(q) + 1.0) * sw - frame.x);
+    quadCorner(vec4(x0, box.y, x1, box.w), xPixels, span);
+}
+
+// Every item's vertex: the fragment stage's units for the shooting star at this corner.
+void shotUnits() {
+    vec4 frame = sceneFrame();
+    float scale = max(U_RES.z, 0.0001), p;
+    vec2 head = shotHead(frame.z, frame.w, U_TIME.x, p), way = vec2(70.0, 0.4 * frame.w);
     vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
-    // The shooting star: one a second long in every five-second period, from a place of its
-    // own.
-    float period = floor(t / 5.0), p = t - 5.0 * period;
-    vec2 head = vec2(H(int(period), 7) * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
-    vec2 way = vec2(70.0, 0.4 * h);
     float len = length(way), unit = sqrt(scale / 1.4);
     vShootK = vec4(len * unit, 0.95 / (len * unit), 0.5 + 0.35 * scale, 0.9486833 * 0.04 / (unit * unit));
     vec2 rel = (corner - head + way) * (unit / len);
-    vShootAt = p < 1.0 && !day ? vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x))) : vec2(-1e4, 1e4);
+    vShootAt = vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x)));
 }
+#endif
 #endif
 
 #if STYLE == LAVA
@@ -2152,8 +2183,12 @@ void bar_vertex() {
 #if CITY_QUADS
     cityQuad(xPixels, span);
 #endif
-#if NIGHT_SHOTS
-    starTriangle(xPixels, span);
+#if NIGHT_ITEMS
+    if (gl_VertexID < kShotVertices)
+        shotPiece(xPixels, span);
+    else
+        starTriangle(xPixels, span);
+    shotUnits();
 #endif
 #if FAM_SUNSET
     sunsetQuad(xPixels, span);
@@ -2329,10 +2364,7 @@ flat in vec4 vMeshY;
 flat in vec2 vLiquidInvS;
 flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
-#if STAR_TRIANGLES
-flat in vec4 vStar;
-#endif
-#if NIGHT_SHOTS
+#if NIGHT_ITEMS
 LINEAR_IN_SCREEN in vec2 vShootAt;
 flat in vec4 vShootK;
 #endif
@@ -2526,8 +2558,9 @@ flat in vec3 vLampWaxLine0, vLampWaxLine1;
 #define U_MISC vec4(vBarFlags.z, f[16].yz, vBarFlags.w)
 out vec4 fragColor;
 uniform sampler2D prevTex;
-#if IS_PIXEL && !HAS(L_ART)
-// The pixel styles' art, one texel per art pixel, drawn by the same style's L_ART pipeline.
+#if (IS_PIXEL || COLUMN_PROFILE) && !HAS(L_ART)
+// The pixel styles' art, one texel per art pixel, or a style's column profile, drawn by the
+// same style's L_ART pipeline.
 uniform sampler2D sceneTex;
 #endif
 
@@ -2881,6 +2914,47 @@ float ridge(float x, float scale, int octave) {
     return n;
 }
 
+#if COLUMN_PROFILE
+// The style's values of row `row` at the column P.x (given with the scene's frame S): four
+// values of 0…1, kept to 8 bits each (a value that needs more spreads over two lanes, see
+// profileWide).
+vec4 columnProfile(int row);
+
+#if HAS(L_ART)
+// The column profile's pass: texel (i, row) holds the style's values of `row` for the column
+// of device pixels i, worked out at the column's middle as the bar's pass sees it.
+void profilePass(vec2 bar) {
+    S = bar;
+    vec2 origin = vec2(0.0);
+#if HAS(L_CAPSULE)
+    origin = vec2(5.0, 2.5);
+    S = max(bar - vec2(10.0, 5.0), vec2(1.0));
+#endif
+    P = vec2(gl_FragCoord.x * vFrame.x, 0.0) - origin;
+    fragColor = columnProfile(int(gl_FragCoord.y));
+}
+
+// The profile's own pass has its values at hand.
+vec4 profileAt(int row) {
+    return columnProfile(row);
+}
+#else
+// Row `row` of the column profile at this pixel's column.
+vec4 profileAt(int row) {
+    return texelFetch(sceneTex, ivec2(int(gl_FragCoord.x), row), 0);
+}
+#endif
+
+// A value of 0…1 to 16 bits over two lanes of a profile texel (high byte, low byte), and back.
+vec2 profileWide(float v) {
+    float n = floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5), hi = floor(n * (1.0 / 256.0));
+    return vec2(hi, n - 256.0 * hi) * (1.0 / 255.0);
+}
+float profileWide(vec2 bytes) {
+    return dot(bytes, vec2(255.0 * 256.0 / 65535.0, 255.0 / 65535.0));
+}
+#endif
+
 // ---------------------------------------------------------------------------------------
 // Scene families, in two parts
 // ---------------------------------------------------------------------------------------
@@ -3134,7 +3208,10 @@ void bar_fragment() {
     AA = vFrame.x;
     AAI = vLayerK.x;
     sceneAlpha = 1.0;
-#if HAS(L_ART)
+#if HAS(L_ART) && COLUMN_PROFILE
+    profilePass(bar);
+    return;
+#elif HAS(L_ART)
     artPass(bar);
     return;
 #endif

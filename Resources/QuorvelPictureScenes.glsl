@@ -104,20 +104,18 @@ vec3 starfieldScene() {
     // vNightGlow.z).
     float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
     col += (c2 - col) * glow;
-#if STAR_TRIANGLES
-    // The star of the pixel's cell, from its triangle (none outside them); see starTriangle.
-    float stars = clamp(vStar.z - length(P - vStar.xy) * AAI, 0.0, 1.0) * vStar.w;
+#if NIGHT_SHOTS && !HAS(L_ITEMS)
+    // The stars and the shooting star are the items pass's (see starTriangle).
 #else
     // Fainter by day in the time-of-day styles, and in the neon rain.
     float arc = sunArc();
     float starsOn = tod && arc > 0.0 && arc < 1.0 ? 0.15 : (STYLE == PX_NEON_RAIN ? 0.3 : 1.0);
     float stars = starsOn * nightStars(h);
-#endif
-#if NIGHT_SHOTS
-    // The shooting star (while it rests the pixel lies far off its trail; see starTriangle for
-    // the units): the trail's edge from the squared distance to it ((d² − 0.7²) / 1.4 being
-    // d − 0.7 near it), brightening from the tail's end to the head; the head's glow, 1 − d / 5
-    // for d < 5 by (1 − d² / 25)² (within 0.08, and no root).
+#if NIGHT_ITEMS
+    // The shooting star (see shotUnits for the units): the trail's edge from the squared
+    // distance to it ((d² − 0.7²) / 1.4 being d − 0.7 near it), brightening from the tail's end
+    // to the head; the head's glow, 1 − d / 5 for d < 5 by (1 − d² / 25)² (within 0.08, and no
+    // root).
     vec2 at = vShootAt;
     float beyond = at.x - clamp(at.x, 0.0, vShootK.x), ahead = at.x - vShootK.x;
     float across = at.y * at.y;
@@ -129,6 +127,7 @@ vec3 starfieldScene() {
 #endif
     // The stars and the shooting star, both white over the wash, laid on at once.
     screenWhite(col, stars + shot - stars * shot);
+#endif
 
     if (STYLE == MOON) {
         vec2 mc = vec2(vBar.w, 0.5 * h);

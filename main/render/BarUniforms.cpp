@@ -57,7 +57,45 @@ int clipReach(int targetHeight, int maxViewport) {
     return std::clamp((maxViewport / targetHeight - 1) / 2, 0, kClipReach);
 }
 
+bool hasBarItems(int style, int layers) {
+    if ((layers & (BarLayer::line | BarLayer::art | BarLayer::items)) != 0) return false;
+    using enum RenderStyle::Case;
+    // The night family, less the pixel style among them (the shader's NIGHT_SHOTS).
+    static constexpr RenderStyle::Case kNight[] = {starfield, moon,     fogForest, rainForest,
+                                                   castles,   comets,   todValley, todWindow,
+                                                   todDial,   orbit,    fjord,     jellyfish};
+    return std::any_of(std::begin(kNight), std::end(kNight),
+                       [style](RenderStyle::Case c) { return RenderStyle(c).index() == style; });
+}
+
+namespace {
+
+// The scene's size in points as the shader takes it (sceneFrame), within what a target can
+// be, and the target's left edge in the scene's points (the capsule's scene stands 5 pt in).
+struct SceneSize {
+    float bar, w, h, left;
+};
+SceneSize sceneSize(int layers, const BarUniforms& u) {
+    const float scale = std::max(u.res.z, 0.0001f);
+    const float bar = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
+    const float h = std::clamp(u.res.y / scale, 1.0f, 65536.0f);
+    if ((layers & BarLayer::capsule) == 0) return {.bar = bar, .w = bar, .h = h, .left = 0};
+    return {.bar = bar, .w = std::max(bar - 10, 1.0f), .h = std::max(h - 5, 1.0f), .left = -5};
+}
+
+}  // namespace
+
+int barItemVertices(int style, int layers, const BarUniforms& u) {
+    if (!hasBarItems(style, layers)) return 0;
+    // Sixteen quads for the shooting star's pieces, then a triangle for the star of each 9 pt
+    // cell of the scene, two to spare.
+    const float w = sceneSize(layers, u).w;
+    return 16 * 6 + 3 * (static_cast<int>(std::floor(w / 9)) + 3);
+}
+
 int barVertices(int style, int layers, const BarUniforms& u) {
+    if ((layers & BarLayer::items) != 0)
+        return barItemVertices(style, layers & ~BarLayer::items, u);
     const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
     // The lava: three pieces to a strip, drawn instead of it (see the shader's lavaPiece).
     if (is(RenderStyle::lava) && (layers & BarLayer::line) == 0) return 4 * kBarVertices;
@@ -69,27 +107,11 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
     const bool sunset = palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
                         is(RenderStyle::calmSea);
-    // The night scene whose stars come as triangles of their own (the shader's STAR_TRIANGLES).
-    const bool starfield = is(RenderStyle::starfield);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
     const bool aquarium = is(RenderStyle::aquarium);
-    if (!(plainCity || sunset || starfield || comet || aurora3d || aquarium)) return kBarVertices;
-    // The scene's size in points as the shader takes it (sceneFrame), within what a target
-    // can be.
-    const float scale = std::max(u.res.z, 0.0001f);
-    const float bar = std::clamp(u.res.x / scale, 1.0f, 65536.0f);
-    float w = bar;
-    float h = std::clamp(u.res.y / scale, 1.0f, 65536.0f);
-    // The target's left edge in the scene's points (the capsule's scene stands 5 pt in).
-    float left = 0;
-    if ((layers & BarLayer::capsule) != 0) {
-        w = std::max(w - 10, 1.0f);
-        h = std::max(h - 5, 1.0f);
-        left = -5;
-    }
+    if (!(plainCity || sunset || comet || aurora3d || aquarium)) return kBarVertices;
+    const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
-    // The starfield: a triangle for the star in each 9 pt cell.
-    if (starfield) return kBarVertices + 3 * (cells(9) + 2);
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
     if (comet) return kBarVertices + 6 * (cells(30) + 50);
     // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).

@@ -69,6 +69,11 @@ struct BarUniforms {
 // each and works out what depends on the column alone at the strips' edges.
 inline constexpr int kBarVertices = 32 * 6;
 
+// The rows of a style's column profile: values that depend on the device column alone, worked
+// out once a frame by the style's art pass into a texture as wide as the target (the shader's
+// COLUMN_PROFILE styles), which the bar's pass reads at each pixel's column.
+inline constexpr int kProfileRows = 4;
+
 // How far, in target heights above and below the target, a bar pass's viewport reaches, so
 // that the column strips, which run that far beyond the target, are never clipped: a software
 // rasteriser without a guard band cuts clipped triangles into fans whose new edges cross the
@@ -97,6 +102,10 @@ inline constexpr int dayTint = 8192;    // a theme's day tint (of some chroma)
 // Not a layer: the pass that draws a pixel style's art, one texel per art pixel, which the
 // style's pipeline then reads (see BarEngine::encodeBar).
 inline constexpr int art = 16384;
+// Not a layer: the pass that draws a style's small passing items over the bar once its strips
+// are drawn, each as pieces of its own whose pixels are shaded with the item and the scene
+// under it, so that the strips need no code for the item at all (see BarEngine::encodeBar).
+inline constexpr int items = 32768;
 }  // namespace BarLayer
 int barLayers(const BarUniforms& u);
 
@@ -104,15 +113,24 @@ int barLayers(const BarUniforms& u);
 // strips (kBarVertices), and after them: for the plain city styles (city, nightCity, rainCity)
 // a quad for each building of the skyline's near row across the target and each star cell
 // across the scene, which the shader draws the skyline's columns and the stars in (see its
-// cityQuad); for the starfield a triangle for each star cell (see its starTriangle); for the
-// sunset styles a quad for each glint cell, the sun's disc and slits, twelve for the pieces of
-// each palm cell's palm and two for the boat (see its sunsetQuad); for the comet a quad for
-// each star cell and slices of its tail (cometQuad), for the 3D aurora one for each star cell
-// (auroraStarQuad); for the aquarium one for each cell a fish may swim in (waveQuad); for the
-// equaliser and eqSparks one for each of the 36 bars (eqQuad). The lava draws three pieces
-// for each strip in its place (lavaPiece). A few to spare: the shader drops those it has no
-// use for.
+// cityQuad); for the sunset styles a quad for each glint cell, the sun's disc and slits, twelve
+// for the pieces of each palm cell's palm and two for the boat (see its sunsetQuad); for the
+// comet a quad for each star cell and slices of its tail (cometQuad), for the 3D aurora one for
+// each star cell (auroraStarQuad); for the aquarium one for each cell a fish may swim in
+// (waveQuad); for the equaliser and eqSparks one for each of the 36 bars (eqQuad). The lava
+// draws three pieces for each strip in its place (lavaPiece). A few to spare: the shader drops
+// those it has no use for.
+// With BarLayer::items: the vertices of the style's items pass (barItemVertices).
 int barVertices(int style, int layers, const BarUniforms& u);
+
+// Whether the pipeline of scene `style` with `layers` is followed by an items pass: the night
+// scenes drawn per device pixel draw their stars and shooting star there.
+bool hasBarItems(int style, int layers);
+// The vertices of that items pass (without the items bit in `layers`), 0 without one: sixteen
+// quads for the pieces of the shooting star's trail and head, one for each column strip it
+// crosses (the shader's shotPiece), then a triangle for the star of each 9 pt cell of the
+// scene (starTriangle), a few to spare.
+int barItemVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette);

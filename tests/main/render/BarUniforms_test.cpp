@@ -209,10 +209,9 @@ void expectShapes(const VerticesCase& c, int spare) {
 
 // The plain city styles draw a quad per star cell (14 pt) and two per cell of the skyline's
 // near row (14 art pixels of about a fifteenth of the scene's height, from 2 px left of the
-// scene) across the whole target, the starfield a triangle per star cell (9 pt), a few to
-// spare; the other styles (the night scenes built over the starfield among them) and passes
-// the column strips alone.
-TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
+// scene) across the whole target, a few to spare; the other styles (the night scenes, whose
+// stars are their items pass's) and passes the column strips alone.
+TEST(BarUniforms, TheCityDrawsAShapeForEachStarAndBuilding) {
     const VerticesCase cases[] = {
         {"a gradient style draws the column strips", RenderStyle::liquid, 0, {3024, 74, 2}, 0, 0},
         {"a pixel style draws its art, no quads", RenderStyle::pxCity, 0, {3024, 74, 2}, 0, 0},
@@ -226,20 +225,56 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
         {"a tall bar's larger art pixel: 3 pt, cells of 42 pt", RenderStyle::city, 0,
          {1500, 45, 1}, 108 + 2 * 36, 6},
         {"the line shape draws no scene", RenderStyle::city, BarLayer::line, {3024, 74, 2}, 0, 0},
-        {"the starfield: 168 star cells of 9 pt in 1512 pt", RenderStyle::starfield, 0,
-         {3024, 74, 2}, 168, 3},
-        {"the starfield in a capsule: 1502 pt, 166 star cells", RenderStyle::starfield,
-         BarLayer::capsule, {3024, 74, 2}, 166, 3},
-        {"the starfield on a wider bar at scale 1: 3840 pt, 426 star cells",
-         RenderStyle::starfield, 0, {3840, 37, 1}, 426, 3},
-        {"a night scene over the starfield hashes its stars", RenderStyle::fogForest, 0,
+        {"the starfield's strips: its stars are the items pass's", RenderStyle::starfield, 0,
          {3024, 74, 2}, 0, 0},
-        {"the neon rain is a pixel style: its art, no triangles", RenderStyle::pxNeonRain, 0,
+        {"the neon rain is a pixel style: its art, no shapes", RenderStyle::pxNeonRain, 0,
          {3024, 74, 2}, 0, 0},
-        {"the starfield's art pass would draw no triangles either", RenderStyle::starfield,
-         BarLayer::art, {3024, 74, 2}, 0, 0},
     };
     for (const VerticesCase& c : cases) expectShapes(c, 4);
+}
+
+// The night scenes drawn per device pixel draw their stars and shooting star in an items pass
+// of their own: sixteen quads for the shooting star's pieces, then a triangle for the star of
+// each 9 pt cell of the scene, a few to spare; no other style or pass has one.
+TEST(BarUniforms, TheNightScenesDrawTheirStarsInAnItemsPass) {
+    struct ItemsCase {
+        const char* what;
+        RenderStyle::Case style;
+        int layers;
+        Float4 res;
+        int stars;  // star cells; −1: no items pass
+    };
+    const ItemsCase cases[] = {
+        {"the starfield: 168 star cells of 9 pt in 1512 pt", RenderStyle::starfield, 0,
+         {3024, 74, 2}, 168},
+        {"the fog forest in a capsule: 1502 pt, 166 star cells", RenderStyle::fogForest,
+         BarLayer::capsule, {3024, 74, 2}, 166},
+        {"a time-of-day style with more layers on a wider bar at scale 1: 426 star cells",
+         RenderStyle::todValley, BarLayer::veil | BarLayer::crossFade | BarLayer::tone,
+         {3840, 37, 1}, 426},
+        {"the jellyfish, last of the night family", RenderStyle::jellyfish, 0, {600, 48, 2}, 34},
+        {"the neon rain is a pixel style: none", RenderStyle::pxNeonRain, 0, {3024, 74, 2}, -1},
+        {"the line shape draws no scene: none", RenderStyle::moon, BarLayer::line, {3024, 74, 2},
+         -1},
+        {"the art pass: none", RenderStyle::starfield, BarLayer::art, {3024, 74, 2}, -1},
+        {"a city: none", RenderStyle::nightCity, 0, {3024, 74, 2}, -1},
+        {"a gradient: none", RenderStyle::liquid, 0, {3024, 74, 2}, -1},
+    };
+    for (const ItemsCase& c : cases) {
+        const int style = RenderStyle(c.style).index();
+        BarUniforms u;
+        u.res = c.res;
+        EXPECT_EQ(hasBarItems(style, c.layers), c.stars >= 0) << c.what;
+        const int n = barItemVertices(style, c.layers, u);
+        EXPECT_EQ(barVertices(style, c.layers | BarLayer::items, u), n) << c.what;
+        if (c.stars < 0) {
+            EXPECT_EQ(n, 0) << c.what;
+            continue;
+        }
+        EXPECT_GE(n, 16 * 6 + 3 * c.stars) << c.what;
+        EXPECT_LE(n, 16 * 6 + 3 * (c.stars + 4)) << c.what;
+        EXPECT_EQ(n % 3, 0) << c.what;
+    }
 }
 
 // The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
