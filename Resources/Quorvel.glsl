@@ -198,6 +198,10 @@ layout(std140) uniform BarUniforms {
 // blend fewer per pixel: those that lay nothing else over them on the sea, and miami, whose
 // glints lie over its grid's lines.
 #define GLINT_ITEMS (STYLE == SUNSET_SEA || STYLE == GOLDEN_SUNSET || STYLE == MIAMI)
+// The sunset styles draw their glints, sun, palms and boat in the items pass over the strips
+// (see sunsetQuad), whose pixels are shaded with the whole scene; the strips' pipeline has no
+// code for them.
+#define SUNSET_ITEMS (FAM_SUNSET && HAS(L_ITEMS))
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
 // The equaliser styles drawn per device pixel, whose bars come as quads of their own (see eqQuad).
 #define EQ_QUADS (STYLE == EQUALIZER || STYLE == EQ_SPARKS)
@@ -1513,7 +1517,8 @@ void sunsetFrame(float t) {
 }
 
 // The sunset styles draw their glints, their sun and its slits, their palms and their boat in
-// small quads after the strips (the engine draws vertices enough for them, see barVertices),
+// small quads of the items pass (the engine draws vertices enough for them, see
+// barItemVertices),
 // so that the fragment stage hashes neither the glints' cells nor the palms', works out no
 // frond's angle, and lays on the sun's disc, slits and boat only where they are: each quad
 // carries what it shows as flat values, edges and a colour, the big triangle under them
@@ -1655,8 +1660,7 @@ void sunsetQuad(inout float xPixels, inout vec2 span) {
     vSunCrown = vec4(0.0, 0.0, 1e12, 1.0);
     vSunItemInk = vec3(0.0);
     vSunItemDown = vec3(0.0);
-    int q = gl_VertexID / 6 - kStrips;
-    if (q < 0) return;
+    int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
     float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
@@ -2190,7 +2194,7 @@ void bar_vertex() {
         starTriangle(xPixels, span);
     shotUnits();
 #endif
-#if FAM_SUNSET
+#if SUNSET_ITEMS
     sunsetQuad(xPixels, span);
 #endif
 #if STYLE == LAVA && !HAS(L_LINE)

@@ -113,23 +113,24 @@ int barLayers(const BarUniforms& u);
 // strips (kBarVertices), and after them: for the plain city styles (city, nightCity, rainCity)
 // a quad for each building of the skyline's near row across the target and each star cell
 // across the scene, which the shader draws the skyline's columns and the stars in (see its
-// cityQuad); for the sunset styles a quad for each glint cell, the sun's disc and slits, twelve
-// for the pieces of each palm cell's palm and two for the boat (see its sunsetQuad); for the
-// comet a quad for each star cell and slices of its tail (cometQuad), for the 3D aurora one for
-// each star cell (auroraStarQuad); for the aquarium one for each cell a fish may swim in
-// (waveQuad); for the equaliser and eqSparks one for each of the 36 bars (eqQuad). The lava
-// draws three pieces for each strip in its place (lavaPiece). A few to spare: the shader drops
-// those it has no use for.
+// cityQuad); for the comet a quad for each star cell and slices of its tail (cometQuad), for
+// the 3D aurora one for each star cell (auroraStarQuad); for the aquarium one for each cell a
+// fish may swim in (waveQuad); for the equaliser and eqSparks one for each of the 36 bars
+// (eqQuad). The lava draws three pieces for each strip in its place (lavaPiece). A few to
+// spare: the shader drops those it has no use for.
 // With BarLayer::items: the vertices of the style's items pass (barItemVertices).
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // Whether the pipeline of scene `style` with `layers` is followed by an items pass: the night
-// scenes drawn per device pixel draw their stars and shooting star there.
+// scenes drawn per device pixel draw their stars and shooting star there, the sunset styles
+// their glints, sun, palms and boat.
 bool hasBarItems(int style, int layers);
-// The vertices of that items pass (without the items bit in `layers`), 0 without one: sixteen
-// quads for the pieces of the shooting star's trail and head, one for each column strip it
-// crosses (the shader's shotPiece), then a triangle for the star of each 9 pt cell of the
-// scene (starTriangle), a few to spare.
+// The vertices of that items pass (without the items bit in `layers`), 0 without one: for the
+// night scenes sixteen quads for the pieces of the shooting star's trail and head, one for each
+// column strip it crosses (the shader's shotPiece), then a triangle for the star of each 9 pt
+// cell of the scene (starTriangle); for the sunset styles a quad for each glint cell, the sun's
+// disc and slits, twelve for the pieces of each palm cell's palm and two for the boat (its
+// sunsetQuad). A few to spare.
 int barItemVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

@@ -235,7 +235,8 @@ TEST(BarUniforms, TheCityDrawsAShapeForEachStarAndBuilding) {
 
 // The night scenes drawn per device pixel draw their stars and shooting star in an items pass
 // of their own: sixteen quads for the shooting star's pieces, then a triangle for the star of
-// each 9 pt cell of the scene, a few to spare; no other style or pass has one.
+// each 9 pt cell of the scene, a few to spare; no other style but the sunsets (below) and no
+// other pass has one.
 TEST(BarUniforms, TheNightScenesDrawTheirStarsInAnItemsPass) {
     struct ItemsCase {
         const char* what;
@@ -277,11 +278,12 @@ TEST(BarUniforms, TheNightScenesDrawTheirStarsInAnItemsPass) {
     }
 }
 
-// The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
-// the horizon down, seven for the sun's disc and slits, two for the boat, and the beach and
-// miami twelve per palm cell of 220 pt (its trunk and the eleven wedges of its crown), a few
-// to spare; the line shape none.
-TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoat) {
+// The sunset styles draw their items in an items pass over the strips: a quad per glint cell,
+// six in each row of two points from 1.5 below the horizon down, seven for the sun's disc and
+// slits, two for the boat, and the beach and miami twelve per palm cell of 220 pt (its trunk
+// and the eleven wedges of its crown), a few to spare; their strips' pass the strips alone;
+// the line shape no items pass.
+TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoatInAnItemsPass) {
     const VerticesCase cases[] = {
         {"sunsetSea at 37 pt: 7 glint rows below the horizon at 23 pt", RenderStyle::sunsetSea, 0,
          {3024, 74, 2}, 6 * 7 + 7 + 2, 6},
@@ -294,7 +296,20 @@ TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoat) {
         {"the line shape draws no scene", RenderStyle::goldenSunset, BarLayer::line,
          {3024, 74, 2}, 0, 0},
     };
-    for (const VerticesCase& c : cases) expectShapes(c, 42);
+    for (const VerticesCase& c : cases) {
+        const int style = RenderStyle(c.style).index();
+        BarUniforms u;
+        u.res = c.res;
+        EXPECT_EQ(barVertices(style, c.layers, u), kBarVertices) << c.what;
+        EXPECT_EQ(hasBarItems(style, c.layers), c.shapes > 0) << c.what;
+        const int n = barItemVertices(style, c.layers, u);
+        EXPECT_EQ(barVertices(style, c.layers | BarLayer::items, u), n) << c.what;
+        EXPECT_GE(n, c.corners * c.shapes) << c.what;
+        EXPECT_LE(n, c.corners * (c.shapes + 42)) << c.what;
+        if (c.corners > 0) {
+            EXPECT_EQ(n % c.corners, 0) << c.what;
+        }
+    }
 }
 
 // The lava draws three pieces to a strip in place of it; the comet a quad per 30 pt star cell
