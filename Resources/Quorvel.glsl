@@ -194,6 +194,14 @@ layout(std140) uniform BarUniforms {
 #define NIGHT_ITEMS (NIGHT_SHOTS && HAS(L_ITEMS))
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
+// The sunset styles whose glints are laid on last, as their quads' items (see sunsetQuad), a
+// blend fewer per pixel: those that lay nothing else over them on the sea, and miami, whose
+// glints lie over its grid's lines.
+#define GLINT_ITEMS (STYLE == SUNSET_SEA || STYLE == GOLDEN_SUNSET || STYLE == MIAMI)
+// The sunset styles draw their glints, sun, palms and boat in the items pass over the strips
+// (see sunsetQuad), whose pixels are shaded with the whole scene; the strips' pipeline has no
+// code for them.
+#define SUNSET_ITEMS (FAM_SUNSET && HAS(L_ITEMS))
 #define FAM_EQ (STYLE == EQUALIZER || STYLE == EQ_LED || STYLE == EQ_SPARKS)
 // The equaliser styles drawn per device pixel, whose bars come as quads of their own (see eqQuad).
 #define EQ_QUADS (STYLE == EQUALIZER || STYLE == EQ_SPARKS)
@@ -555,14 +563,19 @@ flat out vec2 vSunClock;    // the boat's x, the shore's phase
 // The sky halfway down to the horizon, and how it changes from there up to the top and down
 // to the horizon; the sea at row 0 and per point down; the sun's glow.
 flat out vec3 vSunInk[6];
-// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere); or an item (the sun's
-// disc or a slit, a palm's piece, the boat's hull or sail) as the distances to its edges
-// (points, antialiased, or steep for hard ones; far out elsewhere), the disc it is cut to (its
-// centre, radius squared and the steepness of its edge; none elsewhere) and its colour.
+// What a quad shows (see sunsetQuad): a glint's alpha (0 elsewhere; an item where GLINT_ITEMS
+// says so); or an item (the sun's disc or a slit, a palm's piece, the boat's hull or sail, a
+// glint) as the distances to two of its edges (points, antialiased, or steep for hard ones;
+// far out elsewhere), both from one curve s = a x + b y + e y² as s + c and d − s, (a, b, c, d)
+// and e (the palm's trunk bends; 0 elsewhere); the disc it is cut to (its centre, radius
+// squared and the steepness of its edge; none elsewhere); and its colour at the scene's top
+// and its change per point down.
 flat out float vSunGlintA;
-out vec3 vSunEdge;
+flat out vec4 vSunEdge;
+flat out float vSunBend;
 flat out vec4 vSunCrown;
-out vec3 vSunItemInk;
+flat out vec3 vSunItemInk;
+flat out vec3 vSunItemDown;
 flat out vec2 vSunShore;    // the beach's shore: its mean (y) and its swell (points)
 flat out vec3 vSunSand;     // the beach's sand
 out float vSunRow;
@@ -1618,7 +1631,8 @@ void sunsetFrame(float t) {
 }
 
 // The sunset styles draw their glints, their sun and its slits, their palms and their boat in
-// small quads after the strips (the engine draws vertices enough for them, see barVertices),
+// small quads of the items pass (the engine draws vertices enough for them, see
+// barItemVertices),
 // so that the fragment stage hashes neither the glints' cells nor the palms', works out no
 // frond's angle, and lays on the sun's disc, slits and boat only where they are: each quad
 // carries what it shows as flat values, edges and a colour, the big triangle under them
@@ -1627,24 +1641,32 @@ void sunsetFrame(float t) {
 // swaying sun, cut into six cells of 0.4 hw with a glint in three or four of them, each kept
 // within its cell. A glint shines 0.55 + s, s = 0.2 wave(its phase), and is (0.15 + 0.2
 // shine) hw wide: half its width is (0.3125 + 0.625 s) cells. Its hash's three bytes: its
-// phase, where it stands in its cell, whether it is there (below 0.6 · 256).
+// phase, where it stands in its cell, whether it is there (below 0.6 · 256); a row below the
+// scene falls away.
 // Then the sun's disc and its slits (see sunDisc, sunSlit); on the beach and miami the pieces
-// of the palm of each 220 pt cell that has one, each no wider than what it shows: its trunk in
-// slices (see palmSlice), then its crown's fronds as wedges (see frondWedge); last the boat
-// (see boatPart). Each is drawn over those before it. A quad with nothing in it falls away.
-const int kPalmPieces = 20;  // six slices of the trunk, fourteen fronds
+// of the palm of each 220 pt cell that has one, each no wider than what it shows: its trunk
+// (see palmTrunk), then its crown's fronds in wedges (see frondWedge); last the boat (see
+// boatPart). Each is drawn over those before it. A quad with nothing in it falls away.
+const int kPalmPieces = 12;  // the trunk, eleven wedges of its crown
 
 // The sun's disc, sr round about (sun's x, horizon), above the horizon: its box's corner k,
-// the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top to the horizon.
+// the disc's antialiased edge by (d² − sr²) / 2 sr, its colour down from the top (sun's y − sr)
+// to the horizon.
 vec2 sunDisc(vec2 sun, float sr, vec3 c1, int k) {
     vec2 at = sun + vec2(k == 1 || k == 2 ? sr + 0.5 : -sr - 0.5, k >= 2 ? 0.0 : -sr - 0.5);
-    float down = (at.y - (sun.y - sr)) / sr;
-    vec3 ink = mix(vec3(1.0, 0.902, 0.427), c1, down);
-    if (STYLE == GOLDEN_SUNSET) ink = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.7, 0.25), down);
-    if (STYLE == MIAMI) ink = mix(vec3(1.0, 0.9, 0.35), vec3(1.0, 0.2, 0.6), down);
-    vSunEdge = vec3(-1e4);
+    vec3 top = vec3(1.0, 0.902, 0.427), bottom = c1;
+    if (STYLE == GOLDEN_SUNSET) {
+        top = vec3(1.0, 0.95, 0.7);
+        bottom = vec3(1.0, 0.7, 0.25);
+    }
+    if (STYLE == MIAMI) {
+        top = vec3(1.0, 0.9, 0.35);
+        bottom = vec3(1.0, 0.2, 0.6);
+    }
+    vSunEdge = vec4(0.0, 0.0, -1e4, -1e4);
     vSunCrown = vec4(sun, sr * sr, 0.5 / sr);
-    vSunItemInk = ink;
+    vSunItemDown = (bottom - top) / sr;
+    vSunItemInk = top - (sun.y - sr) * vSunItemDown;
     return at;
 }
 // Slit j over the sun (four, miami six; none on the golden sunset and the calm sea): the
@@ -1657,7 +1679,7 @@ bool sunSlit(int j, vec2 sun, float sr, vec3 c1, int k, out vec2 at) {
     float bottom = sun.y - 0.12 * sr - float(j) * pitch;
     float thick = STYLE == MIAMI ? 2.0 - 0.25 * float(j) : 2.2 - 0.5 * float(j);
     at = vec2(sun.x + (k == 1 || k == 2 ? sr + 0.01 : -sr - 0.01), k >= 2 ? bottom + 0.01 : bottom - thick - 0.01);
-    vSunEdge = vec3(-1e4);
+    vSunEdge = vec4(0.0, 0.0, -1e4, -1e4);
     vSunItemInk = STYLE == MIAMI ? mix(c1, vec3(1.0, 0.3, 0.6), 0.4) : c1;
     return STYLE != GOLDEN_SUNSET && STYLE != CALM_SEA && j <= (STYLE == MIAMI ? 5 : 3);
 }
@@ -1668,26 +1690,32 @@ bool sunSlit(int j, vec2 sun, float sr, vec3 c1, int k, out vec2 at) {
 // as far out as its edge shows (m). Corner k.
 vec2 boatPart(int part, vec2 b, int k) {
     float m = 0.5 / max(U_RES.z, 0.0001) + 0.01;
-    vec2 hull[4] = vec2[4](vec2(-7.01, -2.01), vec2(7.01, -2.01), vec2(4.01, 1.01), vec2(-4.01, 1.01));
-    vec2 sail[4] = vec2[4](vec2(-0.01, -12.0 - (m + 0.0083205) / 0.5547002), vec2(-0.01, -2.99),
-                           vec2((m + 4.9978488) / 0.8320503, -2.99), vec2(0.0));
-    sail[3] = sail[2];
-    vec2 pb = part == 0 ? hull[k] : sail[k];
-    float slant = dot(pb + vec2(0.0, 12.0), vec2(0.8320503, -0.5547002));
-    vSunEdge = vec3(part == 0 ? -1e4 : slant, -1e4, -1e4);
+    // The corners picked without indexing an array (a vertex stage on a software device
+    // stores and loads such an array per vertex).
+    vec2 hull = vec2(k == 0 ? -7.01 : (k == 1 ? 7.01 : (k == 2 ? 4.01 : -4.01)), k < 2 ? -2.01 : 1.01);
+    vec2 sail = vec2(k < 2 ? -0.01 : (m + 4.9978488) / 0.8320503,
+                     k == 0 ? -12.0 - (m + 0.0083205) / 0.5547002 : -2.99);
+    vec2 pb = part == 0 ? hull : sail;
+    // The slanted side's distance from the point p: (p − b + (0, 12)) · its normal.
+    vec2 normal = vec2(0.8320503, -0.5547002);
+    vSunEdge = part == 0 ? vec4(0.0, 0.0, -1e4, -1e4) : vec4(normal, dot(vec2(0.0, 12.0) - b, normal), -1e6);
     return b + pb;
 }
 
-// Slice j of six of the palm's trunk, from the ground up to 0.98 of its height (0.85 h), its
-// middle bending to 0.25 h ty² right of the foot at ty of that height: between the slice's
-// ends the middle runs straight (within 0.06 pt), so the distances to the trunk's sides, 0.9
-// off the middle, are lines over the slice. Corner k (left top, right top, right bottom, left
-// bottom) of the slice widened by the antialiased edge (aa), and the distances there.
-vec2 palmSlice(int j, float base, float ground, float h, float aa, int k) {
-    float ty = 0.98 / 6.0 * float(j + (k < 2 ? 1 : 0));
-    float side = k == 0 || k == 3 ? -0.9 - aa : 0.9 + aa;
-    vSunEdge = vec3(-side - 0.9, side - 0.9, -1e4);
-    return vec2(base + 0.25 * h * ty * ty + side, ground - 0.85 * h * ty);
+// The palm's trunk, from the ground up to 0.98 of its height (0.85 h), its middle bending to
+// 0.25 h ty² right of the foot at ty of that height: x = n + m y + e y² (with g the ground,
+// e = 0.25 / (0.85² h), m = −2 e g, n = foot + e g²), its sides 0.9 off it. The distances to
+// them are n − 0.9 − (x − m y − e y²) on the left and (x − m y − e y²) − n − 0.9 on the right.
+// Corner k (left top, right top, right bottom, left bottom) of its quad: the slanted box from
+// the foot to the top widened by the antialiased edge (aa), and on the left by as far as the
+// bend falls short of the straight line between them (0.25 h · 0.98² / 4).
+vec2 palmTrunk(float base, float ground, float h, float aa, int k) {
+    float e = 0.25 / (0.7225 * h), n = base + e * ground * ground;
+    vSunEdge = vec4(-1.0, -2.0 * e * ground, n - 0.9, -n - 0.9);
+    vSunBend = e;
+    float top = base + 0.25 * 0.9604 * h;
+    float side = k == 0 || k == 3 ? -0.9 - aa - 0.0625 * 0.9604 * h : 0.9 + aa;
+    return k < 2 ? vec2(top + side, ground - 0.85 * 0.98 * h) : vec2(base + side, ground);
 }
 
 // The crown: a disc 0.55 h round about (foot + 0.25 h, ground − 0.85 h), cut to a roof 0.5 h
@@ -1696,43 +1724,57 @@ vec2 palmSlice(int j, float base, float ground, float h, float aa, int k) {
 // arc tangent's cubic of r = min / max of |q.x| and |q.y|, a quarter more from 45° above the
 // level on, a half more left of the centre) is not within 0.155 of a whole one. Below the
 // centre that makes seven spans, by octant (steep, left) and r (from, to: where the cubic
-// 7 r (0.1591549 − 0.0443 (r − 1) r) reaches the span's ends); above it their mirror images.
-const vec4 kFronds[7] = vec4[7](vec4(0.0, 0.0, 0.134670, 0.718098), vec4(1.0, 0.0, 0.0, 0.499409),
-                                vec4(1.0, 0.0, 0.774592, 1.0), vec4(0.0, 1.0, 0.0, 0.292878),
-                                vec4(0.0, 1.0, 0.549950, 1.0), vec4(1.0, 1.0, 0.0, 0.083580),
-                                vec4(1.0, 1.0, 0.342014, 0.976798));
-// Frond i of fourteen: its wedge from the centre out past the disc, cut to the shore's line
-// (so that it covers nothing of the trunk below), as the quad (c, a, b, b) or the one the cut
-// leaves; its corner k, with the roof's distance there (steep) and the crown (vSunCrown).
+// 7 r (0.1591549 − 0.0443 (r − 1) r) reaches the span's ends): (0, 0, 0.134670, 0.718098),
+// (1, 0, 0, 0.499409), (1, 0, 0.774592, 1), (0, 1, 0, 0.292878), (0, 1, 0.549950, 1),
+// (1, 1, 0, 0.083580), (1, 1, 0.342014, 0.976798); above it their mirror images. The spans
+// that meet on an axis are one frond: the second and the sixth straight down (and up), the
+// fourth and its mirror image to the left. That makes eleven wedges, each from the centre
+// between two directions (y down): five below, their mirror images above, the one to the left.
+const vec4 kFronds[11] = vec4[11](
+    vec4(0.991054, 0.133465, 0.812266, 0.583287), vec4(0.612370, 0.790571, 0.707107, 0.707107),
+    vec4(-0.876234, 0.481885, -0.707107, 0.707107), vec4(-0.323610, 0.946190, -0.698759, 0.715357),
+    vec4(0.446791, 0.894639, -0.083290, 0.996525),
+    vec4(0.991054, -0.133465, 0.812266, -0.583287), vec4(0.612370, -0.790571, 0.707107, -0.707107),
+    vec4(-0.876234, -0.481885, -0.707107, -0.707107), vec4(-0.323610, -0.946190, -0.698759, -0.715357),
+    vec4(0.446791, -0.894639, -0.083290, -0.996525),
+    vec4(-0.959687, 0.281071, -0.959687, -0.281071));
+// Wedge i of eleven: from the centre out past the disc (none is wider than 33°), cut to the
+// shore's line (so that it covers nothing of the trunk below), as the quad (c, a, b, b) or the
+// one the cut leaves; the one straight down crosses below the centre, where the line bends,
+// and keeps (c, its cut on the right, the bend, its cut on the left). Its corner k, with the
+// roof's distance (steep) and the crown (vSunCrown).
 vec2 frondWedge(int i, float base, float ground, float h, int k) {
-    vec4 f = kFronds[i - 7 * (i / 7)];
-    vec2 sgn = vec2(f.y > 0.5 ? -1.0 : 1.0, i < 7 ? 1.0 : -1.0);
+    vec4 f = kFronds[i];
     vec2 c = vec2(base + 0.25 * h, ground - 0.85 * h);
-    vec2 d0 = f.x > 0.5 ? vec2(f.z, 1.0) : vec2(1.0, f.z);
-    vec2 d1 = f.x > 0.5 ? vec2(f.w, 1.0) : vec2(1.0, f.w);
-    vec2 a = c + 0.6 * h * sgn * normalize(d0), b = c + 0.6 * h * sgn * normalize(d1);
-    // The shore's line on this side: p.y + 0.4545 |p.x − c.x| − its top ≤ 0 (c is within).
-    vec3 line = vec3(0.4545455 * sgn.x, 1.0, -0.4545455 * sgn.x * c.x - (ground - 0.6 * h + 1.0));
+    vec2 a = c + 0.6 * h * f.xy, b = c + 0.6 * h * f.zw;
+    // The shore's line on the wedge's side: p.y + 0.4545 |p.x − c.x| − its top ≤ 0 (c is
+    // within).
+    float top = ground - 0.6 * h + 1.0, side = f.x + f.z < 0.0 ? -1.0 : 1.0;
+    vec3 line = vec3(0.4545455 * side, 1.0, -0.4545455 * side * c.x - top);
     float dc = dot(line, vec3(c, 1.0)), da = dot(line, vec3(a, 1.0)), db = dot(line, vec3(b, 1.0));
     vec2 ab = mix(a, b, da / (da - db)), bc = mix(b, c, db / (db - dc)), ca = mix(c, a, dc / (dc - da));
-    vec2 p[4];
-    p[0] = c;
-    p[1] = da <= 0.0 ? a : ca;
-    p[2] = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
-    p[3] = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
-    vec2 at = p[k];
-    vSunEdge = vec3(1000.0 * (ground - 1.35 * h - at.y), -1e4, -1e4);
+    vec2 p1 = da <= 0.0 ? a : ca;
+    vec2 p2 = da <= 0.0 ? (db <= 0.0 ? b : ab) : (db <= 0.0 ? ab : bc);
+    vec2 p3 = da <= 0.0 ? (db <= 0.0 ? b : bc) : (db <= 0.0 ? b : bc);
+    if (i == 4) {
+        float dl = dot(vec3(-0.4545455, 1.0, 0.4545455 * c.x - top), vec3(b, 1.0));
+        p2 = vec2(c.x, top);
+        p3 = mix(c, b, dc / (dc - dl));
+    }
+    vec2 at = k == 0 ? c : (k == 1 ? p1 : (k == 2 ? p2 : p3));
+    vSunEdge = vec4(0.0, -1000.0, 1000.0 * (ground - 1.35 * h), -1e6);
     vSunCrown = vec4(c, 0.3025 * h * h, 100.0);
     return at;
 }
 
 void sunsetQuad(inout float xPixels, inout vec2 span) {
     vSunGlintA = 0.0;
-    vSunEdge = vec3(1e4);
+    vSunEdge = vec4(0.0, 0.0, 1e4, 1e4);
+    vSunBend = 0.0;
     vSunCrown = vec4(0.0, 0.0, 1e12, 1.0);
     vSunItemInk = vec3(0.0);
-    int q = gl_VertexID / 6 - kStrips;
-    if (q < 0) return;
+    vSunItemDown = vec3(0.0);
+    int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
     float hy = floor((STYLE == BEACH ? 0.5 : 0.62) * h + 0.5);
@@ -1759,8 +1801,14 @@ void sunsetQuad(inout float xPixels, inout vec2 span) {
         vec4 box = vec4(x0 + max(c - hw, 0.0) * cw - 0.01, top, x0 + min(c + hw, 1.0) * cw + 0.01, top + 1.0);
         at = vec2(k == 1 || k == 2 ? box.z : box.x, k >= 2 ? box.w : box.y);
         mid = 0.5 * (box.x + box.z);
-        vSunGlintA = 0.55 + s;
-        shown = ((hk >> 16) & 0xFFu) < 154u;
+        if (GLINT_ITEMS) {
+            // Filled as far as fill() takes it to the glint's alpha.
+            vSunEdge = vec4(0.0, 0.0, vec2((0.5 - 0.55 - s) / scale));
+            vSunItemInk = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : vec3(1.0, 0.761, 0.478);
+        } else {
+            vSunGlintA = 0.55 + s;
+        }
+        shown = ((hk >> 16) & 0xFFu) < 154u && top < h;
     } else if (q == glints) {
         at = sunDisc(sun, sr, c1, k);
     } else if (q < glints + 7) {
@@ -1770,8 +1818,8 @@ void sunsetQuad(inout float xPixels, inout vec2 span) {
         int hb = int(mixBits(uint(cell) * 0x9E3779B1u + 3u * 0x85EBCA77u) >> 8);
         float base = float(cell) * 220.0 + 44.0 + (132.0 / 65536.0) * float(hb & 0xFFFF);
         float ground = STYLE == BEACH ? 0.92 * h : h;
-        at = piece < 6 ? palmSlice(piece, base, ground, h, 0.5 / scale + 0.01, k)
-                       : frondWedge(piece - 6, base, ground, h, k);
+        at = piece < 1 ? palmTrunk(base, ground, h, 0.5 / scale + 0.01, k)
+                       : frondWedge(piece - 1, base, ground, h, k);
         vSunItemInk = STYLE == MIAMI ? vec3(0.15, 0.02, 0.2) : vec3(0.08, 0.12, 0.08);
         mid = base + 0.25 * h;
         shown = hb > 7549747;
@@ -2266,7 +2314,7 @@ void bar_vertex() {
         starTriangle(xPixels, span);
     shotUnits();
 #endif
-#if FAM_SUNSET
+#if SUNSET_ITEMS
     sunsetQuad(xPixels, span);
 #endif
 #if STYLE == LAVA && !HAS(L_LINE)
@@ -2538,9 +2586,11 @@ flat in vec2 vSunInv;
 flat in vec2 vSunClock;
 flat in vec3 vSunInk[6];
 flat in float vSunGlintA;
-in vec3 vSunEdge;
+flat in vec4 vSunEdge;
+flat in float vSunBend;
 flat in vec4 vSunCrown;
-in vec3 vSunItemInk;
+flat in vec3 vSunItemInk;
+flat in vec3 vSunItemDown;
 flat in vec2 vSunShore;
 flat in vec3 vSunSand;
 in float vSunRow;

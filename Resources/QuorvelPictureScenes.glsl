@@ -670,9 +670,12 @@ vec3 sunsetScene() {
     {
         // The sea darkens linearly down from the horizon (worked out per frame).
         col = P.y < hy ? col : vSunInk[3] + P.y * vSunInk[4];
-        // The glint of this pixel's quad, if any (see sunsetQuad); calm water mirrors the sun.
+        // The glint of this pixel's quad, if any (see sunsetQuad; laid on as the item last where
+        // GLINT_ITEMS says so); calm water mirrors the sun.
         vec3 shine = STYLE == GOLDEN_SUNSET ? vec3(1.0, 0.85, 0.45) : glint;
-        col = mix(col, shine, vSunGlintA);
+#if HAS(L_ITEMS)
+        if (!GLINT_ITEMS) col = mix(col, shine, vSunGlintA);
+#endif
         if (STYLE == CALM_SEA) {
             float refl = (1.0 - smoothstep(0.5 * sr, sr, abs(P.x - sx))) * (0.35 + 0.25 * wave(P.y * 0.8 - t * 0.3));
             col = mix(col, sunTop, P.y < hy ? 0.0 : refl * 0.6);
@@ -695,15 +698,18 @@ vec3 sunsetScene() {
     }
     if (STYLE == BEACH) {
         float shore = vSunShore.x + vSunShore.y * wave(P.x * 0.01 + vSunClock.y);
-        over(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
-        over(col, vSunSand, fill(shore + 0.8 - P.y));
+        col = mix(col, vec3(0.98, 1.0, 1.0), 0.6 * fill(abs(P.y - shore) - 0.6));
+        col = mix(col, vSunSand, fill(shore + 0.8 - P.y));
     }
-    // The item of this pixel's quad, if any (see sunsetQuad): the sun's disc or a slit, a
-    // piece of a palm at the ends of the bar, the boat's hull or sail; within the edges it
+#if HAS(L_ITEMS)
+    // The item of this pixel's quad (see sunsetQuad): the sun's disc or a slit, a piece of a
+    // palm at the ends of the bar, the boat's hull or sail, a glint; within the edges it
     // carries and the disc it is cut to.
+    float s = dot(vSunEdge.xy, P) + vSunBend * P.y * P.y;
     vec2 cq = P - vSunCrown.xy;
-    float e = max(max(vSunEdge.x, vSunEdge.y), max(vSunEdge.z, (dot(cq, cq) - vSunCrown.z) * vSunCrown.w));
-    col = mix(col, vSunItemInk, fill(e));
+    float e = max(max(s + vSunEdge.z, vSunEdge.w - s), (dot(cq, cq) - vSunCrown.z) * vSunCrown.w);
+    col = mix(col, vSunItemInk + P.y * vSunItemDown, fill(e));
+#endif
     return col;
 }
 

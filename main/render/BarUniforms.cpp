@@ -60,11 +60,12 @@ int clipReach(int targetHeight, int maxViewport) {
 bool hasBarItems(int style, int layers) {
     if ((layers & (BarLayer::line | BarLayer::art | BarLayer::items)) != 0) return false;
     using enum RenderStyle::Case;
-    // The night family, less the pixel style among them (the shader's NIGHT_SHOTS), and the
-    // plain city styles (CITY_QUADS).
+    // The night family, less the pixel style among them (the shader's NIGHT_SHOTS), the plain
+    // city styles (CITY_QUADS) and the sunset family (SUNSET_ITEMS).
     static constexpr RenderStyle::Case kWithItems[] = {
-        starfield, moon,    fogForest, rainForest, castles, comets,   todValley,
-        todWindow, todDial, orbit,     fjord,      jellyfish, city, nightCity, rainCity};
+        starfield, moon,     fogForest, rainForest, castles,   comets,    todValley,
+        todWindow, todDial,  orbit,     fjord,      jellyfish, city,      nightCity,
+        rainCity,  sunsetSea, beach,    miami,      goldenSunset, calmSea};
     return std::any_of(std::begin(kWithItems), std::end(kWithItems),
                        [style](RenderStyle::Case c) { return RenderStyle(c).index() == style; });
 }
@@ -88,13 +89,26 @@ SceneSize sceneSize(int layers, const BarUniforms& u) {
 
 int barItemVertices(int style, int layers, const BarUniforms& u) {
     if (!hasBarItems(style, layers)) return 0;
-    const float w = sceneSize(layers, u).w;
+    const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
+    const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
     // The plain city styles: three pieces of the aircraft, then a quad for the star of each
     // 14 pt cell, two to spare.
-    const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
     if (is(RenderStyle::city) || is(RenderStyle::nightCity) || is(RenderStyle::rainCity))
         return 6 * (3 + cells(14) + 2);
+    const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
+    if (palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
+        is(RenderStyle::calmSea)) {
+        // Six glint cells in each row of two points from the horizon (half the height on the
+        // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the
+        // sun's disc and six slits; twelve pieces a 220 pt palm cell (its trunk, eleven
+        // wedges of its crown), a cell to spare; the boat's hull and sail; and a row's six to
+        // spare.
+        const float horizon = std::floor((is(RenderStyle::beach) ? 0.5f : 0.62f) * h + 0.5f);
+        const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f + 0.125f)) + 2;
+        const int palmQuads = palms ? 12 * (cells(220) + 1) : 0;
+        return 6 * (6 * rows + 7 + palmQuads + 2 + 6);
+    }
     // The night scenes: sixteen quads for the shooting star's pieces, then a triangle for the
     // star of each 9 pt cell of the scene, two to spare.
     return 16 * 6 + 3 * (cells(9) + 2);
@@ -111,12 +125,9 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if (is(RenderStyle::equalizer) || is(RenderStyle::eqSparks)) return kBarVertices + 6 * 36;
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
-    const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
-    const bool sunset = palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
-                        is(RenderStyle::calmSea);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
     const bool aquarium = is(RenderStyle::aquarium), underwater = is(RenderStyle::underwater);
-    if (!(plainCity || sunset || comet || aurora3d || aquarium || underwater)) return kBarVertices;
+    if (!(plainCity || comet || aurora3d || aquarium || underwater)) return kBarVertices;
     const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
@@ -128,16 +139,6 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + cells(9) + 2);
     // Underwater: a quad for the bubble of each 11 pt column (see waveQuad).
     if (underwater) return kBarVertices + 6 * cells(11);
-    if (sunset) {
-        // Six glint cells in each row of two points from the horizon (half the height on the
-        // beach, 0.62 of it elsewhere) down, a row to spare, as the shader counts them; the
-        // sun's disc and six slits; twenty pieces a 220 pt palm cell, a cell to spare; the
-        // boat's hull and sail; and a row's six to spare.
-        const float horizon = std::floor((is(RenderStyle::beach) ? 0.5f : 0.62f) * h + 0.5f);
-        const int rows = static_cast<int>(std::floor((h - horizon) * 0.5f + 0.125f)) + 2;
-        const int palmQuads = palms ? 20 * (cells(220) + 1) : 0;
-        return kBarVertices + 6 * (6 * rows + 7 + palmQuads + 2 + 6);
-    }
     // The city's art pixel (cityFrame). Two building slots in each 14 px cell of the near row
     // (shifted by 2 px) across the target, a star in each 14 pt cell of the scene.
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));

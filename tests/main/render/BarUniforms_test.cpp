@@ -237,7 +237,8 @@ TEST(BarUniforms, TheCityDrawsAShapeForEachBuilding) {
 // The night scenes drawn per device pixel draw their stars and shooting star in an items pass
 // of their own: sixteen quads for the shooting star's pieces, then a triangle for the star of
 // each 9 pt cell of the scene; the plain city styles three quads for the aircraft's pieces,
-// then a quad for the star of each 14 pt cell; a few to spare. No other style or pass has one.
+// then a quad for the star of each 14 pt cell; a few to spare. No other style but the sunsets
+// (below) and no other pass has one.
 TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
     struct ItemsCase {
         const char* what;
@@ -288,24 +289,38 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
     }
 }
 
-// The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
-// the horizon down, seven for the sun's disc and slits, two for the boat, and the beach and
-// miami twenty per palm cell of 220 pt (its trunk's six slices and its fourteen fronds), a few
-// to spare; the line shape none.
-TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoat) {
+// The sunset styles draw their items in an items pass over the strips: a quad per glint cell,
+// six in each row of two points from 1.5 below the horizon down, seven for the sun's disc and
+// slits, two for the boat, and the beach and miami twelve per palm cell of 220 pt (its trunk
+// and the eleven wedges of its crown), a few to spare; their strips' pass the strips alone;
+// the line shape no items pass.
+TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoatInAnItemsPass) {
     const VerticesCase cases[] = {
         {"sunsetSea at 37 pt: 7 glint rows below the horizon at 23 pt", RenderStyle::sunsetSea, 0,
          {3024, 74, 2}, 6 * 7 + 7 + 2, 6},
         {"calmSea at 24 pt: 4 glint rows below the horizon at 15 pt", RenderStyle::calmSea, 0,
          {1500, 24, 1}, 6 * 4 + 7 + 2, 6},
         {"the beach: 9 glint rows below its horizon at 19 pt, 7 palm cells of 1512 pt",
-         RenderStyle::beach, 0, {3024, 74, 2}, 6 * 9 + 7 + 20 * 7 + 2, 6},
+         RenderStyle::beach, 0, {3024, 74, 2}, 6 * 9 + 7 + 12 * 7 + 2, 6},
         {"miami in a capsule: 1502 × 32 pt, 6 glint rows, 7 palm cells", RenderStyle::miami,
-         BarLayer::capsule, {3024, 74, 2}, 6 * 6 + 7 + 20 * 7 + 2, 6},
+         BarLayer::capsule, {3024, 74, 2}, 6 * 6 + 7 + 12 * 7 + 2, 6},
         {"the line shape draws no scene", RenderStyle::goldenSunset, BarLayer::line,
          {3024, 74, 2}, 0, 0},
     };
-    for (const VerticesCase& c : cases) expectShapes(c, 42);
+    for (const VerticesCase& c : cases) {
+        const int style = RenderStyle(c.style).index();
+        BarUniforms u;
+        u.res = c.res;
+        EXPECT_EQ(barVertices(style, c.layers, u), kBarVertices) << c.what;
+        EXPECT_EQ(hasBarItems(style, c.layers), c.shapes > 0) << c.what;
+        const int n = barItemVertices(style, c.layers, u);
+        EXPECT_EQ(barVertices(style, c.layers | BarLayer::items, u), n) << c.what;
+        EXPECT_GE(n, c.corners * c.shapes) << c.what;
+        EXPECT_LE(n, c.corners * (c.shapes + 42)) << c.what;
+        if (c.corners > 0) {
+            EXPECT_EQ(n % c.corners, 0) << c.what;
+        }
+    }
 }
 
 // The lava draws three pieces to a strip in place of it; the comet a quad per 30 pt star cell
