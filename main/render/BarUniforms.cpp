@@ -73,7 +73,9 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool starfield = is(RenderStyle::starfield);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
     const bool aquarium = is(RenderStyle::aquarium);
-    if (!(plainCity || sunset || starfield || comet || aurora3d || aquarium)) return kBarVertices;
+    const bool peaks = is(RenderStyle::eqPeaks);
+    if (!(plainCity || sunset || starfield || comet || aurora3d || aquarium || peaks))
+        return kBarVertices;
     // The scene's size in points as the shader takes it (sceneFrame), within what a target
     // can be.
     const float scale = std::max(u.res.z, 0.0001f);
@@ -88,6 +90,12 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         left = -5;
     }
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
+    // The peaks: a piece for each 40 pt cell across the target, drawn instead of the strips
+    // (see peaksPiece).
+    if (peaks)
+        return kBarVertices +
+               6 * (static_cast<int>(std::floor((left + bar) / 40)) -
+                    static_cast<int>(std::floor(left / 40)) + 1);
     // The starfield: a triangle for the star in each 9 pt cell.
     if (starfield) return kBarVertices + 3 * (cells(9) + 2);
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
