@@ -2066,8 +2066,8 @@ void peaksPiece(inout float xPixels, inout vec2 span) {
     vPeakEdge = 60.0 * float(c1 + 1);
     bvec2 side = quadSide();
     bool right = side.x, bottom = side.y;
-    xPixels = ((right ? piece.y : piece.x) + frame.x) * scale;
-    span = vec2(xPixels);
+    span = (piece + frame.x) * scale;  // the piece's own, for the glow line's colours
+    xPixels = right ? span.y : span.x;
     float y = bottom ? -clipReach() : 1.0 + clipReach();
     gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
     if (piece.y <= piece.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
