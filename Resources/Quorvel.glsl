@@ -669,6 +669,12 @@ flat out vec3 vCometStar;
 flat out vec3 vCometCircle[2];
 flat out vec3 vCometInk[2];
 #endif
+#if STYLE == EQ_PEAKS
+// What a piece of the peaks shows (see peaksPiece): the tips of its cells, those of the first
+// line and the last, and the middle line's on either side of its cell edge (vPeakEdge, points).
+flat out vec4 vPeakTips;
+flat out float vPeakEdge;
+#endif
 #if STYLE == LAVA_LAMP
 // The lava lamp per strip: the blob nearest it (its centre and radius squared; the others are
 // too far off to show there), and the wax's colour along the bar as a line over P.x.
@@ -2226,6 +2232,47 @@ void lavaPiece(inout float xPixels, inout vec2 span) {
 }
 #endif
 
+#if STYLE == EQ_PEAKS
+// The tip of cell c of the peaks' line i (cells 40, 60 and 80 pt wide): the line rises
+// straight from its base to it in the cell's middle, by the music's energy and the cell's own
+// hashes, and falls back.
+float peakTip(int i, int c, float h, float lift, float t) {
+    float fi = float(i);
+    float base = (0.35 + 0.2 * fi) * h, amp = (0.13 - 0.025 * fi) * h * lift;
+    return base - amp * (0.8 + 2.5 * rnd(c + i * 77, 1) * (0.5 + 0.5 * wave(t * 0.7 + rnd(c, 2))));
+}
+// The peaks are drawn in pieces instead of the strips (the engine draws vertices enough, see
+// barVertices): one for each 40 pt cell of the first line, as tall as a strip, carrying the
+// tips of the cells it meets as flat values, so that the fragment stage hashes no cell. A
+// piece lies within one cell of the last line (80 pt) and meets at most two of the middle
+// one's (60 pt). The strips, or the one triangle, draw nothing.
+void peaksPiece(inout float xPixels, inout vec2 span) {
+    gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    vPeakTips = vec4(0.0);
+    vPeakEdge = 0.0;
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001), e = energyNow();
+    float lift = 0.3 + 0.9 * e + 0.35 * beatPulseNow() * e;
+    // The target from its left edge to its right, in the scene's points.
+    vec2 reach = vec2(0.0, U_RES.x / scale) - frame.x;
+    int c = int(floor(reach.x / 40.0)) + q;
+    vec2 piece = vec2(max(reach.x, 40.0 * float(c)), min(reach.y, 40.0 * float(c + 1)));
+    int c1 = int(floor(40.0 * float(c) / 60.0));
+    vPeakTips = vec4(peakTip(0, c, h, lift, t), peakTip(1, c1, h, lift, t),
+                     peakTip(1, c1 + 1, h, lift, t), peakTip(2, c >> 1, h, lift, t));
+    vPeakEdge = 60.0 * float(c1 + 1);
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
+    span = (piece + frame.x) * scale;  // the piece's own, for the glow line's colours
+    xPixels = right ? span.y : span.x;
+    float y = bottom ? -clipReach() : 1.0 + clipReach();
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0, y * 2.0 - 1.0, 0.0, 1.0);
+    if (piece.y <= piece.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+}
+#endif
+
 #if STYLE == AURORA3D
 // The 3D aurora's stars, one in every 10 pt cell of the upper half, are drawn in small quads
 // of their own after the strips (the engine draws vertices enough, see barVertices), each
@@ -2322,6 +2369,9 @@ void bar_vertex() {
 #endif
 #if STYLE == COMET
     cometQuad(xPixels, span);
+#endif
+#if STYLE == EQ_PEAKS && !HAS(L_LINE)
+    peaksPiece(xPixels, span);
 #endif
 #if STYLE == AURORA3D
     auroraStarQuad(xPixels, span);
@@ -2668,6 +2718,10 @@ flat in vec3 vCometWashLine0, vCometWashLine1;
 flat in vec3 vCometStar;
 flat in vec3 vCometCircle[2];
 flat in vec3 vCometInk[2];
+#endif
+#if STYLE == EQ_PEAKS
+flat in vec4 vPeakTips;
+flat in float vPeakEdge;
 #endif
 #if STYLE == LAVA_LAMP
 flat in vec3 vLampBlob;

@@ -119,7 +119,8 @@ vec3 liquidScene() {
         col *= 0.82 + 0.22 * fold;
         col += 0.25 * pow8(max(fold, 0.0));
     } else if (STYLE == COSMOS) {
-        col = col * 0.35 * (0.4 + fbm(P * 0.02 + T * 0.01));
+        // The nebula: one octave of noise standing in for fbm's two (see fbmSpread).
+        col = col * 0.35 * (0.4 + fbmSpread(noise(P * 0.02 + T * 0.01)));
         screen(col, vec3(1.0), starCells(8.0, 0.0, h, 0.3, 0.9, 11));
     } else if (STYLE == LAVA_LAMP) {
 #if STYLE == LAVA_LAMP
@@ -394,7 +395,7 @@ vec3 wavesScene() {
     float v = P.y * vWaveInvH;  // 0 at the top, 1 at the bottom
     vec3 col = mix(pick(0), vWaveWash, v);
     float energyLift = 1.0;
-    if (STYLE == EQ_WAVE || STYLE == EQ_PEAKS) energyLift = 0.3 + 0.9 * energy() + 0.35 * beatPulse() * energy();
+    if (STYLE == EQ_WAVE) energyLift = 0.3 + 0.9 * energy() + 0.35 * beatPulse() * energy();
     if (STYLE == SYNTHWAVE) {
         // The sun's glow (0.35 fading out at 2.5 h) and disc from one distance; the disc yellow
         // at its top, pink where it meets the horizon.
@@ -417,6 +418,14 @@ vec3 wavesScene() {
     // the crest's width across the line is its height within 5 %: no slope is needed.
     float s = vWaveS.x + vWaveS.y * P.x;
     vec3 lineY = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
+#endif
+#if STYLE == EQ_PEAKS
+    // The peaks' lines from the tips of their cells (see peaksPiece): each rises straight from
+    // its base to the tip in the cell's middle and falls back.
+    vec3 tip = vec3(vPeakTips.x, P.x < vPeakEdge ? vPeakTips.y : vPeakTips.z, vPeakTips.w);
+    vec3 toTip = 1.0 - abs(fract(P.x * vec3(1.0 / 40.0, 1.0 / 60.0, 1.0 / 80.0)) - 0.5) * 2.0;
+    vec3 peakBase = vec3(0.35, 0.55, 0.75) * h;
+    vec3 peakY = peakBase + (tip - peakBase) * toTip;
 #endif
 #if STYLE == ABOVE_CLOUDS
     // The clouds' bumps, |sin(P.x / 23 + 1.7 i + 0.2 T)| for line i, from one sine and cosine.
@@ -452,14 +461,10 @@ vec3 wavesScene() {
 #if STYLE == ABOVE_CLOUDS
         y -= 0.12 * h * abs(dot(bumpSC, vec2(cos(1.7 * fi), sin(1.7 * fi))));
 #endif
-        if (STYLE == EQ_PEAKS) {
-            float pitch = 40.0 + 20.0 * fi;
-            int c = int(floor(P.x / pitch));
-            float u = fract(P.x / pitch);
-            float tip = base - amp * (0.8 + 2.5 * rnd(c + i * 77, 1) * (0.5 + 0.5 * wave(T * 0.7 + rnd(c, 2))));
-            y = mix(base, tip, 1.0 - abs(u - 0.5) * 2.0);
-            slope = 3.0;
-        }
+#if STYLE == EQ_PEAKS
+        y = peakY[i];
+        slope = 3.0;
+#endif
         vec3 c = vWaveColor[i];
         float a = 0.55 + 0.15 * fi;
         if (STYLE == PAPER_WAVES || STYLE == HILLS || STYLE == DUNES) {

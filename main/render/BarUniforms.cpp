@@ -127,9 +127,16 @@ int barVertices(int style, int layers, const BarUniforms& u) {
                            is(RenderStyle::rainCity);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
     const bool aquarium = is(RenderStyle::aquarium), underwater = is(RenderStyle::underwater);
-    if (!(plainCity || comet || aurora3d || aquarium || underwater)) return kBarVertices;
+    const bool peaks = is(RenderStyle::eqPeaks);
+    if (!(plainCity || comet || aurora3d || aquarium || underwater || peaks)) return kBarVertices;
     const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
+    // The peaks: a piece for each 40 pt cell across the target, drawn instead of the strips
+    // (see peaksPiece).
+    if (peaks)
+        return kBarVertices +
+               6 * (static_cast<int>(std::floor((left + bar) / 40)) -
+                    static_cast<int>(std::floor(left / 40)) + 1);
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
     if (comet) return kBarVertices + 6 * (cells(30) + 50);
     // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).

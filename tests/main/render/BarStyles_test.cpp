@@ -194,6 +194,7 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::city, 0, "the city with its skyline columns and star quads"},
         {RenderStyle::comet, 0, "the comet with its star and tail quads"},
         {RenderStyle::lava, 1, "the lava's pieces in a pill"},
+        {RenderStyle::eqPeaks, 1, "the peaks' pieces in a pill"},
         {RenderStyle::aurora3d, 0, "the 3D aurora with its star quads"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
@@ -377,6 +378,19 @@ TEST_F(BarStylesTest, PixelStylesDrawWholeArtPixelsOnTheScenesGrid) {
     EXPECT_EQ(pixelStyles, 10);
 }
 
+// The number of pixels left undrawn where a scene drawn in pieces must cover the bar: all over
+// a full bar (shape 0), along a pill's middle row between its ends.
+int holes(const gfx::Image& img, int shape) {
+    const bool pill = shape != 0;
+    const int h = img.height(), w = img.width();
+    const int firstRow = pill ? h / 2 : 0, lastRow = pill ? h / 2 : h - 1;
+    const int inset = pill ? h : 0;
+    int count = 0;
+    for (int y = firstRow; y <= lastRow; ++y)
+        for (int x = inset; x < w - inset; ++x) count += img.pixel(x, y).a != 255;
+    return count;
+}
+
 // The equaliser's bars are quads of their own covering the middle of the scene, the strips
 // the rest: together they leave no pixel undrawn, and the mesh runs on smoothly where they
 // meet (the top row, which no bar reaches, changes by a few levels at most from pixel to
@@ -398,15 +412,9 @@ TEST_F(BarStylesTest, TheEqualisersBarsAndTheStripsUnderThemMeetWithoutASeam) {
     for (const Case& c : cases) {
         const auto img = still(specFor(c.style), c.size, 3, c.shape);
         ASSERT_TRUE(img) << c.what;
-        // The full bar is opaque all over; the pill along its middle row, between its ends.
-        const bool pill = c.shape != 0;
-        const int h = img->height(), w = img->width();
-        const int firstRow = pill ? h / 2 : 0, lastRow = pill ? h / 2 : h - 1;
-        const int inset = pill ? h : 0;
-        for (int y = firstRow; y <= lastRow; ++y)
-            for (int x = inset; x < w - inset; ++x)
-                ASSERT_EQ(img->pixel(x, y).a, 255) << c.what << ": a hole at " << x << ", " << y;
-        if (pill) continue;
+        EXPECT_EQ(holes(*img, c.shape), 0) << c.what;
+        if (c.shape != 0) continue;
+        const int w = img->width();
         int jump = 0, at = 0;
         for (int x = 1; x < w; ++x) {
             const auto a = img->pixel(x - 1, 0), b = img->pixel(x, 0);
@@ -417,6 +425,36 @@ TEST_F(BarStylesTest, TheEqualisersBarsAndTheStripsUnderThemMeetWithoutASeam) {
             }
         }
         EXPECT_LE(jump, 8) << c.what << ": a seam at " << at;
+    }
+}
+
+// eqPeaks draws its scene in pieces of 40 pt cells in the strips' place: they cover the bar
+// from end to end, however wide it is, at either scale and in a pill.
+TEST_F(BarStylesTest, ThePeaksPiecesCoverTheWholeBar) {
+    struct Case {
+        gfx::Size size;
+        double scale;
+        int shape;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{300, 24}, 2, 0, "a short bar"},
+        {{1512, 37}, 2, 0, "a full bar"},
+        {{1203, 24}, 1, 0, "a bar at scale 1 ending within a cell"},
+        {{720, 24}, 2, 1, "a pill, along its middle row"},
+    };
+    for (const Case& c : cases) {
+        auto draw = [&] {
+            return engine->renderStill(specFor(RenderStyle::eqPeaks), c.size, c.scale, 3,
+                                       0.55 * c.size.width, c.shape, 0, 0.5);
+        };
+        auto drawn = draw();
+        if (!drawn) {
+            settle();
+            drawn = draw();
+        }
+        ASSERT_TRUE(drawn) << c.what;
+        EXPECT_EQ(holes(*drawn, c.shape), 0) << c.what;
     }
 }
 

@@ -323,10 +323,11 @@ TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoatInAnItemsPas
     }
 }
 
-// The lava draws three pieces to a strip in place of it; the comet a quad per 30 pt star cell
-// and fifty slices of its tail after the strips, the 3D aurora a quad per 10 pt star cell; the
-// line shape draws no scene.
-TEST(BarUniforms, TheLavaCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
+// The lava draws three pieces to a strip in place of it, eqPeaks a piece for each 40 pt cell
+// across the target in their place; the comet a quad per 30 pt star cell and fifty slices of
+// its tail after the strips, the 3D aurora a quad per 10 pt star cell; the line shape draws no
+// scene.
+TEST(BarUniforms, TheLavaPeaksCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
     struct Case {
         const char* what;
         RenderStyle::Case style;
@@ -338,6 +339,14 @@ TEST(BarUniforms, TheLavaCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
         {"the lava: three pieces for each of the strips", RenderStyle::lava, 0, {3024, 74, 2},
          4 * kBarVertices},
         {"the lava's line shape: the strips alone", RenderStyle::lava, BarLayer::line,
+         {3024, 74, 2}, kBarVertices},
+        {"eqPeaks on 1512 pt: 38 cells of 40 pt, the last one part of a cell",
+         RenderStyle::eqPeaks, 0, {3024, 74, 2}, kBarVertices + 6 * 38},
+        {"eqPeaks in a capsule: the target from 5 pt before the scene, 39 cells",
+         RenderStyle::eqPeaks, BarLayer::capsule, {3024, 74, 2}, kBarVertices + 6 * 39},
+        {"eqPeaks on 1200 pt at scale 1: 30 whole cells and an empty one", RenderStyle::eqPeaks,
+         0, {1200, 24, 1}, kBarVertices + 6 * 31},
+        {"eqPeaks' line shape: the strips alone", RenderStyle::eqPeaks, BarLayer::line,
          {3024, 74, 2}, kBarVertices},
         {"the comet on 1512 pt: 51 star cells and 50 slices", RenderStyle::comet, 0,
          {3024, 74, 2}, kBarVertices + 6 * (51 + 50)},
