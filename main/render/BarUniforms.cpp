@@ -64,6 +64,12 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
     // The equaliser and eqSparks: a quad per bar (see the shader's eqQuad).
     if (is(RenderStyle::equalizer) || is(RenderStyle::eqSparks)) return kBarVertices + 6 * 36;
+    // The firefly forest: a piece for each stretch of 12 pt across the target, one to spare
+    // at each end, drawn in place of the strips (see the shader's fireflyPiece).
+    if (is(RenderStyle::fireflies)) {
+        const float pt = std::max(u.res.x, 0.0f) / std::max(u.res.z, 0.0001f);
+        return kBarVertices + 6 * (static_cast<int>(std::floor(std::min(pt, 65536.0f) / 12)) + 2);
+    }
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
