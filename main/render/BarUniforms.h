@@ -110,7 +110,8 @@ int barLayers(const BarUniforms& u);
 // each star cell and slices of its tail (cometQuad), for the 3D aurora one for each star cell
 // (auroraStarQuad); for the aquarium one for each cell a fish may swim in (waveQuad); for the
 // equaliser and eqSparks one for each of the 36 bars (eqQuad). The lava draws three pieces
-// for each strip in its place (lavaPiece). A few to spare: the shader drops those it has no
+// for each strip in its place (lavaPiece), the firefly forest a piece for each 12 pt stretch
+// of its back row of pines (fireflyPiece). A few to spare: the shader drops those it has no
 // use for.
 int barVertices(int style, int layers, const BarUniforms& u);
 
