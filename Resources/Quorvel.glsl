@@ -163,6 +163,7 @@ layout(std140) uniform BarUniforms {
 #define L_VEIL 4096
 #define L_DAYTINT 8192
 #define L_ART 16384
+#define L_ITEMS 32768
 
 // Scene families: which fallback scene each style is a variant of.
 #define IS_PIXEL (STYLE == PX_CITY || STYLE == PX_SUNSET || STYLE == PX_FOREST || \
@@ -185,11 +186,13 @@ layout(std140) uniform BarUniforms {
 // The city styles drawn per device pixel, whose stars and masts come as quads of their own
 // (see cityQuad).
 #define CITY_QUADS (STYLE == CITY || STYLE == NIGHT_CITY || STYLE == RAIN_CITY)
-// The night styles drawn per device pixel, which take the shooting star from its trail's
-// coordinates at the vertices (see starTriangle); and the one whose stars come as triangles of
-// their own, the starfield: the scenes built over it cost so much a block that the blocks the
-// stars' triangles shade once more cost more than hashing the stars' cells at every pixel.
+// The night styles drawn per device pixel, whose shooting star the items pass draws in pieces
+// of its own over the strips, from its trail's coordinates at the vertices (SHOT_PIECES, see
+// shotPiece): the strips' pipeline has none of it. And the one whose stars come as triangles
+// of their own, the starfield: the scenes built over it cost so much a block that the blocks
+// the stars' triangles shade once more cost more than hashing the stars' cells at every pixel.
 #define NIGHT_SHOTS (FAM_STARS && !IS_PIXEL)
+#define SHOT_PIECES (NIGHT_SHOTS && HAS(L_ITEMS))
 #define STAR_TRIANGLES (STYLE == STARFIELD)
 #define FAM_SUNSET (STYLE == SUNSET_SEA || STYLE == BEACH || STYLE == MIAMI || \
     STYLE == GOLDEN_SUNSET || STYLE == CALM_SEA)
@@ -226,6 +229,12 @@ layout(std140) uniform BarUniforms {
 #define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK)
 #define COLUMNS (MESH_COLUMNS || WAVE_COLUMNS || FAM_AURORA || FLOW_COLUMNS || PAL_COLUMNS || \
     HAS(L_GLOW))
+// The styles that take values depending on the device column alone (ridge lines and the
+// like, too fine for the strips) from their column profile: a texture as wide as the target and
+// PROFILE_ROWS rows tall, worked out once a frame by the same style's L_ART pipeline (see
+// profilePass) and read at the pixel's column (see profileAt).
+#define COLUMN_PROFILE (STYLE == MOUNTAINS)
+#define PROFILE_ROWS 4
 
 // The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
 // [0, 1) for the same three integers. Used where the program's element numbers are known: the
@@ -412,7 +421,7 @@ flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
 // The star a triangle shows: its centre (points), its edge (see starTriangle) and brightness.
 flat out vec4 vStar;
 #endif
-#if NIGHT_SHOTS
+#if SHOT_PIECES
 // Linear over the bar, scaled as the fragment stage takes it: the pixel's place along the
 // shooting star's trail from the tail's end and across it (far off while it rests); flat: the
 // shooting star's numbers.
@@ -1956,23 +1965,27 @@ vec4 starOfCell(int k, float h, float t) {
 // behind the pixel times y (d the distance from the trail in units of √(1.4 AA) points), and
 // the head's glow (0.9 (1 − d² / 25 pt²)², as (0.949 − w d²)²) from d, the distance from the
 // head in the same units; x: the trail's length in them.
+// By day the time-of-day styles dim their stars and have no shooting star.
+bool starsByDay() {
+#if FAM_TOD
+    float arc = sunArcNow();
+    return arc > 0.0 && arc < 1.0;
+#else
+    return false;
+#endif
+}
+
+#if STAR_TRIANGLES
 void starTriangle(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
-    // By day the time-of-day styles dim their stars and have no shooting star.
-    bool day = false;
-#if FAM_TOD
-    float arc = sunArcNow();
-    day = arc > 0.0 && arc < 1.0;
-#endif
-#if STAR_TRIANGLES
     vStar = vec4(-1e4, -1e4, 0.0, 0.0);
     int q = gl_VertexID / 3 - 2 * kStrips;
     if (q >= 0) {
         vec4 box = vec4(0.0);
         if (q < int(floor(w / 9.0)) + 1) {
             vec4 s = starOfCell(q, h, t);
-            vStar = vec4(s.xy, 0.5 + s.z * scale, s.w * (day ? 0.15 : 1.0));
+            vStar = vec4(s.xy, 0.5 + s.z * scale, s.w * (starsByDay() ? 0.15 : 1.0));
             // Around the star: its radius and its edge (half a device pixel); a pixel whose
             // centre lies on that box's side or beyond is none of the star's.
             float reach = s.z + 0.5 / scale, cell = 9.0 * float(q);
@@ -1985,18 +1998,36 @@ void starTriangle(inout float xPixels, inout vec2 span) {
         vec2 stretch = vec2(corner == 1 ? 2.0 : 0.0, corner == 2 ? 2.0 : 0.0);
         shapeCorner(box.xy + stretch * (box.zw - box.xy), box, xPixels, span);
     }
+}
 #endif
-    vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
-    // The shooting star: one a second long in every five-second period, from a place of its
-    // own.
+
+#if SHOT_PIECES
+// The shooting star, one a second long in every five-second period from a place of its own,
+// drawn by the items pass over the strips: the box about its trail (reaching 2 pt beyond it)
+// and its head's glow (5.5 pt), cut to the scene, in pieces, one for each column strip it
+// crosses (sixteen at most: the last takes what is left), so that each piece takes the values
+// of its strip. The fragment stage's units for the star ride on the vertices.
+void shotPiece(inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    float w = frame.z, h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
     float period = floor(t / 5.0), p = t - 5.0 * period;
     vec2 head = vec2(H(int(period), 7) * 0.7 * w + 0.1 * w + 180.0 * p, 0.9 * h * p);
     vec2 way = vec2(70.0, 0.4 * h);
+    vec4 box = vec4(min(head - way - 2.0, head - 5.5), head + 5.5);
+    box = vec4(max(box.xy, vec2(0.0)), min(box.zw, vec2(w, h)));
+    if (p >= 1.0 || starsByDay()) box = vec4(0.0);
+    float sw = stripWidth() / scale, first = floor((box.x + frame.x) / sw);
+    int q = gl_VertexID / 6;
+    float x0 = max(box.x, (first + float(q)) * sw - frame.x);
+    float x1 = q == 15 ? box.z : min(box.z, (first + float(q) + 1.0) * sw - frame.x);
+    quadCorner(vec4(x0, box.y, x1, box.w), xPixels, span);
+    vec2 corner = vec2(gl_Position.x + 1.0, 1.0 - gl_Position.y) * 0.5 * U_RES.xy / scale - frame.xy;
     float len = length(way), unit = sqrt(scale / 1.4);
     vShootK = vec4(len * unit, 0.95 / (len * unit), 0.5 + 0.35 * scale, 0.9486833 * 0.04 / (unit * unit));
     vec2 rel = (corner - head + way) * (unit / len);
-    vShootAt = p < 1.0 && !day ? vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x))) : vec2(-1e4, 1e4);
+    vShootAt = vec2(dot(rel, way), dot(rel, vec2(-way.y, way.x)));
 }
+#endif
 #endif
 
 #if STYLE == LAVA
@@ -2206,8 +2237,11 @@ void bar_vertex() {
 #if CITY_QUADS
     cityQuad(xPixels, span);
 #endif
-#if NIGHT_SHOTS
+#if STAR_TRIANGLES && !HAS(L_ITEMS)
     starTriangle(xPixels, span);
+#endif
+#if SHOT_PIECES
+    shotPiece(xPixels, span);
 #endif
 #if FAM_SUNSET
     sunsetQuad(xPixels, span);
@@ -2389,7 +2423,7 @@ flat in vec3 vSky[3];
 #if STAR_TRIANGLES
 flat in vec4 vStar;
 #endif
-#if NIGHT_SHOTS
+#if SHOT_PIECES
 LINEAR_IN_SCREEN in vec2 vShootAt;
 flat in vec4 vShootK;
 #endif
@@ -2586,8 +2620,9 @@ flat in vec3 vLampWaxLine0, vLampWaxLine1;
 #define U_MISC vec4(vBarFlags.z, f[16].yz, vBarFlags.w)
 out vec4 fragColor;
 uniform sampler2D prevTex;
-#if IS_PIXEL && !HAS(L_ART)
-// The pixel styles' art, one texel per art pixel, drawn by the same style's L_ART pipeline.
+#if (IS_PIXEL || COLUMN_PROFILE) && !HAS(L_ART)
+// The pixel styles' art, one texel per art pixel, or a style's column profile, drawn by the
+// same style's L_ART pipeline.
 uniform sampler2D sceneTex;
 #endif
 
@@ -2941,6 +2976,47 @@ float ridge(float x, float scale, int octave) {
     return n;
 }
 
+#if COLUMN_PROFILE
+// The style's values of row `row` at the column P.x (given with the scene's frame S): four
+// values of 0…1, kept to 8 bits each (a value that needs more spreads over two lanes, see
+// profileWide).
+vec4 columnProfile(int row);
+
+#if HAS(L_ART)
+// The column profile's pass: texel (i, row) holds the style's values of `row` for the column
+// of device pixels i, worked out at the column's middle as the bar's pass sees it.
+void profilePass(vec2 bar) {
+    S = bar;
+    vec2 origin = vec2(0.0);
+#if HAS(L_CAPSULE)
+    origin = vec2(5.0, 2.5);
+    S = max(bar - vec2(10.0, 5.0), vec2(1.0));
+#endif
+    P = vec2(gl_FragCoord.x * vFrame.x, 0.0) - origin;
+    fragColor = columnProfile(int(gl_FragCoord.y));
+}
+
+// The profile's own pass has its values at hand.
+vec4 profileAt(int row) {
+    return columnProfile(row);
+}
+#else
+// Row `row` of the column profile at this pixel's column.
+vec4 profileAt(int row) {
+    return texelFetch(sceneTex, ivec2(int(gl_FragCoord.x), row), 0);
+}
+#endif
+
+// A value of 0…1 to 16 bits over two lanes of a profile texel (high byte, low byte), and back.
+vec2 profileWide(float v) {
+    float n = floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5), hi = floor(n * (1.0 / 256.0));
+    return vec2(hi, n - 256.0 * hi) * (1.0 / 255.0);
+}
+float profileWide(vec2 bytes) {
+    return dot(bytes, vec2(255.0 * 256.0 / 65535.0, 255.0 / 65535.0));
+}
+#endif
+
 // ---------------------------------------------------------------------------------------
 // Scene families, in two parts
 // ---------------------------------------------------------------------------------------
@@ -3194,7 +3270,10 @@ void bar_fragment() {
     AA = vFrame.x;
     AAI = vLayerK.x;
     sceneAlpha = 1.0;
-#if HAS(L_ART)
+#if HAS(L_ART) && COLUMN_PROFILE
+    profilePass(bar);
+    return;
+#elif HAS(L_ART)
     artPass(bar);
     return;
 #endif

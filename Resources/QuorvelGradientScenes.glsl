@@ -33,6 +33,18 @@ float fbmSpread(float n) {
     return 0.5 + 0.738 * (n - 0.5);
 }
 
+#if STYLE == MOUNTAINS
+// The mountains' three ridge lines, 0…1 along the bar, back to front (a step of 1/255 of a
+// ridge is a seventh of a pixel at most).
+float mountainRidge(int k) {
+    float fk = float(k);
+    return ridge(P.x + fk * 97.0, 0.012 + 0.008 * fk, 2);
+}
+vec4 columnProfile(int row) {
+    return vec4(mountainRidge(0), mountainRidge(1), mountainRidge(2), 0.0);
+}
+#endif
+
 // Liquid: the mesh gradient, and the many styles that dress it.
 vec3 liquidScene() {
     vec2 uv = P * vLiquidInvS;
@@ -73,13 +85,17 @@ vec3 liquidScene() {
         over(col, vec3(1.0, 0.85, 0.6), glow(P, vec2(0.2 * S.x, 0.3 * h), 1.6 * h, 0.35));
         over(col, col * 0.6, smoothstep(0.8 * h, h, P.y));
     } else if (STYLE == MOUNTAINS) {
+#if STYLE == MOUNTAINS
+        // The ridge lines from the column profile (see columnProfile).
+        vec3 ridges = profileAt(0).xyz;
         for (int k = 0; k < 3; ++k) {
             float fk = float(k);
-            float top = h * (0.25 + 0.2 * fk) + h * (0.5 - 0.1 * fk) * ridge(P.x + fk * 97.0, 0.012 + 0.008 * fk, 2);
+            float top = h * (0.25 + 0.2 * fk) + h * (0.5 - 0.1 * fk) * ridges[k];
             // The ridge's rock colour is mixed once a frame (see frameColors); its cover is
             // within 0…1 already.
             col = mix(col, vFramePal[k], fill(top - P.y));
         }
+#endif
     } else if (STYLE == GLASS_DROPS) {
         vec2 cell = vec2(12.0, 9.0);
         vec2 c = floor(P / cell);

@@ -104,7 +104,7 @@ vec3 starfieldScene() {
     // vNightGlow.z).
     float glow = max(0.0, 0.35 - abs(P.x - vNightGlow.y) * vNightGlow.z);
     col += (c2 - col) * glow;
-#if STAR_TRIANGLES
+#if STAR_TRIANGLES && !HAS(L_ITEMS)
     // The star of the pixel's cell, from its triangle (none outside them); see starTriangle.
     float stars = clamp(vStar.z - length(P - vStar.xy) * AAI, 0.0, 1.0) * vStar.w;
 #else
@@ -113,11 +113,11 @@ vec3 starfieldScene() {
     float starsOn = tod && arc > 0.0 && arc < 1.0 ? 0.15 : (STYLE == PX_NEON_RAIN ? 0.3 : 1.0);
     float stars = starsOn * nightStars(h);
 #endif
-#if NIGHT_SHOTS
-    // The shooting star (while it rests the pixel lies far off its trail; see starTriangle for
-    // the units): the trail's edge from the squared distance to it ((d² − 0.7²) / 1.4 being
-    // d − 0.7 near it), brightening from the tail's end to the head; the head's glow, 1 − d / 5
-    // for d < 5 by (1 − d² / 25)² (within 0.08, and no root).
+#if SHOT_PIECES
+    // The shooting star, drawn over the strips by its pieces (see shotPiece for the units):
+    // the trail's edge from the squared distance to it ((d² − 0.7²) / 1.4 being d − 0.7 near
+    // it), brightening from the tail's end to the head; the head's glow, 1 − d / 5 for d < 5
+    // by (1 − d² / 25)² (within 0.08, and no root).
     vec2 at = vShootAt;
     float beyond = at.x - clamp(at.x, 0.0, vShootK.x), ahead = at.x - vShootK.x;
     float across = at.y * at.y;
@@ -125,7 +125,7 @@ vec3 starfieldScene() {
     float g = max(0.0, 0.9486833 - vShootK.w * (across + ahead * ahead));
     float shot = max(trail, g * g);
 #else
-    float shot = 0.0;  // none in the neon rain
+    float shot = 0.0;  // none under the strips, none in the neon rain
 #endif
     // The stars and the shooting star, both white over the wash, laid on at once.
     screenWhite(col, stars + shot - stars * shot);

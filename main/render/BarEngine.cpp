@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "main/infra/Log.h"
+#include "main/model/RenderStyle.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -209,6 +210,31 @@ bool encodeReaching(gpu::CommandBuffer& buffer, const gpu::RenderPass& given, in
     return buffer.encode(pass);
 }
 
+// Whether the pipeline of `style` with `layers` is followed by an items pass (barItemVertices).
+bool hasItemsPass(int style, int layers) {
+    return (layers & BarLayer::items) == 0 && barItemVertices(style, layers) > 0;
+}
+
+// The size of the texture a style's L_ART pass draws. A pixel style's art: one texel per art
+// pixel of the scene, worked out as the shader does (artPixel), and one more each way to
+// spare. Any other style's is its column profile: one texel per device column of the target,
+// kProfileRows of them.
+std::pair<int, int> artSize(int style, int layers, const BarUniforms& u, int targetWidth) {
+    const auto& all = RenderStyle::allCases();
+    const bool pixel = std::any_of(all.begin(), all.end(), [style](RenderStyle s) {
+        return s.index() == style && s.isPixel();
+    });
+    if (!pixel) return {targetWidth, kProfileRows};
+    const float scale = std::max(u.res.z, 0.0001f);
+    float w = u.res.x / scale, h = u.res.y / scale;
+    if ((layers & BarLayer::capsule) != 0) {
+        w = std::max(w - 10.0f, 1.0f);
+        h = std::max(h - 5.0f, 1.0f);
+    }
+    const float px = std::max(1.0f, std::floor(h / 15.0f + 0.5f));
+    return {static_cast<int>(std::floor(w / px)) + 2, static_cast<int>(std::floor(h / px)) + 2};
+}
+
 }  // namespace
 
 std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
@@ -223,6 +249,7 @@ std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) 
     if (it->second->readsTexture1() && (layers & BarLayer::art) == 0 &&
         !pipeline(index, artLayers(layers)))
         return nullptr;
+    if (hasItemsPass(index, layers) && !pipeline(index, layers | BarLayer::items)) return nullptr;
     return it->second;
 }
 
@@ -231,33 +258,37 @@ bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pas
         pass.uniformSize != sizeof(BarUniforms))
         return (pass.pipeline == nullptr || !pass.pipeline->readsTexture1()) && buffer.encode(pass);
     const int maxViewport = device_ ? device_->maxViewportSize() : 0;
-    if (!pass.pipeline->readsTexture1()) return encodeReaching(buffer, pass, maxViewport);
-    const auto art = pipelines_.find({pass.pipeline->style(), artLayers(pass.pipeline->layers())});
-    if (art == pipelines_.end()) return false;
-    // One texel per art pixel of the scene, worked out as the shader does (artPixel), and one
-    // more each way to spare.
-    const auto& u = *static_cast<const BarUniforms*>(pass.uniforms);
-    const float scale = std::max(u.res.z, 0.0001f);
-    float w = u.res.x / scale, h = u.res.y / scale;
-    if ((pass.pipeline->layers() & BarLayer::capsule) != 0) {
-        w = std::max(w - 10.0f, 1.0f);
-        h = std::max(h - 5.0f, 1.0f);
+    const int style = pass.pipeline->style(), layers = pass.pipeline->layers();
+    const auto& block = *static_cast<const BarUniforms*>(pass.uniforms);
+    // The items pass, drawn over the bar's once it is done.
+    const gpu::RenderPipeline* items = nullptr;
+    if (hasItemsPass(style, layers)) {
+        const auto it = pipelines_.find({style, layers | BarLayer::items});
+        if (it == pipelines_.end()) return false;
+        items = it->second.get();
     }
-    const float px = std::max(1.0f, std::floor(h / 15.0f + 0.5f));
-    const int cols = static_cast<int>(std::floor(w / px)) + 2;
-    const int rows = static_cast<int>(std::floor(h / px)) + 2;
-    if (!artTex_ || artTex_->width() != cols || artTex_->height() != rows)
-        artTex_ = device_->makeTexture(cols, rows);
-    if (!artTex_) return false;
-    gpu::RenderPass artPass = pass;
-    artPass.target = artTex_.get();
-    artPass.clear = false;
-    artPass.pipeline = art->second.get();
-    artPass.texture1 = nullptr;
     gpu::RenderPass barPass = pass;
-    barPass.texture1 = artTex_.get();
-    return encodeReaching(buffer, artPass, maxViewport) &&
-           encodeReaching(buffer, barPass, maxViewport);
+    if (pass.pipeline->readsTexture1()) {
+        const auto art = pipelines_.find({style, artLayers(layers)});
+        if (art == pipelines_.end()) return false;
+        const auto [cols, rows] = artSize(style, layers, block, pass.target->width());
+        if (!artTex_ || artTex_->width() != cols || artTex_->height() != rows)
+            artTex_ = device_->makeTexture(cols, rows);
+        if (!artTex_) return false;
+        gpu::RenderPass artPass = pass;
+        artPass.target = artTex_.get();
+        artPass.clear = false;
+        artPass.pipeline = art->second.get();
+        artPass.texture1 = nullptr;
+        if (!encodeReaching(buffer, artPass, maxViewport)) return false;
+        barPass.texture1 = artTex_.get();
+    }
+    if (!encodeReaching(buffer, barPass, maxViewport)) return false;
+    if (items == nullptr) return true;
+    gpu::RenderPass itemsPass = barPass;
+    itemsPass.clear = false;
+    itemsPass.pipeline = items;
+    return encodeReaching(buffer, itemsPass, maxViewport);
 }
 
 void BarEngine::compile(Key key) {
@@ -298,9 +329,12 @@ void BarEngine::finishCompile(Key key, int generation,
     const std::string name = std::to_string(key.first) +
                              (key.second != 0 ? "+" + std::to_string(key.second) : std::string());
     if (pipeline) {
-        // A pixel style draws its art in a pass of its own: compiled right after.
+        // A pixel style draws its art in a pass of its own (a profiled style its profile):
+        // compiled right after.
         if (pipeline->readsTexture1() && (key.second & BarLayer::art) == 0)
             compile({key.first, artLayers(key.second)});
+        // So do a style's items.
+        if (hasItemsPass(key.first, key.second)) compile({key.first, key.second | BarLayer::items});
         pipelines_[key] = std::move(pipeline);
         char line[96];
         std::snprintf(line, sizeof line, "engine: style %s ready in %.0f ms", name.c_str(), ms);

@@ -81,14 +81,16 @@ class BarEngine {
     // frame's block; each set of layers is a pipeline of its own, since a software device pays
     // for switched-off code as if it ran); none while it compiles (the first lookup starts the
     // compilation), for a minute after a failed compilation, or without a library. A pixel
-    // style's pipeline is given only once its art pass (BarLayer::art) is ready too. Never
-    // blocks.
+    // style's or a profiled style's pipeline is given only once its art pass (BarLayer::art) is
+    // ready too, and one with an items pass once that is (BarLayer::items). Never blocks.
     std::shared_ptr<gpu::RenderPipeline> pipeline(int index, int layers = 0);
     // Encodes one bar into `pass.target` with a pipeline pipeline() gave: for a pixel style its
-    // art first, one texel per art pixel, into a texture the engine keeps, then the bar, which
-    // reads it as texture 1. Each pass draws the vertices its style needs (barVertices) into a
-    // viewport reaching clipReach target heights beyond the target, so that no strip is
-    // clipped. False when a pass could not be encoded.
+    // art first, one texel per art pixel, and for a style with a column profile the profile,
+    // one texel per device column (kProfileRows rows), into a texture the engine keeps; then
+    // the bar, which reads it as texture 1; then, for a style with an items pass
+    // (barItemVertices), its items over the bar. Each pass draws the vertices its style needs
+    // (barVertices) into a viewport reaching clipReach target heights beyond the target, so
+    // that no strip is clipped. False when a pass could not be encoded.
     bool encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass);
     bool isPending(int index, int layers = 0) const { return pending_.count({index, layers}) != 0; }
     std::size_t pendingCount() const { return pending_.size(); }
@@ -174,7 +176,7 @@ class BarEngine {
     base::TimerHandle timer_;
     int generation_ = 0;
     std::map<Key, double> failedAt_;
-    // The pixel styles' art (encodeBar), kept while its size stays.
+    // The pixel styles' art or a style's column profile (encodeBar), kept while its size stays.
     std::shared_ptr<gpu::Texture> artTex_;
     // gpuMilliseconds's target and blank input, reused while the size stays.
     std::shared_ptr<gpu::Texture> benchTarget_;

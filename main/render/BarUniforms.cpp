@@ -57,7 +57,20 @@ int clipReach(int targetHeight, int maxViewport) {
     return std::clamp((maxViewport / targetHeight - 1) / 2, 0, kClipReach);
 }
 
+int barItemVertices(int style, int layers) {
+    if ((layers & (BarLayer::line | BarLayer::art)) != 0) return 0;
+    using enum RenderStyle::Case;
+    // The night family, less the pixel style among them (the shader's NIGHT_SHOTS).
+    static constexpr RenderStyle::Case kShootingStar[] = {
+        starfield, moon, fogForest, rainForest, castles, comets, todValley,
+        todWindow, todDial, orbit, fjord, jellyfish};
+    const bool shot = std::any_of(std::begin(kShootingStar), std::end(kShootingStar),
+                                  [style](RenderStyle::Case c) { return RenderStyle(c).index() == style; });
+    return shot ? 16 * 6 : 0;
+}
+
 int barVertices(int style, int layers, const BarUniforms& u) {
+    if ((layers & BarLayer::items) != 0) return barItemVertices(style, layers & ~BarLayer::items);
     const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
     // The lava: three pieces to a strip, drawn instead of it (see the shader's lavaPiece).
     if (is(RenderStyle::lava) && (layers & BarLayer::line) == 0) return 4 * kBarVertices;

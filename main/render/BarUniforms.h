@@ -69,6 +69,11 @@ struct BarUniforms {
 // each and works out what depends on the column alone at the strips' edges.
 inline constexpr int kBarVertices = 32 * 6;
 
+// The rows of a style's column profile: values that depend on the device column alone, worked
+// out once a frame by the style's art pass into a texture as wide as the target (the shader's
+// COLUMN_PROFILE styles), which the bar's pass reads at each pixel's column.
+inline constexpr int kProfileRows = 4;
+
 // How far, in target heights above and below the target, a bar pass's viewport reaches, so
 // that the column strips, which run that far beyond the target, are never clipped: a software
 // rasteriser without a guard band cuts clipped triangles into fans whose new edges cross the
@@ -97,6 +102,10 @@ inline constexpr int dayTint = 8192;    // a theme's day tint (of some chroma)
 // Not a layer: the pass that draws a pixel style's art, one texel per art pixel, which the
 // style's pipeline then reads (see BarEngine::encodeBar).
 inline constexpr int art = 16384;
+// Not a layer: the pass that draws a style's small passing items over the bar once its strips
+// are drawn, each as pieces of its own whose pixels are shaded with the item and the scene
+// under it, so that the strips need no code for the item at all (see BarEngine::encodeBar).
+inline constexpr int items = 32768;
 }  // namespace BarLayer
 int barLayers(const BarUniforms& u);
 
@@ -113,7 +122,14 @@ int barLayers(const BarUniforms& u);
 // for each strip in its place (lavaPiece), the firefly forest a piece for each 12 pt stretch
 // of its back row of pines (fireflyPiece). A few to spare: the shader drops those it has no
 // use for.
+// With BarLayer::items: the vertices of the style's items pass (barItemVertices).
 int barVertices(int style, int layers, const BarUniforms& u);
+
+// The vertices of the items pass of scene `style` with `layers` (without the items bit), 0
+// when it has none: for the night scenes drawn per device pixel, sixteen quads for the pieces
+// of the shooting star's trail and head, one for each column strip it crosses (the shader's
+// shotPiece).
+int barItemVertices(int style, int layers);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette);

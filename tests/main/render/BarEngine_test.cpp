@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "main/model/RenderStyle.h"
 #include "main/render/BarEngine.h"
 #include "platform/base/Bundle.h"
 #include "tests/main/render/EngineFixture.h"
@@ -62,15 +63,31 @@ TEST_F(BarEngineTest, TwoLookupsBeforeTheCompilationEndsQueueOne) {
     writeSource(shaderSource());
     BarEngine& e = makeEngine();
     settle();
-    EXPECT_EQ(e.pipeline(5), nullptr);
-    EXPECT_EQ(e.pipeline(5), nullptr);
-    EXPECT_TRUE(e.isPending(5));
+    EXPECT_EQ(e.pipeline(6), nullptr);
+    EXPECT_EQ(e.pipeline(6), nullptr);
+    EXPECT_TRUE(e.isPending(6));
     EXPECT_EQ(e.pendingCount(), 1u);
     settle();
-    EXPECT_FALSE(e.isPending(5));
-    EXPECT_NE(e.pipeline(5), nullptr);
-    EXPECT_EQ(logCount("engine: style 5 ready in "), 1);
+    EXPECT_FALSE(e.isPending(6));
+    EXPECT_NE(e.pipeline(6), nullptr);
+    EXPECT_EQ(logCount("engine: style 6 ready in "), 1);
     EXPECT_EQ(updated, 2);  // the library, then the style
+}
+
+// The starfield draws its shooting star in an items pass: its pipeline is given once the
+// items' pipeline, compiled right after it, is ready too.
+TEST_F(BarEngineTest, AStyleWithAnItemsPassIsGivenOnceItsItemsAreReady) {
+    writeSource(shaderSource());
+    BarEngine& e = makeEngine();
+    settle();
+    const int starfield = RenderStyle(RenderStyle::starfield).index();
+    const std::string items = std::to_string(starfield) + "+" + std::to_string(BarLayer::items);
+    EXPECT_EQ(e.pipeline(starfield), nullptr);
+    settle();
+    EXPECT_EQ(logCount("engine: style " + std::to_string(starfield) + " ready in "), 1);
+    EXPECT_EQ(logCount("engine: style " + items + " ready in "), 1);
+    EXPECT_NE(e.pipeline(starfield), nullptr);
+    EXPECT_EQ(updated, 3);  // the library, the style, its items
 }
 
 TEST_F(BarEngineTest, AFailedStyleWaitsAMinuteBeforeTheNextAttempt) {

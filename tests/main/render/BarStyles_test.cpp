@@ -252,6 +252,12 @@ TEST_F(BarStylesTest, EveryStyleLinksWithEveryLayerOverItsScene) {
             (*library)->makePipeline("bar_vertex", "bar_fragment", style.index(), every);
         EXPECT_TRUE(pipeline) << style.rawValue() << " does not link with every layer on: "
                               << (pipeline ? "" : pipeline.error().substr(0, 300));
+        // Nor does the pass drawing its items over it, where it has one.
+        if (barItemVertices(style.index(), every) == 0) continue;
+        auto items = (*library)->makePipeline("bar_vertex", "bar_fragment", style.index(),
+                                              every | BarLayer::items);
+        EXPECT_TRUE(items) << style.rawValue() << "'s items do not link with every layer on: "
+                           << (items ? "" : items.error().substr(0, 300));
     }
 }
 
@@ -661,6 +667,54 @@ TEST_F(BarStylesTest, TheAquariumsFishShowAllAlongAWideBar) {
         EXPECT_GE(differing[static_cast<std::size_t>(i)], 150) << "few fish in part " << i;
         EXPECT_LT(differing[static_cast<std::size_t>(i)], partPixels / 6)
             << "the water differs in part " << i;
+    }
+}
+
+// The mountains' front ridge line at x (points along the scene), as the shader works it out:
+// two octaves of value noise from the program's integer hash.
+double frontRidge(double x) {
+    const auto rnd = [](std::int64_t i) {
+        std::uint32_t k = static_cast<std::uint32_t>(i) * 0x9E3779B1u + 7u * 0x85EBCA77u;
+        k ^= k >> 15;
+        k *= 0x2C1B3C6Du;
+        k ^= k >> 12;
+        return static_cast<double>(k >> 8) / 16777216.0;
+    };
+    const auto noise = [&](double v) {
+        const double i = std::floor(v), u = v - i;
+        const auto n = static_cast<std::int64_t>(i);
+        return rnd(n) + (rnd(n + 1) - rnd(n)) * u * u * (3 - 2 * u);
+    };
+    const double v = (x + 194) * 0.028;
+    return 0.7 * noise(v) + 0.3 * noise(v * 2.7 + 13);
+}
+
+// The mountains take their ridge lines from a column profile worked out once a frame: the
+// front ridge's rock stands exactly where its line says, in the full bar and in the pill's
+// inset scene, all along the bar.
+TEST_F(BarStylesTest, TheMountainsRidgesStandWhereTheirLinesSay) {
+    struct Frame {
+        const char* what;
+        int shape;
+        double left, top, height;  // the scene's frame in the still, points
+    };
+    for (const Frame f : {Frame{"full bar", 0, 0, 0, 24}, Frame{"pill", 1, 5, 2.5, 19}}) {
+        const auto img = still(specFor(RenderStyle::mountains), {300, 24}, 3, f.shape);
+        ASSERT_TRUE(img) << f.what;
+        std::vector<gfx::PixelRGBA8> rock, above;
+        for (int px = 60; px < 540; px += 7) {
+            const double x = (px + 0.5) / 2 - f.left;
+            const double line = f.height * (0.65 + 0.3 * frontRidge(x)) + f.top;
+            rock.push_back(img->pixel(px, static_cast<int>((line + 0.75) * 2)));
+            above.push_back(img->pixel(px, static_cast<int>((line - 0.75) * 2)));
+        }
+        const auto near = [](gfx::PixelRGBA8 a, gfx::PixelRGBA8 b) {
+            return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6;
+        };
+        for (std::size_t i = 0; i < rock.size(); ++i) {
+            EXPECT_TRUE(near(rock[i], rock[0])) << f.what << ": the rock is one colour, probe " << i;
+            EXPECT_FALSE(near(above[i], rock[0])) << f.what << ": no rock above its line, probe " << i;
+        }
     }
 }
 

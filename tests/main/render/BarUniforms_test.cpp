@@ -242,6 +242,36 @@ TEST(BarUniforms, TheCityAndTheStarfieldDrawAShapeForEachStar) {
     for (const VerticesCase& c : cases) expectShapes(c, 4);
 }
 
+// The night scenes drawn per device pixel draw their shooting star in an items pass of its own:
+// sixteen quads, one for each column strip its box crosses; no other style or pass has one.
+TEST(BarUniforms, TheNightScenesDrawTheirShootingStarInAnItemsPass) {
+    struct ItemsCase {
+        const char* what;
+        RenderStyle::Case style;
+        int layers;
+        int vertices;
+    };
+    const ItemsCase cases[] = {
+        {"the starfield", RenderStyle::starfield, 0, 96},
+        {"the fog forest in a capsule", RenderStyle::fogForest, BarLayer::capsule, 96},
+        {"a time-of-day style with every layer", RenderStyle::todValley,
+         BarLayer::veil | BarLayer::crossFade | BarLayer::tone, 96},
+        {"the jellyfish, last of the night family", RenderStyle::jellyfish, 0, 96},
+        {"the neon rain is a pixel style: none", RenderStyle::pxNeonRain, 0, 0},
+        {"the line shape draws no scene: none", RenderStyle::moon, BarLayer::line, 0},
+        {"the art pass: none", RenderStyle::starfield, BarLayer::art, 0},
+        {"a city: none", RenderStyle::nightCity, 0, 0},
+        {"a gradient: none", RenderStyle::liquid, 0, 0},
+    };
+    BarUniforms u;
+    u.res = {3024, 74, 2};
+    for (const ItemsCase& c : cases) {
+        const int style = RenderStyle(c.style).index();
+        EXPECT_EQ(barItemVertices(style, c.layers), c.vertices) << c.what;
+        EXPECT_EQ(barVertices(style, c.layers | BarLayer::items, u), c.vertices) << c.what;
+    }
+}
+
 // The sunset styles draw a quad per glint cell, six in each row of two points from 1.5 below
 // the horizon down, seven for the sun's disc and slits, two for the boat, and the beach and
 // miami twenty per palm cell of 220 pt (its trunk's six slices and its fourteen fronds), a few
