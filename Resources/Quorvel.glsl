@@ -214,6 +214,11 @@ layout(std140) uniform BarUniforms {
 // The firefly forest drawn in narrow pieces carrying their pines and fireflies (see
 // fireflyPiece).
 #define FIREFLY_PIECES (STYLE == FIREFLIES && !HAS(L_LINE) && !HAS(L_ART))
+// The jellyfish drawn in pieces, one to each jellyfish's cell (see jellyPiece), but under the
+// glow line, whose colours the column strips carry; the items pass draws the shooting star
+// alone.
+#define JELLY_PIECES (STYLE == JELLYFISH && !HAS(L_LINE) && !HAS(L_ART) && !HAS(L_ITEMS) && \
+    !HAS(L_GLOW))
 // The styles and layers whose flow strip (the palette scrolling along the bar) depends on the
 // column alone, and how fast it scrolls: worked out at the strips' edges.
 #define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
@@ -517,6 +522,12 @@ out vec3 vColumnPal[3];
 // reach across and down (points), and its colour.
 flat out vec4 vLavaBlob[2];
 flat out vec3 vLavaInk[2];
+#endif
+#if JELLY_PIECES
+// The jellyfish of a piece (see jellyPiece): its bell's middle, the scale from points to its
+// radii, its radius (points); its colour and whether it is there (0 or 1).
+flat out vec4 vJelly;
+flat out vec4 vJellyInk;
 #endif
 #if STYLE == FIREFLIES
 // What a piece of the firefly forest shows (see fireflyPiece): its back row's two pines and
@@ -2074,6 +2085,46 @@ void lavaPiece(inout float xPixels, inout vec2 span) {
 }
 #endif
 
+#if JELLY_PIECES
+// The jellyfish are drawn in pieces instead of the one triangle (the engine draws vertices
+// enough, see barVertices): piece q is jellyfish cell q (80 pt) counted from the one at the
+// target's left edge, and carries its jellyfish as flat values (from rnd4(cell, 1)'s bytes:
+// its drift, its bob, its size and its colour), so that the fragment stage hashes no cell.
+// Its edges are moved to the nearest whole 4 × 4 block, by a pixel or two (none at scale 2
+// on a full bar). A piece reaches from the target's top edge to the viewport's bottom, so that
+// no pixel of the target falls to its second triangle (see fireflyPiece).
+void jellyPiece(inout float xPixels, inout vec2 span) {
+    gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    vJelly = vec4(-1e4, -1e4, 1.0, 1.0);
+    vJellyInk = vec4(0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    float cell = floor(-frame.x * (1.0 / 80.0)) + float(q);
+    uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);  // rnd4(cell, 1)'s
+    vec4 jh = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
+    vec2 bell = vec2((cell + 0.5) * 80.0 + 15.0 * wave(fract(0.05 * t) + jh.x),
+                     h * (0.35 + 0.25 * wave(fract(0.08 * t) + jh.y)));
+    // Its radius, and 1 / it as the scene works it out per pixel (see starfieldScene).
+    float r = 0.22 * h * (0.8 + 0.4 * jh.z);
+    vJelly = vec4(bell, 1.0 / (0.22 * h) * (1.25 + jh.z * (0.1666667 * jh.z - 0.5833333)), r);
+    // Its colour: tailPick(w) over the first three colours of the palette's tail at most.
+    int n = clamp(int(U_MISC.x), 1, 6);
+    int tone = int(floor(jh.w * clamp(floor(U_MISC.x) - 1.0, 1.0, 3.0)));
+    vec3 ink = n < 2 ? f[10].rgb : f[11 + min(tone, 2) % (n - 1)].rgb;
+    vJellyInk = vec4(ink + 0.3, (k & 15u) >= 4u ? 1.0 : 0.0);  // fract(16 jh.x) ≥ 0.25
+    vec2 px = clamp(floor((vec2(cell, cell + 1.0) * 80.0 + frame.x) * (scale * 0.25) + 0.5) * 4.0,
+                    0.0, U_RES.x);
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
+    xPixels = right ? px.y : px.x;
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0,
+                       bottom ? -2.0 * clipReach() - 1.0 : 1.0, 0.0, 1.0);
+    if (px.y <= px.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+}
+#endif
+
 #if STYLE == FIREFLIES
 // The firefly forest is drawn in pieces instead of the one triangle (the engine draws vertices
 // enough, see barVertices), each carrying what it shows as flat values, so that the fragment
@@ -2257,6 +2308,9 @@ void bar_vertex() {
 #endif
 #if STYLE == FIREFLIES
     fireflyPiece(xPixels, span);
+#endif
+#if JELLY_PIECES
+    jellyPiece(xPixels, span);
 #endif
 #if EQ_QUADS
     eqQuad(xPixels, span);
@@ -2488,6 +2542,10 @@ in vec3 vColumnPal[3];
 #if STYLE == LAVA
 flat in vec4 vLavaBlob[2];
 flat in vec3 vLavaInk[2];
+#endif
+#if JELLY_PIECES
+flat in vec4 vJelly;
+flat in vec4 vJellyInk;
 #endif
 #if STYLE == FIREFLIES
 flat in vec4 vFlyPine[4];

@@ -262,6 +262,13 @@ vec3 starfieldScene() {
         if (!above) col = mirror + rip;
     } else if (STYLE == JELLYFISH) {
         col *= 0.55;
+#if JELLY_PIECES
+        // The jellyfish of this pixel's piece (see jellyPiece).
+        vec2 q = (P - vJelly.xy) * vJelly.z;
+        float r = vJelly.w;
+        vec3 body = vJellyInk.rgb;
+        float alive = vJellyInk.w;
+#else
         float cell = floor(P.x * (1.0 / 80.0));
         uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);  // rnd4(cell, 1)'s
         vec4 jh = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
@@ -269,6 +276,9 @@ vec3 starfieldScene() {
         float r = 0.22 * h * (0.8 + 0.4 * jh.z);
         // 1 / r without a division: 1 / (0.8 + 0.4 z) to within 0.3 %, 1 / 0.22 h per frame.
         vec2 q = (P - bell) * (vNightK.y * (1.25 + jh.z * (0.1666667 * jh.z - 0.5833333)));
+        vec3 body = jellyColour(jh.w) + 0.3;
+        float alive = (k & 15u) >= 4u ? 1.0 : 0.0;  // fract(16 jh.x) ≥ 0.25
+#endif
         // The bell's distance, and its glow's (a little narrower than round).
         float e = length(q * vec2(0.8, 1.0));
         float dome = fill((e - 1.0) * r) * step(q.y, 0.15);
@@ -279,8 +289,6 @@ vec3 starfieldScene() {
         float strand = abs(fract(q.x * 2.0 + sway) - 0.5);
         float tent = clamp(1.5 - 10.0 * strand, 0.0, 1.0) * clamp(1.0 - 0.25 * q.y, 0.0, 1.0);
         if (!(q.y > 0.0 && abs(q.x) < 1.0)) tent = 0.0;
-        vec3 body = jellyColour(jh.w) + 0.3;
-        float alive = (k & 15u) >= 4u ? 1.0 : 0.0;  // fract(16 jh.x) ≥ 0.25
         col += body * (min(1.0, alive * (0.45 * max(0.0, 1.0 - 0.4 * e) + 0.8 * dome + 0.5 * tent)) * (1.0 - col));
     } else if (STYLE == PX_NEON_RAIN) {
         col *= 0.6;

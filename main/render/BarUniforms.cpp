@@ -77,6 +77,13 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
     // The equaliser and eqSparks: a quad per bar (see the shader's eqQuad).
     if (is(RenderStyle::equalizer) || is(RenderStyle::eqSparks)) return kBarVertices + 6 * 36;
+    // The jellyfish: a piece for each jellyfish's cell of 80 pt across the target, one to
+    // spare at each end, drawn in place of the strips (see the shader's jellyPiece); under the
+    // glow line the strips.
+    if (is(RenderStyle::jellyfish) && (layers & Effect(Effect::glow).bit()) == 0) {
+        const float pt = std::max(u.res.x, 0.0f) / std::max(u.res.z, 0.0001f);
+        return kBarVertices + 6 * (static_cast<int>(std::floor(std::min(pt, 65536.0f) / 80)) + 2);
+    }
     // The firefly forest: a piece for each stretch of 12 pt across the target, one to spare
     // at each end, drawn in place of the strips (see the shader's fireflyPiece).
     if (is(RenderStyle::fireflies)) {

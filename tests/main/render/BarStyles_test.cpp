@@ -194,6 +194,7 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::lava, 1, "the lava's pieces in a pill"},
         {RenderStyle::aurora3d, 0, "the 3D aurora with its star quads"},
         {RenderStyle::fireflies, 1, "the firefly forest's pieces in a pill"},
+        {RenderStyle::jellyfish, 0, "the jellyfish's pieces"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();
@@ -594,6 +595,34 @@ TEST_F(BarStylesTest, TheFireflyForestsPiecesDrawTheWholeBar) {
                 ++differing;
         }
     EXPECT_EQ(differing, 0) << "with the glow line's column strips";
+}
+
+// The jellyfish are drawn in pieces of their own, one to each jellyfish's cell (see the
+// shader's jellyPiece): every pixel of the bar is drawn, at scale 1, 2 and 3, and in a pill
+// every pixel of its middle.
+TEST_F(BarStylesTest, TheJellyfishPiecesDrawTheWholeBar) {
+    constexpr double kW = 720, kH = 24, kT = 3;
+    for (int shape : {0, 1}) {
+        for (double scale : {2.0, 1.0, 3.0}) {
+            auto draw = [&] {
+                return engine->renderStill(specFor(RenderStyle::jellyfish), {kW, kH}, scale, kT,
+                                           0.55 * kW, shape, 0, 0.5);
+            };
+            auto img = draw();
+            if (!img) {
+                settle();
+                img = draw();
+            }
+            ASSERT_TRUE(img) << "at scale " << scale;
+            // The pill's middle: 10 pt in from its ends, its middle row.
+            const int y0 = shape == 0 ? 0 : img->height() / 2, y1 = shape == 0 ? img->height() : y0 + 1;
+            const int x0 = shape == 0 ? 0 : static_cast<int>(10 * scale);
+            int undrawn = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < img->width() - x0; ++x) undrawn += img->pixel(x, y).a < 255;
+            EXPECT_EQ(undrawn, 0) << "at scale " << scale << (shape == 0 ? "" : " in a pill");
+        }
+    }
 }
 
 // Whether the palm cell `cell` (220 pt) of the beach and miami has a palm: its hash's top
