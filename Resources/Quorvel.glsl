@@ -217,6 +217,14 @@ layout(std140) uniform BarUniforms {
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
 // The wave styles whose fish or bubbles come as quads of their own (see waveQuad).
 #define WAVE_QUADS (STYLE == AQUARIUM || STYLE == UNDERWATER)
+// The firefly forest drawn in narrow pieces carrying their pines and fireflies (see
+// fireflyPiece).
+#define FIREFLY_PIECES (STYLE == FIREFLIES && !HAS(L_LINE) && !HAS(L_ART))
+// The jellyfish drawn in pieces, one to each jellyfish's cell (see jellyPiece), but under the
+// glow line, whose colours the column strips carry; the items pass draws the shooting star
+// alone.
+#define JELLY_PIECES (STYLE == JELLYFISH && !HAS(L_LINE) && !HAS(L_ART) && !HAS(L_ITEMS) && \
+    !HAS(L_GLOW))
 // The styles and layers whose flow strip (the palette scrolling along the bar) depends on the
 // column alone, and how fast it scrolls: worked out at the strips' edges.
 #define FLOW_COLUMNS (FAM_FLOW || STYLE == INTELLIGENCE || STYLE == AI_GLOW || HAS(L_LINE))
@@ -521,6 +529,22 @@ out vec3 vColumnPal[3];
 // reach across and down (points), and its colour.
 flat out vec4 vLavaBlob[2];
 flat out vec3 vLavaInk[2];
+#endif
+#if JELLY_PIECES
+// The jellyfish of a piece (see jellyPiece): its bell's middle, the scale from points to its
+// radii, its radius (points); its colour and whether it is there (0 or 1).
+flat out vec4 vJelly;
+flat out vec4 vJellyInk;
+#endif
+#if STYLE == FIREFLIES
+// What a piece of the firefly forest shows (see fireflyPiece): its back row's two pines and
+// the front row's pines of the two cells it meets, each where it stands and its tiers as
+// flyPine takes them; the two fireflies of the cells it meets, where each is, how far its
+// glow reaches and its body's alpha; where it passes to the front row's second cell and to the
+// second firefly's, and per frame the fireflies' bodies' edge from d² (B − K d²).
+flat out vec4 vFlyPine[4];
+flat out vec4 vFlyBug[2];
+flat out vec4 vFlySplit;
 #endif
 #if STYLE == RIBBON
 // The ribbons' colours along the bar, each as a line across its strip over P.x.
@@ -1178,10 +1202,12 @@ void frameColors() {
     if (STYLE == ORBIT) vFramePal[0] = mix(pal(0.6), vec3(0.1, 0.25, 0.45), 0.5);  // the land
     if (STYLE == PX_SPACE) vFramePal[0] = pal(0.7);
     if (STYLE == FJORD) vFramePal[0] = mix(vec3(0.2, 1.0, 0.6), tailPal(0.1 * t), 0.35);  // aurora
-    // The fireflies' back and front rows of pines.
+    // The fireflies' back and front rows of pines; how the sky's colour changes from its
+    // middle to its top.
     if (STYLE == FIREFLIES) {
         vFramePal[0] = 0.45 * vPick[1];
         vFramePal[1] = 0.4 * vPick[0];
+        vFramePal[2] = vPick[0] - vPick[1];
     }
     // The forests' back row, their fog and their front row.
     if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
@@ -1251,12 +1277,13 @@ void nightValues() {
                      arc > 0.0 && arc < 1.0 ? 1.0 : 0.0);
 #endif
 #if STYLE == FIREFLIES
-    // The moon's glow, 1 / its radius squared, and its disc, 1 / its diameter and its radius
-    // squared; the phases of the fireflies' drift across and up and of their blink
-    vNightK.yzw = vec3(1.0 / (0.64 * h * h), 1.0 / (0.26 * h), 0.0169 * h * h);
-    // (each with the half of a 256th its byte's phase leaves out) and the moon's place.
-    vNightSun = vec4(fract(0.044 * t), fract(0.1 * t), fract(0.224 * t), 0.0) + 1.0 / 512.0;
-    vNightGlow = vec3(0.6 * w, 0.32 * h, 0.0);
+    // The moon's glow, √0.14 / its radius squared, and its disc's edge from d² (its B − K d²:
+    // d − r by (d² − r²) / 2r, r = 0.13 h); how the sky's colour changes from its middle to
+    // its bottom; the moon's place and 2 / the height.
+    float edge = max(U_RES.z, 0.0001) / (0.26 * h);
+    vNightK.yzw = vec3(0.3741657 / (0.64 * h * h), edge, 0.5 + 0.0169 * h * h * edge);
+    vNightSun.xyz = vPick[2] - vPick[1];
+    vNightGlow = vec3(0.6 * w, 0.32 * h, 2.0 / h);
 #endif
 #if STYLE == JELLYFISH
     // 1 / the bell's radius at its smallest size; the phases of the drift and the bob, and of
@@ -2273,6 +2300,128 @@ void peaksPiece(inout float xPixels, inout vec2 span) {
 }
 #endif
 
+#if JELLY_PIECES
+// The jellyfish are drawn in pieces instead of the one triangle (the engine draws vertices
+// enough, see barVertices): piece q is jellyfish cell q (80 pt) counted from the one at the
+// target's left edge, and carries its jellyfish as flat values (from rnd4(cell, 1)'s bytes:
+// its drift, its bob, its size and its colour), so that the fragment stage hashes no cell.
+// Its edges are moved to the nearest whole 4 × 4 block, by a pixel or two (none at scale 2
+// on a full bar). A piece reaches from the target's top edge to the viewport's bottom, so that
+// no pixel of the target falls to its second triangle (see fireflyPiece).
+void jellyPiece(inout float xPixels, inout vec2 span) {
+    gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    vJelly = vec4(-1e4, -1e4, 1.0, 1.0);
+    vJellyInk = vec4(0.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float h = frame.w, t = U_TIME.x, scale = max(U_RES.z, 0.0001);
+    float cell = floor(-frame.x * (1.0 / 80.0)) + float(q);
+    uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);  // rnd4(cell, 1)'s
+    vec4 jh = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
+    vec2 bell = vec2((cell + 0.5) * 80.0 + 15.0 * wave(fract(0.05 * t) + jh.x),
+                     h * (0.35 + 0.25 * wave(fract(0.08 * t) + jh.y)));
+    // Its radius, and 1 / it as the scene works it out per pixel (see starfieldScene).
+    float r = 0.22 * h * (0.8 + 0.4 * jh.z);
+    vJelly = vec4(bell, 1.0 / (0.22 * h) * (1.25 + jh.z * (0.1666667 * jh.z - 0.5833333)), r);
+    // Its colour: tailPick(w) over the first three colours of the palette's tail at most.
+    int n = clamp(int(U_MISC.x), 1, 6);
+    int tone = int(floor(jh.w * clamp(floor(U_MISC.x) - 1.0, 1.0, 3.0)));
+    vec3 ink = n < 2 ? f[10].rgb : f[11 + min(tone, 2) % (n - 1)].rgb;
+    vJellyInk = vec4(ink + 0.3, (k & 15u) >= 4u ? 1.0 : 0.0);  // fract(16 jh.x) ≥ 0.25
+    vec2 px = clamp(floor((vec2(cell, cell + 1.0) * 80.0 + frame.x) * (scale * 0.25) + 0.5) * 4.0,
+                    0.0, U_RES.x);
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
+    xPixels = right ? px.y : px.x;
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0,
+                       bottom ? -2.0 * clipReach() - 1.0 : 1.0, 0.0, 1.0);
+    if (px.y <= px.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+}
+#endif
+
+#if STYLE == FIREFLIES
+// The firefly forest is drawn in pieces instead of the one triangle (the engine draws vertices
+// enough, see barVertices), each carrying what it shows as flat values, so that the fragment
+// stage hashes no cell. The back row (forestRow(12, h, 0.5 h, 0.9 h, 1, 81)) shows at a pixel
+// the pines of the two cells whose middles are either side of it: piece q is the stretch from
+// the middle of cell b to that of cell b + 1, counted from the one at the target's left edge,
+// and carries those two. It meets at most two cells of the front row (pineCells(25, h + 1,
+// 0.35 h, 0.85 h, 0.65, 84)) and of the fireflies (one a 28 pt cell, each within its own), and
+// carries both of each. Its edges are moved to the nearest whole 4 × 4 block, by a pixel or
+// two: the back row's pines reach no nearer than 0.2 pitch (2.4 pt) to the next stretch (each
+// stands within 0.2 … 0.8 of its cell and reaches at most 0.374 · 1.32 = 0.494 pitch each
+// side). A piece reaches from the target's top edge to the viewport's bottom: its diagonal
+// leaves the target's rows within half a pixel of its right edge, so that no pixel of the
+// target and no block of them falls to its second triangle.
+//
+// The pine of a row's cell c, as forestRow and pineCells work it out from the cell's hash (x
+// where it stands, th how tall, bw its base's width, pushed far off when it is left out), for
+// flyPine: its x; rel / 0.28 − 1.7857 (rel = 1 + (y − ground) / th, 0 at the apex, 1 on the
+// ground) as a line over y; and the lowest tier's bw · 0.45 · 0.28.
+vec4 fireflyPine(float c, float pitch, float place, float spread, float widest, float ground,
+                 float hMin, float hMax, float keep, int seed) {
+    uint k = mixBits(uint(int(c)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u);
+    vec3 hb = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu);
+    float dh = (hMax - hMin) * (1.0 / 256.0);
+    float th = hMin + 0.5 * dh + dh * hb.y;
+    float bw = min(widest, th) * (0.8007813 + 0.0015625 * hb.z);
+    float x = (c + place + spread * hb.x) * pitch;
+    if (float(k >> 24) > keep * 256.0 - 0.5) x = -1e5;
+    float ith = 1.0 / (0.28 * th);
+    return vec4(x, ith, 0.5 / 0.28 - ground * ith, bw * 0.126);
+}
+// The firefly of cell `cell`: its drift and blink from rnd4(cell, 71)'s bytes, at the phases
+// of this frame; its glow 0.8 g (1 − d² / 36)² = (√(0.8 g) (1 − d² / 36))², its body's alpha
+// 0.3 + 0.7 g, g its blink squared.
+vec4 fireflyBug(float cell, float h) {
+    float t = U_TIME.x;
+    vec3 phase = vec3(fract(0.044 * t), fract(0.1 * t), fract(0.224 * t)) + 1.0 / 512.0;
+    uint hk = mixBits(uint(int(cell)) * 0x9E3779B1u + 71u * 0x85EBCA77u);
+    vec4 r = vec4(uvec4(hk, hk >> 8, hk >> 16, hk >> 24) & 0xFFu) * (1.0 / 256.0);
+    vec2 at = vec2((cell + 0.5) * 28.0 + 7.0 * wave(phase.x + r.x),
+                   (0.2013 + 0.65 * r.z) * h + 0.12 * h * wave(phase.y + r.y));
+    float blink = max(0.0, wave(phase.z + r.w));
+    return vec4(at, sqrt(0.8) * blink, 0.3 + 0.7 * blink * blink);
+}
+void fireflyPiece(inout float xPixels, inout vec2 span) {
+    for (int k = 0; k < 4; ++k) vFlyPine[k] = vec4(-1e5, 0.0, 0.0, 0.0);
+    for (int k = 0; k < 2; ++k) vFlyBug[k] = vec4(-1e4, -1e4, 0.0, 0.0);
+    float scale = max(U_RES.z, 0.0001);
+    vFlySplit = vec4(0.0, 0.0, 0.5 + 0.81 / 1.8 * scale, scale / 1.8);
+#if FIREFLY_PIECES
+    gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+    int q = gl_VertexID / 6 - kStrips;
+    if (q < 0) return;
+    vec4 frame = sceneFrame();
+    float h = frame.w;
+    float b = floor(-frame.x * (1.0 / 12.0) - 0.5) + float(q);
+    vec2 piece = (vec2(b, b + 1.0) + 0.5) * 12.0;
+    vFlyPine[0] = fireflyPine(b, 12.0, 0.2 + 0.6 / 512.0, 0.6 / 256.0, 13.2, h, 0.5 * h, 0.9 * h,
+                              1.0, 81);
+    vFlyPine[1] = fireflyPine(b + 1.0, 12.0, 0.2 + 0.6 / 512.0, 0.6 / 256.0, 13.2, h, 0.5 * h,
+                              0.9 * h, 1.0, 81);
+    float c = floor(piece.x * (1.0 / 25.0)), cell = floor(piece.x * (1.0 / 28.0));
+    vFlyPine[2] = fireflyPine(c, 25.0, 0.41, 0.18 / 256.0, 22.5, h + 1.0, 0.35 * h, 0.85 * h,
+                              0.65, 84);
+    vFlyPine[3] = fireflyPine(c + 1.0, 25.0, 0.41, 0.18 / 256.0, 22.5, h + 1.0, 0.35 * h,
+                              0.85 * h, 0.65, 84);
+    vFlyBug[0] = fireflyBug(cell, h);
+    vFlyBug[1] = fireflyBug(cell + 1.0, h);
+    vFlySplit.xy = vec2((c + 1.0) * 25.0, (cell + 1.0) * 28.0);
+    // Device pixels, the edges on whole blocks; the strip of its middle, for the column values.
+    vec2 px = clamp(floor((piece + frame.x) * (scale * 0.25) + 0.5) * 4.0, 0.0, U_RES.x);
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
+    xPixels = right ? px.y : px.x;
+    span = floor(0.5 * (px.x + px.y) / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0,
+                       bottom ? -2.0 * clipReach() - 1.0 : 1.0, 0.0, 1.0);
+    if (px.y <= px.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
+#endif
+}
+#endif
+
 #if STYLE == AURORA3D
 // The 3D aurora's stars, one in every 10 pt cell of the upper half, are drawn in small quads
 // of their own after the strips (the engine draws vertices enough, see barVertices), each
@@ -2375,6 +2524,12 @@ void bar_vertex() {
 #endif
 #if STYLE == AURORA3D
     auroraStarQuad(xPixels, span);
+#endif
+#if STYLE == FIREFLIES
+    fireflyPiece(xPixels, span);
+#endif
+#if JELLY_PIECES
+    jellyPiece(xPixels, span);
 #endif
 #if EQ_QUADS
     eqQuad(xPixels, span);
@@ -2612,6 +2767,15 @@ in vec3 vColumnPal[3];
 #if STYLE == LAVA
 flat in vec4 vLavaBlob[2];
 flat in vec3 vLavaInk[2];
+#endif
+#if JELLY_PIECES
+flat in vec4 vJelly;
+flat in vec4 vJellyInk;
+#endif
+#if STYLE == FIREFLIES
+flat in vec4 vFlyPine[4];
+flat in vec4 vFlyBug[2];
+flat in vec4 vFlySplit;
 #endif
 #if STYLE == RIBBON
 flat in vec3 vRibbonLine0[3], vRibbonLine1[3];

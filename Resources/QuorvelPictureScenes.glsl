@@ -269,6 +269,13 @@ vec3 starfieldScene() {
         if (!above) col = mirror + rip;
     } else if (STYLE == JELLYFISH) {
         col *= 0.55;
+#if JELLY_PIECES
+        // The jellyfish of this pixel's piece (see jellyPiece).
+        vec2 q = (P - vJelly.xy) * vJelly.z;
+        float r = vJelly.w;
+        vec3 body = vJellyInk.rgb;
+        float alive = vJellyInk.w;
+#else
         float cell = floor(P.x * (1.0 / 80.0));
         uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 0x85EBCA77u);  // rnd4(cell, 1)'s
         vec4 jh = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu) * (1.0 / 256.0) + 1.0 / 512.0;
@@ -276,6 +283,9 @@ vec3 starfieldScene() {
         float r = 0.22 * h * (0.8 + 0.4 * jh.z);
         // 1 / r without a division: 1 / (0.8 + 0.4 z) to within 0.3 %, 1 / 0.22 h per frame.
         vec2 q = (P - bell) * (vNightK.y * (1.25 + jh.z * (0.1666667 * jh.z - 0.5833333)));
+        vec3 body = jellyColour(jh.w) + 0.3;
+        float alive = (k & 15u) >= 4u ? 1.0 : 0.0;  // fract(16 jh.x) ≥ 0.25
+#endif
         // The bell's distance, and its glow's (a little narrower than round).
         float e = length(q * vec2(0.8, 1.0));
         float dome = fill((e - 1.0) * r) * step(q.y, 0.15);
@@ -286,8 +296,6 @@ vec3 starfieldScene() {
         float strand = abs(fract(q.x * 2.0 + sway) - 0.5);
         float tent = clamp(1.5 - 10.0 * strand, 0.0, 1.0) * clamp(1.0 - 0.25 * q.y, 0.0, 1.0);
         if (!(q.y > 0.0 && abs(q.x) < 1.0)) tent = 0.0;
-        vec3 body = jellyColour(jh.w) + 0.3;
-        float alive = (k & 15u) >= 4u ? 1.0 : 0.0;  // fract(16 jh.x) ≥ 0.25
         col += body * (min(1.0, alive * (0.45 * max(0.0, 1.0 - 0.4 * e) + 0.8 * dome + 0.5 * tent)) * (1.0 - col));
     } else if (STYLE == PX_NEON_RAIN) {
         col *= 0.6;
@@ -713,42 +721,48 @@ vec3 sunsetScene() {
     return col;
 }
 
-// Firefly forest: a moonlit sky, two rows of pines, fireflies drifting and blinking.
+// Firefly forest: a moonlit sky, two rows of pines, fireflies drifting and blinking. The
+// forest is drawn in pieces, each carrying its pines and fireflies (see fireflyPiece).
+#if STYLE == FIREFLIES
+// The distance (points across, negative inside) from P to a pine of a piece's: with
+// u = rel / 0.28 − 1.7857 and tier j = max(⌈u⌉, 0), pine's width bw (0.45 + 0.2 j)(rel − 0.28 j).
+float flyPine(vec4 p) {
+    float u = P.y * p.y + p.z;
+    float j = max(ceil(u), 0.0);
+    return abs(P.x - p.x) - p.w * (1.0 + 0.2 / 0.45 * j) * (u - j + 0.5 / 0.28);
+}
 vec3 firefliesScene() {
-    float w = S.x, h = S.y;
-    vec3 c0 = pick(0), c1 = pick(1), c2 = pick(2), c3 = pick(3);
-    // grad3(c0, c1, c2) down the height, as c1 and two tents.
-    float v = P.y * vNightK.x;
-    vec3 col = c1 + (c0 - c1) * max(0.0, 1.0 - 2.0 * v) + (c2 - c1) * max(0.0, 2.0 * v - 1.0);
+    // grad3(c0, c1, c2) down the height, as c1 and two tents (the changes per frame).
+    float v = P.y * vNightGlow.z;
+    vec3 col = vPick[1] + vFramePal[2] * max(0.0, 1.0 - v) + vNightSun.xyz * max(0.0, v - 1.0);
     // The moon and its glow from the squared distance (no root): the glow's 1 − d / r by
     // (1 − d² / r²)², within 0.08; the disc's edge d − r by (d² − r²) / 2r near it.
     vec2 pm = P - vNightGlow.xy;
     float dm2 = dot(pm, pm);
-    float mg = max(0.0, 1.0 - dm2 * vNightK.y);
+    float mg = max(0.0, 0.3741657 - dm2 * vNightK.y);
     // Glow and disc laid on at once: col (1 − a)(1 − b) + a (1 − b) + 0.95 b.
-    float ga = 0.14 * mg * mg, da = fill((dm2 - vNightK.w) * vNightK.z);
-    col = col * ((1.0 - ga) * (1.0 - da)) + (ga - ga * da + 0.95 * da);
-    // The rows' colours are mixed once a frame (see frameColors).
-    over(col, vFramePal[0], forestRow(12.0, h, 0.5 * h, 0.9 * h, 1.0, 81));
-    over(col, vFramePal[1], pineCells(25.0, h + 1.0, 0.35 * h, 0.85 * h, 0.65, 84));
-    // One firefly a 28 pt cell: its drift and blink at rates shared by all (the phases per
-    // frame in vNightSun), each from a phase of its own.
-    float cell = floor(P.x * (1.0 / 28.0));
-    uint k = mixBits(uint(int(cell)) * 0x9E3779B1u + 71u * 0x85EBCA77u);  // rnd4(cell, 71)'s
-    vec4 r = vec4(uvec4(k, k >> 8, k >> 16, k >> 24) & 0xFFu) * (1.0 / 256.0);
-    vec2 at = vec2((cell + 0.5) * 28.0 + 7.0 * wave(vNightSun.x + r.x),
-                   (0.2013 + 0.65 * r.z) * h + 0.12 * h * wave(vNightSun.y + r.y));
-    float blink = max(0.0, wave(vNightSun.z + r.w));
-    float g = blink * blink;
-    // Its glow (1 − d / 6 by (1 − d² / 36)²) and its body (d − 0.9 by (d² − 0.81) / 1.8),
-    // screened together: c3 · glow + (c3 + 1) / 2 · body.
-    vec2 pf = P - at;
+    float ga = mg * mg, da = clamp(vNightK.w - dm2 * vNightK.z, 0.0, 1.0), keep = 1.0 - da;
+    col = col * (keep - ga * keep) + (ga * keep + 0.95 * da);
+    // The pines and the firefly this pixel's piece carries: the back row's two pines either
+    // side of it, the front row's of its cell, in the rows' colours (mixed once a frame, see
+    // frameColors); then the firefly of its cell, glow and body screened together:
+    // c3 · glow + (c3 + 1) / 2 · body. (fill is within 0…1.)
+    col = mix(col, vFramePal[0], fill(min(flyPine(vFlyPine[0]), flyPine(vFlyPine[1]))));
+    col = mix(col, vFramePal[1], fill(flyPine(P.x < vFlySplit.x ? vFlyPine[2] : vFlyPine[3])));
+    vec4 bug = P.x < vFlySplit.y ? vFlyBug[0] : vFlyBug[1];
+    vec2 pf = P - bug.xy;
     float d2 = dot(pf, pf);
-    float gl = max(0.0, 1.0 - d2 * (1.0 / 36.0));
-    float glowA = 0.8 * g * gl * gl, body = fill((d2 - 0.81) * (1.0 / 1.8)) * (0.3 + 0.7 * g);
+    float gl = max(0.0, bug.z - d2 * (bug.z * (1.0 / 36.0)));
+    float glowA = gl * gl, body = clamp(vFlySplit.z - d2 * vFlySplit.w, 0.0, 1.0) * bug.w;
+    vec3 c3 = vPick[3];
     col += (c3 * (glowA + 0.5 * body) + 0.5 * body) * (1.0 - col);
     return col;
 }
+#else
+vec3 firefliesScene() {
+    return vec3(0.0);
+}
+#endif
 
 // Equaliser: 36 rounded bars in the middle of the bar, dancing over the liquid scene, each at
 // a rate of its own; the music's energy and beat scale their bounce. Their sines by the

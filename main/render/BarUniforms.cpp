@@ -123,6 +123,19 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if ((layers & (BarLayer::line | BarLayer::art)) != 0) return kBarVertices;
     // The equaliser and eqSparks: a quad per bar (see the shader's eqQuad).
     if (is(RenderStyle::equalizer) || is(RenderStyle::eqSparks)) return kBarVertices + 6 * 36;
+    // The jellyfish: a piece for each jellyfish's cell of 80 pt across the target, one to
+    // spare at each end, drawn in place of the strips (see the shader's jellyPiece); under the
+    // glow line the strips.
+    if (is(RenderStyle::jellyfish) && (layers & Effect(Effect::glow).bit()) == 0) {
+        const float pt = std::max(u.res.x, 0.0f) / std::max(u.res.z, 0.0001f);
+        return kBarVertices + 6 * (static_cast<int>(std::floor(std::min(pt, 65536.0f) / 80)) + 2);
+    }
+    // The firefly forest: a piece for each stretch of 12 pt across the target, one to spare
+    // at each end, drawn in place of the strips (see the shader's fireflyPiece).
+    if (is(RenderStyle::fireflies)) {
+        const float pt = std::max(u.res.x, 0.0f) / std::max(u.res.z, 0.0001f);
+        return kBarVertices + 6 * (static_cast<int>(std::floor(std::min(pt, 65536.0f) / 12)) + 2);
+    }
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
@@ -147,7 +160,7 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     // Underwater: a quad for the bubble of each 11 pt column (see waveQuad).
     if (underwater) return kBarVertices + 6 * cells(11);
     // The city's art pixel (cityFrame). Two building slots in each 14 px cell of the near row
-    // (shifted by 2 px) across the target, a star in each 14 pt cell of the scene.
+    // (shifted by 2 px) across the target.
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
     const auto cell = [&](float x) {
         return static_cast<int>(std::floor((x + 2 * px) / (14 * px)));

@@ -117,8 +117,10 @@ int barLayers(const BarUniforms& u);
 // (auroraStarQuad); for the aquarium one for each cell a fish may swim in, underwater one for
 // each column a bubble may rise in (waveQuad); for the equaliser and eqSparks one for each of
 // the 36 bars (eqQuad). The lava draws three pieces for each strip in its place (lavaPiece),
-// eqPeaks a piece for each 40 pt cell across the target in the strips' place (peaksPiece). A
-// few to spare: the shader drops those it has no use for.
+// eqPeaks a piece for each 40 pt cell across the target in the strips' place (peaksPiece), the
+// firefly forest a piece for each 12 pt stretch of its back row of pines (fireflyPiece), the
+// jellyfish one for each 80 pt cell but under the glow line (jellyPiece). A few to spare: the
+// shader drops those it has no use for.
 // With BarLayer::items: the vertices of the style's items pass (barItemVertices).
 int barVertices(int style, int layers, const BarUniforms& u);
 

@@ -196,6 +196,8 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::lava, 1, "the lava's pieces in a pill"},
         {RenderStyle::eqPeaks, 1, "the peaks' pieces in a pill"},
         {RenderStyle::aurora3d, 0, "the 3D aurora with its star quads"},
+        {RenderStyle::fireflies, 1, "the firefly forest's pieces in a pill"},
+        {RenderStyle::jellyfish, 0, "the jellyfish's pieces"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
     };
     gpu::Device& device = *engine->device();
@@ -637,6 +639,67 @@ TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
                     ++differing;
             }
         EXPECT_EQ(differing, 0) << style.rawValue() << " with the glow line's column strips";
+    }
+}
+
+// The firefly forest is drawn in pieces of its own in place of the one triangle, each as wide
+// as a stretch of its back row's pines (see the shader's fireflyPiece): every pixel of the bar
+// is drawn, at scale 1, 2 and 3; with the glow line's column strips (which the pieces then
+// take their column values from) the scene above the line is the same.
+TEST_F(BarStylesTest, TheFireflyForestsPiecesDrawTheWholeBar) {
+    constexpr double kW = 720, kH = 24, kT = 3;
+    const auto draw = [&](const SceneSpec& spec, double scale) {
+        auto img = engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+        if (img) return img;
+        settle();
+        return engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+    };
+    for (double scale : {2.0, 1.0, 3.0}) {
+        const auto img = draw(specFor(RenderStyle::fireflies), scale);
+        ASSERT_TRUE(img) << "at scale " << scale;
+        int undrawn = 0;
+        for (int y = 0; y < img->height(); ++y)
+            for (int x = 0; x < img->width(); ++x) undrawn += img->pixel(x, y).a < 255;
+        EXPECT_EQ(undrawn, 0) << "at scale " << scale;
+    }
+    const auto plain = draw(specFor(RenderStyle::fireflies), 2),
+               strips = draw(specFor(RenderStyle::fireflies, {Effect::glow}), 2);
+    ASSERT_TRUE(plain && strips);
+    int differing = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < plain->width(); ++x) {
+            const auto a = plain->pixel(x, y), b = strips->pixel(x, y);
+            if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1)
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "with the glow line's column strips";
+}
+
+// The jellyfish are drawn in pieces of their own, one to each jellyfish's cell (see the
+// shader's jellyPiece): every pixel of the bar is drawn, at scale 1, 2 and 3, and in a pill
+// every pixel of its middle.
+TEST_F(BarStylesTest, TheJellyfishPiecesDrawTheWholeBar) {
+    constexpr double kW = 720, kH = 24, kT = 3;
+    for (int shape : {0, 1}) {
+        for (double scale : {2.0, 1.0, 3.0}) {
+            auto draw = [&] {
+                return engine->renderStill(specFor(RenderStyle::jellyfish), {kW, kH}, scale, kT,
+                                           0.55 * kW, shape, 0, 0.5);
+            };
+            auto img = draw();
+            if (!img) {
+                settle();
+                img = draw();
+            }
+            ASSERT_TRUE(img) << "at scale " << scale;
+            // The pill's middle: 10 pt in from its ends, its middle row.
+            const int y0 = shape == 0 ? 0 : img->height() / 2, y1 = shape == 0 ? img->height() : y0 + 1;
+            const int x0 = shape == 0 ? 0 : static_cast<int>(10 * scale);
+            int undrawn = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < img->width() - x0; ++x) undrawn += img->pixel(x, y).a < 255;
+            EXPECT_EQ(undrawn, 0) << "at scale " << scale << (shape == 0 ? "" : " in a pill");
+        }
     }
 }
 

@@ -368,6 +368,36 @@ TEST(BarUniforms, TheLavaPeaksCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
     }
 }
 
+// The firefly forest draws a piece for each 12 pt stretch of its back row across the target,
+// one to spare at each end, in place of the strips; the line shape draws no scene.
+TEST(BarUniforms, TheFireflyForestDrawsAPieceForEachStretchOfItsBackRow) {
+    const VerticesCase cases[] = {
+        {"1512 pt: 126 stretches", RenderStyle::fireflies, 0, {3024, 74, 2}, 126 + 2, 6},
+        {"in a capsule: the same 1512 pt target", RenderStyle::fireflies, BarLayer::capsule,
+         {3024, 74, 2}, 126 + 2, 6},
+        {"a wider bar at scale 1: 320 stretches of 3840 pt", RenderStyle::fireflies, 0,
+         {3840, 37, 1}, 320 + 2, 6},
+        {"the line shape draws no scene", RenderStyle::fireflies, BarLayer::line, {3024, 74, 2},
+         0, 0},
+    };
+    for (const VerticesCase& c : cases) expectShapes(c, 0);
+}
+
+// The jellyfish draw a piece for each 80 pt cell across the target, one to spare at each end,
+// in place of the strips; under the glow line and in the line shape the strips alone.
+TEST(BarUniforms, TheJellyfishDrawAPieceForEachCell) {
+    const VerticesCase cases[] = {
+        {"1512 pt: 18 cells", RenderStyle::jellyfish, 0, {3024, 74, 2}, 18 + 2, 6},
+        {"a wider bar at scale 1: 48 cells of 3840 pt", RenderStyle::jellyfish, 0,
+         {3840, 37, 1}, 48 + 2, 6},
+        {"the glow line's column strips", RenderStyle::jellyfish, Effect(Effect::glow).bit(),
+         {3024, 74, 2}, 0, 0},
+        {"the line shape draws no scene", RenderStyle::jellyfish, BarLayer::line, {3024, 74, 2},
+         0, 0},
+    };
+    for (const VerticesCase& c : cases) expectShapes(c, 0);
+}
+
 // The aquarium draws a quad for each 70 pt cell its three lanes of fish swim through, one more
 // a lane as the cells move, and one for each 9 pt column a bubble may rise in; underwater a quad
 // for each 11 pt column a bubble may rise in.
