@@ -393,6 +393,18 @@ int holes(const gfx::Image& img, int shape) {
     return count;
 }
 
+// The pixels of the top `rows` rows that differ by more than a level between two pictures.
+int differingAtTop(const gfx::Image& a, const gfx::Image& b, int rows) {
+    int count = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const auto p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1)
+                ++count;
+        }
+    return count;
+}
+
 // The equaliser's bars are quads of their own covering the middle of the scene, the strips
 // the rest: together they leave no pixel undrawn, and the mesh runs on smoothly where they
 // meet (the top row, which no bar reaches, changes by a few levels at most from pixel to
@@ -622,23 +634,14 @@ TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
         for (const Size size : {Size{kH, 2}, Size{kH, 1}, Size{2 * kH, 2}}) {
             const auto img = draw(specFor(style), size.scale, size.height);
             ASSERT_TRUE(img) << style.rawValue();
-            int undrawn = 0;
-            for (int y = 0; y < img->height(); ++y)
-                for (int x = 0; x < img->width(); ++x) undrawn += img->pixel(x, y).a < 255;
-            EXPECT_EQ(undrawn, 0) << style.rawValue() << " " << size.height << " pt tall at scale "
-                                  << size.scale;
+            EXPECT_EQ(holes(*img, 0), 0) << style.rawValue() << " " << size.height
+                                         << " pt tall at scale " << size.scale;
         }
         const auto plain = draw(specFor(style), 2, kH),
                    strips = draw(specFor(style, {Effect::glow}), 2, kH);
         ASSERT_TRUE(plain && strips) << style.rawValue();
-        int differing = 0;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < plain->width(); ++x) {
-                const auto a = plain->pixel(x, y), b = strips->pixel(x, y);
-                if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1)
-                    ++differing;
-            }
-        EXPECT_EQ(differing, 0) << style.rawValue() << " with the glow line's column strips";
+        EXPECT_EQ(differingAtTop(*plain, *strips, 8), 0)
+            << style.rawValue() << " with the glow line's column strips";
     }
 }
 
@@ -657,22 +660,12 @@ TEST_F(BarStylesTest, TheFireflyForestsPiecesDrawTheWholeBar) {
     for (double scale : {2.0, 1.0, 3.0}) {
         const auto img = draw(specFor(RenderStyle::fireflies), scale);
         ASSERT_TRUE(img) << "at scale " << scale;
-        int undrawn = 0;
-        for (int y = 0; y < img->height(); ++y)
-            for (int x = 0; x < img->width(); ++x) undrawn += img->pixel(x, y).a < 255;
-        EXPECT_EQ(undrawn, 0) << "at scale " << scale;
+        EXPECT_EQ(holes(*img, 0), 0) << "at scale " << scale;
     }
     const auto plain = draw(specFor(RenderStyle::fireflies), 2),
                strips = draw(specFor(RenderStyle::fireflies, {Effect::glow}), 2);
     ASSERT_TRUE(plain && strips);
-    int differing = 0;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < plain->width(); ++x) {
-            const auto a = plain->pixel(x, y), b = strips->pixel(x, y);
-            if (std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1)
-                ++differing;
-        }
-    EXPECT_EQ(differing, 0) << "with the glow line's column strips";
+    EXPECT_EQ(differingAtTop(*plain, *strips, 8), 0) << "with the glow line's column strips";
 }
 
 // The jellyfish are drawn in pieces of their own, one to each jellyfish's cell (see the
