@@ -247,10 +247,9 @@ layout(std140) uniform BarUniforms {
     HILL_COLUMNS || HAS(L_GLOW))
 // The styles that take values depending on the device column alone (ridge lines and the
 // like, too fine for the strips) from their column profile: a texture as wide as the target and
-// PROFILE_ROWS rows tall, worked out once a frame by the same style's L_ART pipeline (see
-// profilePass) and read at the pixel's column (see profileAt).
+// four rows tall (the program's kProfileRows), worked out once a frame by the same style's
+// L_ART pipeline (see profilePass) and read at the pixel's column (see profileAt).
 #define COLUMN_PROFILE (STYLE == MOUNTAINS)
-#define PROFILE_ROWS 4
 
 // The program's hash01 on 64-bit words, done in 32-bit halves (hi, lo): the same value in
 // [0, 1) for the same three integers. Used where the program's element numbers are known: the
@@ -3268,8 +3267,7 @@ float ridge(float x, float scale, int octave) {
 
 #if COLUMN_PROFILE
 // The style's values of row `row` at the column P.x (given with the scene's frame S): four
-// values of 0…1, kept to 8 bits each (a value that needs more spreads over two lanes, see
-// profileWide).
+// values of 0…1, kept to 8 bits each.
 vec4 columnProfile(int row);
 
 #if HAS(L_ART)
@@ -3297,14 +3295,6 @@ vec4 profileAt(int row) {
 }
 #endif
 
-// A value of 0…1 to 16 bits over two lanes of a profile texel (high byte, low byte), and back.
-vec2 profileWide(float v) {
-    float n = floor(clamp(v, 0.0, 1.0) * 65535.0 + 0.5), hi = floor(n * (1.0 / 256.0));
-    return vec2(hi, n - 256.0 * hi) * (1.0 / 255.0);
-}
-float profileWide(vec2 bytes) {
-    return dot(bytes, vec2(255.0 * 256.0 / 65535.0, 255.0 / 65535.0));
-}
 #endif
 
 // ---------------------------------------------------------------------------------------
