@@ -85,8 +85,8 @@ function(tessaline_tests)
     return()
   endif()
   add_executable(test_${ARG_NAME} ${sources})
-  target_link_libraries(test_${ARG_NAME} PRIVATE tl_${ARG_NAME} tl_testing ${ARG_DEPS}
-                        GTest::gtest_main)
+  target_link_libraries(test_${ARG_NAME} PRIVATE tl_${ARG_NAME} tl_testing tl_test_main
+                        ${ARG_DEPS})
   tessaline_test_settings(test_${ARG_NAME})
   tessaline_test_header()
   target_precompile_headers(test_${ARG_NAME} REUSE_FROM tl_test_header)
