@@ -607,14 +607,12 @@ flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to t
 out float vCityRow;
 #endif
 #if CITY_QUADS
-// What a column of the skyline or a star's quad shows (see cityQuad): the star, its centre
-// (points) and alpha; the near row's building, its mast's light (centre, 1 while on) and its
-// roof (points); its windows' grid, where it starts (in the grid's cells of 2 px), and which
+// What a column of the skyline or an item's quad shows (see cityQuad): the near row's
+// building, its mast's light (centre, 1 while on) and its roof (points); its windows' grid, where it starts (in the grid's cells of 2 px), and which
 // of them are lit, a bit each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) +
 // row; the bits of rows 7 and of columns 6 and 7 are clear, which the bits of the grid's cells
 // that hold no window beside and below the roof come to, see cityScene); the far row's
 // buildings, up to four, their roofs and where the second, third and fourth begin (points).
-flat out vec3 vCityStar;
 flat out vec4 vCityMast;
 // nightCity's glow over the bottom: its line a + b y (before its fourth power), and its tint
 // with its strength; rainCity's streaks: their fall's length per turn in 6 pt tails, their
@@ -1419,22 +1417,38 @@ vec3 starOf(int k, float px, float ipx, float h, float t) {
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * t);
     return vec3(star, 0.3 + 0.7 * tw * tw * tw);
 }
+// The right side of the near row's building over x (points).
+float nearRight(float x, float px, float ipx, float h) {
+    vec4 b;
+    float own;
+    nearBuilding(nearSlot(x, px, ipx), px, ipx, h, b, own);
+    return b.y;
+}
+// The mast of a near building (see nearBuilding) as vCityMast holds it: on some tall
+// buildings, its light 3 px above the roof in the middle, on while sin(id + 3 T) > 0.3 (by
+// the sine-free wave, see cityFrame); far away where there is none.
+vec4 mastOf(vec4 b, float own, float px, float h) {
+    float roof = h - min(b.z, h);
+    bool mast = fract(own * 16.0) > 0.82 && b.z > 0.5 * h;
+    float turn = b.w * 0.1591549 + fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
+    float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
+    vec2 light = vec2(b.x + floor((b.y - b.x) * 0.5 + 0.5), roof - 3.0 * px);
+    return mast ? vec4(light, on, roof) : vec4(-1e4, -1e4, 0.0, roof);
+}
 // The skyline from x (points) on, as far as the near row's building there reaches: that
-// building's mast, roof, windows and lit windows, and the far row's buildings over it (up to
-// four: any three far buildings side by side span at least 16 px, a near one at most 14 px).
+// building's mast, roof, windows and lit windows (the columns' only: the items pass draws
+// nothing below the roofs, see cityQuad), and the far row's buildings over it (up to four:
+// any three far buildings side by side span at least 16 px, a near one at most 14 px).
 // Returns the building's right side.
 float citySkyline(float x, float px, float ipx, float h) {
     vec4 b;
     float own;
     nearBuilding(nearSlot(x, px, ipx), px, ipx, h, b, own);
-    float roof = h - min(b.z, h);
-    // A mast on some tall buildings, its light 3 px above the roof in the middle; it is on
-    // while sin(id + 3 T) > 0.3 (by the sine-free wave, see cityFrame).
-    bool mast = fract(own * 16.0) > 0.82 && b.z > 0.5 * h;
-    float turn = b.w * 0.1591549 + fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
-    float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
-    vec2 light = vec2(b.x + floor((b.y - b.x) * 0.5 + 0.5), roof - 3.0 * px);
-    vCityMast = mast ? vec4(light, on, roof) : vec4(-1e4, -1e4, 0.0, roof);
+    vCityMast = mastOf(b, own, px, h);
+    float roof = vCityMast.w;
+    vCityWindows = vec2(0.0);
+    vCityLit = uvec2(0u);
+#if !HAS(L_ITEMS)
     // The windows: a px square in every other px across and down, from 1 px right of the left
     // side and 2 px below the roof, up to 1 px from the right side and the bottom (at most 6
     // across and 7 down); each lit by its hash, toggled by it anew in 6 % of the windows each
@@ -1456,6 +1470,7 @@ float citySkyline(float x, float px, float ipx, float h) {
         }
     }
     vCityLit = lit;
+#endif
     vec2 f0 = farBuilding(x, px, ipx, h), f1 = farBuilding(f0.x + 0.01 * px, px, ipx, h);
     vec2 f2 = farBuilding(f1.x + 0.01 * px, px, ipx, h), f3 = farBuilding(f2.x + 0.01 * px, px, ipx, h);
     vCityFar = vec4(f0.y, f1.y, f2.y, f3.y);
@@ -1468,11 +1483,16 @@ float citySkyline(float x, float px, float ipx, float h) {
 // fragment stage hashes neither the buildings nor their windows: each carries the buildings
 // over it as flat values. A column starts at the target's left edge or at a building's left
 // side, and with the column strips at each strip's edge too (so each column stands in one
-// strip), and ends at the next of them. Their items pass draws the aircraft and the stars over
-// them (barItemVertices), whose code the columns' pipeline has none of: three pieces of the
-// aircraft's box, then one quad per star cell around its star carrying it, each cut to the
-// near row's building it stands on and carrying that as a column does. A quad with nothing in
-// it falls away.
+// strip), and ends at the next of them. Their items pass draws the aircraft, the moon, the
+// masts and the stars over them (barItemVertices), whose code the columns' pipeline has none
+// of: three pieces of the aircraft's box, kCityMoonPieces of the moon's glow's, then in turn a
+// quad about the star of each 14 pt cell and one about the mast of each slot of the near row
+// (see nearBuilding) from the target's left edge on; each cut to the near row's building it
+// stands on and carrying that as a column does, and cut to its roof: the items show above
+// the near row only, so the items pass has no windows. Every quad's pixels show all the
+// items there are (the stars' and the aircraft's worked out per pixel), so the order they
+// are drawn in does not matter. A quad with nothing in it falls away.
+const int kCityMoonPieces = 10;
 void cityQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
@@ -1482,26 +1502,47 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     float xLeft = -frame.x, xRight = U_RES.x / scale - frame.x, sw = stripWidth() / scale;
     int c0 = int(floor((xLeft + 2.0 * px) * ipx * (1.0 / 14.0)));
     int slots = 2 * (int(floor((xRight + 2.0 * px) * ipx * (1.0 / 14.0))) - c0 + 1);
-    vCityStar = vec3(-1e4, -1e4, 0.0);
     float start = 1e9;
     vec4 box = vec4(0.0);
 #if HAS(L_ITEMS)
+    int pieces = 0;
     if (q < 3) {
         // The aircraft's three pieces: the box of its glow (2.5 px round) and half a device
         // pixel more, cut where the near row's buildings under it end (it spans three at most).
         vec2 plane = vec2((w + 40.0) * fract(U_TIME.x / 26.0) - 20.0, 0.16 * h);
         float reach = 2.5 * px + 0.5 / scale;
         box = vec4(max(plane - reach, vec2(0.0)), min(plane + reach, vec2(w, h)));
-        for (int i = 0; i < q; ++i) box.x = min(citySkyline(box.x + 0.01 * px, px, ipx, h), box.z);
-    } else {
-        int k = q - 3;
-        vCityStar = starOf(k, px, ipx, h, U_TIME.x);
-        vec2 star = vCityStar.xy, cell = 14.0 * vec2(k, k + 1);
+        pieces = q;
+    } else if (q < 3 + kCityMoonPieces) {
+        // The moon's pieces: the box of its glow (0.8 h round, see cityFrame), cut where the
+        // near row's buildings under it end (four px wide at the least, so it spans ten at
+        // most).
+        vec2 moon = vec2(0.56 * w, 0.3 * h);
+        box = vec4(max(moon - 0.8 * h, vec2(0.0)), min(moon + 0.8 * h, vec2(w, h)));
+        pieces = q - 3;
+    } else if (((q - 3 - kCityMoonPieces) & 1) == 0) {
+        // The star of cell k: its square, half a px wide (see citySky).
+        int k = (q - 3 - kCityMoonPieces) >> 1;
+        vec2 star = starOf(k, px, ipx, h, U_TIME.x).xy, cell = 14.0 * vec2(k, k + 1);
         box = vec4(max(star.x - 0.25 * px, cell.x), star.y - 0.25 * px,
                    min(star.x + 0.25 * px, min(cell.y, w)), star.y + 0.25 * px);
         if (k > int(floor(w / 14.0))) box = vec4(0.0);
+    } else {
+        // The mast of a slot, if its building has one: its glow's box (3 px round) while its
+        // light is on, else the mast itself (half a px wide, from the light down to the roof);
+        // within its building.
+        vec4 b;
+        float own;
+        bool real = nearBuilding(2 * c0 + ((q - 3 - kCityMoonPieces) >> 1), px, ipx, h, b, own);
+        vec4 mast = mastOf(b, own, px, h);
+        box = mast.z > 0.5 ? vec4(max(mast.xy - 3.0 * px, vec2(b.x, 0.0)), min(mast.x + 3.0 * px, b.y), mast.w)
+                           : vec4(mast.xy - vec2(0.25 * px, 0.0), mast.x + 0.25 * px, mast.w);
+        box = vec4(max(box.xy, vec2(0.0)), min(box.zw, vec2(w, h)));
+        if (!real || mast.x < -1e3) box = vec4(0.0);
     }
+    for (int i = 0; i < pieces; ++i) box.x = min(nearRight(box.x + 0.01 * px, px, ipx, h), box.z);
     box.z = min(box.z, citySkyline(box.x + 0.01 * px, px, ipx, h));
+    box.w = min(box.w, vCityMast.w);
     quadCorner(box, xPixels, span);
     return;
 #endif
@@ -2812,7 +2853,6 @@ flat in vec3 vCitySky[3];
 in float vCityRow;
 #endif
 #if CITY_QUADS
-flat in vec3 vCityStar;
 flat in vec4 vCityMast;
 flat in vec4 vCityFall;
 flat in vec3 vCityTint;
