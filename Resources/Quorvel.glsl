@@ -996,17 +996,22 @@ void pondStrip(vec2 span) {
 }
 #endif
 
+// Comet k of three at time t: its tail's end and the way from it to its head (points).
+vec4 cometOf(int k, float w, float h, float t) {
+    float fk = float(k);
+    float ph = fract(t / (7.0 + 2.0 * fk) + 0.37 * fk);
+    vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(t * 0.7 + fk));
+    vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
+    return vec4(end, head - end);
+}
 // The three comets of this moment.
 void comets() {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x;
     for (int k = 0; k < 3; ++k) {
         float fk = float(k);
-        float ph = fract(t / (7.0 + 2.0 * fk) + 0.37 * fk);
-        vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(t * 0.7 + fk));
-        vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
-        vComet[k] = vec4(end, head - end);
-        vCometLength[k] = 1.0 / dot(head - end, head - end);
+        vComet[k] = cometOf(k, w, h, t);
+        vCometLength[k] = 1.0 / dot(vComet[k].zw, vComet[k].zw);
         vCometTail[k] = tailPal(fk * 0.3);
         vCometHead[k] = tailPal(fk * 0.3 + 0.5) - vCometTail[k];
     }
@@ -2186,17 +2191,44 @@ bool starsByDay() {
 }
 
 #if NIGHT_ITEMS
-// The items pass of the night scenes: sixteen quads for the shooting star's pieces, then a
-// triangle about the star of each 9 pt cell (barItemVertices counts them).
+// The items pass of the night scenes: sixteen quads for the shooting star's pieces, the
+// comets' pieces (see cometPiece), then a triangle about the star of each 9 pt cell
+// (barItemVertices counts them).
 const int kShotVertices = 16 * 6;
+#if STYLE == COMETS
+const int kCometPieces = 6;
+const int kStarVertices = kShotVertices + 3 * kCometPieces * 6;
 
-// The star of cell q = (vertex − kShotVertices) / 3: a triangle about the box of its disc and
+// Piece p of comet k: the box about its light over the p-th sixth of its tail's length (its
+// tail lights up to 1.8 + 2.2 a pt from its line at a of the way from its end to its head, a
+// little more to be sure, and nothing before its end; see starfieldScene), the last piece
+// taking the head's glow too (6 pt round, beyond which the tail does not reach). Its pixels
+// are shaded with the whole scene, all three comets' light included: the pieces may overlap.
+void cometPiece(inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    int q = gl_VertexID / 6 - kShotVertices / 6;
+    int k = q / kCometPieces, p = q - k * kCometPieces;
+    vec4 c = cometOf(k, frame.z, frame.w, U_TIME.x);
+    vec2 a = vec2(float(p), float(p + 1)) * (1.0 / float(kCometPieces));
+    vec2 y = c.y + a * c.w;
+    float r = 1.85 + 2.2 * a.y;
+    vec4 box = vec4(c.x + a.x * c.z, min(y.x, y.y) - r, c.x + a.y * c.z, max(y.x, y.y) + r);
+    vec2 head = c.xy + c.zw;
+    if (p == kCometPieces - 1) box = vec4(box.x, min(box.y, head.y - 6.0), head.x + 6.0, max(box.w, head.y + 6.0));
+    box = vec4(max(box.xy, vec2(0.0)), min(box.zw, frame.zw));
+    quadCorner(box, xPixels, span);
+}
+#else
+const int kStarVertices = kShotVertices;
+#endif
+
+// The star of cell q = (vertex − kStarVertices) / 3: a triangle about the box of its disc and
 // its edge (half a device pixel), cut to its cell as the fragment stage cuts it (a pixel whose
 // centre lies on that box's side or beyond is none of the star's).
 void starTriangle(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
-    int q = (gl_VertexID - kShotVertices) / 3;
+    int q = (gl_VertexID - kStarVertices) / 3;
     vec4 box = vec4(0.0);
     if (q < int(floor(w / 9.0)) + 1) {
         vec4 s = starOfCell(q, h, U_TIME.x);
@@ -2546,6 +2578,10 @@ void bar_vertex() {
 #if NIGHT_ITEMS
     if (gl_VertexID < kShotVertices)
         shotPiece(xPixels, span);
+#if STYLE == COMETS
+    else if (gl_VertexID < kStarVertices)
+        cometPiece(xPixels, span);
+#endif
     else
         starTriangle(xPixels, span);
     shotUnits();

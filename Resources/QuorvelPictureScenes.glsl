@@ -176,9 +176,11 @@ vec3 starfieldScene() {
         float win = fill(max(ax - 0.8, abs(P.y - hill + 0.25 * h) - 1.2)) * castle;
         over(col, vec3(1.0, 0.8, 0.45), win);
     } else if (STYLE == COMETS) {
+#if NIGHT_ITEMS
         // The three comets' light, summed and screened on at once (they hardly meet): each
         // tail 1 − smoothstep(−1, 1.5, d) from its edge, and each head's glow, 1 − d / 6 by
-        // (1 − d² / 36)² (no root).
+        // (1 − d² / 36)² (no root). The items pass's only: its pieces of the comets are all
+        // that shows them (see cometPiece).
         vec3 light = vec3(0.0);
         for (int k = 0; k < 3; ++k) {
             vec2 pa = P - vComet[k].xy, ba = vComet[k].zw;
@@ -190,6 +192,7 @@ vec3 starfieldScene() {
             light += (vCometTail[k] + vCometHead[k] * along) * (u * u * (3.0 - 2.0 * u) * along * along) + 0.8 * g * g;
         }
         col += light * (1.0 - col);
+#endif
     } else if (tod) {
         // The sun (or the moon by night), and the dial's hand, placed per frame.
         vec2 sun = vNightSun.xy;

@@ -120,9 +120,9 @@ int barItemVertices(int style, int layers, const BarUniforms& u) {
         const int palmQuads = palms ? 12 * (cells(220) + 1) : 0;
         return 6 * (6 * rows + 7 + palmQuads + 2 + 6);
     }
-    // The night scenes: sixteen quads for the shooting star's pieces, then a triangle for the
-    // star of each 9 pt cell of the scene, two to spare.
-    return 16 * 6 + 3 * (cells(9) + 2);
+    // The night scenes: sixteen quads for the shooting star's pieces, the comets' six pieces
+    // each, then a triangle for the star of each 9 pt cell of the scene, two to spare.
+    return 16 * 6 + (is(RenderStyle::comets) ? 3 * 6 * 6 : 0) + 3 * (cells(9) + 2);
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {

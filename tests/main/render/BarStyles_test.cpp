@@ -916,6 +916,67 @@ TEST_F(BarStylesTest, TheCitysMastLightsShowWhereTheyStandAndBlink) {
     }
 }
 
+// Comet k of the comets scene at time t in a scene w × h pt: its tail's end and its head.
+struct Comet {
+    double endX, endY, headX, headY;
+};
+Comet cometAt(int k, double w, double h, double t) {
+    const double phase = std::fmod(t / (7 + 2 * k) + 0.37 * k, 1.0);
+    const double headX = (phase * 1.3 - 0.15) * w;
+    const double headY = h * (0.25 + 0.25 * k) + 0.15 * h * std::sin(0.7 * t + k);
+    return {headX - (120 + 40 * k), headY + 0.1 * h, headX, headY};
+}
+
+// The comets are drawn in pieces of the items pass over the starfield, which draws the same
+// sky, stars and shooting star: each comet on the bar shows its bright head where it flies and
+// its tail lit along the way behind it, across its width (1.5 pt above and below its line
+// three quarters of the way), and the two pictures are the same farther than 7 pt from every
+// comet.
+TEST_F(BarStylesTest, TheCometsShowWhereTheyFlyOverTheStarfield) {
+    constexpr double kW = 600, kH = 24;
+    for (const double t : {3.0, 8.5}) {
+        const auto comets = still(specFor(RenderStyle::comets), {kW, kH}, t);
+        const auto sky = still(specFor(RenderStyle::starfield), {kW, kH}, t);
+        ASSERT_TRUE(comets && sky);
+        const auto brighter = [&](double x, double y) {
+            const int px = static_cast<int>(2 * x), py = static_cast<int>(2 * y);
+            return luma(comets->pixel(px, py)) - luma(sky->pixel(px, py));
+        };
+        std::vector<Comet> shown;
+        for (int k = 0; k < 3; ++k) {
+            const Comet c = cometAt(k, kW, kH, t);
+            if (c.headX < 1 || c.headX > kW - 1) continue;
+            shown.push_back(c);
+            const std::string what = "t = " + std::to_string(t) + ", comet " + std::to_string(k);
+            EXPECT_GT(brighter(c.headX, c.headY), 80) << what << ": no head";
+            for (const auto& [a, off] : {std::pair{0.5, 0.0}, {0.75, 0.0}, {0.75, 1.5}, {0.75, -1.5}}) {
+                const double x = c.endX + a * (c.headX - c.endX);
+                if (x < 1) continue;
+                EXPECT_GT(brighter(x, c.endY + a * (c.headY - c.endY) + off), 15)
+                    << what << ": no tail at " << a << " of its way, " << off << " pt off its line";
+            }
+        }
+        EXPECT_FALSE(shown.empty()) << "t = " << t << ": no comet on the bar";
+        const auto farFromAll = [&](double x, double y) {
+            for (int k = 0; k < 3; ++k) {
+                const Comet c = cometAt(k, kW, kH, t);
+                const double dx = c.headX - c.endX, dy = c.headY - c.endY;
+                const double a = std::clamp(((x - c.endX) * dx + (y - c.endY) * dy) /
+                                                (dx * dx + dy * dy), 0.0, 1.0);
+                if (std::hypot(x - c.endX - a * dx, y - c.endY - a * dy) < 7) return false;
+            }
+            return true;
+        };
+        int differing = 0;
+        for (int py = 0; py < comets->height(); ++py)
+            for (int px = 0; px < comets->width(); ++px)
+                if (farFromAll((px + 0.5) / 2, (py + 0.5) / 2) &&
+                    std::abs(luma(comets->pixel(px, py)) - luma(sky->pixel(px, py))) > 1)
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "t = " << t << ": the sky differs away from the comets";
+    }
+}
+
 // The mean of blue less red over a picture's pixels.
 double blueOverRed(const gfx::Image& img) {
     double sum = 0;

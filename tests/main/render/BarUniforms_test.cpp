@@ -236,8 +236,9 @@ TEST(BarUniforms, TheCityDrawsAShapeForEachBuilding) {
 }
 
 // The night scenes drawn per device pixel draw their stars and shooting star in an items pass
-// of their own: sixteen quads for the shooting star's pieces, then a triangle for the star of
-// each 9 pt cell of the scene; the plain city styles three quads for the aircraft's pieces and
+// of their own: sixteen quads for the shooting star's pieces (and the comets six for each of
+// their three comets' pieces), then a triangle for the star of each 9 pt cell of the scene;
+// the plain city styles three quads for the aircraft's pieces and
 // ten for the moon's, then pairs of quads, one for the star of each 14 pt cell and one for the
 // mast of each building slot of the near row (two in each 14 px cell), as many pairs as the
 // more of them need; a few to spare. No other style but the sunsets (below) and no other pass
@@ -260,6 +261,7 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
          RenderStyle::todValley, BarLayer::veil | BarLayer::crossFade | BarLayer::tone,
          {3840, 37, 1}, 426},
         {"the jellyfish, last of the night family", RenderStyle::jellyfish, 0, {600, 48, 2}, 34},
+        {"the comets, their pieces before the stars", RenderStyle::comets, 0, {3024, 74, 2}, 168},
         {"the city: 108 star cells of 14 pt and 110 slots of its 2 pt art pixel in 1512 pt",
          RenderStyle::city, 0, {3024, 74, 2}, 108, 110},
         {"a low city's 1 pt art pixel: 218 slots, twice as many as star cells",
@@ -289,7 +291,8 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
         }
         const bool city = c.style == RenderStyle::city || c.style == RenderStyle::nightCity ||
                           c.style == RenderStyle::rainCity;
-        const int first = city ? (3 + 10) * 6 : 16 * 6, corners = city ? 2 * 6 : 3;
+        const int shot = 16 + (c.style == RenderStyle::comets ? 3 * 6 : 0);
+        const int first = city ? (3 + 10) * 6 : shot * 6, corners = city ? 2 * 6 : 3;
         const int pairs = city ? std::max(c.stars, c.slots) : c.stars;
         EXPECT_GE(n, first + corners * pairs) << c.what;
         EXPECT_LE(n, first + corners * (pairs + 4)) << c.what;
