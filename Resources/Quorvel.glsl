@@ -607,14 +607,12 @@ flat out vec3 vCitySky[3];  // the sky at mid-height, and how it changes up to t
 out float vCityRow;
 #endif
 #if CITY_QUADS
-// What a column of the skyline or a star's quad shows (see cityQuad): the star, its centre
-// (points) and alpha; the near row's building, its mast's light (centre, 1 while on) and its
-// roof (points); its windows' grid, where it starts (in the grid's cells of 2 px), and which
+// What a column of the skyline or an item's quad shows (see cityQuad): the near row's
+// building, its mast's light (centre, 1 while on) and its roof (points); its windows' grid, where it starts (in the grid's cells of 2 px), and which
 // of them are lit, a bit each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) +
 // row; the bits of rows 7 and of columns 6 and 7 are clear, which the bits of the grid's cells
 // that hold no window beside and below the roof come to, see cityScene); the far row's
 // buildings, up to four, their roofs and where the second, third and fourth begin (points).
-flat out vec3 vCityStar;
 flat out vec4 vCityMast;
 // nightCity's glow over the bottom: its line a + b y (before its fourth power), and its tint
 // with its strength; rainCity's streaks: their fall's length per turn in 6 pt tails, their
@@ -998,17 +996,22 @@ void pondStrip(vec2 span) {
 }
 #endif
 
+// Comet k of three at time t: its tail's end and the way from it to its head (points).
+vec4 cometOf(int k, float w, float h, float t) {
+    float fk = float(k);
+    float ph = fract(t / (7.0 + 2.0 * fk) + 0.37 * fk);
+    vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(t * 0.7 + fk));
+    vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
+    return vec4(end, head - end);
+}
 // The three comets of this moment.
 void comets() {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x;
     for (int k = 0; k < 3; ++k) {
         float fk = float(k);
-        float ph = fract(t / (7.0 + 2.0 * fk) + 0.37 * fk);
-        vec2 head = vec2((ph * 1.3 - 0.15) * w, h * (0.25 + 0.25 * fk) + 0.15 * h * sin(t * 0.7 + fk));
-        vec2 end = head - vec2(120.0 + 40.0 * fk, -0.1 * h);
-        vComet[k] = vec4(end, head - end);
-        vCometLength[k] = 1.0 / dot(head - end, head - end);
+        vComet[k] = cometOf(k, w, h, t);
+        vCometLength[k] = 1.0 / dot(vComet[k].zw, vComet[k].zw);
         vCometTail[k] = tailPal(fk * 0.3);
         vCometHead[k] = tailPal(fk * 0.3 + 0.5) - vCometTail[k];
     }
@@ -1419,22 +1422,38 @@ vec3 starOf(int k, float px, float ipx, float h, float t) {
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * t);
     return vec3(star, 0.3 + 0.7 * tw * tw * tw);
 }
+// The right side of the near row's building over x (points).
+float nearRight(float x, float px, float ipx, float h) {
+    vec4 b;
+    float own;
+    nearBuilding(nearSlot(x, px, ipx), px, ipx, h, b, own);
+    return b.y;
+}
+// The mast of a near building (see nearBuilding) as vCityMast holds it: on some tall
+// buildings, its light 3 px above the roof in the middle, on while sin(id + 3 T) > 0.3 (by
+// the sine-free wave, see cityFrame); far away where there is none.
+vec4 mastOf(vec4 b, float own, float px, float h) {
+    float roof = h - min(b.z, h);
+    bool mast = fract(own * 16.0) > 0.82 && b.z > 0.5 * h;
+    float turn = b.w * 0.1591549 + fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
+    float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
+    vec2 light = vec2(b.x + floor((b.y - b.x) * 0.5 + 0.5), roof - 3.0 * px);
+    return mast ? vec4(light, on, roof) : vec4(-1e4, -1e4, 0.0, roof);
+}
 // The skyline from x (points) on, as far as the near row's building there reaches: that
-// building's mast, roof, windows and lit windows, and the far row's buildings over it (up to
-// four: any three far buildings side by side span at least 16 px, a near one at most 14 px).
+// building's mast, roof, windows and lit windows (the columns' only: the items pass draws
+// nothing below the roofs, see cityQuad), and the far row's buildings over it (up to four:
+// any three far buildings side by side span at least 16 px, a near one at most 14 px).
 // Returns the building's right side.
 float citySkyline(float x, float px, float ipx, float h) {
     vec4 b;
     float own;
     nearBuilding(nearSlot(x, px, ipx), px, ipx, h, b, own);
-    float roof = h - min(b.z, h);
-    // A mast on some tall buildings, its light 3 px above the roof in the middle; it is on
-    // while sin(id + 3 T) > 0.3 (by the sine-free wave, see cityFrame).
-    bool mast = fract(own * 16.0) > 0.82 && b.z > 0.5 * h;
-    float turn = b.w * 0.1591549 + fract(3.0 * U_TIME.x * 0.1591549 - 0.25);
-    float on = abs(turn - floor(turn + 0.5)) <= 0.1993 ? 1.0 : 0.0;
-    vec2 light = vec2(b.x + floor((b.y - b.x) * 0.5 + 0.5), roof - 3.0 * px);
-    vCityMast = mast ? vec4(light, on, roof) : vec4(-1e4, -1e4, 0.0, roof);
+    vCityMast = mastOf(b, own, px, h);
+    float roof = vCityMast.w;
+    vCityWindows = vec2(0.0);
+    vCityLit = uvec2(0u);
+#if !HAS(L_ITEMS)
     // The windows: a px square in every other px across and down, from 1 px right of the left
     // side and 2 px below the roof, up to 1 px from the right side and the bottom (at most 6
     // across and 7 down); each lit by its hash, toggled by it anew in 6 % of the windows each
@@ -1456,6 +1475,7 @@ float citySkyline(float x, float px, float ipx, float h) {
         }
     }
     vCityLit = lit;
+#endif
     vec2 f0 = farBuilding(x, px, ipx, h), f1 = farBuilding(f0.x + 0.01 * px, px, ipx, h);
     vec2 f2 = farBuilding(f1.x + 0.01 * px, px, ipx, h), f3 = farBuilding(f2.x + 0.01 * px, px, ipx, h);
     vCityFar = vec4(f0.y, f1.y, f2.y, f3.y);
@@ -1468,11 +1488,16 @@ float citySkyline(float x, float px, float ipx, float h) {
 // fragment stage hashes neither the buildings nor their windows: each carries the buildings
 // over it as flat values. A column starts at the target's left edge or at a building's left
 // side, and with the column strips at each strip's edge too (so each column stands in one
-// strip), and ends at the next of them. Their items pass draws the aircraft and the stars over
-// them (barItemVertices), whose code the columns' pipeline has none of: three pieces of the
-// aircraft's box, then one quad per star cell around its star carrying it, each cut to the
-// near row's building it stands on and carrying that as a column does. A quad with nothing in
-// it falls away.
+// strip), and ends at the next of them. Their items pass draws the aircraft, the moon, the
+// masts and the stars over them (barItemVertices), whose code the columns' pipeline has none
+// of: three pieces of the aircraft's box, kCityMoonPieces of the moon's glow's, then in turn a
+// quad about the star of each 14 pt cell and one about the mast of each slot of the near row
+// (see nearBuilding) from the target's left edge on; each cut to the near row's building it
+// stands on and carrying that as a column does, and cut to its roof: the items show above
+// the near row only, so the items pass has no windows. Every quad's pixels show all the
+// items there are (the stars' and the aircraft's worked out per pixel), so the order they
+// are drawn in does not matter. A quad with nothing in it falls away.
+const int kCityMoonPieces = 10;
 void cityQuad(inout float xPixels, inout vec2 span) {
     int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
@@ -1482,26 +1507,47 @@ void cityQuad(inout float xPixels, inout vec2 span) {
     float xLeft = -frame.x, xRight = U_RES.x / scale - frame.x, sw = stripWidth() / scale;
     int c0 = int(floor((xLeft + 2.0 * px) * ipx * (1.0 / 14.0)));
     int slots = 2 * (int(floor((xRight + 2.0 * px) * ipx * (1.0 / 14.0))) - c0 + 1);
-    vCityStar = vec3(-1e4, -1e4, 0.0);
     float start = 1e9;
     vec4 box = vec4(0.0);
 #if HAS(L_ITEMS)
+    int pieces = 0;
     if (q < 3) {
         // The aircraft's three pieces: the box of its glow (2.5 px round) and half a device
         // pixel more, cut where the near row's buildings under it end (it spans three at most).
         vec2 plane = vec2((w + 40.0) * fract(U_TIME.x / 26.0) - 20.0, 0.16 * h);
         float reach = 2.5 * px + 0.5 / scale;
         box = vec4(max(plane - reach, vec2(0.0)), min(plane + reach, vec2(w, h)));
-        for (int i = 0; i < q; ++i) box.x = min(citySkyline(box.x + 0.01 * px, px, ipx, h), box.z);
-    } else {
-        int k = q - 3;
-        vCityStar = starOf(k, px, ipx, h, U_TIME.x);
-        vec2 star = vCityStar.xy, cell = 14.0 * vec2(k, k + 1);
+        pieces = q;
+    } else if (q < 3 + kCityMoonPieces) {
+        // The moon's pieces: the box of its glow (0.8 h round, see cityFrame), cut where the
+        // near row's buildings under it end (four px wide at the least, so it spans ten at
+        // most).
+        vec2 moon = vec2(0.56 * w, 0.3 * h);
+        box = vec4(max(moon - 0.8 * h, vec2(0.0)), min(moon + 0.8 * h, vec2(w, h)));
+        pieces = q - 3;
+    } else if (((q - 3 - kCityMoonPieces) & 1) == 0) {
+        // The star of cell k: its square, half a px wide (see citySky).
+        int k = (q - 3 - kCityMoonPieces) >> 1;
+        vec2 star = starOf(k, px, ipx, h, U_TIME.x).xy, cell = 14.0 * vec2(k, k + 1);
         box = vec4(max(star.x - 0.25 * px, cell.x), star.y - 0.25 * px,
                    min(star.x + 0.25 * px, min(cell.y, w)), star.y + 0.25 * px);
         if (k > int(floor(w / 14.0))) box = vec4(0.0);
+    } else {
+        // The mast of a slot, if its building has one: its glow's box (3 px round) while its
+        // light is on, else the mast itself (half a px wide, from the light down to the roof);
+        // within its building.
+        vec4 b;
+        float own;
+        bool real = nearBuilding(2 * c0 + ((q - 3 - kCityMoonPieces) >> 1), px, ipx, h, b, own);
+        vec4 mast = mastOf(b, own, px, h);
+        box = mast.z > 0.5 ? vec4(max(mast.xy - 3.0 * px, vec2(b.x, 0.0)), min(mast.x + 3.0 * px, b.y), mast.w)
+                           : vec4(mast.xy - vec2(0.25 * px, 0.0), mast.x + 0.25 * px, mast.w);
+        box = vec4(max(box.xy, vec2(0.0)), min(box.zw, vec2(w, h)));
+        if (!real || mast.x < -1e3) box = vec4(0.0);
     }
+    for (int i = 0; i < pieces; ++i) box.x = min(nearRight(box.x + 0.01 * px, px, ipx, h), box.z);
     box.z = min(box.z, citySkyline(box.x + 0.01 * px, px, ipx, h));
+    box.w = min(box.w, vCityMast.w);
     quadCorner(box, xPixels, span);
     return;
 #endif
@@ -2145,17 +2191,44 @@ bool starsByDay() {
 }
 
 #if NIGHT_ITEMS
-// The items pass of the night scenes: sixteen quads for the shooting star's pieces, then a
-// triangle about the star of each 9 pt cell (barItemVertices counts them).
+// The items pass of the night scenes: sixteen quads for the shooting star's pieces, the
+// comets' pieces (see cometPiece), then a triangle about the star of each 9 pt cell
+// (barItemVertices counts them).
 const int kShotVertices = 16 * 6;
+#if STYLE == COMETS
+const int kCometPieces = 6;
+const int kStarVertices = kShotVertices + 3 * kCometPieces * 6;
 
-// The star of cell q = (vertex − kShotVertices) / 3: a triangle about the box of its disc and
+// Piece p of comet k: the box about its light over the p-th sixth of its tail's length (its
+// tail lights up to 1.8 + 2.2 a pt from its line at a of the way from its end to its head, a
+// little more to be sure, and nothing before its end; see starfieldScene), the last piece
+// taking the head's glow too (6 pt round, beyond which the tail does not reach). Its pixels
+// are shaded with the whole scene, all three comets' light included: the pieces may overlap.
+void cometPiece(inout float xPixels, inout vec2 span) {
+    vec4 frame = sceneFrame();
+    int q = gl_VertexID / 6 - kShotVertices / 6;
+    int k = q / kCometPieces, p = q - k * kCometPieces;
+    vec4 c = cometOf(k, frame.z, frame.w, U_TIME.x);
+    vec2 a = vec2(float(p), float(p + 1)) * (1.0 / float(kCometPieces));
+    vec2 y = c.y + a * c.w;
+    float r = 1.85 + 2.2 * a.y;
+    vec4 box = vec4(c.x + a.x * c.z, min(y.x, y.y) - r, c.x + a.y * c.z, max(y.x, y.y) + r);
+    vec2 head = c.xy + c.zw;
+    if (p == kCometPieces - 1) box = vec4(box.x, min(box.y, head.y - 6.0), head.x + 6.0, max(box.w, head.y + 6.0));
+    box = vec4(max(box.xy, vec2(0.0)), min(box.zw, frame.zw));
+    quadCorner(box, xPixels, span);
+}
+#else
+const int kStarVertices = kShotVertices;
+#endif
+
+// The star of cell q = (vertex − kStarVertices) / 3: a triangle about the box of its disc and
 // its edge (half a device pixel), cut to its cell as the fragment stage cuts it (a pixel whose
 // centre lies on that box's side or beyond is none of the star's).
 void starTriangle(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, scale = max(U_RES.z, 0.0001);
-    int q = (gl_VertexID - kShotVertices) / 3;
+    int q = (gl_VertexID - kStarVertices) / 3;
     vec4 box = vec4(0.0);
     if (q < int(floor(w / 9.0)) + 1) {
         vec4 s = starOfCell(q, h, U_TIME.x);
@@ -2505,6 +2578,10 @@ void bar_vertex() {
 #if NIGHT_ITEMS
     if (gl_VertexID < kShotVertices)
         shotPiece(xPixels, span);
+#if STYLE == COMETS
+    else if (gl_VertexID < kStarVertices)
+        cometPiece(xPixels, span);
+#endif
     else
         starTriangle(xPixels, span);
     shotUnits();
@@ -2812,7 +2889,6 @@ flat in vec3 vCitySky[3];
 in float vCityRow;
 #endif
 #if CITY_QUADS
-flat in vec3 vCityStar;
 flat in vec4 vCityMast;
 flat in vec4 vCityFall;
 flat in vec3 vCityTint;

@@ -176,9 +176,11 @@ vec3 starfieldScene() {
         float win = fill(max(ax - 0.8, abs(P.y - hill + 0.25 * h) - 1.2)) * castle;
         over(col, vec3(1.0, 0.8, 0.45), win);
     } else if (STYLE == COMETS) {
+#if NIGHT_ITEMS
         // The three comets' light, summed and screened on at once (they hardly meet): each
         // tail 1 − smoothstep(−1, 1.5, d) from its edge, and each head's glow, 1 − d / 6 by
-        // (1 − d² / 36)² (no root).
+        // (1 − d² / 36)² (no root). The items pass's only: its pieces of the comets are all
+        // that shows them (see cometPiece).
         vec3 light = vec3(0.0);
         for (int k = 0; k < 3; ++k) {
             vec2 pa = P - vComet[k].xy, ba = vComet[k].zw;
@@ -190,6 +192,7 @@ vec3 starfieldScene() {
             light += (vCometTail[k] + vCometHead[k] * along) * (u * u * (3.0 - 2.0 * u) * along * along) + 0.8 * g * g;
         }
         col += light * (1.0 - col);
+#endif
     } else if (tod) {
         // The sun (or the moon by night), and the dial's hand, placed per frame.
         vec2 sun = vNightSun.xy;
@@ -409,15 +412,12 @@ vec3 citySky(float px, float ipx) {
     vec3 col = vCitySky[0] + (v < 0.0 ? vCitySky[1] : vCitySky[2]) * abs(v);
 #endif
 
-    // Stars on the pixel grid in the upper 45 %: a square half a px wide at `star`; the plain
-    // styles have the star of their quad, if any, in the items pass, and none in the columns
-    // (see cityQuad).
-#if CITY_QUADS && HAS(L_ITEMS)
-    vec2 ds = abs(P - vCityStar.xy);
-    float starA = max(ds.x, ds.y) < 0.25 * px ? vCityStar.z : 0.0;
-#elif CITY_QUADS
-    float starA = 0.0;
-#else
+    // The plain styles' columns show the sky alone: their stars, moon and aircraft are the
+    // items pass's (see cityQuad).
+#if CITY_QUADS && !HAS(L_ITEMS)
+    return col;
+#endif
+    // Stars on the pixel grid in the upper 45 %: a square half a px wide at `star`.
     float sc = floor(P.x * (1.0 / 14.0));
     vec4 sh = rnd4(int(sc), 31);
     vec2 star = vec2(floor(sh.x * 14.0 * ipx + 0.5) * px + sc * 14.0,
@@ -425,7 +425,6 @@ vec3 citySky(float px, float ipx) {
     vec2 ds = abs(P - star);
     float tw = 0.5 + 0.5 * wave(sh.w + (0.3 * sh.z + 0.13) * vCityClock.w);
     float starA = max(ds.x, ds.y) < 0.25 * px ? 0.3 + 0.7 * tw * tw * tw : 0.0;
-#endif
     // The lights of the sky (stars, moon, aircraft) hardly ever overlap: with the moon they
     // are laid on at once, each premultiplied, their alphas summed (A, lit).
     float A = starA;
@@ -463,11 +462,7 @@ vec3 citySky(float px, float ipx) {
 
     // The aircraft: a blinking white glow 2.5 px round and a red light 0.45 px round 1.5 px
     // behind it, laid on at once; neither needs a root (the glow's fall (1 − d²/r²)² is near
-    // enough to 1 − d/r, the light's edge d − r ≈ (d² − r²) / 2r there). The plain styles draw
-    // it in their items pass only (see cityQuad).
-#if CITY_QUADS && !HAS(L_ITEMS)
-    return col * max(1.0 - A, 0.0) + lit;
-#endif
+    // enough to 1 − d/r, the light's edge d − r ≈ (d² − r²) / 2r there).
     vec2 q = P - vCityUnit.zw;
     float g = max(0.0, 1.0 - dot(q, q) * vCityPlane.x);
     float glowA = vCityClock.x * g * g;
@@ -564,10 +559,10 @@ vec3 cityScene() {
     // A mast on some tall buildings (from 3 px above the roof, half a px wide), its red light
     // 3 px above the roof blinking (lq: from the light); the mast is a pixel or two wide and
     // its sides stand on pixel edges: they need no rounding. The plain styles have the mast of
-    // their column, if any (see cityQuad).
+    // their column, if any, in their items pass only (see cityQuad).
 #if CITY_QUADS
     vec2 lq = P - vCityMast.xy;
-    bool mast = true;
+    bool mast = HAS(L_ITEMS);
 #else
     vec2 lq = vec2(x - floor(nb.y * 0.5 + 0.5), P.y - top + 3.0 * px);
     bool mast = fract(own * 16.0) > 0.82 && nb.z > 0.5 * h && STYLE != PX_SPACE;
@@ -576,8 +571,9 @@ vec3 cityScene() {
     if (inside || (mast && max(m.x, m.y) < 0.0)) col = nearCol;
     // Windows: a px square in every other px across and down, from 2 px below the roof, lit
     // by the window's hash and toggled by it anew in 6 % of the windows each epoch. The plain
-    // styles have their building's grid and which of its windows are lit (see cityQuad).
-#if CITY_QUADS
+    // styles have their building's grid and which of its windows are lit, in their columns
+    // only: their items pass draws nothing below the roofs (see cityQuad).
+#if CITY_QUADS && !HAS(L_ITEMS)
     // Within the building the grid's cell runs from −1 (its side, below its roof) to at most 6
     // across and 7 down, and the bits of those that hold no window are clear (see cityQuad).
     vec2 wu = P * (0.5 * ipx) - vCityWindows;
@@ -585,7 +581,7 @@ vec3 cityScene() {
     uvec2 cu = uvec2(ivec2(cellW));
     uint word = (cu.x < 4u ? vCityLit.x : vCityLit.y) >> ((cu.x & 3u) * 8u + (cu.y & 7u));
     if (inside && all(lessThanEqual(wu - cellW, vec2(0.5))) && (word & 1u) != 0u) col = vCityInk[2];
-#else
+#elif !CITY_QUADS
     vec2 wu = vec2(x - px, P.y - top - 2.0 * px) * (0.5 * ipx);
     vec2 cellW = floor(wu);
     bool inWin = inside && all(greaterThanEqual(cellW, vec2(0.0))) && all(lessThanEqual(wu - cellW, vec2(0.5))) &&
@@ -598,7 +594,8 @@ vec3 cityScene() {
 #endif
     // Its light is on while sin(id + 3 T) > 0.3 (by the sine-free wave): while the turn
     // (id + 3 T) / 2π − 1/4 is within 0.1993 of a whole one. A glow 3 px round and a bulb
-    // 0.6 px round, without a root (see the aircraft).
+    // 0.6 px round, without a root (see the aircraft). None in the plain styles' columns.
+#if !CITY_QUADS || HAS(L_ITEMS)
     float d2 = dot(lq, lq), lg = max(0.0, 1.0 - d2 * vCityLight.x);
     float glowA = 0.6 * lg * lg, bulb = clamp(vCityLight.z - d2 * vCityLight.y, 0.0, 1.0);
 #if CITY_QUADS
@@ -608,6 +605,7 @@ vec3 cityScene() {
     float al = mast && abs(turn - floor(turn + 0.5)) <= 0.1993 ? glowA + bulb - glowA * bulb : 0.0;
 #endif
     col = mix(col, vec3(1.0, 0.23 + 0.07 * bulb, 0.19 + 0.11 * bulb), al);
+#endif
 
 #if CITY_QUADS
     // The glow's line and tint and the rain's numbers from the vertex stage (see cityFrame).

@@ -85,6 +85,16 @@ SceneSize sceneSize(int layers, const BarUniforms& u) {
     return {.bar = bar, .w = std::max(bar - 10, 1.0f), .h = std::max(h - 5, 1.0f), .left = -5};
 }
 
+// The plain city styles' building slots across the target: two in each 14 px cell of the
+// near row (shifted by 2 px), at their art pixel px (the shader's cityFrame).
+int citySlots(const SceneSize& s) {
+    const float px = std::max(1.0f, std::floor(s.h / 15 + 0.5f));
+    const auto cell = [&](float x) {
+        return static_cast<int>(std::floor((x + 2 * px) / (14 * px)));
+    };
+    return 2 * (cell(s.left + s.bar) - cell(s.left) + 1);
+}
+
 }  // namespace
 
 int barItemVertices(int style, int layers, const BarUniforms& u) {
@@ -92,10 +102,11 @@ int barItemVertices(int style, int layers, const BarUniforms& u) {
     const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
     const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
-    // The plain city styles: three pieces of the aircraft, then a quad for the star of each
-    // 14 pt cell, two to spare.
+    // The plain city styles: three pieces of the aircraft and ten of the moon, then in turn a
+    // quad for the star of each 14 pt cell, two to spare, and one for the mast of each
+    // building slot, as many pairs as the more of them need.
     if (is(RenderStyle::city) || is(RenderStyle::nightCity) || is(RenderStyle::rainCity))
-        return 6 * (3 + cells(14) + 2);
+        return 6 * (3 + 10 + 2 * std::max(cells(14) + 2, citySlots(sceneSize(layers, u))));
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
     if (palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
         is(RenderStyle::calmSea)) {
@@ -109,9 +120,9 @@ int barItemVertices(int style, int layers, const BarUniforms& u) {
         const int palmQuads = palms ? 12 * (cells(220) + 1) : 0;
         return 6 * (6 * rows + 7 + palmQuads + 2 + 6);
     }
-    // The night scenes: sixteen quads for the shooting star's pieces, then a triangle for the
-    // star of each 9 pt cell of the scene, two to spare.
-    return 16 * 6 + 3 * (cells(9) + 2);
+    // The night scenes: sixteen quads for the shooting star's pieces, the comets' six pieces
+    // each, then a triangle for the star of each 9 pt cell of the scene, two to spare.
+    return 16 * 6 + (is(RenderStyle::comets) ? 3 * 6 * 6 : 0) + 3 * (cells(9) + 2);
 }
 
 int barVertices(int style, int layers, const BarUniforms& u) {
@@ -159,14 +170,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + cells(9) + 2);
     // Underwater: a quad for the bubble of each 11 pt column (see waveQuad).
     if (underwater) return kBarVertices + 6 * cells(11);
-    // The city's art pixel (cityFrame). Two building slots in each 14 px cell of the near row
-    // (shifted by 2 px) across the target.
-    const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));
-    const auto cell = [&](float x) {
-        return static_cast<int>(std::floor((x + 2 * px) / (14 * px)));
-    };
-    const int slots = 2 * (cell(left + bar) - cell(left) + 1);
-    return kBarVertices + 6 * (slots + 2);
+    // The city's columns: one for each building slot across the target, two to spare.
+    return kBarVertices + 6 * (citySlots(sceneSize(layers, u)) + 2);
 }
 
 std::vector<RGB> shownPalette(const std::vector<RGB>& palette) {

@@ -125,15 +125,18 @@ int barLayers(const BarUniforms& u);
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // Whether the pipeline of scene `style` with `layers` is followed by an items pass: the night
-// scenes drawn per device pixel draw their stars and shooting star there, the plain city
-// styles their aircraft and stars, the sunset styles their glints, sun, palms and boat.
+// scenes drawn per device pixel draw their stars and shooting star there (the comets their
+// comets too), the plain city styles their aircraft, moon, masts and stars, the sunset styles
+// their glints, sun, palms and boat.
 bool hasBarItems(int style, int layers);
 // The vertices of that items pass (without the items bit in `layers`), 0 without one. The
 // night scenes: sixteen quads for the pieces of the shooting star's trail and head, one for
-// each column strip it crosses (the shader's shotPiece), then a triangle for the star of each
-// 9 pt cell of the scene (starTriangle). The plain city styles: three quads for the pieces of
-// the aircraft, one for each building of the near row under it, then one for the star of each
-// 14 pt cell (cityQuad). The sunset styles: a quad for each glint cell, the sun's disc and
+// each column strip it crosses (the shader's shotPiece), for the comets six quads for the
+// pieces of each comet (cometPiece), then a triangle for the star of each 9 pt cell of the
+// scene (starTriangle). The plain city styles: three quads for the pieces of
+// the aircraft and ten for the moon's, one for each building of the near row under it, then
+// pairs of quads, one for the star of each 14 pt cell and one for the mast of each building
+// slot of the near row (cityQuad). The sunset styles: a quad for each glint cell, the sun's disc and
 // slits, twelve for the pieces of each palm cell's palm and two for the boat (sunsetQuad). A
 // few to spare.
 int barItemVertices(int style, int layers, const BarUniforms& u);

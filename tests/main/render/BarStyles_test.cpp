@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/model/Hash01.h"
@@ -831,6 +833,147 @@ TEST_F(BarStylesTest, TheCitysAircraftShowsWhereItFlies) {
         const auto none = away->pixel(2 * 147, static_cast<int>(2 * 3.84));
         EXPECT_GT(red.r - std::max(red.g, red.b), 60) << style.rawValue() << ": no red light";
         EXPECT_LT(none.r - std::max(none.g, none.b), 30) << style.rawValue() << ": red left behind";
+    }
+}
+
+// A building of the plain city styles' near row as the shader lays it out in a scene 24 pt
+// tall, whose art pixel is 2 pt: building slot `slot` is the first or the second of cell
+// slot / 2 of 14 art pixels (shifted by 2), split by its cell's hash (the program's integer
+// hash of the cell and 51, a byte for the split, whether there are two, and each one's height).
+struct NearBuilding {
+    double left, width, height;  // points
+    int id;
+    bool real;  // false: the cell holds one building only, this slot none
+    bool mast;  // a mast on the roof, its light 3 art pixels above the roof in the middle
+};
+NearBuilding nearBuilding(int slot) {
+    constexpr double kH = 24, kPx = 2;
+    const int cell = slot / 2;
+    const bool second = slot % 2 == 1;
+    auto x = static_cast<std::uint32_t>(cell) * 0x9E3779B1u + 51u * 0x85EBCA77u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    const auto byte = [x](int k) { return ((x >> (8 * k)) & 0xFFu) / 256.0 + 1.0 / 512.0; };
+    const double split = std::floor((0.35 + 0.3 * byte(0)) * 14);
+    const bool two = byte(1) > 0.3;
+    const double own = second ? byte(3) : byte(2);
+    NearBuilding b{};
+    b.left = (cell * 14 + (second ? split : 0) - 2) * kPx;
+    b.width = (two ? (second ? 14 - split : split) : 14) * kPx;
+    b.height = std::floor((0.25 + 0.5 * own) * kH / kPx + 0.5) * kPx;
+    b.id = 2 * cell + (second ? 1 : 0);
+    b.real = !second || two;
+    b.mast = b.real && own * 16 - std::floor(own * 16) > 0.82 && b.height > 0.5 * kH;
+    return b;
+}
+
+// A time at which building `id`'s mast light is on (`on`) or off: it is on while
+// sin(id + 3 t) > 0.3, most of all where id + 3 t is a quarter turn, and off half a turn later.
+double mastTime(int id, bool on) {
+    const double turn = 2 * std::numbers::pi, phase = std::fmod(0.25 - id / turn + (on ? 0 : 0.5), 1.0);
+    return (phase < 0 ? phase + 1 : phase) * turn / 3;
+}
+
+// The plain city styles draw their masts in quads of the items pass: each mast's red light
+// shows in the middle of its building, 3 art pixels above the roof (its bulb there, its glow
+// fainter an art pixel off each way), while it blinks on, and not while it is off; no
+// building without a mast shows one there. Along a 1000 pt bar, away
+// from the aircraft's way at its start.
+TEST_F(BarStylesTest, TheCitysMastLightsShowWhereTheyStandAndBlink) {
+    constexpr double kW = 1000;
+    const auto redness = [](gfx::PixelRGBA8 p) { return p.r - std::max(p.g, p.b); };
+    for (RenderStyle style : {RenderStyle::city, RenderStyle::nightCity, RenderStyle::rainCity}) {
+        int masts = 0, plain = 0;
+        for (int slot = 0; slot < 2 * static_cast<int>(kW / 28); ++slot) {
+            const NearBuilding b = nearBuilding(slot);
+            if (!b.real || b.left < 100 || (!b.mast && plain == 8)) continue;
+            // The light's middle, a pixel's corner: the pixel below and right of it lies within
+            // its bulb.
+            const int x = static_cast<int>(2 * (b.left + std::floor(b.width / 2 + 0.5)));
+            const int y = static_cast<int>(2 * (24 - b.height - 6));
+            const auto on = still(specFor(style), {kW, 24}, mastTime(b.id, true));
+            ASSERT_TRUE(on) << style.rawValue();
+            const std::string what = std::string(style.rawValue()) + ", building " +
+                                     std::to_string(b.id) + " at " + std::to_string(b.left);
+            if (!b.mast) {
+                ++plain;
+                EXPECT_LT(redness(on->pixel(x, y)), 30) << what << ": a light but no mast";
+                continue;
+            }
+            ++masts;
+            const auto off = still(specFor(style), {kW, 24}, mastTime(b.id, false));
+            ASSERT_TRUE(off) << what;
+            const int bulb = redness(on->pixel(x, y));
+            EXPECT_GT(bulb, 60) << what << ": no light while on";
+            for (const auto& [dx, dy] : {std::pair{4, 0}, {-4, 0}, {0, 4}, {0, -4}})
+                EXPECT_GT(bulb, redness(on->pixel(x + dx, y + dy)) + 30)
+                    << what << ": the bulb is not in the middle of its light, (" << dx << ", " << dy << ")";
+            EXPECT_LT(redness(off->pixel(x, y)), 30) << what << ": a light while off";
+        }
+        EXPECT_GE(masts, 2) << style.rawValue() << ": too few masts to see";
+        EXPECT_EQ(plain, 8) << style.rawValue() << ": too few buildings without a mast";
+    }
+}
+
+// Comet k of the comets scene at time t in a scene w × h pt: its tail's end and its head.
+struct Comet {
+    double endX, endY, headX, headY;
+};
+Comet cometAt(int k, double w, double h, double t) {
+    const double phase = std::fmod(t / (7 + 2 * k) + 0.37 * k, 1.0);
+    const double headX = (phase * 1.3 - 0.15) * w;
+    const double headY = h * (0.25 + 0.25 * k) + 0.15 * h * std::sin(0.7 * t + k);
+    return {headX - (120 + 40 * k), headY + 0.1 * h, headX, headY};
+}
+
+// The comets are drawn in pieces of the items pass over the starfield, which draws the same
+// sky, stars and shooting star: each comet on the bar shows its bright head where it flies and
+// its tail lit along the way behind it, across its width (1.5 pt above and below its line
+// three quarters of the way), and the two pictures are the same farther than 7 pt from every
+// comet.
+TEST_F(BarStylesTest, TheCometsShowWhereTheyFlyOverTheStarfield) {
+    constexpr double kW = 600, kH = 24;
+    for (const double t : {3.0, 8.5}) {
+        const auto comets = still(specFor(RenderStyle::comets), {kW, kH}, t);
+        const auto sky = still(specFor(RenderStyle::starfield), {kW, kH}, t);
+        ASSERT_TRUE(comets && sky);
+        const auto brighter = [&](double x, double y) {
+            const int px = static_cast<int>(2 * x), py = static_cast<int>(2 * y);
+            return luma(comets->pixel(px, py)) - luma(sky->pixel(px, py));
+        };
+        std::vector<Comet> shown;
+        for (int k = 0; k < 3; ++k) {
+            const Comet c = cometAt(k, kW, kH, t);
+            if (c.headX < 1 || c.headX > kW - 1) continue;
+            shown.push_back(c);
+            const std::string what = "t = " + std::to_string(t) + ", comet " + std::to_string(k);
+            EXPECT_GT(brighter(c.headX, c.headY), 80) << what << ": no head";
+            for (const auto& [a, off] : {std::pair{0.5, 0.0}, {0.75, 0.0}, {0.75, 1.5}, {0.75, -1.5}}) {
+                const double x = c.endX + a * (c.headX - c.endX);
+                if (x < 1) continue;
+                EXPECT_GT(brighter(x, c.endY + a * (c.headY - c.endY) + off), 15)
+                    << what << ": no tail at " << a << " of its way, " << off << " pt off its line";
+            }
+        }
+        EXPECT_FALSE(shown.empty()) << "t = " << t << ": no comet on the bar";
+        const auto farFromAll = [&](double x, double y) {
+            for (int k = 0; k < 3; ++k) {
+                const Comet c = cometAt(k, kW, kH, t);
+                const double dx = c.headX - c.endX, dy = c.headY - c.endY;
+                const double a = std::clamp(((x - c.endX) * dx + (y - c.endY) * dy) /
+                                                (dx * dx + dy * dy), 0.0, 1.0);
+                if (std::hypot(x - c.endX - a * dx, y - c.endY - a * dy) < 7) return false;
+            }
+            return true;
+        };
+        int differing = 0;
+        for (int py = 0; py < comets->height(); ++py)
+            for (int px = 0; px < comets->width(); ++px)
+                if (farFromAll((px + 0.5) / 2, (py + 0.5) / 2) &&
+                    std::abs(luma(comets->pixel(px, py)) - luma(sky->pixel(px, py))) > 1)
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "t = " << t << ": the sky differs away from the comets";
     }
 }
 

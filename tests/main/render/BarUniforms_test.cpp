@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "main/model/OKLab.h"
@@ -235,10 +236,13 @@ TEST(BarUniforms, TheCityDrawsAShapeForEachBuilding) {
 }
 
 // The night scenes drawn per device pixel draw their stars and shooting star in an items pass
-// of their own: sixteen quads for the shooting star's pieces, then a triangle for the star of
-// each 9 pt cell of the scene; the plain city styles three quads for the aircraft's pieces,
-// then a quad for the star of each 14 pt cell; a few to spare. No other style but the sunsets
-// (below) and no other pass has one.
+// of their own: sixteen quads for the shooting star's pieces (and the comets six for each of
+// their three comets' pieces), then a triangle for the star of each 9 pt cell of the scene;
+// the plain city styles three quads for the aircraft's pieces and
+// ten for the moon's, then pairs of quads, one for the star of each 14 pt cell and one for the
+// mast of each building slot of the near row (two in each 14 px cell), as many pairs as the
+// more of them need; a few to spare. No other style but the sunsets (below) and no other pass
+// has one.
 TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
     struct ItemsCase {
         const char* what;
@@ -246,6 +250,7 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
         int layers;
         Float4 res;
         int stars;  // star cells; −1: no items pass
+        int slots = 0;  // the city's building slots
     };
     const ItemsCase cases[] = {
         {"the starfield: 168 star cells of 9 pt in 1512 pt", RenderStyle::starfield, 0,
@@ -256,11 +261,15 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
          RenderStyle::todValley, BarLayer::veil | BarLayer::crossFade | BarLayer::tone,
          {3840, 37, 1}, 426},
         {"the jellyfish, last of the night family", RenderStyle::jellyfish, 0, {600, 48, 2}, 34},
-        {"the city: 108 star cells of 14 pt in 1512 pt", RenderStyle::city, 0, {3024, 74, 2}, 108},
-        {"nightCity on a wider bar at scale 1: 275 star cells", RenderStyle::nightCity, 0,
-         {3840, 37, 1}, 275},
-        {"rainCity in a capsule: 1502 pt, 108 star cells", RenderStyle::rainCity,
-         BarLayer::capsule, {3024, 74, 2}, 108},
+        {"the comets, their pieces before the stars", RenderStyle::comets, 0, {3024, 74, 2}, 168},
+        {"the city: 108 star cells of 14 pt and 110 slots of its 2 pt art pixel in 1512 pt",
+         RenderStyle::city, 0, {3024, 74, 2}, 108, 110},
+        {"a low city's 1 pt art pixel: 218 slots, twice as many as star cells",
+         RenderStyle::city, 0, {3024, 40, 2}, 108, 218},
+        {"nightCity on a wider bar at scale 1: 275 star cells, 276 slots", RenderStyle::nightCity,
+         0, {3840, 37, 1}, 275, 276},
+        {"rainCity in a capsule: 1502 pt, 108 star cells, 110 slots", RenderStyle::rainCity,
+         BarLayer::capsule, {3024, 74, 2}, 108, 110},
         {"the neon rain is a pixel style: none", RenderStyle::pxNeonRain, 0, {3024, 74, 2}, -1},
         {"the line shape draws no scene: none", RenderStyle::moon, BarLayer::line, {3024, 74, 2},
          -1},
@@ -282,9 +291,11 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
         }
         const bool city = c.style == RenderStyle::city || c.style == RenderStyle::nightCity ||
                           c.style == RenderStyle::rainCity;
-        const int first = city ? 3 * 6 : 16 * 6, corners = city ? 6 : 3;
-        EXPECT_GE(n, first + corners * c.stars) << c.what;
-        EXPECT_LE(n, first + corners * (c.stars + 4)) << c.what;
+        const int shot = 16 + (c.style == RenderStyle::comets ? 3 * 6 : 0);
+        const int first = city ? (3 + 10) * 6 : shot * 6, corners = city ? 2 * 6 : 3;
+        const int pairs = city ? std::max(c.stars, c.slots) : c.stars;
+        EXPECT_GE(n, first + corners * pairs) << c.what;
+        EXPECT_LE(n, first + corners * (pairs + 4)) << c.what;
         EXPECT_EQ((n - first) % corners, 0) << c.what;
     }
 }
