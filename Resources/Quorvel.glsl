@@ -206,13 +206,12 @@ layout(std140) uniform BarUniforms {
 // The equaliser styles drawn per device pixel, whose bars come as quads of their own (see eqQuad).
 #define EQ_QUADS (STYLE == EQUALIZER || STYLE == EQ_SPARKS)
 #define FAM_TOD (STYLE == TOD_VALLEY || STYLE == TOD_WINDOW || STYLE == TOD_DIAL)
-// The styles drawn over the mesh gradient; those that bend it far sideways work it out per
-// pixel, the others take it from the column strips (see bar_vertex).
+// The styles drawn over the mesh gradient, which they take from the column strips (see
+// bar_vertex).
 #define USES_MESH (FAM_EQ || !(STYLE == INTELLIGENCE || FAM_FLOW || FAM_AURORA || FAM_WAVES || \
     FAM_STARS || STYLE == SNOW || STYLE == COMET || STYLE == LAVA || FAM_CITY || FAM_SUNSET || \
     STYLE == FIREFLIES))
-#define MESH_PER_PIXEL (STYLE == ABS_GLASS)
-#define MESH_COLUMNS (USES_MESH && !MESH_PER_PIXEL)
+#define MESH_COLUMNS USES_MESH
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
 // The wave styles whose fish or bubbles come as quads of their own (see waveQuad).
@@ -343,8 +342,8 @@ vec3 fromOKLab(vec3 lab) {
 // others' while they fit in what RARE_ROOM leaves, in the order below (the layers saving most
 // per component first). A layer past that works its values out per pixel from the uniform
 // block: dearer, but every style must link with every layer on, and the varyings are 32 × 4
-// components for all. With every layer on, the fullest style (absGlass) keeps 7 to spare; should
-// a scene need more, lower RARE_ROOM (to 17 at least).
+// components for all. With every layer on, every style keeps 7 to spare at least; should a
+// scene need more, lower RARE_ROOM (to 17 at least).
 #define RARE_ROOM 21
 #define ROOM0 (RARE_ROOM - 8 * HAS(L_REACT) - 9 * HAS(L_FESTIVE))
 #define FLAT_RAMP (HAS(L_RAMP) && ROOM0 >= 14)
@@ -423,14 +422,7 @@ vec3 tailPal(float x) {
     return mix(pc(i + 1), pc(j + 1), w * w * (3.0 - 2.0 * w));
 }
 
-// The mesh worked out per pixel (see mesh): the x of the inner columns as lines over the row
-// v, xy + v · zw, above row 1's inner points and below them; the y of row 1's first point and
-// the steps to the next three; the colours of each row's first point and the steps to the next.
-flat out vec4 vMeshAbove;
-flat out vec4 vMeshBelow;
-flat out vec4 vMeshY;
 flat out vec2 vLiquidInvS; // 1 / the scene's size in points (the liquid styles)
-flat out vec3 vMeshC[12];
 flat out vec3 vSky[3];    // the time-of-day sky of the clock lane
 #if NIGHT_ITEMS
 // Linear over the bar, scaled as the fragment stage takes it: the pixel's place along the
@@ -1187,8 +1179,9 @@ void frameColors() {
     float t = U_TIME.x;
     for (int k = 0; k < 3; ++k) vFramePal[k] = vec3(0.0);
     if (STYLE == ROOM) vFramePal[0] = pal(0.5 + 0.02 * t);
+    // absFlow's lines of light, brightened.
     if (STYLE == ABS_FLOW)
-        for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t);
+        for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t) + 0.3;
     if (STYLE == ALBUM_GLOW) vFramePal[0] = pal(0.1 * t);
     // Lava's ground: c0 at the top, a quarter of the way to c1 at the bottom, as c0 plus a
     // step per point down.
@@ -2698,24 +2691,6 @@ void bar_vertex() {
 #if USES_MESH
     vLiquidInvS = 1.0 / max(sceneFrame().zw, vec2(1.0));
 #endif
-#if MESH_PER_PIXEL
-    float s = 0.55 * t;
-    vec2 x0 = vec2(0.33 + 0.14 * sin(s), 0.67 + 0.14 * sin(0.8 * s + 1.0));
-    vec2 x1 = vec2(0.3 + 0.16 * sin(1.2 * s + 2.0), 0.7 + 0.16 * sin(0.7 * s + 3.0));
-    vec2 x2 = vec2(0.36 + 0.14 * cos(0.9 * s), 0.66 + 0.14 * cos(1.1 * s + 1.0));
-    vec4 meshY = vec4(0.5 + 0.3 * sin(0.9 * s), 0.5 + 0.4 * sin(1.1 * s), 0.5 + 0.4 * cos(0.9 * s),
-                      0.5 + 0.3 * cos(0.8 * s));
-    vec2 up = (x1 - x0) / meshY.yz, down = (x2 - x1) / (1.0 - meshY.yz);
-    vMeshAbove = vec4(x0, up);
-    vMeshBelow = vec4(x1 - meshY.yz * down, down);
-    vMeshY = vec4(meshY.x, meshY.yzw - meshY.xyz);
-    for (int r = 0; r < 3; ++r) {
-        vec3 c[4];
-        for (int k = 0; k < 4; ++k) c[k] = pal(0.11 * float(4 * r + k) + 0.03 * t);
-        vMeshC[4 * r] = c[0];
-        for (int k = 1; k < 4; ++k) vMeshC[4 * r + k] = c[k] - c[k - 1];
-    }
-#endif
 
 #if HAS(L_DAYTINT)
     // The day tint: a hue (degrees) and chroma at a light tone of OKLab, shown by day, most at
@@ -2772,11 +2747,7 @@ void bar_vertex() {
 }
 
 #pragma stage bar_fragment
-flat in vec4 vMeshAbove;
-flat in vec4 vMeshBelow;
-flat in vec4 vMeshY;
 flat in vec2 vLiquidInvS;
-flat in vec3 vMeshC[12];
 flat in vec3 vSky[3];
 #if NIGHT_ITEMS
 LINEAR_IN_SCREEN in vec2 vShootAt;
@@ -3213,27 +3184,9 @@ vec3 mesh(vec2 uv) {
     return mid + away * (f * f * (3.0 - 2.0 * f));
 }
 #else
-// The mesh at uv: each row's colour at u (its columns blended smoothly), then the two rows
-// above and below the pixel blended smoothly. The spans between columns are weighed rather
-// than picked: u's place in each of the three (0 before it, 1 past it) takes each row's colour
-// and row 1's height by the steps between their points (see vMeshC).
+// The scenes without the mesh never call it.
 vec3 mesh(vec2 uv) {
-    float v = clamp(uv.y, 0.0, 1.0), u = clamp(uv.x, 0.0, 1.0);
-    // The inner columns' x at v, between rows 0 and 1 above row 1's inner points, rows 1 and 2
-    // below them.
-    vec2 yi = vMeshY.x + vec2(vMeshY.y, vMeshY.y + vMeshY.z);
-    vec2 xi = mix(vMeshBelow.xy + v * vMeshBelow.zw, vMeshAbove.xy + v * vMeshAbove.zw,
-                  lessThanEqual(vec2(v), yi));
-    vec3 t = clamp((u - vec3(0.0, xi)) / (vec3(xi, 1.0) - vec3(0.0, xi)), 0.0, 1.0);
-    float yr = vMeshY.x + dot(t, vMeshY.yzw);
-    bool top = v < yr;
-    float fr = (top ? v : v - yr) / (top ? yr : 1.0 - yr);
-    vec3 s = t * t * (3.0 - 2.0 * t);
-    fr = fr * fr * (3.0 - 2.0 * fr);
-    vec3 r0 = vMeshC[0] + s.x * vMeshC[1] + s.y * vMeshC[2] + s.z * vMeshC[3];
-    vec3 r1 = vMeshC[4] + s.x * vMeshC[5] + s.y * vMeshC[6] + s.z * vMeshC[7];
-    vec3 r2 = vMeshC[8] + s.x * vMeshC[9] + s.y * vMeshC[10] + s.z * vMeshC[11];
-    return mix(top ? r0 : r1, top ? r1 : r2, fr);
+    return vec3(0.0);
 }
 #endif
 

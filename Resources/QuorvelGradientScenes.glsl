@@ -24,6 +24,11 @@ vec2 hash2(ivec2 c) {
         return mix(upper, mix(hash(c + ivec2(0, 1)), hash(c + ivec2(1, 1)), u.x), u.y); \
     }
 VALUE_NOISE(vec2, noise2, hash2)
+// The first of those two noises alone.
+float hashLow(ivec2 c) {
+    return float(cellBits(c) & 0xFFFFu) * (1.0 / 65536.0);
+}
+VALUE_NOISE(float, noiseLow, hashLow)
 
 // One octave of value noise standing in for fbm's two where the finer one adds little (the
 // ink's, the paint's and the leaves' edges and the chrome's bands come out smoother): its
@@ -49,9 +54,10 @@ vec4 columnProfile(int row) {
 vec3 liquidScene() {
     vec2 uv = P * vLiquidInvS;
 #if STYLE == ABS_GLASS
-    // The glass's bend and, where its first noise runs high, its highlight.
+    // The glass's bend and, where its first noise runs high, its highlight. The bend is up and
+    // down only, as the watercolor's: the mesh is taken from the column strips.
     vec2 glass = noise2(P * vec2(0.02, 0.08) + T * 0.1);
-    uv += (glass - 0.5) * vec2(0.08, 0.5);
+    uv.y += (glass.y - 0.5) * 0.5;
 #endif
     if (STYLE == FLUTED_GLASS) {
         float s = fract(P.x / 9.0) * 2.0 - 1.0;
@@ -153,7 +159,9 @@ vec3 liquidScene() {
         // for a third of the price.
         vec3 glowing = max(1.0 - abs(P.y - y) * (vec3(0.6, 0.5, 0.4) / 64.0), 0.0);
         for (int i = 0; i < 6; ++i) glowing *= glowing;
-        for (int k = 0; k < 3; ++k) screen(col, vFramePal[k] + 0.3, glowing[k]);
+        // Each laid on as screen does (the glow is within 0…1 already; the colours brightened
+        // once a frame, see frameColors).
+        for (int k = 0; k < 3; ++k) col += glowing[k] * vFramePal[k] * (1.0 - col);
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
         float ink = smoothstep(0.45, 0.6, fbmSpread(ink2.x));
@@ -162,19 +170,22 @@ vec3 liquidScene() {
 #endif
     } else if (STYLE == ABS_PEARL) {
         col = mix(col, vec3(1.0), 0.45);
-        // The sheen's shift and its highlights from one lattice (two noises for one's price).
-        vec2 n = noise2(P * vec2(0.015, 0.05) + T * 0.05);
-        float iri = uv.x * 1.5 - uv.y * 0.5 + 0.3 * n.y + T * 0.02;
+        // The sheen's shift and its highlights from one noise (the highlights where it shifts
+        // the sheen most).
+        float n = noiseLow(P * vec2(0.015, 0.05) + T * 0.05);
+        float iri = uv.x * 1.5 - uv.y * 0.5 + 0.3 * n + T * 0.02;
         // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² over t's distance from the nearest
         // whole number (within 0.06).
         vec3 t = fract(iri + vec3(0.5, 0.83, 1.17)) - 0.5, b = 1.0 - 4.0 * t * t;
         col += 0.12 * b * b;
-        col += 0.25 * smoothstep(0.6, 0.9, n.x);
+        col += 0.25 * smoothstep(0.6, 0.9, n);
     } else if (STYLE == ABS_PRISM) {
-        float k = (P.x - 0.8 * P.y) / S.x * 2.5 + T * 0.03;
-        vec3 rainbow = 0.5 + 0.5 * cos(TAU * (k + vec3(0.0, 0.33, 0.67)));
-        float beam = smoothstep(0.3, 0.5, wave(k * 0.7)) ;
-        screen(col, rainbow, 0.45 * beam);
+        float k = (P.x - 0.8 * P.y) * (2.5 * vLiquidInvS.x) + T * 0.03;
+        // 0.5 + 0.5 cos(2π (k + phase)) per channel, as absPearl's sheen: (1 − 4 t²)² over t's
+        // distance from the nearest whole number.
+        vec3 t = fract(k + vec3(0.5, 0.83, 1.17)) - 0.5, b = 1.0 - 4.0 * t * t;
+        float beam = smoothstep(0.3, 0.5, wave(k * 0.7));
+        col += (0.45 * beam) * (b * b) * (1.0 - col);
     } else if (STYLE == LIVE_SKY) {
         // The sun's place and its glow's reach are worked out once a frame (see nightValues),
         // and so are its colours and the sky's share of the scene (see bar_vertex).
@@ -214,7 +225,9 @@ vec3 liquidScene() {
 #endif
         col *= 0.9 + 0.1 * rnd2(ivec2(P * 2.0));
     } else if (STYLE == TOPO) {
-        float hgt = fbm(P * 0.02 + T * 0.01) * 7.0;
+        // One octave of value noise standing in for fbm's two (see fbmSpread): the contours
+        // come out smoother.
+        float hgt = fbmSpread(noise(P * 0.02 + T * 0.01)) * 7.0;
         float line = abs(fract(hgt) - 0.5);
         col = col * 0.85 + vec3(0.9) * (1.0 - smoothstep(0.03, 0.08, line)) * 0.45;
     } else if (STYLE == CAUSTICS) {
