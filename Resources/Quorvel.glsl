@@ -689,8 +689,8 @@ flat out vec4 vPeakTips;
 flat out float vPeakEdge;
 #endif
 #if STYLE == LAVA_LAMP
-// The lava lamp per strip: the blob nearest it (its centre and radius squared; the others are
-// too far off to show there), and the wax's colour along the bar as a line over P.x.
+// The lava lamp per strip: the blob nearest it (its centre, its x over 2.2, and its radius
+// squared; the others are too far off to show there), and the wax's colour along the bar as a line over P.x.
 flat out vec3 vLampBlob;
 flat out vec3 vLampWaxLine0, vLampWaxLine1;
 #endif
@@ -871,6 +871,18 @@ void meshColumn(float xPixels, vec2 span, float t) {
 #endif
 }
 
+#if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE
+// The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
+// rows and columns as between them, so it is done to the strip's lines here.
+void meshScaled(float k, vec3 add) {
+    vMeshTopLine0.rgb *= k;
+    vMeshTopLine1.rgb *= k;
+    vMeshMidLine0 = vMeshMidLine0 * k + add;
+    vMeshMidLine1 *= k;
+    vMeshBottomLine0 *= k;
+    vMeshBottomLine1 *= k;
+}
+#endif
 
 // Value noise along a line, as the fragment stage's ridge.
 float ridgeV(float x, float scale) {
@@ -933,7 +945,7 @@ void auroraColumn(vec2 span) {
     auroraRays(x, frame.w * px, t);
 }
 
-#if STYLE == EQ_PULSE
+#if STYLE == EQ_PULSE || STYLE == ALBUM_GLOW
 float energyNow();
 float beatPulseNow();
 #endif
@@ -967,6 +979,40 @@ void gradientFrame() {
     float e = energyNow(), beat = beatPulseNow();
     vGradientK = vec4(1.0 / (64.0 * 0.35 * max(sceneFrame().z, 1.0)), 1.0 / (h * (1.0 + 2.0 * e)),
                       0.35 + 0.4 * beat * e, (0.35 + 0.65 * beat) * e);
+#endif
+#if STYLE == ALBUM_GLOW
+    // The glow about the notch, e^(−1.5 |(P − c) / (6 h, 1.2 h)|): 1.5 / its reach across and
+    // down, and its middle over them; the scene's light and the glow's colour at the music's
+    // energy and beat now.
+    float e = energyNow();
+    vec2 reach = 1.5 / (max(h, 1.0) * vec2(6.0, 1.2));
+    vGradientK = vec4(reach, -vec2(U_NOTCH.w, 0.5 * h) * reach);
+    vFramePal[1] = vFramePal[0] * (0.3 + 0.5 * beatPulseNow() * e);
+    vFramePal[2] = vec3(0.55 + 0.35 * e);
+#endif
+#if STYLE == AI_GLOW
+    // The glows along the top and the bottom, e^(−(h − y) / 0.22 h) and 0.6 e^(−y / 0.15 h),
+    // each as (1 − k d / 64)^64 (within 0.003): the bases as lines over y, each with its
+    // weight and the glows' breathing now taken in as their 64th roots.
+    float breath = 0.75 + 0.25 * wave(0.3 * t), hk = 1.0 / (64.0 * max(h, 1.0));
+    vec2 root = pow(breath * vec2(1.0, 0.6), vec2(1.0 / 64.0));
+    vGradientK = vec4(root.x * (1.0 - h * hk / 0.22), root.y, root.x * hk / 0.22, -root.y * hk / 0.15);
+#endif
+#if STYLE == LEAF_SHADOWS
+    // The leaves' sway now.
+    vGradientK = vec4(0.3 * wave(0.05 * t), 0.15 * wave(0.07 * t + 0.3), 0.0, 0.0);
+#endif
+#if STYLE == CAUSTICS
+    // The caustics' drift now, along and up the bar.
+    vGradientK = vec4(0.3 * t, -0.25 * t, 0.0, 0.0);
+#endif
+#if STYLE == HOLO
+    // The sheen's phase, 2 uv.x + 0.6 uv.y + 0.05 t, as a plane over P.
+    vGradientK = vec4(2.0 / max(sceneFrame().z, 1.0), 0.6 / max(h, 1.0), fract(0.05 * t), 0.0);
+#endif
+#if STYLE == BLINDS
+    // The slats' phase, (P.x · 0.45 + P.y) / 7 + 0.01 t, as a plane over P.
+    vGradientK = vec4(0.45 / 7.0, 1.0 / 7.0, fract(0.01 * t), 0.0);
 #endif
 #if STYLE == POND
     // How far the lily pads have drifted from their cells' middles; their row over 3 pt.
@@ -1171,6 +1217,11 @@ void columnColors(float xPixels, vec2 span) {
         vRibbonLine1[k] = (c1 - c0) / (ex.y - ex.x);
         vRibbonLine0[k] = c0 - ex.x * vRibbonLine1[k];
     }
+#if !HAS(L_LINE)
+    // The flow strip under the ribbons at 0.55 of its light (see flowScene).
+    vFlowLine0 *= 0.55;
+    vFlowLine1 *= 0.55;
+#endif
 #endif
 }
 
@@ -1183,6 +1234,7 @@ void frameColors() {
     if (STYLE == ABS_FLOW)
         for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t) + 0.3;
     if (STYLE == ALBUM_GLOW) vFramePal[0] = pal(0.1 * t);
+    if (STYLE == HALFTONE) vFramePal[0] = 0.5 * vPick[0];  // the dots' ink
     // Lava's ground: c0 at the top, a quarter of the way to c1 at the bottom, as c0 plus a
     // step per point down.
     if (STYLE == LAVA) {
@@ -1223,6 +1275,7 @@ void waveColors() {
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
+        if (STYLE == PAPER_WAVES) vWaveColor[i] = mix(vWaveColor[i], vec3(1.0), 0.1 * (2.0 - fi));  // paler behind
         if (STYLE == ABOVE_CLOUDS) vWaveColor[i] = mix(vWaveColor[i], vec3(1.0), 0.55);  // clouds
         vWaveCrest[i] = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
         // The dunes' sand: the line's colour lightened and warmed (shaded per pixel).
@@ -2137,12 +2190,39 @@ void lampColumn(vec2 span) {
         float r = h * (0.22 + 0.12 * rnd(i, 4));
         if (abs(x - mid) < best) {
             best = abs(x - mid);
-            vLampBlob = vec3(x, y, r * r);
+            vLampBlob = vec3(x * (1.0 / 2.2), y, r * r);
         }
     }
     vec3 wax0 = pal(ex.x / w * 0.5 + 0.3), wax1 = pal(ex.y / w * 0.5 + 0.3);
     vLampWaxLine1 = (wax1 - wax0) / (ex.y - ex.x);
     vLampWaxLine0 = wax0 - ex.x * vLampWaxLine1;
+}
+#endif
+
+#if STYLE == RETRO
+// The retro bands' number at P, 5 uv.y + 0.25 wave(1.5 uv.x + 0.02 t), as a plane over P for
+// the strip: the wave is a thousand points long, straight across a strip within a fortieth of
+// a point.
+void retroStrip(vec2 span) {
+    vec4 frame = sceneFrame();
+    vec2 ex = span * vFrame.x - frame.x;
+    float w = max(frame.z, 1.0), phase = 0.02 * U_TIME.x;
+    float b0 = 0.25 * wave(1.5 * ex.x / w + phase), b1 = 0.25 * wave(1.5 * ex.y / w + phase);
+    float slope = (b1 - b0) / (ex.y - ex.x);
+    vWaveA = vec3(b0 - ex.x * slope, slope, 5.0 / max(frame.w, 1.0));
+}
+#endif
+#if STYLE == BLINDS
+// The beam through the blinds along the bar, smoothstep(0.1 w, 0.35 w, x) · smoothstep(0.95 w,
+// 0.6 w, x), as a line over P.x for the strip: its ramps are 380 pt long and more, straight
+// across a strip within 0.012.
+void blindsStrip(vec2 span) {
+    vec4 frame = sceneFrame();
+    vec2 ex = span * vFrame.x - frame.x;
+    float w = frame.z;
+    vec2 beam = smoothstep(0.1 * w, 0.35 * w, ex) * smoothstep(0.95 * w, 0.6 * w, ex);
+    float slope = (beam.y - beam.x) / (ex.y - ex.x);
+    vWaveS = vec2(beam.x - ex.x * slope, slope);
 }
 #endif
 
@@ -2634,6 +2714,15 @@ void bar_vertex() {
 #if MESH_COLUMNS
     meshColumn(xPixels, span, t);
 #endif
+#if STYLE == AI_GLOW
+    meshScaled(0.55, vec3(0.0));
+#elif STYLE == RETRO
+    meshScaled(0.25, vec3(0.0));  // a quarter of it under the bands (see liquidScene)
+#elif STYLE == LEAF_SHADOWS
+    meshScaled(0.75, vec3(0.25, 0.2375, 0.2125));  // warmed a quarter of the way to the sunlight
+#elif STYLE == HALFTONE
+    meshScaled(0.25, vec3(0.75));  // the paper, three quarters white
+#endif
 #if WAVE_COLUMNS
     waveStrip(span);
     vec2 ex = span * vFrame.x - sceneFrame().x;
@@ -2662,7 +2751,12 @@ void bar_vertex() {
 #endif
     frameColors();
 #if STYLE == RETRO
-    for (int k = 0; k < 7; ++k) vRetroBand[k] = pal(float(k - 1) * 0.16 + 0.1);
+    // (three quarters of each, the rest the mesh's: see liquidScene)
+    for (int k = 0; k < 7; ++k) vRetroBand[k] = 0.75 * pal(float(k - 1) * 0.16 + 0.1);
+    retroStrip(span);
+#endif
+#if STYLE == BLINDS
+    blindsStrip(span);
 #endif
     gradientFrame();
 #if STYLE == POND

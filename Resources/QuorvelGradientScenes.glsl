@@ -59,9 +59,11 @@ vec3 liquidScene() {
     vec2 glass = noise2(P * vec2(0.02, 0.08) + T * 0.1);
     uv.y += (glass.y - 0.5) * 0.5;
 #endif
+    // The flutes, 9 pt wide: where the pixel lies across its flute (0…1), and the bend down
+    // towards its sides (the mesh is taken along its column, so the bend is up and down only).
+    float flute = fract(P.x * (1.0 / 9.0));
     if (STYLE == FLUTED_GLASS) {
-        float s = fract(P.x / 9.0) * 2.0 - 1.0;
-        uv.x += s * 0.012;
+        float s = flute * 2.0 - 1.0;
         uv.y += s * s * 0.06;
     }
     // Watercolor: the pigment's lattice gives the paper's bend too (y) beside the pigment (x);
@@ -130,22 +132,30 @@ vec3 liquidScene() {
         screen(col, vec3(1.0), starCells(8.0, 0.0, h, 0.3, 0.9, 11));
     } else if (STYLE == LAVA_LAMP) {
 #if STYLE == LAVA_LAMP
-        col = mix(col * 0.35, col, uv.y * 0.5);
-        // The strip's blob (see lampColumn), squashed 2.2 times across.
-        vec2 d = (P - vLampBlob.xy) * vec2(1.0 / 2.2, 1.0);
+        col *= 0.35 + 0.325 * uv.y;  // mix(0.35 col, col, 0.5 uv.y)
+        // The strip's blob (see lampColumn), squashed 2.2 times across (its x so already).
+        vec2 d = vec2(P.x * (1.0 / 2.2), P.y) - vLampBlob.xy;
         float field = vLampBlob.z / max(dot(d, d), 1e-3);
         vec3 wax = vLampWaxLine0 + vLampWaxLine1 * P.x;
-        screen(col, wax, smoothstep(0.8, 1.3, field) + 0.25 * smoothstep(0.3, 1.0, field));
+        float cover = smoothstep(0.8, 1.3, field) + 0.25 * smoothstep(0.3, 1.0, field);
+        col += min(cover, 1.0) * wax * (1.0 - col);
 #endif
     } else if (STYLE == AI_GLOW) {
-        col *= 0.55;
-        float edge = exp(-(h - P.y) / (0.22 * h)) + 0.6 * exp(-P.y / (0.15 * h));
-        screen(col, vFlow, edge * (0.75 + 0.25 * wave(T * 0.3)));
+        // (the mesh at 0.55 of its light: see meshScaled)
+        // The glows along the bottom and the top, breathing (see gradientFrame): together
+        // at most 1 (within a thousandth).
+        vec2 glows = vGradientK.xy + vGradientK.zw * P.y;
+        for (int i = 0; i < 6; ++i) glows *= glows;
+        col += (glows.x + glows.y) * vFlow * (1.0 - col);
     } else if (STYLE == BLINDS) {
-        float slat = fract((P.x * 0.45 + P.y) / 7.0 + T * 0.01);
-        float light = smoothstep(0.15, 0.3, slat) * smoothstep(0.75, 0.6, slat);
-        float beam = smoothstep(0.1 * S.x, 0.35 * S.x, P.x) * smoothstep(0.95 * S.x, 0.6 * S.x, P.x);
-        col = col * (0.6 + 0.55 * light * beam) + vec3(0.12, 0.09, 0.04) * light * beam;
+        // The slat's light, smoothstep(0.15, 0.3, slat) · smoothstep(0.75, 0.6, slat): the
+        // two ramps never overlap, so their product is the smooth step of the nearer. The
+        // slats' phase and the beam along the bar are the frame's and the strip's (see
+        // gradientFrame, blindsStrip).
+        float slat = fract(vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z);
+        float light = clamp(min(slat - 0.15, 0.75 - slat) * (1.0 / 0.15), 0.0, 1.0);
+        light *= light * (3.0 - 2.0 * light) * (vWaveS.x + vWaveS.y * P.x);
+        col = col * (0.6 + 0.55 * light) + vec3(0.12, 0.09, 0.04) * light;
     } else if (STYLE == ABS_GLASS) {
 #if STYLE == ABS_GLASS
         col += 0.35 * smoothstep(0.62, 0.7, glass.x);
@@ -199,14 +209,18 @@ vec3 liquidScene() {
         cloud *= cloud * (3.0 - 2.0 * cloud);
         over(col, mix(vec3(1.0), col, 0.25), cloud * 0.8);
     } else if (STYLE == ALBUM_GLOW) {
-        float e = energy();
-        float pulse = beatPulse() * e;
-        vec2 c = vec2(U_NOTCH.w, 0.5 * h);
-        float g = exp(-length((P - c) / vec2(6.0 * h, 1.2 * h)) * 1.5);
-        col = col * (0.55 + 0.35 * e) + vFramePal[0] * g * (0.3 + 0.5 * pulse);
+        // The glow about the notch, e^(−d), as (1 − d / 64)^64 (within 0.003); its reach, the
+        // scene's light and the glow's colour are the frame's (see gradientFrame).
+        float g = max(1.0 - length(P * vGradientK.xy + vGradientK.zw) * (1.0 / 64.0), 0.0);
+        for (int i = 0; i < 6; ++i) g *= g;
+        col = col * vFramePal[2] + vFramePal[1] * g;
     } else if (STYLE == HOLO) {
-        float k = uv.x * 2.0 + uv.y * 0.6 + 0.2 * noise(P * 0.04) + T * 0.05;
-        vec3 iri = 0.5 + 0.5 * cos(TAU * (k + vec3(0.0, 0.33, 0.67)));
+        // The sheen's phase (see gradientFrame), bent by a noise.
+        float k = vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z + 0.2 * noise(P * 0.04);
+        // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² (1 − 1.778 t²) over t's distance from
+        // the nearest whole number (within 0.003).
+        vec3 t = fract(k + vec3(0.5, 0.83, 1.17)) - 0.5, t2 = t * t, b = 1.0 - 4.0 * t2;
+        vec3 iri = b * b * (1.0 - 1.778 * t2);
         col = mix(col, iri, 0.4) + 0.08 * step(0.5, fract(P.y * 0.75));
     } else if (STYLE == CHROME) {
         float hgt = fbmSpread(noise(P * vec2(0.01, 0.05) + vec2(T * 0.05, 0.0)));
@@ -215,13 +229,13 @@ vec3 liquidScene() {
         col = metal * mix(vec3(1.0), col * 1.5, 0.7) + 0.3 * smoothstep(0.85, 1.0, band);
     } else if (STYLE == RETRO) {
 #if STYLE == RETRO
-        // The band, from −1 above the top to 5 below the bottom: its colour, pal(0.16 band
-        // + 0.1), picked from the frame's (see vRetroBand).
-        float band = floor(uv.y * 5.0 + 0.25 * wave(uv.x * 1.5 + T * 0.02));
+        // The band, from −1 above the top to 5 below the bottom (see retroStrip): its colour,
+        // pal(0.16 band + 0.1), picked from the frame's (see vRetroBand).
+        float band = floor(vWaveA.x + vWaveA.y * P.x + vWaveA.z * P.y);
         vec3 paint = band < 2.0 ? (band < 0.0 ? vRetroBand[0] : (band < 1.0 ? vRetroBand[1] : vRetroBand[2]))
                                 : (band < 4.0 ? (band < 3.0 ? vRetroBand[3] : vRetroBand[4])
                                               : (band < 5.0 ? vRetroBand[5] : vRetroBand[6]));
-        col = mix(paint, col, 0.25);
+        col += paint;  // a quarter of the mesh, three quarters of the band (see meshScaled)
 #endif
         col *= 0.9 + 0.1 * rnd2(ivec2(P * 2.0));
     } else if (STYLE == TOPO) {
@@ -231,17 +245,21 @@ vec3 liquidScene() {
         float line = abs(fract(hgt) - 0.5);
         col = col * 0.85 + vec3(0.9) * (1.0 - smoothstep(0.03, 0.08, line)) * 0.45;
     } else if (STYLE == CAUSTICS) {
-        float a = abs(noise(P * 0.07 + vec2(T * 0.3, 0.0)) - 0.5);
-        float b = abs(noise(P * 0.09 - vec2(0.0, T * 0.25) + 5.0) - 0.5);
-        float m = 1.0 - min(a, b) * 2.0;
-        float net = pow8(m) * m * m;
-        col = col * 0.7 + mix(col, vec3(1.0), 0.6) * net * 0.8;
+        // The net where either of two noises crosses its middle: both from one lattice (two
+        // noises for one's price), drifting together (see gradientFrame).
+        vec2 ab = abs(noise2(P * 0.08 + vGradientK.xy) - 0.5);
+        float m = 1.0 - min(ab.x, ab.y) * 2.0, m2 = m * m, m4 = m2 * m2;
+        float net = m4 * m4 * m2;
+        // 0.7 of the scene, and 0.8 net of it 0.6 of the way to white.
+        col = col * (0.7 + 0.32 * net) + 0.48 * net;
     } else if (STYLE == HALFTONE) {
         vec2 q = mat2(0.7071, -0.7071, 0.7071, 0.7071) * P / 4.0;
         vec2 cell = fract(q) - 0.5;
-        float dark = 1.0 - luma(col);
-        float dot1 = fill((length(cell) - 0.62 * sqrt(dark)) * 4.0);
-        col = mix(mix(col, vec3(1.0), 0.75), pick(0) * 0.5, dot1);
+        // The paper is the mesh three quarters white (see meshScaled): the mesh's darkness,
+        // 1 − luma, is four times the paper's. The dot's radius 0.62 √dark; its ink the frame's.
+        float dark = 4.0 - 4.0 * luma(col);
+        float dot1 = fill((length(cell) - sqrt(0.3844 * dark)) * 4.0);
+        col = mix(col, vFramePal[0], dot1);
     } else if (STYLE == PX_WINTER) {
         col = mix(col * 0.35, col * 0.7, uv.y);
         float ground = h * 0.8;
@@ -266,9 +284,9 @@ vec3 liquidScene() {
         float flake = step(0.92, rnd2(ivec2(floor(P.x / 2.0), floor((P.y / h - fall) * 12.0))));
         over(col, vec3(1.0), flake * 0.9);
     } else if (STYLE == LEAF_SHADOWS) {
-        col = mix(col, vec3(1.0, 0.95, 0.85), 0.25);
-        vec2 q = P * 0.05 + vec2(0.3 * wave(T * 0.05), 0.15 * wave(T * 0.07 + 0.3));
-        float leaf = smoothstep(0.52, 0.58, fbmSpread(noise(q)));
+        // (the mesh warmed a quarter of the way to the sunlight: see meshScaled) The leaves
+        // sway (see gradientFrame); their edge is fbmSpread's from 0.52 to 0.58.
+        float leaf = smoothstep(0.5271, 0.6084, noise(P * 0.05 + vGradientK.xy));
         col *= 1.0 - 0.38 * leaf;
         col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
     } else if (STYLE == WATERCOLOR) {
@@ -278,9 +296,12 @@ vec3 liquidScene() {
         vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
         col = mix(paper, col * (1.0 - 0.25 * edge), 0.35 + 0.6 * pigment);
     } else if (STYLE == FLUTED_GLASS) {
-        float s = fract(P.x / 9.0);
-        col *= 0.88 + 0.22 * smoothstep(0.0, 0.35, s) * smoothstep(1.0, 0.6, s);
-        col += 0.12 * smoothstep(0.1, 0.0, abs(s - 0.25));
+        // The flute's light rising over its first 0.35 and falling over its last 0.4: the two
+        // ramps never overlap, so their smooth steps' product is the smooth step of the nearer.
+        float lit = min(min(flute * (1.0 / 0.35), 2.5 - 2.5 * flute), 1.0);
+        // Its highlight, a tent 0.1 wide either side of 0.25, smoothed.
+        float shine = max(1.0 - 10.0 * abs(flute - 0.25), 0.0);
+        col = col * (0.88 + 0.22 * lit * lit * (3.0 - 2.0 * lit)) + 0.12 * shine * shine * (3.0 - 2.0 * shine);
     }
     return col;
 }
@@ -290,8 +311,8 @@ vec3 flowScene() {
     vec3 col = vFlow;
     float h = S.y;
     if (STYLE == RIBBON) {
-        col *= 0.55;
 #if STYLE == RIBBON
+        // (the flow strip at 0.55 of its light: see columnColors)
         // The ribbons' middles from their cubics across the strip (see flowLinesStrip), their
         // twists' phases now (see gradientFrame).
         float s = vWaveS.x + vWaveS.y * P.x;
@@ -483,7 +504,8 @@ vec3 wavesScene() {
         if (STYLE == PAPER_WAVES || STYLE == HILLS || STYLE == DUNES) {
             a = 1.0;
             // (the dunes' sand is mixed in once a frame: see waveColors)
-            if (STYLE != DUNES) c = mix(c, vec3(1.0), 0.1 * (2.0 - fi));
+            // (the paper's are paler behind: see waveColors)
+            if (STYLE == HILLS) c = mix(c, vec3(1.0), 0.1 * (2.0 - fi));
             // The smooth step from 3 pt above the line down to it, by a multiplication.
             float rise = clamp((P.y - y) * (1.0 / 3.0) + 1.0, 0.0, 1.0);
             float shadow = P.y <= y ? rise * rise * (3.0 - 2.0 * rise) : 0.0;
