@@ -26,40 +26,55 @@ void Texture::clear() {
 
 namespace {
 
-constexpr int kStretch = 256;
+// Four pixels as words, and as their sixteen bytes.
+using Words = std::uint32_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(16)));
 
 // R, G, B, A in memory (a little-endian word 0xAABBGGRR) to B, G, R, A (0xAARRGGBB), each
-// colour held to the alpha.
-void swapToBgra(std::uint32_t* __restrict px, int n) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t p = px[i];
-        const std::uint32_t a = p >> 24;
-        const std::uint32_t r = std::min(p & 0xffu, a);
-        const std::uint32_t g = std::min((p >> 8) & 0xffu, a);
-        const std::uint32_t b = std::min((p >> 16) & 0xffu, a);
-        px[i] = a << 24 | r << 16 | g << 8 | b;
-    }
+// colour held to the alpha: the alpha spread over its word's bytes and a byte-wise minimum
+// hold the colours (the alpha stays itself), then R and B trade places.
+Words toBgra(Words p) {
+    Words a = p >> 24;
+    a |= a << 8;
+    a |= a << 16;
+    const Bytes pb = reinterpret_cast<Bytes>(p), ab = reinterpret_cast<Bytes>(a);
+    const Words held = reinterpret_cast<Words>(pb < ab ? pb : ab);
+    return (held & 0xff00ff00u) | (held & 0xffu) << 16 | (held >> 16 & 0xffu);
+}
+std::uint32_t toBgra(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    const std::uint32_t r = std::min(p & 0xffu, a);
+    const std::uint32_t g = std::min((p >> 8) & 0xffu, a);
+    const std::uint32_t b = std::min((p >> 16) & 0xffu, a);
+    return a << 24 | r << 16 | g << 8 | b;
 }
 
 // Turns R, G, B, A rows read bottom-up into B, G, R, A rows top-down, in place: rows y and
-// height − 1 − y trade places a stretch at a time. Whole pixels are handled as words through
-// restrict pointers, so the compiler vectorises the swap (byte by byte it stays scalar and
-// costs ~13 ns a pixel).
+// height − 1 − y trade places four pixels at a time (both read before either is written, so
+// the middle row of an odd height comes out right too), the last few of a row one by one.
 void flipRowsToBgra(std::uint8_t* pixels, int width, int height) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < (height + 1) / 2; ++y) {
         std::uint8_t* top = pixels + rowBytes * static_cast<std::size_t>(y);
         std::uint8_t* bottom = pixels + rowBytes * static_cast<std::size_t>(height - 1 - y);
-        for (int x0 = 0; x0 < width; x0 += kStretch) {
-            const std::size_t at = static_cast<std::size_t>(x0) * 4;
-            const std::size_t n = static_cast<std::size_t>(std::min(kStretch, width - x0)) * 4;
-            std::uint32_t upper[kStretch], lower[kStretch];
-            std::memcpy(upper, top + at, n);
-            std::memcpy(lower, bottom + at, n);
-            swapToBgra(upper, static_cast<int>(n / 4));
-            swapToBgra(lower, static_cast<int>(n / 4));
-            std::memcpy(top + at, lower, n);
-            std::memcpy(bottom + at, upper, n);
+        std::size_t at = 0;
+        for (; at + sizeof(Words) <= rowBytes; at += sizeof(Words)) {
+            Words upper, lower;
+            std::memcpy(&upper, top + at, sizeof upper);
+            std::memcpy(&lower, bottom + at, sizeof lower);
+            upper = toBgra(upper);
+            lower = toBgra(lower);
+            std::memcpy(top + at, &lower, sizeof lower);
+            std::memcpy(bottom + at, &upper, sizeof upper);
+        }
+        for (; at < rowBytes; at += 4) {
+            std::uint32_t upper, lower;
+            std::memcpy(&upper, top + at, 4);
+            std::memcpy(&lower, bottom + at, 4);
+            upper = toBgra(upper);
+            lower = toBgra(lower);
+            std::memcpy(top + at, &lower, 4);
+            std::memcpy(bottom + at, &upper, 4);
         }
     }
 }

@@ -2,6 +2,7 @@
 // offscreen passes, read-back orientation and byte order, completion on the main queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ctime>
@@ -64,6 +65,32 @@ class GpuTest : public testing_support::ManualTimeTest {
     void TearDown() override {
         Device::setProcessorClockForTesting({});
         ManualTimeTest::TearDown();
+    }
+    // A target of w x h drawn by the fragment stage `body` (after kStages), read back; none
+    // (and a failure) when it cannot be drawn.
+    gfx::ImageRef drawnAndReadBack(const char* body, int w, int h) {
+        auto lib = Library::fromSource(*device, std::string(kStages) + body);
+        if (!lib) {
+            ADD_FAILURE() << lib.error();
+            return nullptr;
+        }
+        auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+        auto target = device->makeTexture(w, h);
+        auto dummy = device->makeTexture(1, 1);
+        if (!pipeline || !target || !dummy) {
+            ADD_FAILURE() << "no pipeline or texture";
+            return nullptr;
+        }
+        dummy->clear();
+        Block b;
+        auto cb = device->makeCommandQueue()->makeCommandBuffer();
+        if (!cb->encode({target.get(), true, pipeline->get(), b.lanes.data(), sizeof b.lanes,
+                         dummy.get(), 3})) {
+            ADD_FAILURE() << "pass not encoded";
+            return nullptr;
+        }
+        cb->commit();
+        return target->readBack();
     }
     std::shared_ptr<Device> device;
 };
@@ -194,29 +221,16 @@ TEST_F(GpuTest, ReadBackIsTopRowFirstInPremultipliedBgra) {
     EXPECT_EQ(target->readBack()->pixel(0, 0).b, 255);
 }
 
-// Every pixel of a picture wider than the read-back's stretch and of an odd height comes back
-// in its own place: red and blue spell its column, green its row counted from the bottom.
+// Every pixel of a wide picture of an odd height comes back in its own place: red and blue
+// spell its column, green its row counted from the bottom.
 TEST_F(GpuTest, ReadBackPutsEveryPixelOfAWideOddPictureInItsPlace) {
-    auto lib = Library::fromSource(*device, std::string(kStages) + R"(void bar_fragment() {
+    constexpr int kWidth = 600, kHeight = 7;
+    auto img = drawnAndReadBack(R"(void bar_fragment() {
     float x = floor(gl_FragCoord.x), row = floor(gl_FragCoord.y);
     fragColor = vec4(mod(x, 256.0), row * 30.0, floor(x / 256.0), 255.0) / 255.0;
 }
-)");
-    ASSERT_TRUE(lib) << lib.error();
-    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
-    ASSERT_TRUE(pipeline) << pipeline.error();
-    constexpr int kWidth = 600, kHeight = 7;
-    auto target = device->makeTexture(kWidth, kHeight);
-    auto dummy = device->makeTexture(1, 1);
-    ASSERT_TRUE(target && dummy);
-    dummy->clear();
-    Block b;
-    auto cb = device->makeCommandQueue()->makeCommandBuffer();
-    ASSERT_TRUE(cb->encode(
-        {target.get(), true, pipeline->get(), b.lanes.data(), sizeof b.lanes, dummy.get(), 3}));
-    cb->commit();
-
-    auto img = target->readBack();
+)",
+                                kWidth, kHeight);
     ASSERT_TRUE(img);
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -226,6 +240,35 @@ TEST_F(GpuTest, ReadBackPutsEveryPixelOfAWideOddPictureInItsPlace) {
                 ++wrong;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// Read-back holds every colour to its pixel's alpha, whichever channels stand above it and
+// wherever the pixel falls among those handled together: along a row of an odd width the
+// alpha and the three colours each run through their own cycle, so that every pairing of a
+// colour above, at and below the alpha turns up at every place, the last few pixels included.
+TEST_F(GpuTest, ReadBackHoldsEveryColourToItsAlphaAlongAWideRow) {
+    constexpr int kWidth = 603, kHeight = 3;
+    auto img = drawnAndReadBack(R"(void bar_fragment() {
+    float x = floor(gl_FragCoord.x);
+    fragColor = vec4(mod(x * 7.0, 256.0), mod(x * 3.0 + 50.0, 256.0), mod(255.0 - x, 256.0),
+                     mod(x * 5.0 + 9.0, 256.0)) / 255.0;
+}
+)",
+                                kWidth, kHeight);
+    ASSERT_TRUE(img);
+    int wrong = 0, held = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int a = (x * 5 + 9) % 256, r = x * 7 % 256, g = (x * 3 + 50) % 256,
+                      blue = (255 - x % 256 + 256) % 256;
+            const auto p = img->pixel(x, y);
+            if (p.a != a || p.r != std::min(r, a) || p.g != std::min(g, a) ||
+                p.b != std::min(blue, a))
+                ++wrong;
+            if (r > a || g > a || blue > a) ++held;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(held, kWidth);  // the row does put colours above their alpha
 }
 
 // A viewport three times the target's height, reaching one height below it, puts the target
