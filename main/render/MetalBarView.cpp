@@ -318,10 +318,13 @@ const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, Ba
     const auto t = fade_.progress(now);
     if (!t || !fade_.previous()) return dummyTex_.get();
     const BarUniforms old = previousBlock(u, *fade_.previous());
-    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), barLayers(old));
+    const int oldLayers = barLayers(old);
+    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), oldLayers);
     auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
     if (!prev) return dummyTex_.get();
-    if (!engine_.encodeBar(buffer, {prev.get(), true, prevPipeline.get(), &old, sizeof old,
+    // Cleared first where capsules leave pixels out; otherwise every pixel is drawn.
+    const bool clear = (oldLayers & BarLayer::capsule) != 0;
+    if (!engine_.encodeBar(buffer, {prev.get(), clear, prevPipeline.get(), &old, sizeof old,
                                     dummyTex_.get(), kBarVertices})) {
         return dummyTex_.get();
     }
