@@ -282,6 +282,7 @@ bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pas
     if (items == nullptr) return true;
     gpu::RenderPass itemsPass = barPass;
     itemsPass.clear = false;
+    itemsPass.keep = true;
     itemsPass.pipeline = items;
     return encodeReaching(buffer, itemsPass, maxViewport);
 }

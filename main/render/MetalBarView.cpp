@@ -281,9 +281,8 @@ void MetalBarView::drawFrame() {
     if (!pipeline) return;
     const gpu::Texture* texture0 = encodeCrossFade(*buffer, u, now);
 
-    // Every pixel is written unless the shape leaves pixels out: clearing first is then wasted.
-    const bool clear = (layers & BarLayer::capsule) != 0;
-    auto target = encodeFrame(*buffer, *pipeline, u, texture0, clear);
+    const bool capsules = (layers & BarLayer::capsule) != 0;
+    auto target = encodeFrame(*buffer, *pipeline, u, texture0, capsules);
     if (!target) return;
     buffer->commit();
     adaptScale(style, now);
@@ -319,10 +318,13 @@ const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, Ba
     const auto t = fade_.progress(now);
     if (!t || !fade_.previous()) return dummyTex_.get();
     const BarUniforms old = previousBlock(u, *fade_.previous());
-    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), barLayers(old));
+    const int oldLayers = barLayers(old);
+    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), oldLayers);
     auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
     if (!prev) return dummyTex_.get();
-    if (!engine_.encodeBar(buffer, {prev.get(), true, prevPipeline.get(), &old, sizeof old,
+    // Cleared first where capsules leave pixels out; otherwise every pixel is drawn.
+    const bool clear = (oldLayers & BarLayer::capsule) != 0;
+    if (!engine_.encodeBar(buffer, {prev.get(), clear, prevPipeline.get(), &old, sizeof old,
                                     dummyTex_.get(), kBarVertices})) {
         return dummyTex_.get();
     }
@@ -332,27 +334,40 @@ const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, Ba
 }
 
 // Encodes the frame into the next of the two frame textures. Nothing (and the frame is
-// skipped) while two frames are still in flight.
+// skipped) while two frames are still in flight. Every pixel is written unless the shape draws
+// capsules, which leave the pixels outside them as they were: the texture is cleared first
+// then, unless its last frame had the very same capsules (and so left out the same pixels,
+// cleared when those capsules came), which spares a software device a pass over every pixel.
 std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buffer,
                                                         const gpu::RenderPipeline& pipeline,
                                                         const BarUniforms& u,
                                                         const gpu::Texture* texture0,
-                                                        bool clear) {
+                                                        bool capsules) {
     if (!shared_->inFlight.try_acquire()) {
         ++skippedFrames;
         return nullptr;
     }
+    // What a new texture holds is not known.
+    std::optional<Capsules>& drawn = frameCapsules_[frameSlot_];
+    const gpu::Texture* old = frameTex_[frameSlot_].get();
     auto target = texture(frameTex_[frameSlot_], drawSize_);
+    if (target.get() != old) drawn.reset();
     if (!target) {
         shared_->inFlight.release();
         return nullptr;
     }
     Diag::step("metal: encode");
-    if (!engine_.encodeBar(buffer,
-                           {target.get(), clear, &pipeline, &u, sizeof u, texture0, kBarVertices})) {
+    std::optional<Capsules> now;
+    if (capsules) now = Capsules{{u.res.x, u.res.y, u.res.z, 0}, u.islands, u.style.z};
+    gpu::RenderPass pass{target.get(), capsules && drawn != now, &pipeline, &u, sizeof u, texture0,
+                         kBarVertices};
+    pass.keep = capsules;
+    drawn.reset();
+    if (!engine_.encodeBar(buffer, pass)) {
         shared_->inFlight.release();
         return nullptr;
     }
+    drawn = now;
     frameSlot_ = 1 - frameSlot_;
     if (!fade_.running()) {
         std::weak_ptr<Shared> weak = shared_;

@@ -119,7 +119,7 @@ class MetalBarView {
     std::shared_ptr<gpu::Texture> encodeFrame(gpu::CommandBuffer& buffer,
                                               const gpu::RenderPipeline& pipeline,
                                               const BarUniforms& u, const gpu::Texture* texture0,
-                                              bool clear);
+                                              bool capsules);
     void adaptScale(int style, double now);
     void present(std::shared_ptr<gpu::Texture> target);
 
@@ -141,6 +141,15 @@ class MetalBarView {
     std::optional<double> lastFadeFactor_;
     std::shared_ptr<gpu::Texture> prevTex_;
     std::shared_ptr<gpu::Texture> frameTex_[2];
+    // The capsules a frame texture's last frame was drawn in, as the block's lanes they come
+    // from (size and scale, islands, shape). None while its pixels outside them are not known
+    // to be clear (see encodeFrame).
+    struct Capsules {
+        Float4 res, islands;
+        float shape = 0;
+        friend bool operator==(const Capsules&, const Capsules&) = default;
+    };
+    std::optional<Capsules> frameCapsules_[2];
     int frameSlot_ = 0;
     std::shared_ptr<gpu::Texture> dummyTex_;
     bool basePaused_ = false;

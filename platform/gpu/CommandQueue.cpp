@@ -80,7 +80,7 @@ bool CommandBuffer::encode(const RenderPass& pass) {
             if (pass.clear) {
                 glClearColor(0, 0, 0, 0);
                 glClear(GL_COLOR_BUFFER_BIT);
-            } else {
+            } else if (!pass.keep) {
                 const GLenum attachment = GL_COLOR_ATTACHMENT0;
                 glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
             }

@@ -28,7 +28,8 @@ struct Viewport {
 // One pass: a full draw of `vertexCount` vertices as triangles into `target`.
 struct RenderPass {
     Texture* target = nullptr;
-    // Clear to transparent black first; otherwise the old contents are not cared about.
+    // Clear to transparent black first; otherwise the old contents are not cared about, unless
+    // `keep` (below) asks for them.
     bool clear = true;
     const RenderPipeline* pipeline = nullptr;
     // Bound as uniform buffer 0 (copied at encoding).
@@ -40,6 +41,9 @@ struct RenderPass {
     // Bound as texture 1 (none: nothing bound there).
     const Texture* texture1 = nullptr;
     Viewport viewport{};
+    // Without `clear`: the pixels the pass leaves unwritten keep what they held (a pass drawn
+    // over another, or one whose shape leaves out the same pixels as the target's last pass).
+    bool keep = false;
 };
 
 class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {

@@ -231,6 +231,53 @@ TEST_F(MetalBarViewTest, APausedViewDrawsOneFrameOnRefresh) {
     EXPECT_GT(MetalBarView::presented - before, 20);
 }
 
+// The islands leave the pixels outside them as the frame texture held them, which is clear
+// while the islands stay put: once they shrink, what they covered before is clear again in
+// both frame textures, and what they still cover is drawn.
+TEST_F(MetalBarViewTest, PixelsTheIslandsNoLongerCoverAreClear) {
+    // Menus ending at 350 pt and status items from 400 pt give islands over 5…350 and
+    // 398…595 pt; menus ending at 60 and status items from 560 give 5…110 and 558…595.
+    MetalBarView& v = makeView(600, 24, 30);
+    v.setBasePaused(true);
+    double leftEnd = 350, rightStart = 400;
+    v.setParams([&] {
+        FrameParams p = visibleFrame(RenderStyle::liquid, 600, 24);
+        p.shape = BarShape::islands;
+        p.reduceMotion = true;
+        p.geometry = BarGeometry::make(600, 24, leftEnd, rightStart, std::nullopt);
+        return p;
+    });
+    engine->pipeline(RenderStyle(RenderStyle::liquid).index());
+    settle();
+    // Alpha at x (points) halfway down the latest frame shown; -1 with none shown.
+    const auto alphaAt = [&](double x) -> int {
+        auto shown = v.layer()->contents();
+        if (!shown) return -1;
+        return shown->pixel(static_cast<int>(x / 600 * shown->width()), shown->height() / 2).a;
+    };
+    struct Case {
+        const char* what;
+        double leftEnd, rightStart;
+        int alphaAt300, alphaAt50;
+    };
+    const Case cases[] = {
+        {"wide islands cover 300 pt", 350, 400, 255, 255},
+        {"narrow ones leave it clear", 60, 560, 0, 255},
+        {"wide ones again cover it", 350, 400, 255, 255},
+    };
+    for (const Case& c : cases) {
+        leftEnd = c.leftEnd;
+        rightStart = c.rightStart;
+        // Both frame textures, twice over.
+        for (int frame = 0; frame < 4; ++frame) {
+            v.drawFrame();
+            settle();
+            EXPECT_EQ(alphaAt(300), c.alphaAt300) << c.what << ", frame " << frame;
+            EXPECT_EQ(alphaAt(50), c.alphaAt50) << c.what << ", frame " << frame;
+        }
+    }
+}
+
 TEST_F(MetalBarViewTest, AStyleChangeCrossFadesWithTheOldLookDrawnLive) {
     MetalBarView& v = makeView(120, 24, 30);
     RenderStyle style = RenderStyle::liquid;
