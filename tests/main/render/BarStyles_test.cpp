@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <numbers>
@@ -647,27 +648,91 @@ TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
     }
 }
 
-// The firefly forest is drawn in pieces of its own in place of the one triangle, each as wide
-// as a stretch of its back row's pines (see the shader's fireflyPiece): every pixel of the bar
-// is drawn, at scale 1, 2 and 3; with the glow line's column strips (which the pieces then
-// take their column values from) the scene above the line is the same.
-TEST_F(BarStylesTest, TheFireflyForestsPiecesDrawTheWholeBar) {
+// The forests with two rows of pines (fireflies, fogForest, rainForest) are drawn in pieces
+// of their own in place of the one triangle, each as wide as a stretch of the back row's pines
+// (see the shader's piecePines): every pixel of the bar is drawn, at scale 1, 2 and 3, and in
+// a pill every pixel of its middle row; with the glow line's column strips (which the pieces
+// then take their column values from) the scene above the line is the same.
+TEST_F(BarStylesTest, TheForestsPiecesDrawTheWholeBar) {
     constexpr double kW = 720, kH = 24, kT = 3;
-    const auto draw = [&](const SceneSpec& spec, double scale) {
-        auto img = engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+    const auto draw = [&](const SceneSpec& spec, double scale, int shape) {
+        auto img = engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, shape, 0, 0.5);
         if (img) return img;
         settle();
-        return engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+        return engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, shape, 0, 0.5);
     };
-    for (double scale : {2.0, 1.0, 3.0}) {
-        const auto img = draw(specFor(RenderStyle::fireflies), scale);
-        ASSERT_TRUE(img) << "at scale " << scale;
-        EXPECT_EQ(holes(*img, 0), 0) << "at scale " << scale;
+    for (RenderStyle style :
+         {RenderStyle::fireflies, RenderStyle::fogForest, RenderStyle::rainForest}) {
+        for (int shape : {0, 1}) {
+            for (double scale : {2.0, 1.0, 3.0}) {
+                const auto img = draw(specFor(style), scale, shape);
+                ASSERT_TRUE(img) << style.rawValue() << " at scale " << scale;
+                EXPECT_EQ(holes(*img, shape), 0) << style.rawValue() << " at scale " << scale
+                                                 << (shape == 0 ? "" : " in a pill");
+            }
+        }
+        const auto plain = draw(specFor(style), 2, 0),
+                   strips = draw(specFor(style, {Effect::glow}), 2, 0);
+        ASSERT_TRUE(plain && strips) << style.rawValue();
+        EXPECT_EQ(differingAtTop(*plain, *strips, 8), 0)
+            << style.rawValue() << " with the glow line's column strips";
     }
-    const auto plain = draw(specFor(RenderStyle::fireflies), 2),
-               strips = draw(specFor(RenderStyle::fireflies, {Effect::glow}), 2);
-    ASSERT_TRUE(plain && strips);
-    EXPECT_EQ(differingAtTop(*plain, *strips, 8), 0) << "with the glow line's column strips";
+}
+
+// A pine of a forest's row as the shader works it out from its cell's hash: where its middle
+// stands, how tall it is and whether it is kept (its width needs no check here: a pine is
+// 0.6 pt wide or more from 3 pt below its apex).
+struct ForestPine {
+    double x, height;
+    bool kept;
+};
+struct ForestRow {
+    double pitch, place, spread, low, high, keep;  // heights as shares of the scene's
+    std::uint32_t seed;
+    ForestPine at(std::int64_t cell, double sceneHeight) const {
+        auto k = static_cast<std::uint32_t>(cell) * 0x9E3779B1u + seed * 0x85EBCA77u;
+        k ^= k >> 15;
+        k *= 0x2C1B3C6Du;
+        k ^= k >> 12;
+        const double step = (high - low) * sceneHeight / 256;
+        return {(static_cast<double>(cell) + place + spread * (k & 0xFFu)) * pitch,
+                low * sceneHeight + step * (0.5 + ((k >> 8) & 0xFFu)),
+                (k >> 24) <= keep * 256 - 0.5};
+    }
+};
+
+// The fog and rain forests carry their pines in pieces worked out once a frame: under a white
+// palette (the rows darker than the sky, the fog and the rain light), each back-row pine that
+// stands 3 pt above its neighbours (both rows' within 20 pt) shows where its cell's hash puts
+// it, 3 pt below its apex darker on its middle than 3 pt either side, all along a wide bar.
+TEST_F(BarStylesTest, TheForestsPinesStandWhereTheirCellsPutThem) {
+    constexpr double kW = 2400, kH = 24;
+    const ForestRow back{11, 0.2 + 0.6 / 512, 0.6 / 256, 0.55, 0.9, 1, 81};
+    const ForestRow front{19, 0.41, 0.18 / 256, 0.4, 0.85, 0.65, 84};
+    for (RenderStyle style : {RenderStyle::fogForest, RenderStyle::rainForest}) {
+        SceneSpec spec = specFor(style);
+        spec.palette = {RGB{1, 1, 1}, RGB{1, 1, 1}, RGB{1, 1, 1}};
+        const auto img = still(spec, {kW, kH}, 3);
+        ASSERT_TRUE(img) << style.rawValue();
+        int probes = 0;
+        for (std::int64_t cell = 2; cell < static_cast<std::int64_t>(kW / back.pitch) - 2; ++cell) {
+            const ForestPine pine = back.at(cell, kH);
+            bool highest = back.at(cell - 1, kH).height < pine.height - 3 &&
+                           back.at(cell + 1, kH).height < pine.height - 3;
+            const auto near = static_cast<std::int64_t>(std::floor(pine.x / front.pitch));
+            for (std::int64_t other = near - 1; other <= near + 1; ++other) {
+                const ForestPine f = front.at(other, kH);
+                highest = highest && (!f.kept || f.height < pine.height - 3);
+            }
+            if (!highest) continue;
+            const int y = static_cast<int>((kH + 1 - pine.height + 3) * 2);
+            const auto at = [&](double x) { return luma(img->pixel(static_cast<int>(x * 2), y)); };
+            EXPECT_LT(at(pine.x) + 15, (at(pine.x - 3) + at(pine.x + 3)) / 2)
+                << style.rawValue() << ": the pine of cell " << cell << " at " << pine.x << " pt";
+            ++probes;
+        }
+        EXPECT_GE(probes, 8) << style.rawValue();
+    }
 }
 
 // The jellyfish are drawn in pieces of their own, one to each jellyfish's cell (see the
