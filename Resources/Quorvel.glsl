@@ -491,6 +491,11 @@ flat out vec3 vWaveB;
 flat out vec3 vWaveC;
 flat out vec3 vWaveD;
 flat out vec3 vWaveColor[3];
+#if STYLE == WATERCOLOR
+// Per strip: the paper's bend, a share of the scene's height added to the mesh's row, as a
+// line over P.x (see paperBendStrip).
+flat out vec2 vPaperBend;
+#endif
 #if STYLE == RETRO
 // The retro bands' colours, one a frame each (the bands are the mesh's rows in fifths, from
 // the one a wave may lift above the top to the one it may drop below the bottom).
@@ -1195,6 +1200,18 @@ void flowLinesStrip(vec2 span) {
     vWaveC = 3.0 * (y1 - y0) - (2.0 * s0 + s1) * len;
     vWaveD = 2.0 * (y0 - y1) + (s0 + s1) * len;
     vWaveS = vec2(-ex.x, 1.0) / len;
+}
+#endif
+
+#if STYLE == WATERCOLOR
+// The watercolor paper's bend at the strip's edges and the line through them: a slow sway up
+// and down along the bar, 300 pt from crest to trough, drifting with the paint.
+void paperBendStrip(vec2 span) {
+    vec2 ex = span * vFrame.x - sceneFrame().x;
+    float t = U_TIME.x;
+    vec2 bend = 0.125 * vec2(wave(ex.x * (1.0 / 600.0) + 0.01 * t), wave(ex.y * (1.0 / 600.0) + 0.01 * t));
+    float slope = (bend.y - bend.x) / (ex.y - ex.x);
+    vPaperBend = vec2(bend.x - ex.x * slope, slope);
 }
 #endif
 
@@ -2786,6 +2803,9 @@ void bar_vertex() {
 #if HILL_COLUMNS
     valleyStrip(span);
 #endif
+#if STYLE == WATERCOLOR
+    paperBendStrip(span);
+#endif
 #if FAM_AURORA
     auroraColumn(span);
 #endif
@@ -2928,6 +2948,9 @@ flat in vec3 vCometLength;
 flat in vec3 vCometTail[3];
 flat in vec3 vCometHead[3];
 flat in vec2 vWaveS;
+#if STYLE == WATERCOLOR
+flat in vec2 vPaperBend;
+#endif
 flat in vec3 vWaveA;
 flat in vec3 vWaveB;
 flat in vec3 vWaveC;

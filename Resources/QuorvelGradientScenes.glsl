@@ -6,29 +6,19 @@
 // Scene families
 // ---------------------------------------------------------------------------------------
 
-// Two value noises in 0…1 on one lattice, both from one hash per lattice point (16 bits each):
-// the price of one noise for the liquid styles that bend the mesh by their own noise.
-uint cellBits(ivec2 c) {
-    return mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
-}
-vec2 hash2(ivec2 c) {
-    uint h = cellBits(c);
-    return vec2(uvec2(h, h >> 16) & 0xFFFFu) * (1.0 / 65536.0);
-}
-#define VALUE_NOISE(V, name, hash) \
-    V name(vec2 p) { \
-        ivec2 c = ivec2(floor(p)); \
-        vec2 u = fract(p); \
-        u *= u * (3.0 - 2.0 * u); \
-        V upper = mix(hash(c), hash(c + ivec2(1, 0)), u.x); \
-        return mix(upper, mix(hash(c + ivec2(0, 1)), hash(c + ivec2(1, 1)), u.x), u.y); \
-    }
-VALUE_NOISE(vec2, noise2, hash2)
-// The first of those two noises alone.
+// Value noise in 0…1 on a lattice of its own (the low 16 bits of a hash per lattice point):
+// the glass's, the ink's, the pearl's and the watercolor's (the glass and the pearl take it for
+// two purposes each).
 float hashLow(ivec2 c) {
-    return float(cellBits(c) & 0xFFFFu) * (1.0 / 65536.0);
+    return float(mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u) & 0xFFFFu) * (1.0 / 65536.0);
 }
-VALUE_NOISE(float, noiseLow, hashLow)
+float noiseLow(vec2 p) {
+    ivec2 c = ivec2(floor(p));
+    vec2 u = fract(p);
+    u *= u * (3.0 - 2.0 * u);
+    float upper = mix(hashLow(c), hashLow(c + ivec2(1, 0)), u.x);
+    return mix(upper, mix(hashLow(c + ivec2(0, 1)), hashLow(c + ivec2(1, 1)), u.x), u.y);
+}
 
 // One octave of value noise standing in for fbm's two where the finer one adds little (the
 // ink's, the paint's and the leaves' edges and the chrome's bands come out smoother): its
@@ -54,10 +44,10 @@ vec4 columnProfile(int row) {
 vec3 liquidScene() {
     vec2 uv = P * vLiquidInvS;
 #if STYLE == ABS_GLASS
-    // The glass's bend and, where its first noise runs high, its highlight. The bend is up and
-    // down only, as the watercolor's: the mesh is taken from the column strips.
-    vec2 glass = noise2(P * vec2(0.02, 0.08) + T * 0.1);
-    uv.y += (glass.y - 0.5) * 0.5;
+    // The glass's bend and, where it runs high, its highlight, from one noise. The bend is up
+    // and down only: the mesh is taken from the column strips.
+    float glass = noiseLow(P * vec2(0.02, 0.08) + T * 0.1);
+    uv.y += (glass - 0.5) * 0.5;
 #endif
     // The flutes, 9 pt wide: where the pixel lies across its flute (0…1), and the bend down
     // towards its sides (the mesh is taken along its column, so the bend is up and down only).
@@ -66,17 +56,10 @@ vec3 liquidScene() {
         float s = flute * 2.0 - 1.0;
         uv.y += s * s * 0.06;
     }
-    // Watercolor: the pigment's lattice gives the paper's bend too (y) beside the pigment (x);
-    // the paint drifts slowly. The bend is up and down only: the mesh is taken from the column
-    // strips, and sways far more slowly along the bar than the paint.
-    vec2 paintAt = P * 0.04 + 3.0 + T * 0.05;
-    vec2 paint2 = STYLE == WATERCOLOR ? noise2(paintAt) : vec2(0.5);
-    if (STYLE == WATERCOLOR) uv.y += (paint2.y - 0.5) * 0.25;
-#if STYLE == ABS_INK
-    // The ink's lattice gives the bend of the paper's tint too (y) beside the ink (x); up and
-    // down only, as the watercolor's.
-    vec2 ink2 = noise2(P * 0.035 + vec2(T * 0.04, 0.0));
-    uv.y += (ink2.y - 0.5) * 0.25;
+#if STYLE == WATERCOLOR
+    // Watercolor: the paper's bend, up and down only, from the column strips (see
+    // paperBendStrip); the paint drifts slowly over it.
+    uv.y += vPaperBend.x + vPaperBend.y * P.x;
 #endif
     vec3 col = mesh(uv);
     float h = S.y;
@@ -158,23 +141,24 @@ vec3 liquidScene() {
         col = col * (0.6 + 0.55 * light) + vec3(0.12, 0.09, 0.04) * light;
     } else if (STYLE == ABS_GLASS) {
 #if STYLE == ABS_GLASS
-        col += 0.35 * smoothstep(0.62, 0.7, glass.x);
+        col += 0.35 * smoothstep(0.62, 0.7, glass);
 #endif
     } else if (STYLE == ABS_FLOW) {
         col *= 0.7;
         // The lines' heights from their cubics across the strip (see flowLinesStrip).
         float s = vWaveS.x + vWaveS.y * P.x;
         vec3 y = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
-        // Their glow falls off as e^(−k d), here as (1 − k d / 64)^64: within 0.005 of it,
-        // for a third of the price.
-        vec3 glowing = max(1.0 - abs(P.y - y) * (vec3(0.6, 0.5, 0.4) / 64.0), 0.0);
-        for (int i = 0; i < 6; ++i) glowing *= glowing;
+        // Their glow falls off as e^(−k d), here as (1 − k d / 16)^16: within 0.02 of it, for
+        // a fraction of the price.
+        vec3 glowing = max(1.0 - abs(P.y - y) * (vec3(0.6, 0.5, 0.4) / 16.0), 0.0);
+        for (int i = 0; i < 4; ++i) glowing *= glowing;
         // Each laid on as screen does (the glow is within 0…1 already; the colours brightened
         // once a frame, see frameColors).
         for (int k = 0; k < 3; ++k) col += glowing[k] * vFramePal[k] * (1.0 - col);
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
-        float ink = smoothstep(0.45, 0.6, fbmSpread(ink2.x));
+        // The ink from one noise; the paper's tint (the mesh at 30 %) lies unbent under it.
+        float ink = smoothstep(0.45, 0.6, fbmSpread(noiseLow(P * 0.035 + vec2(T * 0.04, 0.0))));
         vec3 paper = mix(col, vec3(0.96, 0.94, 0.9), 0.7);
         col = mix(paper, pick(0) * 0.6, ink * 0.85);
 #endif
@@ -290,11 +274,13 @@ vec3 liquidScene() {
         col *= 1.0 - 0.38 * leaf;
         col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
     } else if (STYLE == WATERCOLOR) {
-        float n = fbmSpread(paint2.x);
+#if STYLE == WATERCOLOR
+        float n = fbmSpread(noiseLow(P * 0.04 + 3.0 + T * 0.05));
         float pigment = smoothstep(0.3, 0.55, n);
         float edge = smoothstep(0.03, 0.0, abs(n - 0.42));
         vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
         col = mix(paper, col * (1.0 - 0.25 * edge), 0.35 + 0.6 * pigment);
+#endif
     } else if (STYLE == FLUTED_GLASS) {
         // The flute's light rising over its first 0.35 and falling over its last 0.4: the two
         // ramps never overlap, so their smooth steps' product is the smooth step of the nearer.
@@ -340,7 +326,7 @@ vec3 flowScene() {
         vec2 q = P - vec2(U_NOTCH.w, 0.5 * h);
         float d = length(q * vec2(1.0, 1.0 / 0.6));
         float rings = wave(d * (1.0 / 60.0) - T * 0.5);
-        // The rings fade as e^(−d / 0.35 w), here as (1 − k d)^64 (see absFlow's lines).
+        // The rings fade as e^(−d / 0.35 w), here as (1 − k d)^64: within 0.005 of it.
         float fade = max(1.0 - d * vGradientK.x, 0.0);
         for (int i = 0; i < 6; ++i) fade *= fade;
         col *= 0.5 + 0.25 * energy();
