@@ -881,7 +881,7 @@ void meshColumn(float xPixels, vec2 span, float t) {
 #endif
 }
 
-#if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE
+#if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE || STYLE == HOLO
 // The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
 // rows and columns as between them, so it is done to the strip's lines here.
 void meshScaled(float k, vec3 add) {
@@ -2652,6 +2652,8 @@ void bar_vertex() {
     meshScaled(0.75, vec3(0.25, 0.2375, 0.2125));  // warmed a quarter of the way to the sunlight
 #elif STYLE == HALFTONE
     meshScaled(0.25, vec3(0.75));  // the paper, three quarters white
+#elif STYLE == HOLO
+    meshScaled(0.6, vec3(0.0));  // under the sheen's 0.4
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);
