@@ -704,7 +704,8 @@ flat out float vPeakEdge;
 #endif
 #if STYLE == LAVA_LAMP
 // The lava lamp per strip: the blob nearest it (its centre, its x over 2.2, and its radius
-// squared; the others are too far off to show there), and the wax's colour along the bar as a line over P.x.
+// squared; the others are too far off to show there), and the wax's colour along the bar as a
+// line over P.x.
 flat out vec3 vLampBlob;
 flat out vec3 vLampWaxLine0, vLampWaxLine1;
 #endif
@@ -885,7 +886,8 @@ void meshColumn(float xPixels, vec2 span, float t) {
 #endif
 }
 
-#if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE
+#if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE || \
+    STYLE == HOLO
 // The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
 // rows and columns as between them, so it is done to the strip's lines here.
 void meshScaled(float k, vec3 add) {
@@ -1005,12 +1007,13 @@ void gradientFrame() {
     vFramePal[2] = vec3(0.55 + 0.35 * e);
 #endif
 #if STYLE == AI_GLOW
-    // The glows along the top and the bottom, e^(−(h − y) / 0.22 h) and 0.6 e^(−y / 0.15 h),
+    // The glows along the bottom and the top, e^(−(h − y) / 0.22 h) and 0.6 e^(−y / 0.15 h),
     // each as (1 − k d / 64)^64 (within 0.003): the bases as lines over y, each with its
     // weight and the glows' breathing now taken in as their 64th roots.
     float breath = 0.75 + 0.25 * wave(0.3 * t), hk = 1.0 / (64.0 * max(h, 1.0));
     vec2 root = pow(breath * vec2(1.0, 0.6), vec2(1.0 / 64.0));
-    vGradientK = vec4(root.x * (1.0 - h * hk / 0.22), root.y, root.x * hk / 0.22, -root.y * hk / 0.15);
+    vGradientK = vec4(root.x * (1.0 - h * hk / 0.22), root.y, root.x * hk / 0.22,
+                      -root.y * hk / 0.15);
 #endif
 #if STYLE == LEAF_SHADOWS
     // The leaves' sway now.
@@ -1301,7 +1304,8 @@ void waveColors() {
     for (int i = 0; i < 3; ++i) {
         float fi = float(i);
         vWaveColor[i] = pal(0.35 + 0.22 * fi + 0.01 * U_TIME.x);
-        if (STYLE == PAPER_WAVES) vWaveColor[i] = mix(vWaveColor[i], vec3(1.0), 0.1 * (2.0 - fi));  // paler behind
+        // The paper's layers paler behind.
+        if (STYLE == PAPER_WAVES) vWaveColor[i] = mix(vWaveColor[i], vec3(1.0), 0.1 * (2.0 - fi));
         if (STYLE == ABOVE_CLOUDS) vWaveColor[i] = mix(vWaveColor[i], vec3(1.0), 0.55);  // clouds
         vWaveCrest[i] = STYLE == EQ_PEAKS || STYLE == SYNTHWAVE ? pal(0.6 + 0.2 * fi) + 0.35 : vec3(1.0);
         // The dunes' sand: the line's colour lightened and warmed (shaded per pixel).
@@ -2788,6 +2792,8 @@ void bar_vertex() {
     meshScaled(0.75, vec3(0.25, 0.2375, 0.2125));  // warmed a quarter of the way to the sunlight
 #elif STYLE == HALFTONE
     meshScaled(0.25, vec3(0.75));  // the paper, three quarters white
+#elif STYLE == HOLO
+    meshScaled(0.6, vec3(0.0));  // under the sheen's 0.4
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);

@@ -202,10 +202,10 @@ vec3 liquidScene() {
         // The sheen's phase (see gradientFrame), bent by a noise.
         float k = vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z + 0.2 * noise(P * 0.04);
         // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² (1 − 1.778 t²) over t's distance from
-        // the nearest whole number (within 0.003).
+        // the nearest whole number (within 0.003); 0.4 of it over 0.6 of the mesh (see
+        // meshScaled).
         vec3 t = fract(k + vec3(0.5, 0.83, 1.17)) - 0.5, t2 = t * t, b = 1.0 - 4.0 * t2;
-        vec3 iri = b * b * (1.0 - 1.778 * t2);
-        col = mix(col, iri, 0.4) + 0.08 * step(0.5, fract(P.y * 0.75));
+        col += b * b * (0.4 - 0.7112 * t2) + 0.08 * step(0.5, fract(P.y * 0.75));
     } else if (STYLE == CHROME) {
         float hgt = fbmSpread(noise(P * vec2(0.01, 0.05) + vec2(T * 0.05, 0.0)));
         float band = 0.5 + 0.5 * wave(hgt * 3.0 + uv.y * 0.5);
@@ -271,8 +271,8 @@ vec3 liquidScene() {
         // (the mesh warmed a quarter of the way to the sunlight: see meshScaled) The leaves
         // sway (see gradientFrame); their edge is fbmSpread's from 0.52 to 0.58.
         float leaf = smoothstep(0.5271, 0.6084, noise(P * 0.05 + vGradientK.xy));
-        col *= 1.0 - 0.38 * leaf;
-        col = mix(col, col * vec3(0.85, 0.9, 1.05), leaf);
+        // The shade, 1 − 0.38 leaf, times its cooler tint, mix(1, (0.85, 0.9, 1.05), leaf).
+        col *= 1.0 + leaf * (vec3(-0.53, -0.48, -0.33) + leaf * vec3(0.057, 0.038, -0.019));
     } else if (STYLE == WATERCOLOR) {
 #if STYLE == WATERCOLOR
         float n = fbmSpread(noiseLow(P * 0.04 + 3.0 + T * 0.05));
@@ -282,12 +282,8 @@ vec3 liquidScene() {
         col = mix(paper, col * (1.0 - 0.25 * edge), 0.35 + 0.6 * pigment);
 #endif
     } else if (STYLE == FLUTED_GLASS) {
-        // The flute's light rising over its first 0.35 and falling over its last 0.4: the two
-        // ramps never overlap, so their smooth steps' product is the smooth step of the nearer.
-        float lit = min(min(flute * (1.0 / 0.35), 2.5 - 2.5 * flute), 1.0);
-        // Its highlight, a tent 0.1 wide either side of 0.25, smoothed.
-        float shine = max(1.0 - 10.0 * abs(flute - 0.25), 0.0);
-        col = col * (0.88 + 0.22 * lit * lit * (3.0 - 2.0 * lit)) + 0.12 * shine * shine * (3.0 - 2.0 * shine);
+        col *= 0.88 + 0.22 * smoothstep(0.0, 0.35, flute) * smoothstep(1.0, 0.6, flute);
+        col += 0.12 * smoothstep(0.1, 0.0, abs(flute - 0.25));
     }
     return col;
 }

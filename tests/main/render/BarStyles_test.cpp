@@ -1,7 +1,8 @@
 // Every render style on the GPU: each compiles and draws a picture of its own; each links with
 // every bar layer on; a contact sheet beside the fallback renderer's picture of the same style;
 // the shapes leave their outside clear; the equaliser's bar quads meet the strips without a
-// seam; the music styles follow the beat lanes; each bar effect shows only when its bit is set.
+// seam; the music styles follow the beat lanes; each bar effect shows only when its bit is set;
+// the line shape draws the same line whichever style it shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1109,6 +1110,20 @@ TEST_F(BarStylesTest, TheTextVeilCoversTheMenusAndStatusItemsAndFadesTowardsTheM
         }
         EXPECT_EQ(black.a, 255) << p.where;
         EXPECT_EQ(white.a, 255) << p.where;
+    }
+}
+
+// The line shape draws the palette's glowing line and nothing of the style's scene: a style
+// that dims or tints the flow strip under its own scene (the ribbons, the AI glow) draws the
+// same line as the flow and the mesh styles, within a level.
+TEST_F(BarStylesTest, TheLineShapeIsTheSameLineWhicheverStyleItShows) {
+    constexpr int kLine = 2;
+    const auto flow = still(previewSpec(RenderStyle::flow), {300, 24}, 3, kLine);
+    ASSERT_TRUE(flow);
+    for (RenderStyle style : {RenderStyle::ribbon, RenderStyle::aiGlow, RenderStyle::liquid}) {
+        const auto line = still(previewSpec(style), {300, 24}, 3, kLine);
+        ASSERT_TRUE(line) << style.rawValue();
+        EXPECT_EQ(differingAtTop(*line, *flow, line->height()), 0) << style.rawValue();
     }
 }
 
