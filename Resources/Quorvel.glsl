@@ -1374,10 +1374,11 @@ void nightValues() {
     vNightK.y = 1.0 / (24.0 * w);
 #endif
 #if STYLE == FJORD
-    // The aurora band's sway (its phase in turns, as for wave()), 1.4427 / its fall (0.1 h)
-    // for exp2, and 1 / the width (0.3 w) the mountains rise over at either end.
+    // The aurora band's sway (its phase in turns, as for wave()), 1 / 32 of 1 / its fall
+    // (0.1 h; see starfieldScene), and 1 / the width (0.3 w) the mountains rise over at either
+    // end.
     vNightSun.x = fract(t * (0.3 / 6.2831853) + 0.25);
-    vNightK.yz = vec2(1.442695 / (0.1 * h), 1.0 / (0.3 * w));
+    vNightK.yz = vec2(1.0 / (3.2 * h), 1.0 / (0.3 * w));
 #endif
 #if STYLE == RAIN_FOREST
     // The rain's streaks: 150 pt/s through the height and a streak of 6 pt (see forestRain).

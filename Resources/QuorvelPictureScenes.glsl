@@ -275,18 +275,24 @@ vec3 starfieldScene() {
         float sky = 0.62 * h;
         vec3 green = vFramePal[0];  // mixed once a frame
         // The aurora's band swaying by 0.12 h sin(0.01 x + 0.3 T) (the sine-free wave, its
-        // phase per frame in vNightSun.x), falling off as exp(−d / 0.1 h) by exp2 (its scale per
-        // frame in vNightK.y); the curtain's value noise along the bar.
+        // phase per frame in vNightSun.x), falling off as exp(−x) for x = d / 0.1 h by
+        // (1 − x / 32)³² (within 0.01; x / 32 per d per frame in vNightK.y); the curtain's value
+        // noise along the bar.
         float mid = 0.28 * h + 0.12 * h * wave(P.x * (0.01 / 6.2831853) + vNightSun.x);
-        float band = exp2(-abs(P.y - mid) * vNightK.y);
+        float band = max(0.0, 1.0 - abs(P.y - mid) * vNightK.y);
+        band *= band;
+        band *= band;
+        band *= band;
+        band *= band;
+        band *= band;
         float curtain = 0.6 + 0.4 * noise1(P.x * 0.2 - T);
         bool above = P.y <= sky;
         screen(col, green, above ? band * curtain * 0.8 : 0.0);
         // The mountains rise over the outer 0.3 w at either end (1 / 0.3 w per frame in
-        // vNightK.z): the higher of the two sides is the nearer.
-        vec2 s = clamp(vec2(P.x, w - P.x) * vNightK.z, 0.0, 1.0);
-        s = 1.0 - s * s * (3.0 - 2.0 * s);
-        float top = sky - 0.55 * h * max(s.x, s.y) * (0.6 + 0.4 * noise1(P.x * 0.05));
+        // vNightK.z): the nearer end's.
+        float s = clamp(min(P.x, w - P.x) * vNightK.z, 0.0, 1.0);
+        float rise = (1.0 - s * s * (3.0 - 2.0 * s)) * (0.6 + 0.4 * noise1(P.x * 0.05));
+        float top = sky - 0.55 * h * rise;
         vec3 rock = mix(c0, vec3(0.0), 0.75);
         over(col, rock, above ? fill(top - P.y) : 0.0);
         // Below the sky, the water: the wash and the band mirrored, rippling.

@@ -838,9 +838,9 @@ TEST_F(BarStylesTest, TheAquariumsFishShowAllAlongAWideBar) {
     }
 }
 
-// The mountains' front ridge line at x (points along the scene), as the shader works it out:
-// two octaves of value noise from the program's integer hash.
-double frontRidge(double x) {
+// The shader's value noise along a line at v (its noise1): the program's integer hash of the
+// lattice points either side (with 7), smoothly between them.
+double valueNoise(double v) {
     const auto rnd = [](std::int64_t i) {
         std::uint32_t k = static_cast<std::uint32_t>(i) * 0x9E3779B1u + 7u * 0x85EBCA77u;
         k ^= k >> 15;
@@ -848,13 +848,16 @@ double frontRidge(double x) {
         k ^= k >> 12;
         return static_cast<double>(k >> 8) / 16777216.0;
     };
-    const auto noise = [&](double v) {
-        const double i = std::floor(v), u = v - i;
-        const auto n = static_cast<std::int64_t>(i);
-        return rnd(n) + (rnd(n + 1) - rnd(n)) * u * u * (3 - 2 * u);
-    };
+    const double i = std::floor(v), u = v - i;
+    const auto n = static_cast<std::int64_t>(i);
+    return rnd(n) + (rnd(n + 1) - rnd(n)) * u * u * (3 - 2 * u);
+}
+
+// The mountains' front ridge line at x (points along the scene), as the shader works it out:
+// two octaves of value noise.
+double frontRidge(double x) {
     const double v = (x + 194) * 0.028;
-    return 0.7 * noise(v) + 0.3 * noise(v * 2.7 + 13);
+    return 0.7 * valueNoise(v) + 0.3 * valueNoise(v * 2.7 + 13);
 }
 
 // The mountains take their ridge lines from a column profile worked out once a frame: the
@@ -883,6 +886,34 @@ TEST_F(BarStylesTest, TheMountainsRidgesStandWhereTheirLinesSay) {
             EXPECT_TRUE(near(rock[i], rock[0])) << f.what << ": the rock is one colour, probe " << i;
             EXPECT_FALSE(near(above[i], rock[0])) << f.what << ": no rock above its line, probe " << i;
         }
+    }
+}
+
+// The fjord takes its mountains' rise from a column profile worked out once a frame: over the
+// outer 0.3 of the bar at either end, from the water's edge (0.62 h) up by 0.55 h at the ends,
+// smoothly less towards the middle and shaped by value noise every 20 pt; the rock stands
+// exactly where that line says, at both ends of the bar.
+TEST_F(BarStylesTest, TheFjordsMountainsStandWhereTheirLineSays) {
+    constexpr double kW = 600, kH = 24, kSky = 0.62 * kH;
+    const auto img = still(specFor(RenderStyle::fjord), {kW, kH}, 3);
+    ASSERT_TRUE(img);
+    std::vector<gfx::PixelRGBA8> rock, above;
+    for (int px = 10; px < 2 * kW - 10; px += 9) {
+        const double x = (px + 0.5) / 2;
+        const double s = std::clamp(std::min(x, kW - x) / (0.3 * kW), 0.0, 1.0);
+        const double rise = (1 - s * s * (3 - 2 * s)) * (0.6 + 0.4 * valueNoise(x * 0.05));
+        const double line = kSky - 0.55 * kH * rise;
+        if (line > kSky - 2) continue;
+        rock.push_back(img->pixel(px, static_cast<int>((line + 0.75) * 2)));
+        above.push_back(img->pixel(px, static_cast<int>((line - 0.75) * 2)));
+    }
+    ASSERT_GT(rock.size(), 40u);
+    const auto near = [](gfx::PixelRGBA8 a, gfx::PixelRGBA8 b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6;
+    };
+    for (std::size_t i = 0; i < rock.size(); ++i) {
+        EXPECT_TRUE(near(rock[i], rock[0])) << "the rock is one colour, probe " << i;
+        EXPECT_FALSE(near(above[i], rock[0])) << "no rock above its line, probe " << i;
     }
 }
 
