@@ -20,6 +20,20 @@ float noiseLow(vec2 p) {
     return mix(upper, mix(hashLow(c + ivec2(0, 1)), hashLow(c + ivec2(1, 1)), u.x), u.y);
 }
 
+// Two value noises in 0…1 on noiseLow's lattice, both from one hash per lattice point (16 bits
+// each): the caustics' two nets for the price of one.
+vec2 hash2(ivec2 c) {
+    uint h = mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
+    return vec2(uvec2(h, h >> 16) & 0xFFFFu) * (1.0 / 65536.0);
+}
+vec2 noise2(vec2 p) {
+    ivec2 c = ivec2(floor(p));
+    vec2 u = fract(p);
+    u *= u * (3.0 - 2.0 * u);
+    vec2 upper = mix(hash2(c), hash2(c + ivec2(1, 0)), u.x);
+    return mix(upper, mix(hash2(c + ivec2(0, 1)), hash2(c + ivec2(1, 1)), u.x), u.y);
+}
+
 // One octave of value noise standing in for fbm's two where the finer one adds little (the
 // ink's, the paint's and the leaves' edges and the chrome's bands come out smoother): its
 // spread narrowed to theirs (√(0.65² + 0.35²) of its own), so as much of the picture passes
