@@ -614,11 +614,12 @@ out float vCityRow;
 #endif
 #if CITY_QUADS
 // What a column of the skyline or an item's quad shows (see cityQuad): the near row's
-// building, its mast's light (centre, 1 while on) and its roof (points); its windows' grid, where it starts (in the grid's cells of 2 px), and which
-// of them are lit, a bit each (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) +
-// row; the bits of rows 7 and of columns 6 and 7 are clear, which the bits of the grid's cells
-// that hold no window beside and below the roof come to, see cityScene); the far row's
-// buildings, up to four, their roofs and where the second, third and fourth begin (points).
+// building, its mast's light (centre, 1 while on) and its roof (points); its windows' grid,
+// where it starts (in the grid's cells of 2 px), and which of them are lit, a bit each
+// (columns 0…3 in x, 4 and 5 in y, at bit 8 · (column mod 4) + row; the bits of rows 7 and of
+// columns 6 and 7 are clear, which the bits of the grid's cells that hold no window beside
+// and below the roof come to, see cityScene); the far row's buildings, up to four, their roofs
+// and where the second, third and fourth begin (points).
 flat out vec4 vCityMast;
 // nightCity's glow over the bottom: its line a + b y (before its fourth power), and its tint
 // with its strength; rainCity's streaks: their fall's length per turn in 6 pt tails, their
@@ -1617,8 +1618,9 @@ void cityQuad(inout float xPixels, inout vec2 span) {
         float own;
         bool real = nearBuilding(2 * c0 + ((q - 3 - kCityMoonPieces) >> 1), px, ipx, h, b, own);
         vec4 mast = mastOf(b, own, px, h);
-        box = mast.z > 0.5 ? vec4(max(mast.xy - 3.0 * px, vec2(b.x, 0.0)), min(mast.x + 3.0 * px, b.y), mast.w)
-                           : vec4(mast.xy - vec2(0.25 * px, 0.0), mast.x + 0.25 * px, mast.w);
+        box = mast.z > 0.5
+                  ? vec4(max(mast.xy - 3.0 * px, vec2(b.x, 0.0)), min(mast.x + 3.0 * px, b.y), mast.w)
+                  : vec4(mast.xy - vec2(0.25 * px, 0.0), mast.x + 0.25 * px, mast.w);
         box = vec4(max(box.xy, vec2(0.0)), min(box.zw, vec2(w, h)));
         if (!real || mast.x < -1e3) box = vec4(0.0);
     }
@@ -2318,7 +2320,8 @@ void cometPiece(inout float xPixels, inout vec2 span) {
     float r = 1.85 + 2.2 * a.y;
     vec4 box = vec4(c.x + a.x * c.z, min(y.x, y.y) - r, c.x + a.y * c.z, max(y.x, y.y) + r);
     vec2 head = c.xy + c.zw;
-    if (p == kCometPieces - 1) box = vec4(box.x, min(box.y, head.y - 6.0), head.x + 6.0, max(box.w, head.y + 6.0));
+    if (p == kCometPieces - 1)
+        box = vec4(box.x, min(box.y, head.y - 6.0), head.x + 6.0, max(box.w, head.y + 6.0));
     box = vec4(max(box.xy, vec2(0.0)), min(box.zw, frame.zw));
     quadCorner(box, xPixels, span);
 }
