@@ -2497,8 +2497,9 @@ void eqQuad(inout float xPixels, inout vec2 span) {
 // fill whole, and the grid. The row lies below the sun's disc (0.55 h) and the first line's
 // lowest crest (0.48 h), above the horizon (0.62 h) and the last line's highest crest
 // (0.67 h), each line's crest and edge reaching half a point and half a pixel beyond it, a
-// hair more for the strips' cubics; on a block's edge where one lies between (a bar under
-// some 14 pt tall has no such row: its last line's crest may then be cut).
+// hair more for the strips' cubics; on a block's edge where one lies between (a scene under
+// some 11 pt tall has no such row: the row then lies as low as the horizon and the last line
+// allow, and the first line's lowest crests may be cut).
 float synthSplitRow() {
     vec4 frame = sceneFrame();
     float h = frame.w, scale = max(U_RES.z, 0.0001), reach = 0.75 + 0.5 / scale;
@@ -2508,11 +2509,11 @@ float synthSplitRow() {
     return block >= rows.x ? block : min(ceil(rows.x), floor(rows.y));
 }
 // The strip's vertex moved to the split row: its bottom corners for the strips' pipeline, its
-// top corners for the items pass. The piece's diagonal then ends at the split row, where it
-// would cut the blocks along the strip's edge in two (each shaded once for each side); the
-// corner there stands 0.45 px outwards, so that the diagonal runs on between the pixels'
-// centres down the piece's height (from a corner as far away as the viewport reaches) and the
-// edge it starts keeps the same pixels.
+// top corners for the items pass. The piece's diagonal then ends at the split row, beside the
+// strip's edge; the corner there stands 0.45 px outwards, so that down the piece's height (its
+// other end as far away as the viewport reaches) the diagonal keeps to one side of the pixels'
+// centres next to that edge, and fewer blocks are shaded for both triangles. The edge it
+// starts keeps the same pixels.
 void synthPiece() {
     if (gl_Position.x < -1.5) return;  // a strip past the last one
     bvec2 side = quadSide();
