@@ -471,8 +471,9 @@ flat out vec3 vAuroraColor[3];
 // counted from the strip's first cell (vAuroraCell).
 flat out vec4 vAuroraRay;
 flat out float vAuroraCell;
-#if STYLE == AURORA3D
-// The star a quad of the 3D aurora shows (see auroraStarQuad): its centre, radius and alpha.
+#if STYLE == AURORA3D && HAS(L_ITEMS)
+// The star a triangle of the 3D aurora's items shows (see auroraStar): its centre, radius and
+// alpha.
 flat out vec4 vAuroraStar;
 #endif
 // Per frame: the gradient scenes' own numbers (see gradientFrame).
@@ -2112,7 +2113,7 @@ void layerFrame() {
 #endif
 }
 
-#if STYLE == COMET || STYLE == AURORA3D
+#if STYLE == COMET
 // This vertex's corner of a quad drawn after the strips over the device pixels px (left, top,
 // right, bottom, y down; a tall one reaching as far up and down as the strips), its x, and the
 // strip of the quad's middle, whose column values it takes; nothing when the quad is empty.
@@ -2638,28 +2639,29 @@ void forestPiece(inout float xPixels, inout vec2 span) {
 }
 #endif
 
-#if STYLE == AURORA3D
-// The 3D aurora's stars, one in every 10 pt cell of the upper half, are drawn in small quads
-// of their own after the strips (the engine draws vertices enough, see barVertices), each
-// carrying its star as flat values, so that the fragment stage hashes no star cell; the strips
-// show none. A quad takes the strip of its middle.
-void auroraStarQuad(inout float xPixels, inout vec2 span) {
-    vAuroraStar = vec4(-1e4, -1e4, 1.0, 0.0);
-    int q = gl_VertexID / 6 - kStrips;
-    if (q < 0) return;
+#if STYLE == AURORA3D && HAS(L_ITEMS)
+// The 3D aurora's stars, one in every 10 pt cell of the upper half, are its items: the items
+// pass draws a triangle about each (barItemVertices counts them), carrying its star as flat
+// values, so that the fragment stage hashes no star cell; the strips' pipeline has no code for
+// them. Star q = vertex / 3: rnd4(q, 21)'s bytes give where it stands across and down, its
+// size (0.3 … 0.8 pt) and its twinkle. Its triangle is about the box of its disc and its edge
+// (half a device pixel), which stays within its cell.
+void auroraStar(inout float xPixels, inout vec2 span) {
     vec4 frame = sceneFrame();
     float h = frame.w, scale = max(U_RES.z, 0.0001);
-    // Star q: rnd4(q, 21)'s bytes give where it stands across and down, its size (0.3 … 0.8 pt)
-    // and its twinkle.
+    int q = gl_VertexID / 3;
     vec4 sh = rnd4(q, 21);
     vec2 at = vec2((float(q) + 0.2 + 0.6 * sh.x) * 10.0, sh.y * 0.5 * h);
     float tw = 0.5 + 0.5 * wave(sh.w + (0.13 + 0.35 * fract(sh.w * 16.0)) * U_TIME.x);
     vAuroraStar = vec4(at, mix(0.3, 0.8, sh.z), (0.2 + 0.8 * tw) * 0.6);
-    // Device pixels, widened to whole 4 × 4 blocks.
-    vec4 box = (vec4(at - 1.5, at + 1.5) + frame.xyxy) * scale;
-    vec4 px = vec4(floor(box.xy * 0.25), ceil(box.zw * 0.25)) * 4.0;
-    if (at.x > frame.z) px.z = px.x;  // past the scene's end
-    itemQuadCorner(px, false, xPixels, span);
+    float reach = vAuroraStar.z + 0.5 / scale;
+    vec4 box = vec4(at - reach, at + reach);
+    if (at.x > frame.z) box = vec4(0.0);  // past the scene's end
+    // Corners 0, 1, 2: the box's top-left corner, twice its width to the right of it, twice
+    // its height below it.
+    int corner = gl_VertexID - 3 * (gl_VertexID / 3);
+    vec2 stretch = vec2(corner == 1 ? 2.0 : 0.0, corner == 2 ? 2.0 : 0.0);
+    shapeCorner(box.xy + stretch * (box.zw - box.xy), box, xPixels, span);
 }
 #endif
 
@@ -2705,6 +2707,40 @@ void eqQuad(inout float xPixels, inout vec2 span) {
 }
 #endif
 
+#if STYLE == SYNTHWAVE
+// The synthwave's strips are cut in two at a row between the sun and the horizon: the strips'
+// pipeline draws them from the top down to it, with the sun's disc and the upper two wave
+// lines; its items pass draws them from there down, with the lower two lines, the first one's
+// fill whole, and the grid. The row lies below the sun's disc (0.55 h) and the first line's
+// lowest crest (0.48 h), above the horizon (0.62 h) and the last line's highest crest
+// (0.67 h), each line's crest and edge reaching half a point and half a pixel beyond it, a
+// hair more for the strips' cubics; on a block's edge where one lies between (a scene under
+// some 11 pt tall has no such row: the row then lies as low as the horizon and the last line
+// allow, and the first line's lowest crests may be cut).
+float synthSplitRow() {
+    vec4 frame = sceneFrame();
+    float h = frame.w, scale = max(U_RES.z, 0.0001), reach = 0.75 + 0.5 / scale;
+    float lo = max(0.55 * h, 0.48 * h + reach), hi = min(0.62 * h, 0.67 * h - reach);
+    vec2 rows = (frame.y + vec2(lo, hi)) * scale;
+    float block = floor(rows.y * 0.25) * 4.0;
+    return block >= rows.x ? block : min(ceil(rows.x), floor(rows.y));
+}
+// The strip's vertex moved to the split row: its bottom corners for the strips' pipeline, its
+// top corners for the items pass. The piece's diagonal then ends at the split row, beside the
+// strip's edge; the corner there stands 0.45 px outwards, so that down the piece's height (its
+// other end as far away as the viewport reaches) the diagonal keeps to one side of the pixels'
+// centres next to that edge, and fewer blocks are shaded for both triangles. The edge it
+// starts keeps the same pixels.
+void synthPiece() {
+    if (gl_Position.x < -1.5) return;  // a strip past the last one
+    bvec2 side = quadSide();
+    if (side.y == HAS(L_ITEMS)) return;
+    gl_Position.y = 1.0 - 2.0 * synthSplitRow() / max(U_RES.y, 1.0);
+    // The diagonal's corner at the split row: the bottom left one above, the top right below.
+    if (side.x == HAS(L_ITEMS)) gl_Position.x += (side.x ? 0.9 : -0.9) / max(U_RES.x, 1.0);
+}
+#endif
+
 // The vertex stage works in the target's clip space; the viewport reaches clipReach() target
 // heights above and below it, so its clip space is (2 reach + 1) times as tall.
 void intoViewport() {
@@ -2742,8 +2778,8 @@ void bar_vertex() {
 #if STYLE == EQ_PEAKS && !HAS(L_LINE)
     peaksPiece(xPixels, span);
 #endif
-#if STYLE == AURORA3D
-    auroraStarQuad(xPixels, span);
+#if STYLE == AURORA3D && HAS(L_ITEMS)
+    auroraStar(xPixels, span);
 #endif
 #if STYLE == FIREFLIES
     fireflyPiece(xPixels, span);
@@ -2759,6 +2795,9 @@ void bar_vertex() {
 #endif
 #if WAVE_QUADS
     waveQuad(xPixels, span);
+#endif
+#if STYLE == SYNTHWAVE
+    synthPiece();
 #endif
 
     float scale = max(U_RES.z, 0.0001);
@@ -2949,7 +2988,7 @@ flat in vec4 vAuroraLine0, vAuroraLine1;
 flat in vec3 vAuroraColor[3];
 flat in vec4 vAuroraRay;
 flat in float vAuroraCell;
-#if STYLE == AURORA3D
+#if STYLE == AURORA3D && HAS(L_ITEMS)
 flat in vec4 vAuroraStar;
 #endif
 flat in vec4 vGradientK;

@@ -372,8 +372,8 @@ vec3 auroraScene() {
     float y = P.y * AAI;
     float ground = 0.7 + y * vGradientK.x;
     vec3 col = c0 * ground;
-#if STYLE == AURORA3D
-    // The star of the quad the pixel lies in, if any (see auroraStarQuad).
+#if STYLE == AURORA3D && HAS(L_ITEMS)
+    // The star of the triangle the pixel lies in (see auroraStar); the strips show none.
     col += fill(length(P - vAuroraStar.xy) - vAuroraStar.z) * vAuroraStar.w * (1.0 - col);
 #endif
     // The curtains' light fades downwards the same way for all three: 0.95 − 1.2 v above the
@@ -428,13 +428,16 @@ vec3 wavesScene() {
     if (STYLE == EQ_WAVE) energyLift = 0.3 + 0.9 * energy() + 0.35 * beatPulse() * energy();
     if (STYLE == SYNTHWAVE) {
         // The sun's glow (0.35 fading out at 2.5 h) and disc from one distance; the disc yellow
-        // at its top, pink where it meets the horizon.
+        // at its top, pink where it meets the horizon. The disc lies above the strips' split
+        // row (see synthSplitRow): the items pass has none.
         vec2 sun = vec2(U_NOTCH.w, 0.55 * h);
         float dist = length(P - sun);
+        col = mix(col, vec3(1.0, 0.35, 0.6), 0.35 * max(0.0, 1.0 - dist * 0.4 * vWaveInvH));
+#if !HAS(L_ITEMS)
         float disc = fill(dist - 0.42 * h) * step(P.y, sun.y);
         float slit = step(0.55, fract((sun.y - P.y) * (1.0 / 3.0) + T * 0.2)) * step(sun.y - 0.3 * h, P.y);
-        col = mix(col, vec3(1.0, 0.35, 0.6), 0.35 * max(0.0, 1.0 - dist * 0.4 * vWaveInvH));
         col = mix(col, mix(vec3(1.0, 0.85, 0.3), vec3(1.0, 0.25, 0.55), (v - 0.13) * (1.0 / 0.42)), disc * (1.0 - slit));
+#endif
     }
 #if STYLE == ABOVE_CLOUDS
     over(col, vec3(1.0, 0.95, 0.8), 0.45 * max(0.0, 1.0 - length(P - vec2(U_NOTCH.w, 0.2 * h)) * (0.5 * vWaveInvH)));
@@ -467,7 +470,14 @@ vec3 wavesScene() {
     // each layer, and a white crest a number.
     float R = 1.0, white = 0.0;
     vec3 acc = vec3(0.0);
-    for (int i = 2; i >= 0; --i) {
+#if STYLE == SYNTHWAVE
+    // The lines each piece of the synthwave's strips meets (see synthSplitRow): the upper the
+    // first two, the lower the last two, all of the first one's fill over it.
+    const int lastLine = HAS(L_ITEMS) ? 2 : 1, firstLine = HAS(L_ITEMS) ? 1 : 0;
+#else
+    const int lastLine = 2, firstLine = 0;
+#endif
+    for (int i = lastLine; i >= firstLine; --i) {
         float fi = float(i);
         float keep = 1.0;  // what the line's shadow leaves of what lies under it
         float speed = (0.9 + 0.35 * fi) * (i == 1 ? -1.0 : 1.0);
@@ -530,6 +540,10 @@ vec3 wavesScene() {
         acc += c * shown;
         R *= keep;
     }
+#if STYLE == SYNTHWAVE && HAS(L_ITEMS)
+    acc += vWaveColor[0] * (0.55 * R);
+    R *= 0.45;
+#endif
     col = acc + white + col * R;
     if (STYLE == RAIN) {
         col *= 0.8;
@@ -573,6 +587,8 @@ vec3 wavesScene() {
             screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
         }
     } else if (STYLE == SYNTHWAVE) {
+#if HAS(L_ITEMS)
+        // The grid on the ground, below the strips' split row (see synthSplitRow).
         float hz = 0.62 * h;
         if (P.y > hz) {
             float q = P.y - hz + 0.6, r = 1.0 / q;  // r: the depth over the scene's height
@@ -585,6 +601,7 @@ vec3 wavesScene() {
             float line = max(gx, gz);
             col = mix(col * 0.4, vec3(1.0, 0.3, 0.9), line * 0.8);
         }
+#endif
     } else if (STYLE == OCEAN_HIGH) {
         float foam = smoothstep(0.62, 0.7, noise(vec2(P.x * 0.04 + P.y * 0.1 - T * 0.4, P.y * 0.2 - T * 0.1)));
         over(col, vec3(0.95, 0.98, 1.0), foam * 0.6);

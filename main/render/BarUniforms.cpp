@@ -61,11 +61,12 @@ bool hasBarItems(int style, int layers) {
     if ((layers & (BarLayer::line | BarLayer::art | BarLayer::items)) != 0) return false;
     using enum RenderStyle::Case;
     // The night family, less the pixel style among them (the shader's NIGHT_SHOTS), the plain
-    // city styles (CITY_QUADS) and the sunset family (SUNSET_ITEMS).
+    // city styles (CITY_QUADS), the sunset family (SUNSET_ITEMS), the 3D aurora and the
+    // synthwave (whose items pass draws the ground).
     static constexpr RenderStyle::Case kWithItems[] = {
         starfield, moon,     fogForest, rainForest, castles,   comets,    todValley,
         todWindow, todDial,  orbit,     fjord,      jellyfish, city,      nightCity,
-        rainCity,  sunsetSea, beach,    miami,      goldenSunset, calmSea};
+        rainCity,  sunsetSea, beach,    miami,      goldenSunset, calmSea, aurora3d, synthwave};
     return std::any_of(std::begin(kWithItems), std::end(kWithItems),
                        [style](RenderStyle::Case c) { return RenderStyle(c).index() == style; });
 }
@@ -120,6 +121,10 @@ int barItemVertices(int style, int layers, const BarUniforms& u) {
         const int palmQuads = palms ? 12 * (cells(220) + 1) : 0;
         return 6 * (6 * rows + 7 + palmQuads + 2 + 6);
     }
+    // The 3D aurora: a triangle for the star of each 10 pt cell of the scene.
+    if (is(RenderStyle::aurora3d)) return 3 * cells(10);
+    // The synthwave: the lower pieces of its strips.
+    if (is(RenderStyle::synthwave)) return kBarVertices;
     // The night scenes: sixteen quads for the shooting star's pieces, the comets' six pieces
     // each, then a triangle for the star of each 9 pt cell of the scene, two to spare.
     return 16 * 6 + (is(RenderStyle::comets) ? 3 * 6 * 6 : 0) + 3 * (cells(9) + 2);
@@ -153,10 +158,10 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     }
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
-    const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
+    const bool comet = is(RenderStyle::comet);
     const bool aquarium = is(RenderStyle::aquarium), underwater = is(RenderStyle::underwater);
     const bool peaks = is(RenderStyle::eqPeaks);
-    if (!(plainCity || comet || aurora3d || aquarium || underwater || peaks)) return kBarVertices;
+    if (!(plainCity || comet || aquarium || underwater || peaks)) return kBarVertices;
     const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
     // The peaks: a piece for each 40 pt cell across the target, drawn instead of the strips
@@ -167,8 +172,6 @@ int barVertices(int style, int layers, const BarUniforms& u) {
                     static_cast<int>(std::floor(left / 40)) + 1);
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
     if (comet) return kBarVertices + 6 * (cells(30) + 50);
-    // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).
-    if (aurora3d) return kBarVertices + 6 * cells(10);
     // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
     // swim, then a bubble's column (9 pt) each (see waveQuad).
     if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + cells(9) + 2);

@@ -113,8 +113,7 @@ int barLayers(const BarUniforms& u);
 // strips (kBarVertices), and after them: for the plain city styles (city, nightCity, rainCity)
 // a quad for each building of the skyline's near row across the target, which the shader
 // draws the skyline's columns in (see its cityQuad); for the comet a quad for each star cell
-// and slices of its tail (cometQuad), for the 3D aurora one for each star cell
-// (auroraStarQuad); for the aquarium one for each cell a fish may swim in, underwater one for
+// and slices of its tail (cometQuad); for the aquarium one for each cell a fish may swim in, underwater one for
 // each column a bubble may rise in (waveQuad); for the equaliser and eqSparks one for each of
 // the 36 bars (eqQuad). The lava draws three pieces for each strip in its place (lavaPiece),
 // eqPeaks a piece for each 40 pt cell across the target in the strips' place (peaksPiece), the
@@ -127,7 +126,8 @@ int barVertices(int style, int layers, const BarUniforms& u);
 // Whether the pipeline of scene `style` with `layers` is followed by an items pass: the night
 // scenes drawn per device pixel draw their stars and shooting star there (the comets their
 // comets too), the plain city styles their aircraft, moon, masts and stars, the sunset styles
-// their glints, sun, palms and boat.
+// their glints, sun, palms and boat, the 3D aurora its stars, the synthwave the lower pieces of
+// its strips.
 bool hasBarItems(int style, int layers);
 // The vertices of that items pass (without the items bit in `layers`), 0 without one. The
 // night scenes: sixteen quads for the pieces of the shooting star's trail and head, one for
@@ -137,8 +137,9 @@ bool hasBarItems(int style, int layers);
 // the aircraft and ten for the moon's, one for each building of the near row under it, then
 // pairs of quads, one for the star of each 14 pt cell and one for the mast of each building
 // slot of the near row (cityQuad). The sunset styles: a quad for each glint cell, the sun's disc and
-// slits, twelve for the pieces of each palm cell's palm and two for the boat (sunsetQuad). A
-// few to spare.
+// slits, twelve for the pieces of each palm cell's palm and two for the boat (sunsetQuad). The
+// 3D aurora: a triangle for the star of each 10 pt cell (auroraStar). The synthwave: its
+// strips again, drawn from the cut row down (synthPiece). A few to spare.
 int barItemVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -199,7 +200,7 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::comet, 0, "the comet with its star and tail quads"},
         {RenderStyle::lava, 1, "the lava's pieces in a pill"},
         {RenderStyle::eqPeaks, 1, "the peaks' pieces in a pill"},
-        {RenderStyle::aurora3d, 0, "the 3D aurora with its star quads"},
+        {RenderStyle::aurora3d, 0, "the 3D aurora, its stars its items'"},
         {RenderStyle::fireflies, 1, "the firefly forest's pieces in a pill"},
         {RenderStyle::jellyfish, 0, "the jellyfish's pieces"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
@@ -570,6 +571,145 @@ TEST_F(BarStylesTest, TheStarsOfTheirOwnShapesShowAllAlongAWideBar) {
                 EXPECT_GE(stars[static_cast<std::size_t>(i)], 3)
                     << c.style.rawValue() << (effects.empty() ? "" : " with the glow line")
                     << ": few stars in part " << i << " of " << kParts;
+        }
+    }
+}
+
+// The 3D aurora's star of cell q as the shader hashes it (rnd4(q, 21)): where it stands
+// (points), its radius and its alpha at time t.
+struct AuroraStar {
+    double x, y, r, alpha;
+};
+AuroraStar auroraStar(int q, double h, double t) {
+    std::uint32_t k = static_cast<std::uint32_t>(q) * 0x9E3779B1u + 21u * 0x85EBCA77u;
+    k ^= k >> 15;
+    k *= 0x2C1B3C6Du;
+    k ^= k >> 12;
+    const auto byte = [k](int i) { return ((k >> (8 * i)) & 0xFFu) / 256.0 + 1 / 512.0; };
+    const auto wave = [](double v) {
+        const double a = std::abs((v - std::floor(v)) * 2 - 1);
+        return 1 - 2 * a * a * (3 - 2 * a);
+    };
+    const double w = byte(3), v = 16 * w;
+    const double twinkle = 0.5 + 0.5 * wave(w + (0.13 + 0.35 * (v - std::floor(v))) * t);
+    return {(q + 0.2 + 0.6 * byte(0)) * 10, byte(1) * 0.5 * h, 0.3 + 0.5 * byte(2),
+            (0.2 + 0.8 * twinkle) * 0.6};
+}
+
+// The 3D aurora draws its stars in triangles of its items pass, one for each 10 pt cell: at
+// scale 1, 2 and 3 the brighter ones shine where their cells put them, brighter than the sky
+// (and the curtains over it) a few pixels to either side, all along the bar; with the glow
+// line's column strips as without.
+TEST_F(BarStylesTest, TheAuroraStarsShineWhereTheirCellsPutThem) {
+    constexpr double kW = 720, kH = 24, kT = 3;
+    for (const EffectSet& effects : {EffectSet{}, EffectSet{Effect::glow}}) {
+        for (double scale : {2.0, 1.0, 3.0}) {
+            const std::string what = "at scale " + std::to_string(static_cast<int>(scale)) +
+                                     (effects.empty() ? "" : " with the glow line");
+            auto draw = [&] {
+                return engine->renderStill(specFor(RenderStyle::aurora3d, effects), {kW, kH},
+                                           scale, kT, 0.55 * kW, 0, 0, 0.5);
+            };
+            auto img = draw();
+            if (!img) {
+                settle();
+                img = draw();
+            }
+            ASSERT_TRUE(img) << what;
+            constexpr int kParts = 4;
+            std::array<int, kParts> bright{}, shining{};
+            for (int q = 0; q < static_cast<int>(kW / 10); ++q) {
+                const AuroraStar s = auroraStar(q, kH, kT);
+                if (s.alpha < 0.3 || s.r < 0.5) continue;
+                const int x = static_cast<int>(s.x * scale), y = static_cast<int>(s.y * scale);
+                const int side = static_cast<int>(std::ceil(3 * scale));
+                const int l = luma(img->pixel(x, y));
+                const auto part = static_cast<std::size_t>(x * kParts / img->width());
+                ++bright[part];
+                if (l >= luma(img->pixel(x - side, y)) + 3 && l >= luma(img->pixel(x + side, y)) + 3)
+                    ++shining[part];
+            }
+            for (std::size_t i = 0; i < kParts; ++i) {
+                EXPECT_GT(bright[i], 0) << what << ": part " << i;
+                EXPECT_GE(shining[i] * 5, bright[i] * 4)
+                    << what << ": " << shining[i] << " of the " << bright[i]
+                    << " brighter stars shine in part " << i;
+            }
+        }
+    }
+}
+
+// The synthwave's wave line i at x (points along a scene h tall) at time t, as the shader's.
+double synthLine(int i, double x, double h, double t) {
+    const double speed = (0.9 + 0.35 * i) * (i == 1 ? -1 : 1), lambda = 150 + 70 * i;
+    return (0.35 + 0.2 * i) * h +
+           (0.13 - 0.025 * i) * h * std::sin(2 * std::numbers::pi * x / lambda + speed * t + i);
+}
+
+// The synthwave's strips are drawn in two pieces, the sky's and the ground's (the items pass's),
+// cut at a row between the sun and the horizon: together they draw every pixel of the bar, at
+// scale 1, 2 and 3, on a short bar and a tall one and along a pill's middle row; the sun's disc
+// stands above the cut, yellow over the notch 0.16 h down and not a disc's width to its side;
+// the crests of the lines on both sides of the cut (the second line's reaches across it, the
+// third's lies below) stand out from the fills a point and a half above and below them.
+TEST_F(BarStylesTest, TheSynthwavesPiecesDrawTheWholeBarWithItsSunAndLines) {
+    struct Case {
+        const char* what;
+        gfx::Size size;
+        double scale;
+        int shape;
+    };
+    const Case cases[] = {
+        {"a 24 pt bar at scale 2", {720, 24}, 2, 0},
+        {"a 24 pt bar at scale 1", {720, 24}, 1, 0},
+        {"a 24 pt bar at scale 3", {720, 24}, 3, 0},
+        {"a 37 pt bar at scale 2", {720, 37}, 2, 0},
+        {"a 37 pt bar at scale 1", {720, 37}, 1, 0},
+        {"a pill at scale 2", {720, 24}, 2, 1},
+        {"a pill at scale 1", {720, 24}, 1, 1},
+    };
+    constexpr double kT = 3, kNotch = 0.55;
+    for (const Case& c : cases) {
+        auto draw = [&] {
+            return engine->renderStill(specFor(RenderStyle::synthwave), c.size, c.scale, kT,
+                                       kNotch * c.size.width, c.shape, 0, 0.5);
+        };
+        auto img = draw();
+        if (!img) {
+            settle();
+            img = draw();
+        }
+        ASSERT_TRUE(img) << c.what;
+        EXPECT_EQ(holes(*img, c.shape), 0) << c.what;
+        // The scene's frame in points: the pill's stands 5 pt in and 2.5 pt down.
+        const bool pill = c.shape != 0;
+        const double left = pill ? 5 : 0, top = pill ? 2.5 : 0;
+        const double w = c.size.width - 2 * left, h = c.size.height - 2 * top;
+        const auto at = [&](double x, double y) {
+            return img->pixel(static_cast<int>((x + left) * c.scale),
+                              static_cast<int>((y + top) * c.scale));
+        };
+        // The sun stands at the notch's x counted in the scene.
+        const double sunX = kNotch * c.size.width;
+        const auto disc = at(sunX, 0.16 * h), beside = at(sunX + 0.5 * h, 0.16 * h);
+        EXPECT_TRUE(disc.r > 200 && disc.g > 150 && disc.b < 140)
+            << c.what << ": the sun's disc is " << int(disc.r) << ", " << int(disc.g) << ", "
+            << int(disc.b);
+        EXPECT_LT(beside.g, 150) << c.what << ": the sun reaches too far";
+        const auto apart = [](gfx::PixelRGBA8 a, gfx::PixelRGBA8 b) {
+            return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 20;
+        };
+        for (int line : {1, 2}) {
+            int probes = 0, shining = 0;
+            for (double x = 0.1 * w; x < 0.9 * w; x += 23) {
+                const double y = synthLine(line, x, h, kT);
+                ++probes;
+                const auto crest = at(x, y);
+                if (apart(crest, at(x, y - 1.5)) && apart(crest, at(x, y + 1.5))) ++shining;
+            }
+            EXPECT_GE(shining * 5, probes * 4)
+                << c.what << ": line " << line << "'s crest shines at " << shining << " of "
+                << probes << " places";
         }
     }
 }

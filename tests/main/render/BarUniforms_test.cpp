@@ -241,8 +241,9 @@ TEST(BarUniforms, TheCityDrawsAShapeForEachBuilding) {
 // the plain city styles three quads for the aircraft's pieces and
 // ten for the moon's, then pairs of quads, one for the star of each 14 pt cell and one for the
 // mast of each building slot of the near row (two in each 14 px cell), as many pairs as the
-// more of them need; a few to spare. No other style but the sunsets (below) and no other pass
-// has one.
+// more of them need; the 3D aurora a triangle for the star of each 10 pt cell and nothing
+// else; a few to spare. No other style but the sunsets and the synthwave (below) and no other
+// pass has one.
 TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
     struct ItemsCase {
         const char* what;
@@ -275,6 +276,12 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
          -1},
         {"nor for a city", RenderStyle::city, BarLayer::line, {3024, 74, 2}, -1},
         {"the art pass: none", RenderStyle::starfield, BarLayer::art, {3024, 74, 2}, -1},
+        {"the 3D aurora on 1512 pt: 152 star cells of 10 pt", RenderStyle::aurora3d, 0,
+         {3024, 74, 2}, 152},
+        {"the 3D aurora in a capsule: 1502 pt, 151 star cells", RenderStyle::aurora3d,
+         BarLayer::capsule, {3024, 74, 2}, 151},
+        {"nor for the 3D aurora", RenderStyle::aurora3d, BarLayer::line, {3024, 74, 2}, -1},
+        {"the plain aurora: none", RenderStyle::aurora, 0, {3024, 74, 2}, -1},
         {"a pixel city: none", RenderStyle::pxCity, 0, {3024, 74, 2}, -1},
         {"a gradient: none", RenderStyle::liquid, 0, {3024, 74, 2}, -1},
     };
@@ -291,13 +298,29 @@ TEST(BarUniforms, TheNightScenesAndTheCityDrawTheirStarsInAnItemsPass) {
         }
         const bool city = c.style == RenderStyle::city || c.style == RenderStyle::nightCity ||
                           c.style == RenderStyle::rainCity;
+        const bool aurora = c.style == RenderStyle::aurora3d;
         const int shot = 16 + (c.style == RenderStyle::comets ? 3 * 6 : 0);
-        const int first = city ? (3 + 10) * 6 : shot * 6, corners = city ? 2 * 6 : 3;
+        const int first = city ? (3 + 10) * 6 : (aurora ? 0 : shot * 6), corners = city ? 2 * 6 : 3;
         const int pairs = city ? std::max(c.stars, c.slots) : c.stars;
         EXPECT_GE(n, first + corners * pairs) << c.what;
         EXPECT_LE(n, first + corners * (pairs + 4)) << c.what;
         EXPECT_EQ((n - first) % corners, 0) << c.what;
     }
+}
+
+// The synthwave's strips are cut in two pieces: the strips' pass draws the upper ones, its
+// items pass the lower ones, as many; the line shape draws no scene and no items pass.
+TEST(BarUniforms, TheSynthwaveDrawsTheLowerPiecesOfItsStripsInAnItemsPass) {
+    const int style = RenderStyle(RenderStyle::synthwave).index();
+    BarUniforms u;
+    u.res = {3024, 74, 2};
+    EXPECT_EQ(barVertices(style, 0, u), kBarVertices);
+    EXPECT_TRUE(hasBarItems(style, 0));
+    EXPECT_EQ(barItemVertices(style, 0, u), kBarVertices);
+    EXPECT_EQ(barVertices(style, BarLayer::items, u), kBarVertices);
+    EXPECT_TRUE(hasBarItems(style, BarLayer::capsule));
+    EXPECT_FALSE(hasBarItems(style, BarLayer::line));
+    EXPECT_EQ(barItemVertices(style, BarLayer::line, u), 0);
 }
 
 // The sunset styles draw their items in an items pass over the strips: a quad per glint cell,
@@ -336,8 +359,8 @@ TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoatInAnItemsPas
 
 // The lava draws three pieces to a strip in place of it, eqPeaks a piece for each 40 pt cell
 // across the target in their place; the comet a quad per 30 pt star cell and fifty slices of
-// its tail after the strips, the 3D aurora a quad per 10 pt star cell; the line shape draws no
-// scene.
+// its tail after the strips; the 3D aurora the strips alone (its stars are its items'); the
+// line shape draws no scene.
 TEST(BarUniforms, TheLavaPeaksCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
     struct Case {
         const char* what;
@@ -367,8 +390,8 @@ TEST(BarUniforms, TheLavaPeaksCometAndAuroraDrawTheirItemsInPiecesAndQuads) {
          kBarVertices + 6 * (31 + 50)},
         {"the comet's line shape: the strips alone", RenderStyle::comet, BarLayer::line,
          {3024, 74, 2}, kBarVertices},
-        {"the 3D aurora on 1512 pt: 152 star cells of 10 pt", RenderStyle::aurora3d, 0,
-         {3024, 74, 2}, kBarVertices + 6 * 152},
+        {"the 3D aurora on 1512 pt: the strips alone", RenderStyle::aurora3d, 0, {3024, 74, 2},
+         kBarVertices},
         {"the 3D aurora's line shape: the strips alone", RenderStyle::aurora3d, BarLayer::line,
          {3024, 74, 2}, kBarVertices},
     };
