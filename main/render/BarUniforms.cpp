@@ -61,11 +61,13 @@ bool hasBarItems(int style, int layers) {
     if ((layers & (BarLayer::line | BarLayer::art | BarLayer::items)) != 0) return false;
     using enum RenderStyle::Case;
     // The night family, less the pixel style among them (the shader's NIGHT_SHOTS), the plain
-    // city styles (CITY_QUADS) and the sunset family (SUNSET_ITEMS).
+    // city styles (CITY_QUADS), the sunset family (SUNSET_ITEMS), and the aquarium, underwater
+    // and the pond (WAVE_QUADS).
     static constexpr RenderStyle::Case kWithItems[] = {
         starfield, moon,     fogForest, rainForest, castles,   comets,    todValley,
         todWindow, todDial,  orbit,     fjord,      jellyfish, city,      nightCity,
-        rainCity,  sunsetSea, beach,    miami,      goldenSunset, calmSea};
+        rainCity,  sunsetSea, beach,    miami,      goldenSunset, calmSea, aquarium,
+        underwater, pond};
     return std::any_of(std::begin(kWithItems), std::end(kWithItems),
                        [style](RenderStyle::Case c) { return RenderStyle(c).index() == style; });
 }
@@ -96,6 +98,14 @@ int barItemVertices(int style, int layers, const BarUniforms& u) {
     // 14 pt cell, two to spare.
     if (is(RenderStyle::city) || is(RenderStyle::nightCity) || is(RenderStyle::rainCity))
         return 6 * (3 + cells(14) + 2);
+    // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
+    // swim, then a bubble's column (9 pt) each (the shader's waveQuad).
+    if (is(RenderStyle::aquarium)) return 6 * (3 * (cells(70) + 1) + cells(9) + 2);
+    // Underwater: a quad for the bubble of each 11 pt column.
+    if (is(RenderStyle::underwater)) return 6 * cells(11);
+    // The pond: a quad for the lily pad of each 90 pt cell, from the one left of the scene, as
+    // the pads drift; one to spare.
+    if (is(RenderStyle::pond)) return 6 * (cells(90) + 2);
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
     if (palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
         is(RenderStyle::calmSea)) {
@@ -139,9 +149,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
     const bool comet = is(RenderStyle::comet), aurora3d = is(RenderStyle::aurora3d);
-    const bool aquarium = is(RenderStyle::aquarium), underwater = is(RenderStyle::underwater);
     const bool peaks = is(RenderStyle::eqPeaks);
-    if (!(plainCity || comet || aurora3d || aquarium || underwater || peaks)) return kBarVertices;
+    if (!(plainCity || comet || aurora3d || peaks)) return kBarVertices;
     const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
     // The peaks: a piece for each 40 pt cell across the target, drawn instead of the strips
@@ -154,11 +163,6 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     if (comet) return kBarVertices + 6 * (cells(30) + 50);
     // The 3D aurora: a quad for each 10 pt star cell (see auroraStarQuad).
     if (aurora3d) return kBarVertices + 6 * cells(10);
-    // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
-    // swim, then a bubble's column (9 pt) each (see waveQuad).
-    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + cells(9) + 2);
-    // Underwater: a quad for the bubble of each 11 pt column (see waveQuad).
-    if (underwater) return kBarVertices + 6 * cells(11);
     // The city's art pixel (cityFrame). Two building slots in each 14 px cell of the near row
     // (shifted by 2 px) across the target.
     const float px = std::max(1.0f, std::floor(h / 15 + 0.5f));

@@ -114,19 +114,19 @@ int barLayers(const BarUniforms& u);
 // a quad for each building of the skyline's near row across the target, which the shader
 // draws the skyline's columns in (see its cityQuad); for the comet a quad for each star cell
 // and slices of its tail (cometQuad), for the 3D aurora one for each star cell
-// (auroraStarQuad); for the aquarium one for each cell a fish may swim in, underwater one for
-// each column a bubble may rise in (waveQuad); for the equaliser and eqSparks one for each of
-// the 36 bars (eqQuad). The lava draws three pieces for each strip in its place (lavaPiece),
-// eqPeaks a piece for each 40 pt cell across the target in the strips' place (peaksPiece), the
-// firefly forest a piece for each 12 pt stretch of its back row of pines (fireflyPiece), the
-// jellyfish one for each 80 pt cell but under the glow line (jellyPiece). A few to spare: the
-// shader drops those it has no use for.
+// (auroraStarQuad); for the equaliser and eqSparks one for each of the 36 bars (eqQuad). The
+// lava draws three pieces for each strip in its place (lavaPiece), eqPeaks a piece for each
+// 40 pt cell across the target in the strips' place (peaksPiece), the firefly forest a piece
+// for each 12 pt stretch of its back row of pines (fireflyPiece), the jellyfish one for each
+// 80 pt cell but under the glow line (jellyPiece). A few to spare: the shader drops those it
+// has no use for.
 // With BarLayer::items: the vertices of the style's items pass (barItemVertices).
 int barVertices(int style, int layers, const BarUniforms& u);
 
 // Whether the pipeline of scene `style` with `layers` is followed by an items pass: the night
 // scenes drawn per device pixel draw their stars and shooting star there, the plain city
-// styles their aircraft and stars, the sunset styles their glints, sun, palms and boat.
+// styles their aircraft and stars, the sunset styles their glints, sun, palms and boat, the
+// aquarium its fish and bubbles, underwater its bubbles and the pond its lily pads.
 bool hasBarItems(int style, int layers);
 // The vertices of that items pass (without the items bit in `layers`), 0 without one. The
 // night scenes: sixteen quads for the pieces of the shooting star's trail and head, one for
@@ -134,8 +134,10 @@ bool hasBarItems(int style, int layers);
 // 9 pt cell of the scene (starTriangle). The plain city styles: three quads for the pieces of
 // the aircraft, one for each building of the near row under it, then one for the star of each
 // 14 pt cell (cityQuad). The sunset styles: a quad for each glint cell, the sun's disc and
-// slits, twelve for the pieces of each palm cell's palm and two for the boat (sunsetQuad). A
-// few to spare.
+// slits, twelve for the pieces of each palm cell's palm and two for the boat (sunsetQuad). The
+// aquarium: a quad for each cell a fish may swim in, then one for each column a bubble may
+// rise in; underwater one for each column a bubble may rise in; the pond one for each cell a
+// lily pad may float in (waveQuad). A few to spare.
 int barItemVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.
