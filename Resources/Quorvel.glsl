@@ -982,9 +982,10 @@ void gradientFrame() {
 #endif
 #if STYLE == OCEAN3D
     // The ocean's crests (see wavesScene): the row half a point above the horizon, 0.38 h; the
-    // crest's phase per depth q where x = 0, 0.72 h − 0.12 notch; that of its sway, 5.4 h, and
-    // the sway's phase now, 3.6 T (a whole turn taken off).
-    vGradientK = vec4(0.38 * h - 0.5, 0.72 * h - 0.12 * U_NOTCH.w, 5.4 * h, 6.28318531 * fract(3.6 * t / 6.28318531));
+    // crest's phase per depth q where x = 0, 0.72 h − 0.12 notch; its sway's, 5.4 h, and the
+    // sway's phase now, 3.6 T, both in turns (whole turns taken off) and the latter a quarter on.
+    vGradientK = vec4(0.38 * h - 0.5, 0.72 * h - 0.12 * U_NOTCH.w, 5.4 * h / 6.28318531,
+                      fract(3.6 * t / 6.28318531 + 0.25));
 #endif
 #if STYLE == EQ_PULSE
     // 1 / (64 · the rings' fall, 0.35 w), 1 / the glow's radius, the glow's alpha and the

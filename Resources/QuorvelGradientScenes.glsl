@@ -537,9 +537,10 @@ vec3 wavesScene() {
         // The crests in perspective below the horizon (0.38 h): r = 6 q is the depth over the
         // scene's height, q held finite above the horizon, where the crests fade to nothing. Along
         // the sea g = ((x − notch) r / 4, r h + 4 T), the crest's phase 0.08 g.x + 0.2 sin(0.9 g.y)
-        // + 0.12 g.y: its parts fixed for a frame are worked out once (see gradientFrame).
+        // + 0.12 g.y, the sine taken as wave a quarter turn on; its parts fixed for a frame are
+        // worked out once (see gradientFrame).
         float q = 1.0 / max(P.y - vGradientK.x, 0.5);
-        float phase = q * (0.12 * P.x + vGradientK.y) + 0.2 * sin(q * vGradientK.z + vGradientK.w) + 0.48 * T;
+        float phase = q * (0.12 * P.x + vGradientK.y) + 0.2 * wave(q * vGradientK.z + vGradientK.w) + 0.48 * T;
         // 0.5 + 0.5 wave(x) is the smooth step of the triangle wave 1 − |2 fract(x) − 1|.
         float tri = 1.0 - abs(2.0 * fract(phase) - 1.0), crest = pow6(tri * tri * (3.0 - 2.0 * tri));
         // Screened at half the crest's strength, fading in from the horizon down (within 0…1).
@@ -561,8 +562,20 @@ vec3 wavesScene() {
             col = mix(col * 0.4, vec3(1.0, 0.3, 0.9), line * 0.8);
         }
     } else if (STYLE == OCEAN_HIGH) {
-        float foam = smoothstep(0.62, 0.7, noise(vec2(P.x * 0.04 + P.y * 0.1 - T * 0.4, P.y * 0.2 - T * 0.1)));
-        over(col, vec3(0.95, 0.98, 1.0), foam * 0.6);
+        // The foam: noise's value noise written out, its four lattice hashes from two products
+        // a coordinate (the next lattice line's one step on), the cover its smooth step from 0.62
+        // to 0.7, laid 0.6 of the way to white (within 0…1 already).
+        vec2 fp = vec2(P.x * 0.04 + P.y * 0.1 - T * 0.4, P.y * 0.2 - T * 0.1), fi = floor(fp), fu = fp - fi;
+        fu *= fu * (3.0 - 2.0 * fu);
+        uvec2 c0 = uvec2(ivec2(fi)) * uvec2(0x8da6b343u, 0xd8163841u), c1 = c0 + uvec2(0x8da6b343u, 0xd8163841u);
+        uvec4 fh = uvec4(c0.x ^ c0.y, c1.x ^ c0.y, c0.x ^ c1.y, c1.x ^ c1.y);
+        fh ^= fh >> 15u;
+        fh *= 0x2C1B3C6Du;
+        fh ^= fh >> 12u;
+        vec4 fv = vec4(fh >> 8u) * (1.0 / 16777216.0);
+        vec2 fr = mix(fv.xz, fv.yw, fu.x);
+        float foam = clamp((mix(fr.x, fr.y, fu.y) - 0.62) * 12.5, 0.0, 1.0);
+        col += (vec3(0.95, 0.98, 1.0) - col) * (foam * foam * (1.8 - 1.2 * foam));
         // A glitter in 1.5 % of the cells of 2/3 pt, changing six times a second: rnd2's hash
         // compared whole (its number passes 0.985 where the hash reaches 0xFC28F600), and laid
         // 0.7 of the way to white.
