@@ -214,8 +214,10 @@ layout(std140) uniform BarUniforms {
 #define MESH_COLUMNS USES_MESH
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
-// The wave styles whose fish or bubbles come as quads of their own (see waveQuad).
-#define WAVE_QUADS (STYLE == AQUARIUM || STYLE == UNDERWATER)
+// The wave styles whose fish, bubbles or lily pads the items pass draws over the strips, a
+// quad each (see waveQuad), whose pixels are shaded with the whole scene; the strips' pipeline
+// has no code for them.
+#define WAVE_QUADS ((STYLE == AQUARIUM || STYLE == UNDERWATER || STYLE == POND) && HAS(L_ITEMS))
 // The firefly forest drawn in narrow pieces carrying their pines and fireflies (see
 // fireflyPiece).
 #define FIREFLY_PIECES (STYLE == FIREFLIES && !HAS(L_LINE) && !HAS(L_ART))
@@ -682,12 +684,19 @@ flat out vec2 vSheen;        // see sheenFrame
 flat out vec4 vTone;         // see toneFrame
 #endif
 #if WAVE_QUADS
-// The fish a quad shows (see waveQuad), far away for the strips: its centre (points) and which
-// way it swims (1 right, −1 left), and its colour; the bubble's centre, as far away but in a
-// bubble's quad.
+// The fish a quad shows (see waveQuad), far away but in a fish's quad: its centre (points) and
+// which way it swims (1 right, −1 left), and its colour; the bubble's centre (the pond's lily
+// pad's), as far away but in its quad.
 flat out vec3 vFish;
 flat out vec3 vFishInk;
 flat out vec2 vBubble;
+#endif
+#if STYLE == POND
+// The pond's rings a strip may show (see pondStrip): those of the three 60 pt cells from the
+// one it starts in, each its centre (points), radius and alpha; where the second and the
+// third cell start.
+flat out vec4 vPondRing[3];
+flat out vec2 vPondEdge;
 #endif
 #if STYLE == COMET
 // The comet's wash along the bar per column, as a line over P.x (see vMeshTopLine0); and what
@@ -991,6 +1000,13 @@ void gradientFrame() {
     // The phases of the folds' waves now.
     vGradientK = vec4(fract(0.15 * t), fract(0.05 * t), 0.0, 0.0);
 #endif
+#if STYLE == OCEAN3D
+    // The ocean's crests (see wavesScene): the row half a point above the horizon, 0.38 h; the
+    // crest's phase per depth q where x = 0, 0.72 h − 0.12 notch; its sway's, 5.4 h, and the
+    // sway's phase now, 3.6 T, both in turns (whole turns taken off) and the latter a quarter on.
+    vGradientK = vec4(0.38 * h - 0.5, 0.72 * h - 0.12 * U_NOTCH.w, 5.4 * h / 6.28318531,
+                      fract(3.6 * t / 6.28318531 + 0.25));
+#endif
 #if STYLE == EQ_PULSE
     // 1 / (64 · the rings' fall, 0.35 w), 1 / the glow's radius, the glow's alpha and the
     // rings'.
@@ -1033,25 +1049,7 @@ void gradientFrame() {
     // The slats' phase, (P.x · 0.45 + P.y) / 7 + 0.01 t, as a plane over P.
     vGradientK = vec4(0.45 / 7.0, 1.0 / 7.0, fract(0.01 * t), 0.0);
 #endif
-#if STYLE == POND
-    // How far the lily pads have drifted from their cells' middles; their row over 3 pt.
-    vGradientK = vec4(8.0 * wave(0.02 * t), 0.0, 0.0, 0.62 * h / 3.0);
-#endif
 }
-
-#if STYLE == POND
-// The lily pads a strip may show: one in each 90 pt cell that has one, drifting together (see
-// gradientFrame). The two whose middles lie either side of the strip's middle, far away where
-// a cell has none: a pad is 14 pt wide, so a strip narrower than 165 pt reaches no other.
-void pondStrip(vec2 span) {
-    float xm = 0.5 * (span.x + span.y) * vFrame.x - vFrame.z;
-    float k = floor((xm - vGradientK.x) * (1.0 / 90.0) - 0.5);
-    vec2 cells = vec2(k, k + 1.0);
-    vec2 x = (cells + 0.5) * 90.0 + vGradientK.x;
-    vGradientK.y = rnd(int(cells.x), 8) < 0.4 ? -1e5 : x.x;
-    vGradientK.z = rnd(int(cells.y), 8) < 0.4 ? 1e5 : x.y;
-}
-#endif
 
 // Comet k of three at time t: its tail's end and the way from it to its head (points).
 vec4 cometOf(int k, float w, float h, float t) {
@@ -1172,6 +1170,24 @@ void valleyStrip(vec2 span) {
 }
 #endif
 
+#if STYLE == POND
+// Where a lily pad's quad starts (points; see waveQuad), far right for the strips.
+float pondPadLeft = 1e9;
+// A ring in each 60 pt cell of the pond, at its own age: the rings of the three cells from the
+// one the strip (or a lily pad's quad) starts in, each cell's numbers from one hash. A strip up
+// to 120 pt wide (a bar of 3840 pt) meets no other.
+void pondStrip(vec2 span) {
+    float left = min(span.x * vFrame.x - sceneFrame().x, pondPadLeft);
+    float h = sceneFrame().w, k = floor(left * (1.0 / 60.0));
+    for (int j = 0; j < 3; ++j) {
+        float cell = k + float(j), r = rnd(int(cell), 1), age = fract(U_TIME.x * 0.25 + r);
+        vPondRing[j] = vec4((cell + 0.2 + 0.6 * fract(r * 16.0)) * 60.0, h * (0.3 + 0.4 * fract(r * 256.0)),
+                            age * 28.0, 0.5 - 0.5 * age);
+    }
+    vPondEdge = (k + vec2(1.0, 2.0)) * 60.0;
+}
+#endif
+
 #if STYLE == ABS_FLOW
 // absFlow's three lines of light at x (points): heights h (0.5 + 0.3 wave) and their slopes.
 void flowLinesAt(float x, out vec3 y, out vec3 slope) {
@@ -1273,6 +1289,7 @@ void frameColors() {
         vFramePal[1] = 0.25 * (vPick[1] - vPick[0]) / max(sceneFrame().w, 1.0);
     }
     if (STYLE == FLIGHT) vFramePal[0] = mix(vec3(1.0), pal(0.5), 0.2);  // the clouds
+    if (STYLE == POND) vFramePal[0] = 0.35 * 0.6 * vPick[2];  // the water's tint
     if (STYLE == TOD_WINDOW) {
         vFramePal[0] = pal(0.2);  // the curtains
         vFramePal[1] = mix(vPick[0], vec3(0.08), 0.6);  // the wall
@@ -1700,19 +1717,18 @@ void fishOf(float lane, float cell, float h, float t, out vec3 fish, out vec4 bo
     ink = floor(clamp(c, 0.0, 1.0) * 255.0 + 0.5) * (1.0 / 255.0) + 0.25;
 }
 
-// The aquarium's fish are drawn in small quads after the strips (the engine draws vertices
-// enough for them, see barVertices), a quad per cell of each lane around its fish, cut to the
-// cell and the lane, carrying the fish as flat values, so that the fragment stage hashes no
-// cells for them: the strips under them draw the scene without. Its bubbles come after them,
-// a quad per 9 pt column around its bubble, carrying the fish of the lane's cell the bubble
-// rises through as well (a bubble is drawn over a fish; the fish's quads show no bubbles).
-// Underwater, a quad per 11 pt column around its bubble.
+// The items pass draws the aquarium's fish in small quads over the strips (the engine draws
+// vertices enough for them, see barItemVertices), a quad per cell of each lane around its
+// fish, cut to the cell and the lane, carrying the fish as flat values. Its bubbles come after
+// them, a quad per 9 pt column around its bubble, carrying the fish of the lane's cell the
+// bubble rises through as well (a bubble is drawn over a fish; the fish's quads show no
+// bubbles). Underwater, a quad per 11 pt column around its bubble; the pond, a quad per 90 pt
+// cell around its lily pad.
 void waveQuad(inout float xPixels, inout vec2 span) {
     vFish = vec3(-1e4, -1e4, 1.0);
     vFishInk = vec3(0.0);
     vBubble = vec2(-1e4);
-    int q = gl_VertexID / 6 - kStrips;
-    if (q < 0) return;
+    int q = gl_VertexID / 6;
     vec4 frame = sceneFrame();
     float w = frame.z, h = frame.w, t = U_TIME.x, aa = 1.0 / max(U_RES.z, 0.0001);
 #if STYLE == UNDERWATER
@@ -1722,6 +1738,19 @@ void waveQuad(inout float xPixels, inout vec2 span) {
     vBubble = vec2((float(q) + 0.5) * 11.0, fract(-t * 0.12 * (0.5 + r.x) + r.y) * (h + 4.0) - 2.0);
     float ring = 1.9 + aa;
     quadCorner(r.z < 0.6 ? vec4(0.0) : vBubble.xyxy + vec4(-ring, -ring, ring, ring), xPixels, span);
+    return;
+#endif
+#if STYLE == POND
+    // The lily pad of the 90 pt cell q, counted from the one left of the scene, if the cell has
+    // one: the pads drift together up to 8 pt either way from their cells' middles, at 0.62 of
+    // the height. A pad is an ellipse of 7 × 3 pt whose edge fades out at √(1 + AA / 3) of its
+    // radii (see wavesScene); a device pixel more.
+    float drift = 8.0 * wave(0.02 * t);
+    float cell = floor((-drift - 45.0) * (1.0 / 90.0)) + float(q);
+    vBubble = vec2((cell + 0.5) * 90.0 + drift, 0.62 * h);
+    vec2 reach = vec2(7.0, 3.0) * sqrt(1.0 + aa * (1.0 / 3.0)) + aa;
+    pondPadLeft = vBubble.x - reach.x;
+    quadCorner(rnd(int(cell), 8) < 0.4 ? vec4(0.0) : vBubble.xyxy + vec4(-reach, reach), xPixels, span);
     return;
 #endif
     int perLane = int(floor(w * (1.0 / 70.0))) + 2;
@@ -2867,6 +2896,9 @@ void bar_vertex() {
 #if STYLE == LAVA_LAMP
     lampColumn(span);
 #endif
+#if STYLE == POND
+    pondStrip(span);
+#endif
     frameColors();
 #if STYLE == RETRO
     // (three quarters of each, the rest the mesh's: see liquidScene)
@@ -2877,9 +2909,6 @@ void bar_vertex() {
     blindsStrip(span);
 #endif
     gradientFrame();
-#if STYLE == POND
-    pondStrip(span);
-#endif
     vLanes = vec3(energyNow(), beatPulseNow(), sunArcNow());
     nightValues();
 #if HILL_COLUMNS
@@ -3139,6 +3168,10 @@ flat in vec4 vTone;
 flat in vec3 vFish;
 flat in vec3 vFishInk;
 flat in vec2 vBubble;
+#endif
+#if STYLE == POND
+flat in vec4 vPondRing[3];
+flat in vec2 vPondEdge;
 #endif
 #if STYLE == COMET
 flat in vec3 vCometWashLine0, vCometWashLine1;

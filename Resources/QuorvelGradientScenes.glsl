@@ -549,8 +549,8 @@ vec3 wavesScene() {
         col *= 0.8;
         over(col, vec3(0.85, 0.9, 1.0), 0.55 * rainStreaks(160.0, 0.25, 7.0, 0.55, 0.8));
     } else if (STYLE == AQUARIUM) {
-#if STYLE == AQUARIUM
-        // The fish of this pixel's quad, if any (see waveQuad). q: from the fish's centre, head
+#if STYLE == AQUARIUM && WAVE_QUADS
+        // The fish of this pixel's quad in the items pass, if any (see waveQuad). q: from the fish's centre, head
         // first. The body's edge from the squared distance: (|q′|² − 1) / 2 is |q′| − 1 near
         // the edge.
         vec2 q = (P - vFish.xy) * vec2(vFish.z, 1.0);
@@ -578,14 +578,21 @@ vec3 wavesScene() {
         float fade = clamp((P.y - hz) * 0.25, 0.0, 1.0);
         col = mix(col, vFramePal[0], cloud * cloud * (3.0 - 2.0 * cloud) * fade * fade * (3.0 - 2.0 * fade));
     } else if (STYLE == OCEAN3D) {
-        float hz = 0.38 * h;
-        if (P.y > hz) {
-            float r = 6.0 / (P.y - hz + 0.5);  // the depth over the scene's height
-            float z = r * h;
-            vec2 g = vec2((P.x - U_NOTCH.w) * r * 0.25, z + T * 4.0);
-            float crest = pow6(0.5 + 0.5 * wave(g.x * 0.08 + sin(g.y * 0.9) * 0.2 + g.y * 0.12));
-            screen(col, vec3(0.85, 0.95, 1.0), crest * 0.5 * smoothstep(hz, h, P.y));
-        }
+#if STYLE == OCEAN3D
+        // The crests in perspective below the horizon (0.38 h): r = 6 q is the depth over the
+        // scene's height, q held finite above the horizon, where the crests fade to nothing. Along
+        // the sea g = ((x − notch) r / 4, r h + 4 T), the crest's phase 0.08 g.x + 0.2 sin(0.9 g.y)
+        // + 0.12 g.y, the sine taken as wave a quarter turn on; its parts fixed for a frame are
+        // worked out once (see gradientFrame).
+        float q = 1.0 / max(P.y - vGradientK.x, 0.5);
+        float phase = q * (0.12 * P.x + vGradientK.y) + 0.2 * wave(q * vGradientK.z + vGradientK.w) + 0.48 * T;
+        // 0.5 + 0.5 wave(x) is the smooth step of the triangle wave 1 − |2 fract(x) − 1|.
+        float tri = 1.0 - abs(2.0 * fract(phase) - 1.0), crest = pow6(tri * tri * (3.0 - 2.0 * tri));
+        // Screened at half the crest's strength, fading in from the horizon down (within 0…1).
+        float fade = clamp((v - 0.38) * (1.0 / 0.62), 0.0, 1.0);
+        vec3 lit = crest * fade * fade * (3.0 - 2.0 * fade) * vec3(0.425, 0.475, 0.5);
+        col += lit - lit * col;
+#endif
     } else if (STYLE == SYNTHWAVE) {
 #if HAS(L_ITEMS)
         // The grid on the ground, below the strips' split row (see synthSplitRow).
@@ -603,39 +610,66 @@ vec3 wavesScene() {
         }
 #endif
     } else if (STYLE == OCEAN_HIGH) {
-        float foam = smoothstep(0.62, 0.7, noise(vec2(P.x * 0.04 + P.y * 0.1 - T * 0.4, P.y * 0.2 - T * 0.1)));
-        over(col, vec3(0.95, 0.98, 1.0), foam * 0.6);
-        screen(col, vec3(1.0), step(0.985, rnd2(ivec2(P * 1.5) + ivec2(int(T * 6.0), 0))) * 0.7);
+        // The foam: noise's value noise written out, its four lattice hashes from two products
+        // a coordinate (the next lattice line's one step on), the cover its smooth step from 0.62
+        // to 0.7, laid 0.6 of the way to white (within 0…1 already).
+        vec2 fp = vec2(P.x * 0.04 + P.y * 0.1 - T * 0.4, P.y * 0.2 - T * 0.1), fi = floor(fp), fu = fp - fi;
+        fu *= fu * (3.0 - 2.0 * fu);
+        uvec2 c0 = uvec2(ivec2(fi)) * uvec2(0x8da6b343u, 0xd8163841u), c1 = c0 + uvec2(0x8da6b343u, 0xd8163841u);
+        uvec4 fh = uvec4(c0.x ^ c0.y, c1.x ^ c0.y, c0.x ^ c1.y, c1.x ^ c1.y);
+        fh ^= fh >> 15u;
+        fh *= 0x2C1B3C6Du;
+        fh ^= fh >> 12u;
+        vec4 fv = vec4(fh >> 8u) * (1.0 / 16777216.0);
+        vec2 fr = mix(fv.xz, fv.yw, fu.x);
+        float foam = clamp((mix(fr.x, fr.y, fu.y) - 0.62) * 12.5, 0.0, 1.0);
+        col += (vec3(0.95, 0.98, 1.0) - col) * (foam * foam * (1.8 - 1.2 * foam));
+        // A glitter in 1.5 % of the cells of 2/3 pt, changing six times a second: rnd2's hash
+        // compared whole (its number passes 0.985 where the hash reaches 0xFC28F600), and laid
+        // 0.7 of the way to white.
+        ivec2 gc = ivec2(P * 1.5) + ivec2(int(T * 6.0), 0);
+        bool glitter = mixBits(uint(gc.x) * 0x8da6b343u ^ uint(gc.y) * 0xd8163841u) >= 0xFC28F600u;
+        col = glitter ? col * 0.3 + 0.7 : col;
     } else if (STYLE == UNDERWATER) {
-        // The light's rays along slanting lines, from a noise across them that drifts sideways
-        // (two hashes a pixel, where one that changes in place over time takes four).
-        float ray = noise1((P.x + P.y * 0.4) * 0.05 + T * 0.2);
-        ray *= ray * ray;
-        screen(col, vec3(0.8, 0.95, 1.0), ray * 0.7 * (1.0 - v));
-        col *= 1.0 - 0.25 * v;
-#if STYLE == UNDERWATER
-        // The bubble of this pixel's quad, if any (see waveQuad). The ring from the squared
+        // The light's rays along slanting lines, from value noise across them that drifts
+        // sideways (two lattice values a pixel, where one that changes in place over time
+        // takes four), the lattice's values from a hash of floats (fract(k · 0.1031), times
+        // itself plus 33.33, doubled times itself, its fraction): no integer work.
+        float p = (P.x + P.y * 0.4) * 0.05 + T * 0.2, i = floor(p), u = p - i;
+        vec2 k = fract(vec2(i, i + 1.0) * 0.1031);
+        k *= k + 33.33;
+        k = fract((k + k) * k);
+        float ray = mix(k.x, k.y, u * u * (3.0 - 2.0 * u));
+        // Screened over the water, a = 0.7 ray³ of the way to its light (less downwards), and
+        // darkened by a quarter downwards: col (1 − a L) d + a L d, within 0…1 already.
+        float dark = 1.0 - 0.25 * v, ad = ray * ray * ray * (0.7 - 0.7 * v) * dark;
+        vec3 lit = ad * vec3(0.8, 0.95, 1.0);
+        col = col * (dark - lit) + lit;
+#if STYLE == UNDERWATER && WAVE_QUADS
+        // The bubble of this pixel's quad in the items pass (see waveQuad). The ring from the squared
         // distance: (|q|² − 1.2²) / 2.4 is |q| − 1.2 near the ring.
         vec2 qb = P - vBubble;
         float bubble = fill(abs(dot(qb, qb) - 1.44) * (1.0 / 2.4) - 0.35);
         col = mix(col, vec3(0.9, 1.0, 1.0), 0.7 * bubble);
 #endif
     } else if (STYLE == POND) {
-        col = mix(col, pick(2) * 0.6, 0.35);
-        // A ring in each 60 pt cell: its age and where it stands.
-        float cx = P.x * (1.0 / 60.0), cell = floor(cx);
-        float r = rnd(int(cell), 1), ry = fract(r * 16.0), rz = fract(r * 256.0);
-        float age = fract(T * 0.25 + r);
-        vec2 d = vec2((cx - cell - 0.2 - 0.6 * ry) * 60.0, (P.y - h * (0.3 + 0.4 * rz)) * (1.0 / 0.45));
-        float ring = max(0.0, 1.0 - abs(length(d) - age * 28.0) * (1.0 / 1.2)) * (0.5 - 0.5 * age);
+#if STYLE == POND
+        // Mixed a little over a third of the way to 0.6 c2 (that part worked out once a frame).
+        col = col * 0.65 + vFramePal[0];
+        // The ring of the pixel's 60 pt cell, of the three the strip may meet (see pondStrip).
+        vec4 rip = P.x < vPondEdge.x ? vPondRing[0] : (P.x < vPondEdge.y ? vPondRing[1] : vPondRing[2]);
+        vec2 d = (P - rip.xy) * vec2(1.0, 1.0 / 0.45);
+        float ring = max(0.0, 1.0 - abs(length(d) - rip.z) * (1.0 / 1.2)) * rip.w;
         col += ring * (1.0 - col);
-        // The lily pad nearer the pixel of the two the strip may show (see pondStrip).
-        float lx = abs(P.x - vGradientK.y) < abs(P.x - vGradientK.z) ? vGradientK.y : vGradientK.z;
-        vec2 q = vec2((P.x - lx) * (1.0 / 7.0), P.y * (1.0 / 3.0) - vGradientK.w);
+#endif
+#if STYLE == POND && WAVE_QUADS
+        // The lily pad of this pixel's quad in the items pass (see waveQuad), 7 × 3 pt.
+        vec2 q = (P - vBubble) * vec2(1.0 / 7.0, 1.0 / 3.0);
         // The leaf's edge from the squared distance, as the fish's; cut by its notch, the wedge
         // to the right of its middle within half as far up and down.
         float leaf = fill((dot(q, q) - 1.0) * 1.5) * step(q.x * 0.5, abs(q.y));
         col = mix(col, vec3(0.2, 0.5, 0.25), leaf);
+#endif
     } else if (STYLE == PAPER_WAVES) {
         col *= 0.94 + 0.06 * rnd2(ivec2(P * 2.0));
     }

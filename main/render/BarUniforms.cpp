@@ -61,12 +61,14 @@ bool hasBarItems(int style, int layers) {
     if ((layers & (BarLayer::line | BarLayer::art | BarLayer::items)) != 0) return false;
     using enum RenderStyle::Case;
     // The night family, less the pixel style among them (the shader's NIGHT_SHOTS), the plain
-    // city styles (CITY_QUADS), the sunset family (SUNSET_ITEMS), the 3D aurora and the
-    // synthwave (whose items pass draws the ground).
+    // city styles (CITY_QUADS), the sunset family (SUNSET_ITEMS), the 3D aurora, the synthwave
+    // (whose items pass draws the ground), and the aquarium, underwater and the pond
+    // (WAVE_QUADS).
     static constexpr RenderStyle::Case kWithItems[] = {
         starfield, moon,     fogForest, rainForest, castles,   comets,    todValley,
         todWindow, todDial,  orbit,     fjord,      jellyfish, city,      nightCity,
-        rainCity,  sunsetSea, beach,    miami,      goldenSunset, calmSea, aurora3d, synthwave};
+        rainCity,  sunsetSea, beach,    miami,      goldenSunset, calmSea, aurora3d, synthwave,
+        aquarium,  underwater, pond};
     return std::any_of(std::begin(kWithItems), std::end(kWithItems),
                        [style](RenderStyle::Case c) { return RenderStyle(c).index() == style; });
 }
@@ -108,6 +110,14 @@ int barItemVertices(int style, int layers, const BarUniforms& u) {
     // building slot, as many pairs as the more of them need.
     if (is(RenderStyle::city) || is(RenderStyle::nightCity) || is(RenderStyle::rainCity))
         return 6 * (3 + 10 + 2 * std::max(cells(14) + 2, citySlots(sceneSize(layers, u))));
+    // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
+    // swim, then a bubble's column (9 pt) each (the shader's waveQuad).
+    if (is(RenderStyle::aquarium)) return 6 * (3 * (cells(70) + 1) + cells(9) + 2);
+    // Underwater: a quad for the bubble of each 11 pt column.
+    if (is(RenderStyle::underwater)) return 6 * cells(11);
+    // The pond: a quad for the lily pad of each 90 pt cell, from the one left of the scene, as
+    // the pads drift; one to spare.
+    if (is(RenderStyle::pond)) return 6 * (cells(90) + 2);
     const bool palms = is(RenderStyle::beach) || is(RenderStyle::miami);
     if (palms || is(RenderStyle::sunsetSea) || is(RenderStyle::goldenSunset) ||
         is(RenderStyle::calmSea)) {
@@ -159,9 +169,8 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);
     const bool comet = is(RenderStyle::comet);
-    const bool aquarium = is(RenderStyle::aquarium), underwater = is(RenderStyle::underwater);
     const bool peaks = is(RenderStyle::eqPeaks);
-    if (!(plainCity || comet || aquarium || underwater || peaks)) return kBarVertices;
+    if (!(plainCity || comet || peaks)) return kBarVertices;
     const auto [bar, w, h, left] = sceneSize(layers, u);
     const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
     // The peaks: a piece for each 40 pt cell across the target, drawn instead of the strips
@@ -172,11 +181,6 @@ int barVertices(int style, int layers, const BarUniforms& u) {
                     static_cast<int>(std::floor(left / 40)) + 1);
     // The comet: a quad for each 30 pt star cell and 50 slices of its tail (see cometQuad).
     if (comet) return kBarVertices + 6 * (cells(30) + 50);
-    // The aquarium: a fish's cell (70 pt) in each of three lanes, one more a lane as the lanes
-    // swim, then a bubble's column (9 pt) each (see waveQuad).
-    if (aquarium) return kBarVertices + 6 * (3 * (cells(70) + 1) + cells(9) + 2);
-    // Underwater: a quad for the bubble of each 11 pt column (see waveQuad).
-    if (underwater) return kBarVertices + 6 * cells(11);
     // The city's columns: one for each building slot across the target, two to spare.
     return kBarVertices + 6 * (citySlots(sceneSize(layers, u)) + 2);
 }

@@ -113,13 +113,12 @@ int barLayers(const BarUniforms& u);
 // strips (kBarVertices), and after them: for the plain city styles (city, nightCity, rainCity)
 // a quad for each building of the skyline's near row across the target, which the shader
 // draws the skyline's columns in (see its cityQuad); for the comet a quad for each star cell
-// and slices of its tail (cometQuad); for the aquarium one for each cell a fish may swim in, underwater one for
-// each column a bubble may rise in (waveQuad); for the equaliser and eqSparks one for each of
-// the 36 bars (eqQuad). The lava draws three pieces for each strip in its place (lavaPiece),
-// eqPeaks a piece for each 40 pt cell across the target in the strips' place (peaksPiece), the
-// firefly forest a piece for each 12 pt stretch of its back row of pines (fireflyPiece), the
-// jellyfish one for each 80 pt cell but under the glow line (jellyPiece). A few to spare: the
-// shader drops those it has no use for.
+// and slices of its tail (cometQuad); for the equaliser and eqSparks one for each of the 36
+// bars (eqQuad). The lava draws three pieces for each strip in its place (lavaPiece), eqPeaks a
+// piece for each 40 pt cell across the target in the strips' place (peaksPiece), the firefly
+// forest a piece for each 12 pt stretch of its back row of pines, the fog and rain forests one
+// for each 11 pt stretch (piecePines), the jellyfish one for each 80 pt cell but under the glow
+// line (jellyPiece). A few to spare: the shader drops those it has no use for.
 // With BarLayer::items: the vertices of the style's items pass (barItemVertices).
 int barVertices(int style, int layers, const BarUniforms& u);
 
@@ -127,19 +126,22 @@ int barVertices(int style, int layers, const BarUniforms& u);
 // scenes drawn per device pixel draw their stars and shooting star there (the comets their
 // comets too), the plain city styles their aircraft, moon, masts and stars, the sunset styles
 // their glints, sun, palms and boat, the 3D aurora its stars, the synthwave the lower pieces of
-// its strips.
+// its strips, the aquarium its fish and bubbles, underwater its bubbles and the pond its lily
+// pads.
 bool hasBarItems(int style, int layers);
 // The vertices of that items pass (without the items bit in `layers`), 0 without one. The
 // night scenes: sixteen quads for the pieces of the shooting star's trail and head, one for
 // each column strip it crosses (the shader's shotPiece), for the comets six quads for the
 // pieces of each comet (cometPiece), then a triangle for the star of each 9 pt cell of the
-// scene (starTriangle). The plain city styles: three quads for the pieces of
-// the aircraft and ten for the moon's, one for each building of the near row under it, then
-// pairs of quads, one for the star of each 14 pt cell and one for the mast of each building
-// slot of the near row (cityQuad). The sunset styles: a quad for each glint cell, the sun's disc and
-// slits, twelve for the pieces of each palm cell's palm and two for the boat (sunsetQuad). The
-// 3D aurora: a triangle for the star of each 10 pt cell (auroraStar). The synthwave: its
-// strips again, drawn from the cut row down (synthPiece). A few to spare.
+// scene (starTriangle). The plain city styles: three quads for the pieces of the aircraft and
+// ten for the moon's, one for each building of the near row under it, then pairs of quads, one
+// for the star of each 14 pt cell and one for the mast of each building slot of the near row
+// (cityQuad). The sunset styles: a quad for each glint cell, the sun's disc and slits, twelve
+// for the pieces of each palm cell's palm and two for the boat (sunsetQuad). The 3D aurora: a
+// triangle for the star of each 10 pt cell (auroraStar). The synthwave: its strips again, drawn
+// from the cut row down (synthPiece). The aquarium: a quad for each cell a fish may swim in,
+// then one for each column a bubble may rise in; underwater one for each column a bubble may
+// rise in; the pond one for each cell a lily pad may float in (waveQuad). A few to spare.
 int barItemVertices(int style, int layers, const BarUniforms& u);
 
 // The colours a scene is drawn with: its palette, or one black colour when it has none.

@@ -204,6 +204,9 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
         {RenderStyle::fireflies, 1, "the firefly forest's pieces in a pill"},
         {RenderStyle::jellyfish, 0, "the jellyfish's pieces"},
         {RenderStyle::sunsetSea, 3, "a sunset in islands"},
+        {RenderStyle::aquarium, 1, "the aquarium in a pill, its fish and bubbles its items'"},
+        {RenderStyle::underwater, 0, "underwater, its bubbles its items'"},
+        {RenderStyle::pond, 3, "the pond in islands, its lily pads its items'"},
     };
     gpu::Device& device = *engine->device();
     auto queue = device.makeCommandQueue();
@@ -975,6 +978,118 @@ TEST_F(BarStylesTest, TheAquariumsFishShowAllAlongAWideBar) {
         EXPECT_GE(differing[static_cast<std::size_t>(i)], 150) << "few fish in part " << i;
         EXPECT_LT(differing[static_cast<std::size_t>(i)], partPixels / 6)
             << "the water differs in part " << i;
+    }
+}
+
+// The shader's integer hash of element i and stream s: 32 bits.
+std::uint32_t mixedBits(std::int64_t i, std::uint32_t s) {
+    std::uint32_t x = static_cast<std::uint32_t>(i) * 0x9E3779B1u + s * 0x85EBCA77u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return x;
+}
+// Its number in [0, 1) (the shader's rnd), and byte k of it (rnd4's).
+double rnd(std::int64_t i, std::uint32_t s) {
+    return static_cast<double>(mixedBits(i, s) >> 8) / 16777216.0;
+}
+double rndByte(std::int64_t i, std::uint32_t s, int k) {
+    return static_cast<double>((mixedBits(i, s) >> (8 * k)) & 0xFFu) / 256.0 + 1.0 / 512.0;
+}
+double fract(double x) {
+    return x - std::floor(x);
+}
+
+// The lightest and the darkest pixel of `img` whose centre lies between `from` and `to` points
+// from (x, y) points, at `scale` pixels a point.
+std::pair<int, int> lumaRange(const gfx::Image& img, double scale, double x, double y,
+                              double from, double to) {
+    int lightest = 0, darkest = 255;
+    for (int py = 0; py < img.height(); ++py)
+        for (int px = 0; px < img.width(); ++px) {
+            const double d = std::hypot((px + 0.5) / scale - x, (py + 0.5) / scale - y);
+            if (d < from || d > to) continue;
+            lightest = std::max(lightest, luma(img.pixel(px, py)));
+            darkest = std::min(darkest, luma(img.pixel(px, py)));
+        }
+    return {lightest, darkest};
+}
+
+// Underwater draws its bubbles in the items pass: each column of 11 pt that has one shows a
+// light ring where the bubble rises at this moment, around the water at its middle.
+TEST_F(BarStylesTest, UnderwatersBubblesRiseWhereTheirColumnsSay) {
+    constexpr double kW = 300, kH = 24, kT = 3, kScale = 2;
+    const auto img = still(specFor(RenderStyle::underwater), {kW, kH}, kT);
+    ASSERT_TRUE(img);
+    int bubbles = 0;
+    for (int q = 0; (q + 1) * 11 <= kW; ++q) {
+        if (rndByte(q, 2, 2) < 0.6) continue;
+        const double x = (q + 0.5) * 11;
+        const double y =
+            fract(-kT * 0.12 * (0.5 + rndByte(q, 2, 0)) + rndByte(q, 2, 1)) * (kH + 4) - 2;
+        if (y < 2 || y > kH - 2) continue;
+        ++bubbles;
+        const int ring = lumaRange(*img, kScale, x, y, 1.0, 1.4).first;
+        const int middle = lumaRange(*img, kScale, x, y, 0, 0.4).second;
+        EXPECT_GT(ring, middle + 25) << "the bubble of column " << q << " at " << y << " pt";
+    }
+    EXPECT_GE(bubbles, 5);
+}
+
+// The pond draws its lily pads in the items pass: each 90 pt cell that has one shows its green
+// leaf left of the pad's middle, where the pads have drifted to, and no other cell shows one;
+// its rings come from the column strips, three cells a strip: a ring old enough shows lighter
+// than the water either side of it, at scale 2 and at scale 1 on a wide bar, whose strips (76 pt)
+// may meet three cells.
+TEST_F(BarStylesTest, ThePondsLilyPadsAndRingsShowWhereTheirCellsSay) {
+    constexpr double kH = 24, kT = 7;
+    const auto leafGreen = [](gfx::PixelRGBA8 p) {
+        return std::abs(p.r - 51) + std::abs(p.g - 128) + std::abs(p.b - 64) < 24;
+    };
+    struct Case {
+        double w, scale;
+    };
+    for (const Case c : {Case{1200, 2}, Case{2400, 1}}) {
+        auto img = engine->renderStill(specFor(RenderStyle::pond), {c.w, kH}, c.scale, kT,
+                                       0.55 * c.w, 0, 0, 0.5);
+        if (!img) {
+            settle();
+            img = engine->renderStill(specFor(RenderStyle::pond), {c.w, kH}, c.scale, kT,
+                                      0.55 * c.w, 0, 0, 0.5);
+        }
+        ASSERT_TRUE(img) << c.w;
+        const std::string what = std::to_string(static_cast<int>(c.w)) + " pt at scale " +
+                                 std::to_string(static_cast<int>(c.scale));
+        const auto at = [&](double x, double y) {
+            return img->pixel(static_cast<int>(x * c.scale), static_cast<int>(y * c.scale));
+        };
+        // wave(0.02 t): 1 − 2 a² (3 − 2 a), a = |2 fract(0.02 t) − 1|.
+        const double a = std::abs(2 * fract(0.02 * kT) - 1);
+        const double drift = 8 * (1 - 2 * a * a * (3 - 2 * a));
+        int pads = 0;
+        for (int cell = 0; (cell + 1) * 90 <= c.w; ++cell) {
+            const bool pad = rnd(cell, 8) >= 0.4;
+            pads += pad;
+            EXPECT_EQ(leafGreen(at((cell + 0.5) * 90 + drift - 3, 0.62 * kH)), pad)
+                << what << ": the lily pad of cell " << cell;
+        }
+        EXPECT_GE(pads, 2) << what;
+        int rings = 0;
+        for (int cell = 0; (cell + 1) * 60 <= c.w; ++cell) {
+            const double r = rnd(cell, 1), age = fract(kT * 0.25 + r), radius = age * 28;
+            const double x = (cell + 0.2 + 0.6 * fract(r * 16)) * 60 + radius;
+            const double y = kH * (0.3 + 0.4 * fract(r * 256));
+            if (age < 0.15 || age > 0.5 || x >= (cell + 1) * 60 - 3) continue;
+            // (not where a lily pad may lie over it)
+            const double padX = fract((x - drift) / 90) * 90;
+            if (std::abs(y - 0.62 * kH) < 4 && std::abs(padX - 45) < 12) continue;
+            ++rings;
+            // The water either side, one of them clear of any crest line.
+            const int water = std::min(luma(at(x - 2.5, y)), luma(at(x + 2.5, y)));
+            EXPECT_GT(luma(at(x, y)), water + 8)
+                << what << ": the ring of cell " << cell << " at " << x << " pt";
+        }
+        EXPECT_GE(rings, 3) << what;
     }
 }
 

@@ -208,6 +208,24 @@ void expectShapes(const VerticesCase& c, int spare) {
     EXPECT_EQ((n - kBarVertices) % c.corners, 0) << c.what;
 }
 
+// The vertices of a style whose items an items pass draws: its strips' pass the strips alone,
+// its items pass the case's shapes and up to `spare` more, whole shapes of its corners; none
+// where the case has no shapes.
+void expectItemShapes(const VerticesCase& c, int spare) {
+    const int style = RenderStyle(c.style).index();
+    BarUniforms u;
+    u.res = c.res;
+    EXPECT_EQ(barVertices(style, c.layers, u), kBarVertices) << c.what;
+    EXPECT_EQ(hasBarItems(style, c.layers), c.shapes > 0) << c.what;
+    const int n = barItemVertices(style, c.layers, u);
+    EXPECT_EQ(barVertices(style, c.layers | BarLayer::items, u), n) << c.what;
+    EXPECT_GE(n, c.corners * c.shapes) << c.what;
+    EXPECT_LE(n, c.corners * (c.shapes + spare)) << c.what;
+    if (c.corners > 0) {
+        EXPECT_EQ(n % c.corners, 0) << c.what;
+    }
+}
+
 // The plain city styles draw two quads per cell of the skyline's near row (14 art pixels of
 // about a fifteenth of the scene's height, from 2 px left of the scene) across the whole
 // target, a few to spare; the other styles (the night scenes, whose stars are their items
@@ -341,20 +359,7 @@ TEST(BarUniforms, TheSunsetsDrawAQuadForEachGlintSunPalmPieceAndBoatInAnItemsPas
         {"the line shape draws no scene", RenderStyle::goldenSunset, BarLayer::line,
          {3024, 74, 2}, 0, 0},
     };
-    for (const VerticesCase& c : cases) {
-        const int style = RenderStyle(c.style).index();
-        BarUniforms u;
-        u.res = c.res;
-        EXPECT_EQ(barVertices(style, c.layers, u), kBarVertices) << c.what;
-        EXPECT_EQ(hasBarItems(style, c.layers), c.shapes > 0) << c.what;
-        const int n = barItemVertices(style, c.layers, u);
-        EXPECT_EQ(barVertices(style, c.layers | BarLayer::items, u), n) << c.what;
-        EXPECT_GE(n, c.corners * c.shapes) << c.what;
-        EXPECT_LE(n, c.corners * (c.shapes + 42)) << c.what;
-        if (c.corners > 0) {
-            EXPECT_EQ(n % c.corners, 0) << c.what;
-        }
-    }
+    for (const VerticesCase& c : cases) expectItemShapes(c, 42);
 }
 
 // The lava draws three pieces to a strip in place of it, eqPeaks a piece for each 40 pt cell
@@ -449,10 +454,13 @@ TEST(BarUniforms, TheJellyfishDrawAPieceForEachCell) {
     for (const VerticesCase& c : cases) expectShapes(c, 0);
 }
 
-// The aquarium draws a quad for each 70 pt cell its three lanes of fish swim through, one more
-// a lane as the cells move, and one for each 9 pt column a bubble may rise in; underwater a quad
-// for each 11 pt column a bubble may rise in.
-TEST(BarUniforms, TheAquariumDrawsAQuadForEachFishAndUnderwaterForEachBubble) {
+// The aquarium draws its fish and bubbles in an items pass over the strips: a quad for each
+// 70 pt cell its three lanes of fish swim through, one more a lane as the cells move, and one
+// for each 9 pt column a bubble may rise in; underwater a quad for each 11 pt column a bubble
+// may rise in; the pond one for each 90 pt cell a lily pad may float in, from the one left of
+// the scene as the pads drift. Their strips' pass draws the strips alone; the line shape draws
+// no items pass.
+TEST(BarUniforms, TheAquariumUnderwaterAndPondDrawTheirItemsInAnItemsPass) {
     const VerticesCase cases[] = {
         {"the aquarium: 23 cells in each of 3 lanes of 1512 pt, 169 bubble columns",
          RenderStyle::aquarium, 0, {3024, 74, 2}, 3 * 23 + 169, 6},
@@ -468,8 +476,14 @@ TEST(BarUniforms, TheAquariumDrawsAQuadForEachFishAndUnderwaterForEachBubble) {
          BarLayer::capsule, {3024, 74, 2}, 137, 6},
         {"underwater's line shape draws no scene", RenderStyle::underwater, BarLayer::line,
          {3024, 74, 2}, 0, 0},
+        {"the pond: 17 lily pad cells of 1512 pt and the one left of it", RenderStyle::pond, 0,
+         {3024, 74, 2}, 18, 6},
+        {"the pond on a wider bar at scale 1: 43 cells of 3840 pt and the one left of it",
+         RenderStyle::pond, 0, {3840, 37, 1}, 44, 6},
+        {"the pond's line shape draws no scene", RenderStyle::pond, BarLayer::line, {3024, 74, 2},
+         0, 0},
     };
-    for (const VerticesCase& c : cases) expectShapes(c, 4);
+    for (const VerticesCase& c : cases) expectItemShapes(c, 4);
 }
 
 // The equaliser and eqSparks draw a quad for each of their 36 bars, whatever the bar's size;
