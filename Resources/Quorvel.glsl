@@ -221,12 +221,6 @@ layout(std140) uniform BarUniforms {
 // The firefly forest drawn in narrow pieces carrying their pines and fireflies (see
 // fireflyPiece).
 #define FIREFLY_PIECES (STYLE == FIREFLIES && !HAS(L_LINE) && !HAS(L_ART))
-// The fog and rain forests drawn the same way, in pieces carrying their pines (see
-// piecePines); their items pass, whose shapes are small, works the rows out per pixel.
-#define FOREST_PIECES ((STYLE == FOG_FOREST || STYLE == RAIN_FOREST) && !HAS(L_LINE) && \
-    !HAS(L_ART) && !HAS(L_ITEMS))
-// The styles whose pieces carry their rows of pines (see piecePines).
-#define PINE_PIECES (STYLE == FIREFLIES || FOREST_PIECES)
 // The jellyfish drawn in pieces, one to each jellyfish's cell (see jellyPiece), but under the
 // glow line, whose colours the column strips carry; the items pass draws the shooting star
 // alone.
@@ -541,18 +535,15 @@ flat out vec3 vLavaInk[2];
 flat out vec4 vJelly;
 flat out vec4 vJellyInk;
 #endif
-#if PINE_PIECES
-// What a piece of a forest shows (see piecePines): its back row's two pines and the front
-// row's pines of the two cells it meets, each where it stands and its tiers as flyPine takes
-// them; where it passes to the front row's second cell (x). The firefly forest's also: the two
-// fireflies of the cells it meets, where each is, how far its glow reaches and its body's
-// alpha; where it passes to the second firefly's (y), and per frame the fireflies' bodies'
-// edge from d² (B − K d², zw).
-flat out vec4 vPine[4];
-flat out vec4 vPineSplit;
-#endif
 #if STYLE == FIREFLIES
+// What a piece of the firefly forest shows (see fireflyPiece): its back row's two pines and
+// the front row's pines of the two cells it meets, each where it stands and its tiers as
+// flyPine takes them; the two fireflies of the cells it meets, where each is, how far its
+// glow reaches and its body's alpha; where it passes to the front row's second cell and to the
+// second firefly's, and per frame the fireflies' bodies' edge from d² (B − K d²).
+flat out vec4 vFlyPine[4];
 flat out vec4 vFlyBug[2];
+flat out vec4 vFlySplit;
 #endif
 #if STYLE == RIBBON
 // The ribbons' colours along the bar, each as a line across its strip over P.x.
@@ -2549,28 +2540,27 @@ void jellyPiece(inout float xPixels, inout vec2 span) {
 }
 #endif
 
-#if PINE_PIECES
-// The forests with two rows of pines (the fog, rain and firefly forests) are drawn in pieces
-// instead of the one triangle (the engine draws vertices enough, see barVertices), each
-// carrying the pines it shows as flat values, so that the fragment stage hashes no cell. The
-// back row (forestRow) shows at a pixel the pines of the two cells whose middles are either
-// side of it: piece q is the stretch from the middle of cell b to that of cell b + 1, counted
-// from the one at the target's left edge, and carries those two. It meets at most two cells of
-// the front row (pineCells, whose cells are wider), and carries the pines of both. Its edges
-// are moved to the nearest whole 4 × 4 block, by a pixel or two: the back row's pines reach no
-// nearer than 0.206 pitch (2.27 pt at the narrowest pitch, 11 pt) to the next stretch, more
-// than the 2 pt of half a block at scale 1 (each stands within 0.2 … 0.8 of its cell and
-// reaches at most 0.374 · 1.32 = 0.494 pitch each side). A piece reaches from the target's top
-// edge to the viewport's bottom: its diagonal leaves the target's rows within half a pixel of
-// its right edge, so that no pixel of the target and no block of them falls to its second
-// triangle.
+#if STYLE == FIREFLIES
+// The firefly forest is drawn in pieces instead of the one triangle (the engine draws vertices
+// enough, see barVertices), each carrying what it shows as flat values, so that the fragment
+// stage hashes no cell. The back row (forestRow(12, h, 0.5 h, 0.9 h, 1, 81)) shows at a pixel
+// the pines of the two cells whose middles are either side of it: piece q is the stretch from
+// the middle of cell b to that of cell b + 1, counted from the one at the target's left edge,
+// and carries those two. It meets at most two cells of the front row (pineCells(25, h + 1,
+// 0.35 h, 0.85 h, 0.65, 84)) and of the fireflies (one a 28 pt cell, each within its own), and
+// carries both of each. Its edges are moved to the nearest whole 4 × 4 block, by a pixel or
+// two: the back row's pines reach no nearer than 0.2 pitch (2.4 pt) to the next stretch (each
+// stands within 0.2 … 0.8 of its cell and reaches at most 0.374 · 1.32 = 0.494 pitch each
+// side). A piece reaches from the target's top edge to the viewport's bottom: its diagonal
+// leaves the target's rows within half a pixel of its right edge, so that no pixel of the
+// target and no block of them falls to its second triangle.
 //
 // The pine of a row's cell c, as forestRow and pineCells work it out from the cell's hash (x
 // where it stands, th how tall, bw its base's width, pushed far off when it is left out), for
 // flyPine: its x; rel / 0.28 − 1.7857 (rel = 1 + (y − ground) / th, 0 at the apex, 1 on the
 // ground) as a line over y; and the lowest tier's bw · 0.45 · 0.28.
-vec4 piecePine(float c, float pitch, float place, float spread, float widest, float ground,
-               float hMin, float hMax, float keep, int seed) {
+vec4 fireflyPine(float c, float pitch, float place, float spread, float widest, float ground,
+                 float hMin, float hMax, float keep, int seed) {
     uint k = mixBits(uint(int(c)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u);
     vec3 hb = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu);
     float dh = (hMax - hMin) * (1.0 / 256.0);
@@ -2581,43 +2571,6 @@ vec4 piecePine(float c, float pitch, float place, float spread, float widest, fl
     float ith = 1.0 / (0.28 * th);
     return vec4(x, ith, 0.5 / 0.28 - ground * ith, bw * 0.126);
 }
-// The stretch of piece q (counted from the one at the target's left edge) in points, and the
-// pines it carries: the back row's (forestRow(back.x, back.y, back.z, back.w, 1, 81)) of its
-// two cells, and the front row's (pineCells(front.x, front.y, front.z, front.w, 0.65, 84)) of
-// the two cells it meets; where it passes to the second of those (vPineSplit.x).
-vec2 piecePines(int q, vec4 back, vec4 front) {
-    float b = floor(-sceneFrame().x / back.x - 0.5) + float(q);
-    vec2 piece = (vec2(b, b + 1.0) + 0.5) * back.x;
-    for (int k = 0; k < 2; ++k)
-        vPine[k] = piecePine(b + float(k), back.x, 0.2 + 0.6 / 512.0, 0.6 / 256.0, 1.1 * back.x,
-                             back.y, back.z, back.w, 1.0, 81);
-    float c = floor(piece.x / front.x);
-    for (int k = 0; k < 2; ++k)
-        vPine[2 + k] = piecePine(c + float(k), front.x, 0.41, 0.18 / 256.0, 0.9 * front.x,
-                                 front.y, front.z, front.w, 0.65, 84);
-    vPineSplit.x = (c + 1.0) * front.x;
-    return piece;
-}
-// The corner of the piece reaching from `piece.x` to `piece.y` (points) this vertex stands at:
-// in device pixels, the edges on whole blocks; the strip of its middle, for the column values.
-// A piece that comes to nothing falls away.
-void pieceCorner(vec2 piece, inout float xPixels, inout vec2 span) {
-    float scale = max(U_RES.z, 0.0001);
-    vec2 px = clamp(floor((piece + sceneFrame().x) * (scale * 0.25) + 0.5) * 4.0, 0.0, U_RES.x);
-    bvec2 side = quadSide();
-    bool right = side.x, bottom = side.y;
-    xPixels = right ? px.y : px.x;
-    span = floor(0.5 * (px.x + px.y) / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
-    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0,
-                       bottom ? -2.0 * clipReach() - 1.0 : 1.0, 0.0, 1.0);
-    if (px.y <= px.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
-}
-#endif
-
-#if STYLE == FIREFLIES
-// The firefly forest's pieces (12 pt, see piecePines) carry also the fireflies of the two
-// 28 pt cells a piece meets at most (each firefly stays within its own cell).
-//
 // The firefly of cell `cell`: its drift and blink from rnd4(cell, 71)'s bytes, at the phases
 // of this frame; its glow 0.8 g (1 − d² / 36)² = (√(0.8 g) (1 − d² / 36))², its body's alpha
 // 0.3 + 0.7 g, g its blink squared.
@@ -2632,39 +2585,40 @@ vec4 fireflyBug(float cell, float h) {
     return vec4(at, sqrt(0.8) * blink, 0.3 + 0.7 * blink * blink);
 }
 void fireflyPiece(inout float xPixels, inout vec2 span) {
-    for (int k = 0; k < 4; ++k) vPine[k] = vec4(-1e5, 0.0, 0.0, 0.0);
+    for (int k = 0; k < 4; ++k) vFlyPine[k] = vec4(-1e5, 0.0, 0.0, 0.0);
     for (int k = 0; k < 2; ++k) vFlyBug[k] = vec4(-1e4, -1e4, 0.0, 0.0);
     float scale = max(U_RES.z, 0.0001);
-    vPineSplit = vec4(0.0, 0.0, 0.5 + 0.81 / 1.8 * scale, scale / 1.8);
+    vFlySplit = vec4(0.0, 0.0, 0.5 + 0.81 / 1.8 * scale, scale / 1.8);
 #if FIREFLY_PIECES
     gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
     int q = gl_VertexID / 6 - kStrips;
     if (q < 0) return;
-    float h = sceneFrame().w;
-    vec2 piece = piecePines(q, vec4(12.0, h, 0.5 * h, 0.9 * h),
-                            vec4(25.0, h + 1.0, 0.35 * h, 0.85 * h));
-    float cell = floor(piece.x * (1.0 / 28.0));
+    vec4 frame = sceneFrame();
+    float h = frame.w;
+    float b = floor(-frame.x * (1.0 / 12.0) - 0.5) + float(q);
+    vec2 piece = (vec2(b, b + 1.0) + 0.5) * 12.0;
+    vFlyPine[0] = fireflyPine(b, 12.0, 0.2 + 0.6 / 512.0, 0.6 / 256.0, 13.2, h, 0.5 * h, 0.9 * h,
+                              1.0, 81);
+    vFlyPine[1] = fireflyPine(b + 1.0, 12.0, 0.2 + 0.6 / 512.0, 0.6 / 256.0, 13.2, h, 0.5 * h,
+                              0.9 * h, 1.0, 81);
+    float c = floor(piece.x * (1.0 / 25.0)), cell = floor(piece.x * (1.0 / 28.0));
+    vFlyPine[2] = fireflyPine(c, 25.0, 0.41, 0.18 / 256.0, 22.5, h + 1.0, 0.35 * h, 0.85 * h,
+                              0.65, 84);
+    vFlyPine[3] = fireflyPine(c + 1.0, 25.0, 0.41, 0.18 / 256.0, 22.5, h + 1.0, 0.35 * h,
+                              0.85 * h, 0.65, 84);
     vFlyBug[0] = fireflyBug(cell, h);
     vFlyBug[1] = fireflyBug(cell + 1.0, h);
-    vPineSplit.y = (cell + 1.0) * 28.0;
-    pieceCorner(piece, xPixels, span);
+    vFlySplit.xy = vec2((c + 1.0) * 25.0, (cell + 1.0) * 28.0);
+    // Device pixels, the edges on whole blocks; the strip of its middle, for the column values.
+    vec2 px = clamp(floor((piece + frame.x) * (scale * 0.25) + 0.5) * 4.0, 0.0, U_RES.x);
+    bvec2 side = quadSide();
+    bool right = side.x, bottom = side.y;
+    xPixels = right ? px.y : px.x;
+    span = floor(0.5 * (px.x + px.y) / stripWidth()) * stripWidth() + vec2(0.0, stripWidth());
+    gl_Position = vec4(xPixels / max(U_RES.x, 1.0) * 2.0 - 1.0,
+                       bottom ? -2.0 * clipReach() - 1.0 : 1.0, 0.0, 1.0);
+    if (px.y <= px.x) gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
 #endif
-}
-#endif
-
-#if FOREST_PIECES
-// The fog and rain forests' pieces (11 pt, see piecePines): the fog and the rain are worked
-// out per pixel over the rows; the stars and the shooting star are the items pass's.
-void forestPiece(inout float xPixels, inout vec2 span) {
-    for (int k = 0; k < 4; ++k) vPine[k] = vec4(-1e5, 0.0, 0.0, 0.0);
-    vPineSplit = vec4(0.0);
-    gl_Position = vec4(-2.0, -2.0, 0.0, 1.0);
-    int q = gl_VertexID / 6 - kStrips;
-    if (q < 0) return;
-    float h = sceneFrame().w;
-    vec2 piece = piecePines(q, vec4(11.0, h + 1.0, 0.55 * h, 0.9 * h),
-                            vec4(19.0, h + 1.0, 0.4 * h, 0.85 * h));
-    pieceCorner(piece, xPixels, span);
 }
 #endif
 
@@ -2812,9 +2766,6 @@ void bar_vertex() {
 #endif
 #if STYLE == FIREFLIES
     fireflyPiece(xPixels, span);
-#endif
-#if FOREST_PIECES
-    forestPiece(xPixels, span);
 #endif
 #if JELLY_PIECES
     jellyPiece(xPixels, span);
@@ -3063,12 +3014,10 @@ flat in vec3 vLavaInk[2];
 flat in vec4 vJelly;
 flat in vec4 vJellyInk;
 #endif
-#if PINE_PIECES
-flat in vec4 vPine[4];
-flat in vec4 vPineSplit;
-#endif
 #if STYLE == FIREFLIES
+flat in vec4 vFlyPine[4];
 flat in vec4 vFlyBug[2];
+flat in vec4 vFlySplit;
 #endif
 #if STYLE == RIBBON
 flat in vec3 vRibbonLine0[3], vRibbonLine1[3];

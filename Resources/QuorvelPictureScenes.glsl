@@ -87,23 +87,6 @@ void moonDisc(inout vec3 col, vec2 c, float r, float dist) {
     over(col, mix(col * 0.85 + 0.05, moonCol, lit), disc);
 }
 
-#if PINE_PIECES
-// The distance (points across, negative inside) from P to a pine of a piece's (see piecePine):
-// with u = rel / 0.28 − 1.7857 and tier j = max(⌈u⌉, 0), pine's width bw (0.45 + 0.2 j)
-// (rel − 0.28 j).
-float flyPine(vec4 p) {
-    float u = P.y * p.y + p.z;
-    float j = max(ceil(u), 0.0);
-    return abs(P.x - p.x) - p.w * (1.0 + 0.2 / 0.45 * j) * (u - j + 0.5 / 0.28);
-}
-// The covers of the back and front rows at P from the pines this pixel's piece carries (see
-// piecePines): the back row's two either side of it, the front row's of its cell.
-vec2 piecePineCovers() {
-    vec4 front = P.x < vPineSplit.x ? vPine[2] : vPine[3];
-    return vec2(fill(min(flyPine(vPine[0]), flyPine(vPine[1]))), fill(flyPine(front)));
-}
-#endif
-
 // Starfield: a wash with a drifting glow, twinkling stars, a shooting star every 5 s; and
 // the night scenes built over it.
 vec3 starfieldScene() {
@@ -161,14 +144,7 @@ vec3 starfieldScene() {
     } else if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
         // The rows' and the fog's colours are mixed once a frame (see frameColors); the
         // covers are within 0…1 already.
-#if FOREST_PIECES
-        // The rows' pines this pixel's piece carries (see piecePines).
-        vec2 covers = piecePineCovers();
-        float back = covers.x, front = covers.y;
-#else
         float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
-        float front = pineCells(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
-#endif
         col = mix(col, vFramePal[0], back);
         if (STYLE == FOG_FOREST) {
             vec2 fp = vec2(P.x * 0.018 - T * 0.06, P.y * 0.15);
@@ -177,6 +153,7 @@ vec3 starfieldScene() {
             float thick = 0.3 + 0.5 * P.y * vNightK.x;
             col = mix(col, vFramePal[1], smoothstep(6.5, 14.0, fog) * thick);
         }
+        float front = pineCells(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
         col = mix(col, vFramePal[2], front);
         if (STYLE == RAIN_FOREST) {
             col *= 0.85;
@@ -751,6 +728,13 @@ vec3 sunsetScene() {
 // Firefly forest: a moonlit sky, two rows of pines, fireflies drifting and blinking. The
 // forest is drawn in pieces, each carrying its pines and fireflies (see fireflyPiece).
 #if STYLE == FIREFLIES
+// The distance (points across, negative inside) from P to a pine of a piece's: with
+// u = rel / 0.28 − 1.7857 and tier j = max(⌈u⌉, 0), pine's width bw (0.45 + 0.2 j)(rel − 0.28 j).
+float flyPine(vec4 p) {
+    float u = P.y * p.y + p.z;
+    float j = max(ceil(u), 0.0);
+    return abs(P.x - p.x) - p.w * (1.0 + 0.2 / 0.45 * j) * (u - j + 0.5 / 0.28);
+}
 vec3 firefliesScene() {
     // grad3(c0, c1, c2) down the height, as c1 and two tents (the changes per frame).
     float v = P.y * vNightGlow.z;
@@ -767,14 +751,13 @@ vec3 firefliesScene() {
     // side of it, the front row's of its cell, in the rows' colours (mixed once a frame, see
     // frameColors); then the firefly of its cell, glow and body screened together:
     // c3 · glow + (c3 + 1) / 2 · body. (fill is within 0…1.)
-    vec2 covers = piecePineCovers();
-    col = mix(col, vFramePal[0], covers.x);
-    col = mix(col, vFramePal[1], covers.y);
-    vec4 bug = P.x < vPineSplit.y ? vFlyBug[0] : vFlyBug[1];
+    col = mix(col, vFramePal[0], fill(min(flyPine(vFlyPine[0]), flyPine(vFlyPine[1]))));
+    col = mix(col, vFramePal[1], fill(flyPine(P.x < vFlySplit.x ? vFlyPine[2] : vFlyPine[3])));
+    vec4 bug = P.x < vFlySplit.y ? vFlyBug[0] : vFlyBug[1];
     vec2 pf = P - bug.xy;
     float d2 = dot(pf, pf);
     float gl = max(0.0, bug.z - d2 * (bug.z * (1.0 / 36.0)));
-    float glowA = gl * gl, body = clamp(vPineSplit.z - d2 * vPineSplit.w, 0.0, 1.0) * bug.w;
+    float glowA = gl * gl, body = clamp(vFlySplit.z - d2 * vFlySplit.w, 0.0, 1.0) * bug.w;
     vec3 c3 = vPick[3];
     col += (c3 * (glowA + 0.5 * body) + 0.5 * body) * (1.0 - col);
     return col;

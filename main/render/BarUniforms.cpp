@@ -156,15 +156,11 @@ int barVertices(int style, int layers, const BarUniforms& u) {
         const float pt = std::max(u.res.x, 0.0f) / std::max(u.res.z, 0.0001f);
         return kBarVertices + 6 * (static_cast<int>(std::floor(std::min(pt, 65536.0f) / 80)) + 2);
     }
-    // The forests with two rows of pines: a piece for each stretch of their back row across
-    // the target (12 pt for the fireflies, 11 pt for the fog and rain forests), one to spare at
-    // each end, drawn in place of the strips (see the shader's piecePines).
-    const bool forest = is(RenderStyle::fogForest) || is(RenderStyle::rainForest);
-    if (forest || is(RenderStyle::fireflies)) {
+    // The firefly forest: a piece for each stretch of 12 pt across the target, one to spare
+    // at each end, drawn in place of the strips (see the shader's fireflyPiece).
+    if (is(RenderStyle::fireflies)) {
         const float pt = std::max(u.res.x, 0.0f) / std::max(u.res.z, 0.0001f);
-        const float pitch = forest ? 11 : 12;
-        return kBarVertices +
-               6 * (static_cast<int>(std::floor(std::min(pt, 65536.0f) / pitch)) + 2);
+        return kBarVertices + 6 * (static_cast<int>(std::floor(std::min(pt, 65536.0f) / 12)) + 2);
     }
     const bool plainCity = is(RenderStyle::city) || is(RenderStyle::nightCity) ||
                            is(RenderStyle::rainCity);

@@ -792,11 +792,12 @@ TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
     }
 }
 
-// The forests with two rows of pines (fireflies, fogForest, rainForest) are drawn in pieces
-// of their own in place of the one triangle, each as wide as a stretch of the back row's pines
-// (see the shader's piecePines): every pixel of the bar is drawn, at scale 1, 2 and 3, and in
-// a pill every pixel of its middle row; with the glow line's column strips (which the pieces
-// then take their column values from) the scene above the line is the same.
+// The forests with two rows of pines (fireflies, fogForest, rainForest): the firefly forest is
+// drawn in pieces of its own in place of the one triangle, each as wide as a stretch of the
+// back row's pines (see the shader's fireflyPiece). Every forest draws every pixel of the bar,
+// at scale 1, 2 and 3, and in a pill every pixel of its middle row; with the glow line's column
+// strips (which the pieces then take their column values from) the scene above the line is the
+// same.
 TEST_F(BarStylesTest, TheForestsPiecesDrawTheWholeBar) {
     constexpr double kW = 720, kH = 24, kT = 3;
     const auto draw = [&](const SceneSpec& spec, double scale, int shape) {
@@ -845,7 +846,7 @@ struct ForestRow {
     }
 };
 
-// The fog and rain forests carry their pines in pieces worked out once a frame: under a white
+// The fog and rain forests' pines stand where their cells' hashes put them: under a white
 // palette (the rows darker than the sky, the fog and the rain light), each back-row pine that
 // stands 3 pt above its neighbours (both rows' within 20 pt) shows where its cell's hash puts
 // it, 3 pt below its apex darker on its middle than 3 pt either side, all along a wide bar.

@@ -422,23 +422,6 @@ TEST(BarUniforms, TheFireflyForestDrawsAPieceForEachStretchOfItsBackRow) {
     for (const VerticesCase& c : cases) expectShapes(c, 0);
 }
 
-// The fog and rain forests draw a piece for each 11 pt stretch of their back row across the
-// target, one to spare at each end, in place of the strips (their stars are the items
-// pass's); the line shape draws no scene.
-TEST(BarUniforms, TheFogAndRainForestsDrawAPieceForEachStretchOfTheirBackRow) {
-    const VerticesCase cases[] = {
-        {"the fog forest on 1512 pt: 137 stretches", RenderStyle::fogForest, 0, {3024, 74, 2},
-         137 + 2, 6},
-        {"the rain forest in a capsule: the same 1512 pt target", RenderStyle::rainForest,
-         BarLayer::capsule, {3024, 74, 2}, 137 + 2, 6},
-        {"the rain forest on a wider bar at scale 1: 349 stretches of 3840 pt",
-         RenderStyle::rainForest, 0, {3840, 37, 1}, 349 + 2, 6},
-        {"the fog forest's line shape draws no scene", RenderStyle::fogForest, BarLayer::line,
-         {3024, 74, 2}, 0, 0},
-    };
-    for (const VerticesCase& c : cases) expectShapes(c, 0);
-}
-
 // The jellyfish draw a piece for each 80 pt cell across the target, one to spare at each end,
 // in place of the strips; under the glow line and in the line shape the strips alone.
 TEST(BarUniforms, TheJellyfishDrawAPieceForEachCell) {
