@@ -6,33 +6,30 @@
 // Scene families
 // ---------------------------------------------------------------------------------------
 
-// Value noise in 0…1 on a lattice of its own (the low 16 bits of a hash per lattice point):
-// the glass's, the ink's, the pearl's and the watercolor's (the glass and the pearl take it for
-// two purposes each).
+// Value noise in 0…1 on a lattice of its own, from one hash per lattice point: noiseLow takes
+// its low 16 bits (the glass's, the ink's, the pearl's and the watercolor's noise; the glass and
+// the pearl take it for two purposes each), noise2 both halves, two noises for the price of one
+// (the caustics' two nets).
+uint cellBits(ivec2 c) {
+    return mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
+}
 float hashLow(ivec2 c) {
-    return float(mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u) & 0xFFFFu) * (1.0 / 65536.0);
+    return float(cellBits(c) & 0xFFFFu) * (1.0 / 65536.0);
 }
-float noiseLow(vec2 p) {
-    ivec2 c = ivec2(floor(p));
-    vec2 u = fract(p);
-    u *= u * (3.0 - 2.0 * u);
-    float upper = mix(hashLow(c), hashLow(c + ivec2(1, 0)), u.x);
-    return mix(upper, mix(hashLow(c + ivec2(0, 1)), hashLow(c + ivec2(1, 1)), u.x), u.y);
-}
-
-// Two value noises in 0…1 on noiseLow's lattice, both from one hash per lattice point (16 bits
-// each): the caustics' two nets for the price of one.
 vec2 hash2(ivec2 c) {
-    uint h = mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
+    uint h = cellBits(c);
     return vec2(uvec2(h, h >> 16) & 0xFFFFu) * (1.0 / 65536.0);
 }
-vec2 noise2(vec2 p) {
-    ivec2 c = ivec2(floor(p));
-    vec2 u = fract(p);
-    u *= u * (3.0 - 2.0 * u);
-    vec2 upper = mix(hash2(c), hash2(c + ivec2(1, 0)), u.x);
-    return mix(upper, mix(hash2(c + ivec2(0, 1)), hash2(c + ivec2(1, 1)), u.x), u.y);
-}
+#define VALUE_NOISE(V, name, hash) \
+    V name(vec2 p) { \
+        ivec2 c = ivec2(floor(p)); \
+        vec2 u = fract(p); \
+        u *= u * (3.0 - 2.0 * u); \
+        V upper = mix(hash(c), hash(c + ivec2(1, 0)), u.x); \
+        return mix(upper, mix(hash(c + ivec2(0, 1)), hash(c + ivec2(1, 1)), u.x), u.y); \
+    }
+VALUE_NOISE(float, noiseLow, hashLow)
+VALUE_NOISE(vec2, noise2, hash2)
 
 // One octave of value noise standing in for fbm's two where the finer one adds little (the
 // ink's, the paint's and the leaves' edges and the chrome's bands come out smoother): its
