@@ -3211,9 +3211,6 @@ float noise1(float x) {
     float u = x - i;
     return mix(rnd(int(i), 7), rnd(int(i) + 1, 7), u * u * (3.0 - 2.0 * u));
 }
-float fbm(vec2 p) {
-    return 0.65 * noise(p) + 0.35 * noise(p * 2.03 + 17.0);
-}
 // Whole powers by multiplying (pow is a logarithm and an exponential on a software device).
 float pow6(float x) {
     float x2 = x * x;

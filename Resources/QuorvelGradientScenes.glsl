@@ -31,10 +31,10 @@ vec2 hash2(ivec2 c) {
 VALUE_NOISE(float, noiseLow, hashLow)
 VALUE_NOISE(vec2, noise2, hash2)
 
-// One octave of value noise standing in for fbm's two where the finer one adds little (the
-// ink's, the paint's and the leaves' edges and the chrome's bands come out smoother): its
-// spread narrowed to theirs (√(0.65² + 0.35²) of its own), so as much of the picture passes
-// a threshold.
+// One octave of value noise standing in for two (0.65 of one and 0.35 of one at twice its
+// rate) where the finer one adds little (the ink's, the paint's and the leaves' edges and the
+// chrome's bands come out smoother): its spread narrowed to theirs (√(0.65² + 0.35²) of its
+// own), so as much of the picture passes a threshold.
 float fbmSpread(float n) {
     return 0.5 + 0.738 * (n - 0.5);
 }
@@ -198,7 +198,7 @@ vec3 liquidScene() {
         col = col * 0.65 + vFramePal[2];
         over(col, vFramePal[0], 0.5 * max(0.0, 1.0 - ds * vNightSun.z));
         over(col, vFramePal[1], fill(ds - 0.18 * h));
-        // The clouds: one octave of value noise, its spread narrowed to fbm's (the finer octave
+        // The clouds: one octave of value noise, its spread narrowed to two octaves' (the finer
         // is lost at this height); their cover its smooth step from 0.5 to 0.75 in one line.
         float cloud = clamp(2.952 * noise(vec2(P.x * 0.012 - T * 0.03, P.y * 0.06)) - 1.476, 0.0, 1.0);
         cloud *= cloud * (3.0 - 2.0 * cloud);
@@ -565,7 +565,7 @@ vec3 wavesScene() {
     } else if (STYLE == FLIGHT) {
         // The clouds below the horizon (0.38 h), in perspective: 6 / the row's depth below it
         // over the scene's height, the cloud layer's lattice 0.35 of that. One octave of value
-        // noise, its spread narrowed to fbm's (the finer octave is lost at this height), the
+        // noise, its spread narrowed to two octaves' (the finer is lost at this height), the
         // cover its smooth step from 0.45 to 0.75 in one line. Above the horizon the cloud fades
         // to nothing and the depth is held finite, so the rows there need no branch.
         float hz = 0.38 * h;
