@@ -77,11 +77,16 @@ class BarStylesTest : public EngineTest {
         BarEngine::debug() = {};
         EngineTest::TearDown();
     }
-    // Draws the still, compiling its pipeline first when it is not yet.
+    // Draws the still at scale 2, compiling its pipeline first when it is not yet.
     gfx::ImageRef still(const SceneSpec& spec, gfx::Size size, double t = 3, int shape = 0,
                         double dayFraction = 0.5) {
+        return stillAt(spec, size, 2, t, shape, dayFraction);
+    }
+    // The same at any scale, the notch at 0.55 of the width.
+    gfx::ImageRef stillAt(const SceneSpec& spec, gfx::Size size, double scale, double t,
+                          int shape = 0, double dayFraction = 0.5) {
         auto draw = [&] {
-            return engine->renderStill(spec, size, 2, t, 0.55 * size.width, shape, 0,
+            return engine->renderStill(spec, size, scale, t, 0.55 * size.width, shape, 0,
                                        dayFraction);
         };
         if (auto img = draw()) return img;
@@ -466,15 +471,7 @@ TEST_F(BarStylesTest, ThePeaksPiecesCoverTheWholeBar) {
         {{720, 24}, 2, 1, "a pill, along its middle row"},
     };
     for (const Case& c : cases) {
-        auto draw = [&] {
-            return engine->renderStill(specFor(RenderStyle::eqPeaks), c.size, c.scale, 3,
-                                       0.55 * c.size.width, c.shape, 0, 0.5);
-        };
-        auto drawn = draw();
-        if (!drawn) {
-            settle();
-            drawn = draw();
-        }
+        const auto drawn = stillAt(specFor(RenderStyle::eqPeaks), c.size, c.scale, 3, c.shape);
         ASSERT_TRUE(drawn) << c.what;
         EXPECT_EQ(holes(*drawn, c.shape), 0) << c.what;
     }
@@ -609,15 +606,7 @@ TEST_F(BarStylesTest, TheAuroraStarsShineWhereTheirCellsPutThem) {
         for (double scale : {2.0, 1.0, 3.0}) {
             const std::string what = "at scale " + std::to_string(static_cast<int>(scale)) +
                                      (effects.empty() ? "" : " with the glow line");
-            auto draw = [&] {
-                return engine->renderStill(specFor(RenderStyle::aurora3d, effects), {kW, kH},
-                                           scale, kT, 0.55 * kW, 0, 0, 0.5);
-            };
-            auto img = draw();
-            if (!img) {
-                settle();
-                img = draw();
-            }
+            const auto img = stillAt(specFor(RenderStyle::aurora3d, effects), {kW, kH}, scale, kT);
             ASSERT_TRUE(img) << what;
             constexpr int kParts = 4;
             std::array<int, kParts> bright{}, shining{};
@@ -673,15 +662,7 @@ TEST_F(BarStylesTest, TheSynthwavesPiecesDrawTheWholeBarWithItsSunAndLines) {
     };
     constexpr double kT = 3, kNotch = 0.55;
     for (const Case& c : cases) {
-        auto draw = [&] {
-            return engine->renderStill(specFor(RenderStyle::synthwave), c.size, c.scale, kT,
-                                       kNotch * c.size.width, c.shape, 0, 0.5);
-        };
-        auto img = draw();
-        if (!img) {
-            settle();
-            img = draw();
-        }
+        const auto img = stillAt(specFor(RenderStyle::synthwave), c.size, c.scale, kT, c.shape);
         ASSERT_TRUE(img) << c.what;
         EXPECT_EQ(holes(*img, c.shape), 0) << c.what;
         // The scene's frame in points: the pill's stands 5 pt in and 2.5 pt down.
@@ -769,10 +750,7 @@ TEST_F(BarStylesTest, TheShootingStarShowsWhereItFlies) {
 TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
     constexpr double kW = 720, kH = 24, kT = 3;
     const auto draw = [&](const SceneSpec& spec, double scale, double height) {
-        auto img = engine->renderStill(spec, {kW, height}, scale, kT, 0.55 * kW, 0, 0, 0.5);
-        if (img) return img;
-        settle();
-        return engine->renderStill(spec, {kW, height}, scale, kT, 0.55 * kW, 0, 0, 0.5);
+        return stillAt(spec, {kW, height}, scale, kT);
     };
     struct Size {
         double height, scale;
@@ -801,10 +779,7 @@ TEST_F(BarStylesTest, TheCitysColumnsDrawTheWholeSkyline) {
 TEST_F(BarStylesTest, TheForestsPiecesDrawTheWholeBar) {
     constexpr double kW = 720, kH = 24, kT = 3;
     const auto draw = [&](const SceneSpec& spec, double scale, int shape) {
-        auto img = engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, shape, 0, 0.5);
-        if (img) return img;
-        settle();
-        return engine->renderStill(spec, {kW, kH}, scale, kT, 0.55 * kW, shape, 0, 0.5);
+        return stillAt(spec, {kW, kH}, scale, kT, shape);
     };
     for (RenderStyle style :
          {RenderStyle::fireflies, RenderStyle::fogForest, RenderStyle::rainForest}) {
@@ -887,15 +862,7 @@ TEST_F(BarStylesTest, TheJellyfishPiecesDrawTheWholeBar) {
     constexpr double kW = 720, kH = 24, kT = 3;
     for (int shape : {0, 1}) {
         for (double scale : {2.0, 1.0, 3.0}) {
-            auto draw = [&] {
-                return engine->renderStill(specFor(RenderStyle::jellyfish), {kW, kH}, scale, kT,
-                                           0.55 * kW, shape, 0, 0.5);
-            };
-            auto img = draw();
-            if (!img) {
-                settle();
-                img = draw();
-            }
+            const auto img = stillAt(specFor(RenderStyle::jellyfish), {kW, kH}, scale, kT, shape);
             ASSERT_TRUE(img) << "at scale " << scale;
             // The pill's middle: 10 pt in from its ends, its middle row.
             const int y0 = shape == 0 ? 0 : img->height() / 2, y1 = shape == 0 ? img->height() : y0 + 1;
@@ -1051,13 +1018,7 @@ TEST_F(BarStylesTest, ThePondsLilyPadsAndRingsShowWhereTheirCellsSay) {
         double w, scale;
     };
     for (const Case c : {Case{1200, 2}, Case{2400, 1}}) {
-        auto img = engine->renderStill(specFor(RenderStyle::pond), {c.w, kH}, c.scale, kT,
-                                       0.55 * c.w, 0, 0, 0.5);
-        if (!img) {
-            settle();
-            img = engine->renderStill(specFor(RenderStyle::pond), {c.w, kH}, c.scale, kT,
-                                      0.55 * c.w, 0, 0, 0.5);
-        }
+        const auto img = stillAt(specFor(RenderStyle::pond), {c.w, kH}, c.scale, kT);
         ASSERT_TRUE(img) << c.w;
         const std::string what = std::to_string(static_cast<int>(c.w)) + " pt at scale " +
                                  std::to_string(static_cast<int>(c.scale));
