@@ -1325,6 +1325,13 @@ void waveColors() {
     }
 }
 
+// A row of pines' heights from the least to the most, in 256 steps from half a step above the
+// least: the height of byte 0, and a step (see pineCells).
+vec2 forestHeights(float least, float most) {
+    float step = (most - least) * (1.0 / 256.0);
+    return vec2(least + 0.5 * step, step);
+}
+
 // The night styles' values per frame (see vNightSun).
 void nightValues() {
     vec4 frame = sceneFrame();
@@ -1389,6 +1396,11 @@ void nightValues() {
     // end.
     vNightSun.x = fract(t * (0.3 / 6.2831853) + 0.25);
     vNightK.yz = vec2(1.0 / (3.2 * h), 1.0 / (0.3 * w));
+#endif
+#if STYLE == FOG_FOREST || STYLE == RAIN_FOREST
+    // The rows' pines' heights (see pineCells): the back row's 0.55 … 0.9 h, the front row's
+    // 0.4 … 0.85 h, in 256 steps from half a step above the least.
+    vNightSun = vec4(forestHeights(0.55 * h, 0.9 * h), forestHeights(0.4 * h, 0.85 * h));
 #endif
 #if STYLE == RAIN_FOREST
     // The rain's streaks: 150 pt/s through the height and a streak of 6 pt (see forestRain).
@@ -2546,8 +2558,8 @@ void jellyPiece(inout float xPixels, inout vec2 span) {
 // stage hashes no cell. The back row (forestRow(12, h, 0.5 h, 0.9 h, 1, 81)) shows at a pixel
 // the pines of the two cells whose middles are either side of it: piece q is the stretch from
 // the middle of cell b to that of cell b + 1, counted from the one at the target's left edge,
-// and carries those two. It meets at most two cells of the front row (pineCells(25, h + 1,
-// 0.35 h, 0.85 h, 0.65, 84)) and of the fireflies (one a 28 pt cell, each within its own), and
+// and carries those two. It meets at most two cells of the front row (pineCells' pines in 25 pt
+// cells on h + 1, 0.35 … 0.85 h tall, 65 % kept, seed 84) and of the fireflies (one a 28 pt cell, each within its own), and
 // carries both of each. Its edges are moved to the nearest whole 4 × 4 block, by a pixel or
 // two: the back row's pines reach no nearer than 0.2 pitch (2.4 pt) to the next stretch (each
 // stands within 0.2 … 0.8 of its cell and reaches at most 0.374 · 1.32 = 0.494 pitch each
@@ -3467,20 +3479,18 @@ float forestRow(float pitch, float ground, float hMin, float hMax, float keep, i
 
 // A row of pines, one to a cell and kept within it (its middle within 0.09 pitch of the
 // cell's, its widest tier at most 0.374 · 0.9 · 1.2 = 0.404 pitch each side of it): coverage
-// at P from the pixel's own cell alone, half the price of forestRow, for rows whose gaps (a
-// pine left out now and then) hide the even spacing. The bytes of the cell's hash give where
-// it stands, how tall and how wide it is and whether it is kept.
-float pineCells(float pitch, float ground, float hMin, float hMax, float keep, int seed) {
-    float u = P.x * (1.0 / pitch);
-    float c = floor(u);
+// at P from the pixel's own cell alone, half the price of two cells a pixel. The bytes of the
+// cell's hash give where it stands, how tall (th.x + th.y · byte: worked out once a frame, see
+// forestHeights) and how wide it is, and whether it is kept (its top byte under `kept`).
+float pineCells(float pitch, float ground, vec2 th, uint kept, int seed) {
+    float c = floor(P.x * (1.0 / pitch));
     uint k = mixBits(uint(int(c)) * 0x9E3779B1u + uint(seed) * 0x85EBCA77u);
     vec3 hb = vec3(uvec3(k, k >> 8, k >> 16) & 0xFFu);
-    float dh = (hMax - hMin) * (1.0 / 256.0);
-    float th = hMin + 0.5 * dh + dh * hb.y;
-    float bw = min(pitch * 0.9, th) * (0.8007813 + 0.0015625 * hb.z);
-    float d = pine((c + 0.41 + 0.18 / 256.0 * hb.x) * pitch, P.y - ground, 1.0 / th, bw);
-    if (keep < 1.0) d += float(k >> 24) > keep * 256.0 - 0.5 ? 1e4 : 0.0;
-    return fill(d);
+    float tall = th.x + th.y * hb.y;
+    float bw = min(pitch * 0.9, tall) * (0.8007813 + 0.0015625 * hb.z);
+    float d = pine((c + 0.41 + 0.18 / 256.0 * hb.x) * pitch, P.y - ground, 1.0 / tall, bw);
+    // A pine left out is moved far off (a row of 256 keeps every pine).
+    return fill(kept < 256u && k >= kept << 24 ? 1e4 : d);
 }
 
 // A ridge line 0…1 from value noise, for mountains and hills.

@@ -142,9 +142,10 @@ vec3 starfieldScene() {
         moonDisc(col, mc, 0.36 * h, dist);
         over(col, vec3(0.9, 0.95, 1.0), 0.18 * max(0.0, 1.0 - dist * (0.5 * vNightK.x)));
     } else if (STYLE == FOG_FOREST || STYLE == RAIN_FOREST) {
-        // The rows' and the fog's colours are mixed once a frame (see frameColors); the
-        // covers are within 0…1 already.
-        float back = forestRow(11.0, h + 1.0, 0.55 * h, 0.9 * h, 1.0, 81);
+        // The rows' and the fog's colours are mixed once a frame (see frameColors), their
+        // pines' heights worked out (see nightValues); the covers are within 0…1 already. The
+        // back row keeps every pine of its 11 pt cells, the front row 65 % of its 19 pt cells'.
+        float back = pineCells(11.0, h + 1.0, vNightSun.xy, 256u, 81);
         col = mix(col, vFramePal[0], back);
         if (STYLE == FOG_FOREST) {
             vec2 fp = vec2(P.x * 0.018 - T * 0.06, P.y * 0.15);
@@ -153,7 +154,7 @@ vec3 starfieldScene() {
             float thick = 0.3 + 0.5 * P.y * vNightK.x;
             col = mix(col, vFramePal[1], smoothstep(6.5, 14.0, fog) * thick);
         }
-        float front = pineCells(19.0, h + 1.0, 0.4 * h, 0.85 * h, 0.65, 84);
+        float front = pineCells(19.0, h + 1.0, vNightSun.zw, 166u, 84);
         col = mix(col, vFramePal[2], front);
         if (STYLE == RAIN_FOREST) {
             col *= 0.85;

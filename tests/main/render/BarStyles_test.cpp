@@ -827,7 +827,7 @@ struct ForestRow {
 // it, 3 pt below its apex darker on its middle than 3 pt either side, all along a wide bar.
 TEST_F(BarStylesTest, TheForestsPinesStandWhereTheirCellsPutThem) {
     constexpr double kW = 2400, kH = 24;
-    const ForestRow back{11, 0.2 + 0.6 / 512, 0.6 / 256, 0.55, 0.9, 1, 81};
+    const ForestRow back{11, 0.41, 0.18 / 256, 0.55, 0.9, 1, 81};
     const ForestRow front{19, 0.41, 0.18 / 256, 0.4, 0.85, 0.65, 84};
     for (RenderStyle style : {RenderStyle::fogForest, RenderStyle::rainForest}) {
         SceneSpec spec = specFor(style);
