@@ -234,12 +234,14 @@ layout(std140) uniform BarUniforms {
 #define PAL_COLUMNS (STYLE == RIBBON || STYLE == LAVA_LAMP || STYLE == COMET)
 // The scenes whose colour is within 0…1 as they leave it: palette colours blended, or
 // clamped by the scene itself (the aurora's ground brightens down to its colour at the
-// scene's bottom edge, and a capsule's edge lies a little beyond it).
+// scene's bottom edge, and a capsule's edge lies a little beyond it; so do the waves' washes,
+// beyond the top and the bottom).
 #define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
+    ((STYLE == WAVES || STYLE == PAPER_WAVES) && !HAS(L_CAPSULE)) || \
     STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)))
 // The scenes whose colour may pass 1 but never goes below 0: palette colours brightened, or
 // lights laid on over them (the plain city styles).
-#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == CITY || STYLE == NIGHT_CITY || \
+#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == RIBBON || STYLE == CITY || STYLE == NIGHT_CITY || \
     STYLE == RAIN_CITY)
 // The valley's two hill lines, value noise along the bar, taken from the column strips too
 // (see valleyStrip).
@@ -963,7 +965,7 @@ void auroraColumn(vec2 span) {
     auroraRays(x, frame.w * px, t);
 }
 
-#if STYLE == EQ_PULSE || STYLE == ALBUM_GLOW
+#if STYLE == EQ_PULSE || STYLE == ALBUM_GLOW || STYLE == EQ_MIRROR
 float energyNow();
 float beatPulseNow();
 #endif
@@ -984,8 +986,14 @@ void gradientFrame() {
     vGradientK = vec4((14.4 - 0.4 * h) / 28.8, (14.4 - h) / 28.8, h - 2.5, 0.0);
 #endif
 #if STYLE == RIBBON
-    // The phases of the ribbons' twists.
-    vGradientK = fract(-0.05 * t + vec4(0.0, 0.2, 0.4, 0.0));
+    // The phases of the ribbons' twists; 0.9 device pixels a point (see flowScene).
+    vGradientK = vec4(fract(-0.05 * t + vec3(0.0, 0.2, 0.4)), 0.9 * max(U_RES.z, 0.0001));
+#endif
+#if STYLE == EQ_MIRROR
+    // The bars' half heights (see flowScene): 0.46 h (0.15 + 0.85 e) (1 + 0.3 e · beat), 0.35
+    // of it and 0.65 of it times the wave; the bars' middle row.
+    float e = energyNow(), reach = 0.46 * h * (0.15 + 0.85 * e) * (1.0 + 0.3 * beatPulseNow() * e);
+    vGradientK = vec4(0.35 * reach, 0.65 * reach, 0.5 * h, 0.0);
 #endif
 #if STYLE == EQ_SILK
     // The phases of the folds' waves now.
@@ -1023,6 +1031,18 @@ void gradientFrame() {
     vec2 root = pow(breath * vec2(1.0, 0.6), vec2(1.0 / 64.0));
     vGradientK = vec4(root.x * (1.0 - h * hk / 0.22), root.y, root.x * hk / 0.22,
                       -root.y * hk / 0.15);
+#endif
+#if STYLE == WAVES || STYLE == PAPER_WAVES
+    // The plain and the paper waves (see layeredWaves): the wash as c0 plus a step per point
+    // down; the lines in device pixels; the crests' strengths times their widths, 0.5 + 0.5
+    // pixels a side; a quarter of 1 / the paper's shadow's reach, 3 pt, in device pixels.
+    float px = max(U_RES.z, 0.0001);
+    vWaveWash = (vWaveWash - vPick[0]) * vWaveInvH;
+    vWaveA *= px;
+    vWaveB *= px;
+    vWaveC *= px;
+    vWaveD *= px;
+    vGradientK = vec4(vec3(0.18, 0.26, 0.34) * (0.5 + 0.5 * px), 0.25 / (3.0 * px));
 #endif
 #if STYLE == LEAF_SHADOWS
     // The leaves' sway now.
@@ -1260,6 +1280,11 @@ void columnColors(float xPixels, vec2 span) {
     vFlowLine0 *= 0.55;
     vFlowLine1 *= 0.55;
 #endif
+#endif
+#if STYLE == EQ_MIRROR && !HAS(L_LINE)
+    // The flow strip under the mirrored bars at 0.45 of its light (see flowScene).
+    vFlowLine0 *= 0.45;
+    vFlowLine1 *= 0.45;
 #endif
 }
 

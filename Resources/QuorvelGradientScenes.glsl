@@ -312,22 +312,25 @@ vec3 flowScene() {
         vec3 middle = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
         for (int k = 0; k < 3; ++k) {
             float y = middle[k], twist = wave(P.x * 0.006 + vGradientK[k]);
-            float width = 1.0 + 3.5 * abs(twist);
-            // (the cover is within 0…1 already)
-            float a = fill(abs(P.y - y) - width);
-            col = mix(col, (vRibbonLine0[k] + vRibbonLine1[k] * P.x) * (0.7 + 0.45 * twist), a * 0.9);
+            // 0.9 fill(|P.y − y| − width), the width 1 + 3.5 |twist|, in one clamp: 0.9 AAI
+            // (1 + 3.5 |twist| − |P.y − y|) + 0.45 (0.9 AAI is vGradientK.w).
+            float a = clamp((1.0 + 3.5 * abs(twist) - abs(P.y - y)) * vGradientK.w + 0.45, 0.0, 0.9);
+            col = mix(col, (vRibbonLine0[k] + vRibbonLine1[k] * P.x) * (0.7 + 0.45 * twist), a);
         }
 #endif
     } else if (STYLE == EQ_MIRROR) {
-        col *= 0.45;
-        float pitch = 6.0;
-        int i = int(floor(P.x / pitch));
-        float e = energy();
-        float lvl = (0.15 + 0.85 * e) * (0.35 + 0.65 * abs(wave(rnd(i, 3) + T * (0.4 + 0.5 * rnd(i, 4)))));
-        lvl *= 1.0 + 0.3 * beatPulse() * e;
-        float half1 = 0.46 * h * lvl;
-        float bar = fill(max(abs(P.y - 0.5 * h) - half1, abs(fract(P.x / pitch) - 0.5) * pitch - 2.0));
-        over(col, vFlow * 1.3 + 0.1, bar);
+#if STYLE == EQ_MIRROR
+        // (the flow strip at 0.45 of its light: see columnColors) The bars, one in each 6 pt
+        // cell, 2 pt from its sides, reach half1 up and down from the middle: 0.46 h times the
+        // level, (0.15 + 0.85 e) (1 + 0.3 e · beat) (0.35 + 0.65 |wave|) with the music's parts
+        // worked out once a frame (see gradientFrame), the wave's phase and rate the cell's.
+        float q = P.x * (1.0 / 6.0), cell = floor(q);
+        int i = int(cell);
+        float half1 = vGradientK.x + vGradientK.y * abs(wave(rnd(i, 3) + T * (0.4 + 0.5 * rnd(i, 4))));
+        float bar = clamp(0.5 - max(abs(P.y - vGradientK.z) - half1, abs(q - cell - 0.5) * 6.0 - 2.0) * AAI, 0.0, 1.0);
+        // Laid over the strip at 1.3 of its light (1.3 / 0.45 of the dimmed one) plus 0.1.
+        col += (col * (1.3 / 0.45 - 1.0) + 0.1) * bar;
+#endif
     } else if (STYLE == EQ_PULSE) {
         // The music's numbers are worked out once a frame (see gradientFrame).
         vec2 q = P - vec2(U_NOTCH.w, 0.5 * h);
@@ -416,8 +419,54 @@ float gridLineOnScreen(float coord, float halfWidth, float fw, float invFw) {
     return mix(t * t * (3.0 - 2.0 * t), min(2.0 * halfWidth, 1.0), smoothstep(0.15, 0.4, fw));
 }
 
+#if STYLE == WAVES || STYLE == PAPER_WAVES
+// The plain and the paper waves, with their numbers worked out once a frame (see
+// gradientFrame): the wash as c0 plus a step per point down, the lines' cubics in device
+// pixels, each crest's alpha as its strength times its width, and a quarter of 1 / the
+// paper's shadow's reach (3 pt) in device pixels. A crest shows crest · clamp(0.5 + 0.5 AAI
+// − |d|, 0, 1), d the device pixels below its line, here clamp(crest (0.5 + 0.5 AAI) −
+// crest |d|, 0, crest); a fill a · clamp(0.5 + d, 0, 1) as clamp(a d + 0.5 a, 0, a).
+vec3 layeredWaves() {
+    float s = vWaveS.x + vWaveS.y * P.x, row = P.y * AAI;
+    // From the front line back, as in wavesScene: R is what the layers in front leave of
+    // those behind, each layer's crest white and its fill its colour.
+    float R = 1.0, white = 0.0;
+    vec3 acc = vec3(0.0);
+    for (int i = 2; i >= 0; --i) {
+        float d = row - (vWaveA[i] + s * (vWaveB[i] + s * (vWaveC[i] + s * vWaveD[i])));
+        float across = abs(d), crest = 0.18 + 0.08 * float(i);
+        float shown = clamp(vGradientK[i] - crest * across, 0.0, crest) * R;
+        R -= shown;
+        white += shown;
+#if STYLE == PAPER_WAVES
+        // The paper's layers are opaque; each shades what lies under it within 3 pt above
+        // its line, by a quarter at the line, rising straight from nothing 3 pt above (below
+        // the line the layer covers all there is to shade, but for the line's own antialiased
+        // pixel).
+        shown = clamp(d + 0.5, 0.0, 1.0) * R;
+        R -= shown;
+        acc += vWaveColor[i] * shown;
+        R -= R * max(0.25 - across * vGradientK.w, 0.0);
+#else
+        float a = 0.55 + 0.15 * float(i);
+        shown = clamp(a * d + 0.5 * a, 0.0, a) * R;
+        R -= shown;
+        acc += vWaveColor[i] * shown;
+#endif
+    }
+    vec3 col = acc + white + (vPick[0] + P.y * vWaveWash) * R;
+#if STYLE == PAPER_WAVES
+    col *= 0.94 + 0.06 * rnd2(ivec2(P * 2.0));
+#endif
+    return col;
+}
+#endif
+
 // Waves: three translucent wave layers over a vertical wash, and the styles built on them.
 vec3 wavesScene() {
+#if STYLE == WAVES || STYLE == PAPER_WAVES
+    return layeredWaves();
+#endif
     float h = S.y;
     float v = P.y * vWaveInvH;  // 0 at the top, 1 at the bottom
     vec3 col = mix(pick(0), vWaveWash, v);
