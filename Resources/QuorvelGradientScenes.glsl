@@ -40,8 +40,9 @@ float noiseColumns(vec2 p) {
     u *= u * (3.0 - 2.0 * u);
     uint x = uint(int(c.x)) * 0x8da6b343u;
     uint h0 = mixBits(x), h1 = mixBits(x + 0x8da6b343u);
-    int row = int(c.y), s0 = (row & 3) * 8, s1 = ((row + 1) & 3) * 8;
-    vec4 v = vec4((uvec4(h0, h1, h0, h1) >> uvec4(s0, s0, s1, s1)) & 255u);
+    int s0 = (int(c.y) * 8) & 24, s1 = (s0 + 8) & 24;
+    // (through int: a software device converts a uint to a float the long way)
+    vec4 v = vec4(ivec4((uvec4(h0, h1, h0, h1) >> uvec4(s0, s0, s1, s1)) & 255u));
     vec2 r = mix(v.xz, v.yw, u.x);
     return mix(r.x, r.y, u.y) * (1.0 / 255.0);
 }
@@ -88,7 +89,13 @@ vec3 liquidScene() {
     // paperBendStrip); the paint drifts slowly over it.
     uv.y += vPaperBend.x + vPaperBend.y * P.x;
 #endif
+#if STYLE == ABS_INK
+    // The ink's paper is the mesh's middle row alone, at 30 % (see meshScaled): its tint
+    // changes along the bar only, and the pixel spares the blend between the rows.
+    vec3 col = vMeshMidLine0 + vMeshMidLine1 * P.x;
+#else
     vec3 col = mesh(uv);
+#endif
     float h = S.y;
 
     if (STYLE == VIVID || STYLE == ABS_MESH) {
@@ -186,8 +193,8 @@ vec3 liquidScene() {
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
         // The ink from one noise, its smooth step from 0.45 to 0.6 of fbmSpread's taken over
-        // the noise itself, at 0.85; the paper's tint (the mesh at 30 %, see meshScaled) lies
-        // unbent under it, the ink's colour is the frame's (see frameColors).
+        // the noise itself, at 0.85, over the paper; the ink's colour is the frame's (see
+        // frameColors).
         float n = noiseColumns(P * 0.035 + vec2(T * 0.04, 0.0));
         float ink = clamp((n - 0.43225) * (1.0 / (0.63550 - 0.43225)), 0.0, 1.0);
         ink *= ink * (2.55 - 1.7 * ink);
