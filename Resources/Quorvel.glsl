@@ -238,11 +238,12 @@ layout(std140) uniform BarUniforms {
 // beyond the top and the bottom).
 #define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
     ((STYLE == WAVES || STYLE == PAPER_WAVES) && !HAS(L_CAPSULE)) || \
-    STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)))
+    STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)) || \
+    STYLE == ABS_PRISM || STYLE == ABS_INK || STYLE == WATERCOLOR)
 // The scenes whose colour may pass 1 but never goes below 0: palette colours brightened, or
 // lights laid on over them (the plain city styles).
-#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == RIBBON || STYLE == CITY || STYLE == NIGHT_CITY || \
-    STYLE == RAIN_CITY)
+#define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == RIBBON || STYLE == CITY || \
+    STYLE == NIGHT_CITY || STYLE == RAIN_CITY || STYLE == ABS_GLASS || STYLE == ABS_PEARL)
 // The valley's two hill lines, value noise along the bar, taken from the column strips too
 // (see valleyStrip).
 #define HILL_COLUMNS (STYLE == TOD_VALLEY)
@@ -891,7 +892,7 @@ void meshColumn(float xPixels, vec2 span, float t) {
 }
 
 #if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE || \
-    STYLE == HOLO
+    STYLE == HOLO || STYLE == ABS_INK || STYLE == ABS_PEARL
 // The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
 // rows and columns as between them, so it is done to the strip's lines here.
 void meshScaled(float k, vec3 add) {
@@ -1055,6 +1056,17 @@ void gradientFrame() {
 #if STYLE == HOLO
     // The sheen's phase, 2 uv.x + 0.6 uv.y + 0.05 t, as a plane over P.
     vGradientK = vec4(2.0 / max(sceneFrame().z, 1.0), 0.6 / max(h, 1.0), fract(0.05 * t), 0.0);
+#endif
+#if STYLE == ABS_PRISM
+    // The prism's phase, 2.5 (P.x − 0.8 P.y) / w + 0.03 t, as a plane over P; its part of t
+    // taken modulo 10 (the bands repeat every 1, the beam every 10 / 7).
+    float pw = 2.5 / max(sceneFrame().z, 1.0);
+    vGradientK = vec4(pw, -0.8 * pw, 10.0 * fract(0.003 * t), 0.0);
+#endif
+#if STYLE == ABS_PEARL
+    // The sheen's phase, 1.5 uv.x − 0.5 uv.y + 0.02 t, as a plane over P; the noise's drift.
+    vGradientK = vec4(1.5 / max(sceneFrame().z, 1.0), -0.5 / max(h, 1.0), fract(0.02 * t),
+                      0.05 * t);
 #endif
 #if STYLE == BLINDS
     // The slats' phase, (P.x · 0.45 + P.y) / 7 + 0.01 t, as a plane over P.
@@ -1293,6 +1305,7 @@ void frameColors() {
     float t = U_TIME.x;
     for (int k = 0; k < 3; ++k) vFramePal[k] = vec3(0.0);
     if (STYLE == ROOM) vFramePal[0] = pal(0.5 + 0.02 * t);
+    if (STYLE == ABS_INK) vFramePal[0] = 0.6 * vPick[0];  // the ink
     // absFlow's lines of light, brightened.
     if (STYLE == ABS_FLOW)
         for (int k = 0; k < 3; ++k) vFramePal[k] = pal(0.3 * float(k) + 0.02 * t) + 0.3;
@@ -2854,6 +2867,10 @@ void bar_vertex() {
     meshScaled(0.25, vec3(0.75));  // the paper, three quarters white
 #elif STYLE == HOLO
     meshScaled(0.6, vec3(0.0));  // under the sheen's 0.4
+#elif STYLE == ABS_INK
+    meshScaled(0.3, vec3(0.672, 0.658, 0.63));  // the paper: 70 % of the way to its white
+#elif STYLE == ABS_PEARL
+    meshScaled(0.55, vec3(0.45));  // the pearl's white, 45 % of the way
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);

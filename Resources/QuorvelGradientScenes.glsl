@@ -31,6 +31,23 @@ vec2 hash2(ivec2 c) {
 VALUE_NOISE(float, noiseLow, hashLow)
 VALUE_NOISE(vec2, noise2, hash2)
 
+#if STYLE == WATERCOLOR || STYLE == ABS_GLASS || STYLE == ABS_INK || STYLE == ABS_PEARL
+// Value noise in 0…1 from one hash per lattice column, half noiseLow's hashing: its bytes are
+// the lattice's rows, which so repeat every four (further than these styles' noise reaches
+// across the bar's height at once; as it drifts, so do the columns).
+float noiseColumns(vec2 p) {
+    vec2 c = floor(p), u = p - c;
+    u *= u * (3.0 - 2.0 * u);
+    uint x = uint(int(c.x)) * 0x8da6b343u;
+    uint h0 = mixBits(x), h1 = mixBits(x + 0x8da6b343u);
+    int s0 = (int(c.y) * 8) & 24, s1 = (s0 + 8) & 24;
+    // (through int: a software device converts a uint to a float the long way)
+    vec4 v = vec4(ivec4((uvec4(h0, h1, h0, h1) >> uvec4(s0, s0, s1, s1)) & 255u));
+    vec2 r = mix(v.xz, v.yw, u.x);
+    return mix(r.x, r.y, u.y) * (1.0 / 255.0);
+}
+#endif
+
 // One octave of value noise standing in for two (0.65 of one and 0.35 of one at twice its
 // rate) where the finer one adds little (the ink's, the paint's and the leaves' edges and the
 // chrome's bands come out smoother): its spread narrowed to theirs (√(0.65² + 0.35²) of its
@@ -57,8 +74,8 @@ vec3 liquidScene() {
 #if STYLE == ABS_GLASS
     // The glass's bend and, where it runs high, its highlight, from one noise. The bend is up
     // and down only: the mesh is taken from the column strips.
-    float glass = noiseLow(P * vec2(0.02, 0.08) + T * 0.1);
-    uv.y += (glass - 0.5) * 0.5;
+    float glass = noiseColumns(P * vec2(0.02, 0.08) + T * 0.1);
+    uv.y += glass * 0.5 - 0.25;
 #endif
     // The flutes, 9 pt wide: where the pixel lies across its flute (0…1), and the bend down
     // towards its sides (the mesh is taken along its column, so the bend is up and down only).
@@ -72,7 +89,13 @@ vec3 liquidScene() {
     // paperBendStrip); the paint drifts slowly over it.
     uv.y += vPaperBend.x + vPaperBend.y * P.x;
 #endif
+#if STYLE == ABS_INK
+    // The ink's paper is the mesh's middle row alone, at 30 % (see meshScaled): its tint
+    // changes along the bar only, and the pixel spares the blend between the rows.
+    vec3 col = vMeshMidLine0 + vMeshMidLine1 * P.x;
+#else
     vec3 col = mesh(uv);
+#endif
     float h = S.y;
 
     if (STYLE == VIVID || STYLE == ABS_MESH) {
@@ -152,7 +175,8 @@ vec3 liquidScene() {
         col = col * (0.6 + 0.55 * light) + vec3(0.12, 0.09, 0.04) * light;
     } else if (STYLE == ABS_GLASS) {
 #if STYLE == ABS_GLASS
-        col += 0.35 * smoothstep(0.62, 0.7, glass);
+        float shine = clamp((glass - 0.62) * (1.0 / 0.08), 0.0, 1.0);
+        col += shine * shine * (1.05 - 0.7 * shine);  // 0.35 of the smooth step
 #endif
     } else if (STYLE == ABS_FLOW) {
         col *= 0.7;
@@ -168,29 +192,45 @@ vec3 liquidScene() {
         for (int k = 0; k < 3; ++k) col += glowing[k] * vFramePal[k] * (1.0 - col);
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
-        // The ink from one noise; the paper's tint (the mesh at 30 %) lies unbent under it.
-        float ink = smoothstep(0.45, 0.6, fbmSpread(noiseLow(P * 0.035 + vec2(T * 0.04, 0.0))));
-        vec3 paper = mix(col, vec3(0.96, 0.94, 0.9), 0.7);
-        col = mix(paper, pick(0) * 0.6, ink * 0.85);
+        // The ink from one noise, its smooth step from 0.45 to 0.6 of fbmSpread's taken over
+        // the noise itself, at 0.85, over the paper; the ink's colour is the frame's (see
+        // frameColors).
+        float n = noiseColumns(P * 0.035 + vec2(T * 0.04, 0.0));
+        float ink = clamp((n - 0.43225) * (1.0 / (0.63550 - 0.43225)), 0.0, 1.0);
+        ink *= ink * (2.55 - 1.7 * ink);
+        col += (vFramePal[0] - col) * ink;
 #endif
     } else if (STYLE == ABS_PEARL) {
-        col = mix(col, vec3(1.0), 0.45);
+#if STYLE == ABS_PEARL
+        // (the mesh 45 % of the way to white: see meshScaled)
         // The sheen's shift and its highlights from one noise (the highlights where it shifts
-        // the sheen most).
-        float n = noiseLow(P * vec2(0.015, 0.05) + T * 0.05);
-        float iri = uv.x * 1.5 - uv.y * 0.5 + 0.3 * n + T * 0.02;
-        // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² over t's distance from the nearest
-        // whole number (within 0.06).
-        vec3 t = fract(iri + vec3(0.5, 0.83, 1.17)) - 0.5, b = 1.0 - 4.0 * t * t;
-        col += 0.12 * b * b;
-        col += 0.25 * smoothstep(0.6, 0.9, n);
+        // the sheen most); its phase and the noise's drift are the frame's (see gradientFrame).
+        float n = noiseColumns(P * vec2(0.015, 0.05) + vGradientK.w);
+        float iri = vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z + 0.3 * n;
+        // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² over t, iri + phase − 1/2 less its
+        // nearest whole number (within 0.06); 0.12 of it as √0.12 of 1 − 4 t², squared.
+        vec3 t = iri + vec3(0.0, 0.33, 0.67);
+        t -= round(t);
+        vec3 b = 0.34641 - 1.38564 * t * t;
+        float shine = clamp((n - 0.6) * (1.0 / 0.3), 0.0, 1.0);
+        col += b * b + shine * shine * (0.75 - 0.5 * shine);  // 0.25 of the smooth step
+#endif
     } else if (STYLE == ABS_PRISM) {
-        float k = (P.x - 0.8 * P.y) * (2.5 * vLiquidInvS.x) + T * 0.03;
-        // 0.5 + 0.5 cos(2π (k + phase)) per channel, as absPearl's sheen: (1 − 4 t²)² over t's
-        // distance from the nearest whole number.
-        vec3 t = fract(k + vec3(0.5, 0.83, 1.17)) - 0.5, b = 1.0 - 4.0 * t * t;
-        float beam = smoothstep(0.3, 0.5, wave(k * 0.7));
-        col += (0.45 * beam) * (b * b) * (1.0 - col);
+        // The phase along the bands (see gradientFrame).
+        float k = vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z;
+        // 0.5 + 0.5 cos(2π (k + phase)) per channel, as absPearl's sheen: (1 − 4 t²)² over t,
+        // k + phase − 1/2 less its nearest whole number.
+        vec3 t = k + vec3(0.0, 0.33, 0.67);
+        t -= round(t);
+        vec3 b = 1.0 - 4.0 * t * t;
+        // The beam, smoothstep(0.3, 0.5, wave(0.7 k)), as the smooth step over the way a from
+        // the wave's crest (wave = 1 − 2 a² (3 − 2 a)) between where it passes 0.5 and 0.3:
+        // the cubic is all but straight there (within 0.01).
+        float a = abs(2.0 * fract(0.7 * k) - 1.0);
+        float beam = clamp((0.3988 - a) * (1.0 / (0.3988 - 0.3264)), 0.0, 1.0);
+        beam *= beam * (1.35 - 0.9 * beam);  // 0.45 of the smooth step
+        vec3 lit = beam * (b * b);
+        col += lit - lit * col;
     } else if (STYLE == LIVE_SKY) {
         // The sun's place and its glow's reach are worked out once a frame (see nightValues),
         // and so are its colours and the sky's share of the scene (see bar_vertex).
@@ -286,11 +326,16 @@ vec3 liquidScene() {
         col *= 1.0 + leaf * (vec3(-0.53, -0.48, -0.33) + leaf * vec3(0.057, 0.038, -0.019));
     } else if (STYLE == WATERCOLOR) {
 #if STYLE == WATERCOLOR
-        float n = fbmSpread(noiseLow(P * 0.04 + 3.0 + T * 0.05));
-        float pigment = smoothstep(0.3, 0.55, n);
-        float edge = smoothstep(0.03, 0.0, abs(n - 0.42));
-        vec3 paper = vec3(0.97, 0.95, 0.9) * (0.96 + 0.04 * rnd2(ivec2(P * 2.0)));
-        col = mix(paper, col * (1.0 - 0.25 * edge), 0.35 + 0.6 * pigment);
+        // The pigment, smoothstep(0.3, 0.55, fbmSpread(n)), and its darker edge where
+        // fbmSpread(n) is within 0.03 of 0.42, both taken over the noise itself.
+        float n = noiseColumns(P * 0.04 + 3.0 + T * 0.05);
+        float pigment = clamp((n - 0.22900) * (1.0 / (0.56775 - 0.22900)), 0.0, 1.0);
+        float edge = clamp(1.0 - abs(n - 0.39160) * (1.0 / 0.04065), 0.0, 1.0);
+        edge *= edge * (0.75 - 0.5 * edge);  // 0.25 of the smooth step
+        // The paint covers 0.35 + 0.6 of the pigment's smooth step; the paper, grained, the rest.
+        float cover = 0.35 + pigment * pigment * (1.8 - 1.2 * pigment);
+        float paper = (0.96 + 0.04 * rnd2(ivec2(P * 2.0))) * (1.0 - cover);
+        col = col * (cover - cover * edge) + vec3(0.97, 0.95, 0.9) * paper;
 #endif
     } else if (STYLE == FLUTED_GLASS) {
         col *= 0.88 + 0.22 * smoothstep(0.0, 0.35, flute) * smoothstep(1.0, 0.6, flute);

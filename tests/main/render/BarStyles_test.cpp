@@ -1375,5 +1375,55 @@ TEST_F(BarStylesTest, TheLineShapeIsTheSameLineWhicheverStyleItShows) {
     }
 }
 
+// Under a palette of one colour the prism's mesh is that colour everywhere, so its picture is
+// its bands' and its beam's alone, whose phase runs along 2.5 (x − 0.8 y) / w: the bands lean
+// back, each pixel the same as the one 16 pt to its right and 20 pt below it, and they change
+// along the bar.
+TEST_F(BarStylesTest, ThePrismsBandsLeanBackEightTenthsOfAPointAPointUp) {
+    constexpr double kW = 720;
+    SceneSpec spec = specFor(RenderStyle::absPrism);
+    spec.palette = {RGB{0.25, 0.35, 0.5}, RGB{0.25, 0.35, 0.5}, RGB{0.25, 0.35, 0.5}};
+    const auto img = still(spec, {kW, 24}, 3);
+    ASSERT_TRUE(img);
+    constexpr int kTop = 4, kDown = 40, kRight = 32;  // device pixels: 20 pt down, 16 pt right
+    int darkest = 255, lightest = 0;
+    for (int x = 8; x + kRight < img->width() - 8; x += 7) {
+        const auto p = img->pixel(x, kTop), q = img->pixel(x + kRight, kTop + kDown);
+        EXPECT_NEAR(p.r, q.r, 2) << "at " << x / 2.0 << " pt";
+        EXPECT_NEAR(p.g, q.g, 2) << "at " << x / 2.0 << " pt";
+        EXPECT_NEAR(p.b, q.b, 2) << "at " << x / 2.0 << " pt";
+        darkest = std::min(darkest, luma(p));
+        lightest = std::max(lightest, luma(p));
+    }
+    EXPECT_GT(lightest - darkest, 40) << "the bands and the beam do not show";
+}
+
+// Under a palette of one colour c the ink's paper is c 70 % of the way to its white, the
+// ink 0.6 c laid over it at 0.85 where it is thickest; both show along a wide bar.
+TEST_F(BarStylesTest, TheInkLiesOnPaperTintedByThePalette) {
+    const RGB c{0.2, 0.5, 0.8};
+    SceneSpec spec = specFor(RenderStyle::absInk);
+    spec.palette = {c, c, c};
+    const auto img = still(spec, {1440, 24}, 3);
+    ASSERT_TRUE(img);
+    const double white[] = {0.96, 0.94, 0.9}, colour[] = {c.r, c.g, c.b};
+    int lightest[3] = {0, 0, 0}, darkest[3] = {255, 255, 255};
+    for (int y = 0; y < img->height(); y += 3)
+        for (int x = 0; x < img->width(); x += 3) {
+            const auto p = img->pixel(x, y);
+            const int at[] = {p.r, p.g, p.b};
+            for (int k = 0; k < 3; ++k) {
+                lightest[k] = std::max(lightest[k], at[k]);
+                darkest[k] = std::min(darkest[k], at[k]);
+            }
+        }
+    for (int k = 0; k < 3; ++k) {
+        const double paper = 0.3 * colour[k] + 0.7 * white[k];
+        const double ink = paper + (0.6 * colour[k] - paper) * 0.85;
+        EXPECT_NEAR(lightest[k], 255 * paper, 2) << "channel " << k << ": the paper";
+        EXPECT_NEAR(darkest[k], 255 * ink, 2) << "channel " << k << ": the ink";
+    }
+}
+
 }  // namespace
 }  // namespace tessaline::testing
