@@ -360,7 +360,9 @@ vec3 flowScene() {
             // 0.9 fill(|P.y − y| − width), the width 1 + 3.5 |twist|, in one clamp: 0.9 AAI
             // (1 + 3.5 |twist| − |P.y − y|) + 0.45 (0.9 AAI is vGradientK.w).
             float a = clamp((1.0 + 3.5 * abs(twist) - abs(P.y - y)) * vGradientK.w + 0.45, 0.0, 0.9);
-            col = mix(col, (vRibbonLine0[k] + vRibbonLine1[k] * P.x) * (0.7 + 0.45 * twist), a);
+            // Mixed in as what the pixel keeps and the ribbon's colour times its cover and
+            // light: the light, 0.7 + 0.45 twist, is multiplied once instead of a channel each.
+            col = col * (1.0 - a) + (vRibbonLine0[k] + vRibbonLine1[k] * P.x) * (a * (0.7 + 0.45 * twist));
         }
 #endif
     } else if (STYLE == EQ_MIRROR) {
@@ -373,8 +375,9 @@ vec3 flowScene() {
         int i = int(cell);
         float half1 = vGradientK.x + vGradientK.y * abs(wave(rnd(i, 3) + T * (0.4 + 0.5 * rnd(i, 4))));
         float bar = clamp(0.5 - max(abs(P.y - vGradientK.z) - half1, abs(q - cell - 0.5) * 6.0 - 2.0) * AAI, 0.0, 1.0);
-        // Laid over the strip at 1.3 of its light (1.3 / 0.45 of the dimmed one) plus 0.1.
-        col += (col * (1.3 / 0.45 - 1.0) + 0.1) * bar;
+        // Laid over the strip at 1.3 of its light (1.3 / 0.45 of the dimmed one) plus 0.1,
+        // as what the pixel keeps of the dimmed strip and what the bar adds.
+        col = col * (1.0 + (1.3 / 0.45 - 1.0) * bar) + 0.1 * bar;
 #endif
     } else if (STYLE == EQ_PULSE) {
         // The music's numbers are worked out once a frame (see gradientFrame).

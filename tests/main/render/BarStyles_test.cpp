@@ -500,6 +500,28 @@ TEST_F(BarStylesTest, MusicStylesFollowTheBeatLanes) {
     EXPECT_GT(barPixels(1), barPixels(0.1f) + 200);
 }
 
+// The mirrored equaliser's bars reach up and down from the middle row by the music's energy:
+// loud, many reach into the upper quarter of the 48 px scene, lighter there than the dimmed
+// strip; quiet, none comes near it.
+TEST_F(BarStylesTest, TheMirroredBarsReachTheUpperQuarterOnlyWhenTheMusicIsLoud) {
+    auto upperQuarter = [&](float level) {
+        BarEngine::debug().beat = std::array<float, 4>{-1, level, 112, 7};
+        return still(specFor(RenderStyle::eqMirror), {300, 24});
+    };
+    const auto quiet = upperQuarter(0.1f);
+    const auto loud = upperQuarter(1);
+    ASSERT_TRUE(quiet && loud);
+    int lighter = 0, darker = 0;
+    for (int y = 1; y < 12; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const int d = luma(loud->pixel(x, y)) - luma(quiet->pixel(x, y));
+            if (d > 12) ++lighter;
+            if (d < -12) ++darker;
+        }
+    EXPECT_GT(lighter, 300) << "the loud bars reach the upper quarter";
+    EXPECT_EQ(darker, 0) << "the quiet bars do not";
+}
+
 struct EffectCase {
     Effect effect;
     int shape;
@@ -1362,13 +1384,14 @@ TEST_F(BarStylesTest, TheTextVeilCoversTheMenusAndStatusItemsAndFadesTowardsTheM
 }
 
 // The line shape draws the palette's glowing line and nothing of the style's scene: a style
-// that dims or tints the flow strip under its own scene (the ribbons, the AI glow) draws the
-// same line as the flow and the mesh styles, within a level.
+// that dims or tints the flow strip under its own scene (the ribbons, the mirrored equaliser,
+// the AI glow) draws the same line as the flow and the mesh styles, within a level.
 TEST_F(BarStylesTest, TheLineShapeIsTheSameLineWhicheverStyleItShows) {
     constexpr int kLine = 2;
     const auto flow = still(previewSpec(RenderStyle::flow), {300, 24}, 3, kLine);
     ASSERT_TRUE(flow);
-    for (RenderStyle style : {RenderStyle::ribbon, RenderStyle::aiGlow, RenderStyle::liquid}) {
+    for (RenderStyle style : {RenderStyle::ribbon, RenderStyle::eqMirror, RenderStyle::aiGlow,
+                              RenderStyle::liquid}) {
         const auto line = still(previewSpec(style), {300, 24}, 3, kLine);
         ASSERT_TRUE(line) << style.rawValue();
         EXPECT_EQ(differingAtTop(*line, *flow, line->height()), 0) << style.rawValue();
