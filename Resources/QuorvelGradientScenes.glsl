@@ -172,11 +172,12 @@ vec3 liquidScene() {
         // a fraction of the price.
         vec3 glowing = max(1.0 - abs(P.y - y) * (vec3(0.6, 0.5, 0.4) / 16.0), 0.0);
         for (int i = 0; i < 4; ++i) glowing *= glowing;
-        // Laid on together as screen lays on one light (the glow is within 0…1 already; the
-        // colours brightened once a frame, see frameColors): where two lines' glows meet, a
-        // little brighter than one screened over the other.
-        vec3 light = glowing.x * vFramePal[0] + glowing.y * vFramePal[1] + glowing.z * vFramePal[2];
-        col += light * (1.0 - col);
+        // Each laid on as screen does (the glow is within 0…1 already; the colours brightened
+        // once a frame, see frameColors): what each leaves of the way to white, 1 − glow ·
+        // colour, times what the scene left of it, for one subtraction from white at the end.
+        vec3 left = (1.0 - col) * (1.0 - glowing.x * vFramePal[0]) * (1.0 - glowing.y * vFramePal[1]) *
+                    (1.0 - glowing.z * vFramePal[2]);
+        col = 1.0 - left;
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
         // The ink from one noise; the paper's tint (the mesh at 30 %) lies unbent under it.
