@@ -243,7 +243,16 @@ layout(std140) uniform BarUniforms {
 // The scenes whose colour may pass 1 but never goes below 0: palette colours brightened, or
 // lights laid on over them (the plain city styles).
 #define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == RIBBON || STYLE == CITY || \
-    STYLE == NIGHT_CITY || STYLE == RAIN_CITY || STYLE == ABS_GLASS || STYLE == ABS_PEARL)
+    STYLE == NIGHT_CITY || STYLE == RAIN_CITY || STYLE == ABS_GLASS || STYLE == ABS_PEARL || \
+    STYLE == ABS_FLOW)
+// Gradient styles that keep within those bounds too: retro, a quarter of the mesh and three
+// quarters of a band colour (at most 0.75), grained darker, and halftone, the paper (the mesh
+// three quarters white) or the ink (half a palette colour) or between them, stay within 0…1;
+// absFlow, the mesh at 0.7 screened with its lines of light, never goes below 0 (above).
+#if STYLE == RETRO || STYLE == HALFTONE
+#undef SCENE_IN_RANGE
+#define SCENE_IN_RANGE 1
+#endif
 // The valley's two hill lines, value noise along the bar, taken from the column strips too
 // (see valleyStrip).
 #define HILL_COLUMNS (STYLE == TOD_VALLEY)
@@ -498,8 +507,12 @@ flat out vec2 vPaperBend;
 #endif
 #if STYLE == RETRO
 // The retro bands' colours, one a frame each (the bands are the mesh's rows in fifths, from
-// the one a wave may lift above the top to the one it may drop below the bottom).
-flat out vec3 vRetroBand[7];
+// the one a wave may lift above the top to the one it may drop below the bottom), a byte per
+// channel: per channel the bands' bytes in order, four to a word, the first four bands in [0],
+// the last three in [1] (the last one twice, for a band pushed further down at a capsule's
+// edge). A band's colour is then one pick of a word and a shift per channel, where seven
+// colours took six picks of three channels each.
+flat out uvec3 vRetroBands[2];
 #endif
 #if EQ_QUADS
 // The bar a quad shows (see eqQuad; far away in the strips under the quads): its box's centre
@@ -892,7 +905,7 @@ void meshColumn(float xPixels, vec2 span, float t) {
 }
 
 #if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE || \
-    STYLE == HOLO || STYLE == ABS_INK || STYLE == ABS_PEARL
+    STYLE == HOLO || STYLE == ABS_INK || STYLE == ABS_PEARL || STYLE == ABS_FLOW
 // The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
 // rows and columns as between them, so it is done to the strip's lines here.
 void meshScaled(float k, vec3 add) {
@@ -999,6 +1012,10 @@ void gradientFrame() {
 #if STYLE == EQ_SILK
     // The phases of the folds' waves now.
     vGradientK = vec4(fract(0.15 * t), fract(0.05 * t), 0.0, 0.0);
+#endif
+#if STYLE == SILK
+    // The phases of the fold's waves now, the outer one a quarter on (see liquidScene).
+    vGradientK = vec4(fract(0.07 * t), fract(0.05 * t + 0.25), 0.0, 0.0);
 #endif
 #if STYLE == OCEAN3D
     // The ocean's crests (see wavesScene): the row half a point above the horizon, 0.38 h; the
@@ -2304,7 +2321,8 @@ void lampColumn(vec2 span) {
 #endif
 
 #if STYLE == RETRO
-// The retro bands' number at P, 5 uv.y + 0.25 wave(1.5 uv.x + 0.02 t), as a plane over P for
+// The retro bands' number at P counted from the one above the top, 5 uv.y + 0.25 wave(1.5 uv.x +
+// 0.02 t) + 1, as a plane over P for
 // the strip: the wave is a thousand points long, straight across a strip within a fortieth of
 // a point.
 void retroStrip(vec2 span) {
@@ -2313,7 +2331,7 @@ void retroStrip(vec2 span) {
     float w = max(frame.z, 1.0), phase = 0.02 * U_TIME.x;
     float b0 = 0.25 * wave(1.5 * ex.x / w + phase), b1 = 0.25 * wave(1.5 * ex.y / w + phase);
     float slope = (b1 - b0) / (ex.y - ex.x);
-    vWaveA = vec3(b0 - ex.x * slope, slope, 5.0 / max(frame.w, 1.0));
+    vWaveA = vec3(b0 - ex.x * slope + 1.0, slope, 5.0 / max(frame.w, 1.0));
 }
 #endif
 #if STYLE == BLINDS
@@ -2871,6 +2889,8 @@ void bar_vertex() {
     meshScaled(0.3, vec3(0.672, 0.658, 0.63));  // the paper: 70 % of the way to its white
 #elif STYLE == ABS_PEARL
     meshScaled(0.55, vec3(0.45));  // the pearl's white, 45 % of the way
+#elif STYLE == ABS_FLOW
+    meshScaled(0.7, vec3(0.0));  // under the lines of light (see liquidScene)
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);
@@ -2907,7 +2927,12 @@ void bar_vertex() {
     frameColors();
 #if STYLE == RETRO
     // (three quarters of each, the rest the mesh's: see liquidScene)
-    for (int k = 0; k < 7; ++k) vRetroBand[k] = 0.75 * pal(float(k - 1) * 0.16 + 0.1);
+    uvec3 bands[2] = uvec3[2](uvec3(0u), uvec3(0u));
+    for (int k = 0; k < 8; ++k) {
+        vec3 c = 0.75 * pal(float(min(k, 6) - 1) * 0.16 + 0.1);
+        bands[k >> 2] |= uvec3(clamp(c, 0.0, 1.0) * 255.0 + 0.5) << uint(8 * (k & 3));
+    }
+    vRetroBands = bands;
     retroStrip(span);
 #endif
 #if STYLE == BLINDS
@@ -3040,7 +3065,7 @@ flat in vec3 vWaveC;
 flat in vec3 vWaveD;
 flat in vec3 vWaveColor[3];
 #if STYLE == RETRO
-flat in vec3 vRetroBand[7];
+flat in uvec3 vRetroBands[2];
 #endif
 #if EQ_QUADS
 flat in vec4 vEqBox;

@@ -139,10 +139,19 @@ vec3 liquidScene() {
         seen += 0.5 * smoothstep(0.5, 0.0, length(d + vec2(0.35, 0.45)));
         seen *= 1.0 - 0.35 * smoothstep(0.6, 1.0, ld);
         over(col, seen, inside);
-    } else if (STYLE == SILK || STYLE == EQ_SILK) {
-        float fold = wave(P.x * 0.006 + 0.25 * wave(P.y * 0.03 + T * 0.07) + T * 0.05);
-        col *= 0.82 + 0.22 * fold;
-        col += 0.25 * pow8(max(fold, 0.0));
+    } else if (STYLE == SILK) {
+        // The fold, wave(0.006 x + 0.25 wave(0.03 y + 0.07 T) + 0.05 T), its waves written out
+        // with the constants gathered (the phases the frame's: see gradientFrame): the inner
+        // wave's quarter is 0.25 − 0.5 a² (3 − 2 a) over a, its distance from the middle of its
+        // turn.
+        float a = abs(fract(P.y * 0.03 + vGradientK.x) * 2.0 - 1.0);
+        float b = abs(fract(P.x * 0.006 + vGradientK.y - 0.5 * a * a * (3.0 - 2.0 * a)) * 2.0 - 1.0);
+        float fold = 1.0 - 2.0 * b * b * (3.0 - 2.0 * b);
+        // The sheen, 0.25 max(fold, 0)⁸, as (0.8409 max(fold, 0))⁸ (0.8409⁸ = 0.25).
+        float sheen = max(fold * 0.8409, 0.0);
+        sheen *= sheen;
+        sheen *= sheen;
+        col = col * (0.82 + 0.22 * fold) + sheen * sheen;
     } else if (STYLE == COSMOS) {
         // The nebula: one octave of noise standing in for fbm's two (see fbmSpread).
         col = col * 0.35 * (0.4 + fbmSpread(noise(P * 0.02 + T * 0.01)));
@@ -179,7 +188,7 @@ vec3 liquidScene() {
         col += shine * shine * (1.05 - 0.7 * shine);  // 0.35 of the smooth step
 #endif
     } else if (STYLE == ABS_FLOW) {
-        col *= 0.7;
+        // (the mesh at 0.7 of its light: see meshScaled)
         // The lines' heights from their cubics across the strip (see flowLinesStrip).
         float s = vWaveS.x + vWaveS.y * P.x;
         vec3 y = vWaveA + s * (vWaveB + s * (vWaveC + s * vWaveD));
@@ -188,8 +197,11 @@ vec3 liquidScene() {
         vec3 glowing = max(1.0 - abs(P.y - y) * (vec3(0.6, 0.5, 0.4) / 16.0), 0.0);
         for (int i = 0; i < 4; ++i) glowing *= glowing;
         // Each laid on as screen does (the glow is within 0…1 already; the colours brightened
-        // once a frame, see frameColors).
-        for (int k = 0; k < 3; ++k) col += glowing[k] * vFramePal[k] * (1.0 - col);
+        // once a frame, see frameColors): what each leaves of the way to white, 1 − glow ·
+        // colour, times what the scene left of it, for one subtraction from white at the end.
+        vec3 left = (1.0 - col) * (1.0 - glowing.x * vFramePal[0]) * (1.0 - glowing.y * vFramePal[1]) *
+                    (1.0 - glowing.z * vFramePal[2]);
+        col = 1.0 - left;
     } else if (STYLE == ABS_INK) {
 #if STYLE == ABS_INK
         // The ink from one noise, its smooth step from 0.45 to 0.6 of fbmSpread's taken over
@@ -264,15 +276,20 @@ vec3 liquidScene() {
         col = metal * mix(vec3(1.0), col * 1.5, 0.7) + 0.3 * smoothstep(0.85, 1.0, band);
     } else if (STYLE == RETRO) {
 #if STYLE == RETRO
-        // The band, from −1 above the top to 5 below the bottom (see retroStrip): its colour,
-        // pal(0.16 band + 0.1), picked from the frame's (see vRetroBand).
-        float band = floor(vWaveA.x + vWaveA.y * P.x + vWaveA.z * P.y);
-        vec3 paint = band < 2.0 ? (band < 0.0 ? vRetroBand[0] : (band < 1.0 ? vRetroBand[1] : vRetroBand[2]))
-                                : (band < 4.0 ? (band < 3.0 ? vRetroBand[3] : vRetroBand[4])
-                                              : (band < 5.0 ? vRetroBand[5] : vRetroBand[6]));
-        col += paint;  // a quarter of the mesh, three quarters of the band (see meshScaled)
+        // The band, from 0 above the top to 6 below the bottom (see retroStrip; 7, the last
+        // colour again, only at a capsule's lower edge): its colour, pal(0.16 band − 0.06), the
+        // frame's bytes for it (see vRetroBands).
+        uint band = uint(clamp(vWaveA.x + vWaveA.y * P.x + vWaveA.z * P.y, 0.0, 7.0));
+        uvec3 word = band >= 4u ? vRetroBands[1] : vRetroBands[0];
+        vec3 paint = vec3((word >> ((band & 3u) << 3u)) & 0xFFu);
+        col += paint * (1.0 / 255.0);  // a quarter of the mesh, three quarters of the band (see meshScaled)
 #endif
-        col *= 0.9 + 0.1 * rnd2(ivec2(P * 2.0));
+        // The grain, 0.9…1 per half point: the cell's hash, one multiply-xorshift round, its
+        // top 23 bits taken as a float's fraction in 1…2.
+        uvec2 cell = uvec2(ivec2(P * 2.0));
+        uint g = cell.x * 0x8da6b343u ^ cell.y * 0xd8163841u;
+        g = (g ^ (g >> 15)) * 0x2C1B3C6Du;
+        col *= 0.8 + 0.1 * uintBitsToFloat((g >> 9) | 0x3F800000u);
     } else if (STYLE == TOPO) {
         // One octave of value noise standing in for fbm's two (see fbmSpread): the contours
         // come out smoother.
@@ -288,12 +305,15 @@ vec3 liquidScene() {
         // 0.7 of the scene, and 0.8 net of it 0.6 of the way to white.
         col = col * (0.7 + 0.32 * net) + 0.48 * net;
     } else if (STYLE == HALFTONE) {
-        vec2 q = mat2(0.7071, -0.7071, 0.7071, 0.7071) * P / 4.0;
-        vec2 cell = fract(q) - 0.5;
+        // The screen turned 45°, 4 pt a cell: where P lies in its cell from the middle,
+        // fract(q) − 0.5 as (q − 0.5) less the nearest whole number.
+        vec2 q = vec2(P.x + P.y, P.y - P.x) * 0.176775 - 0.5;
+        vec2 cell = q - round(q);
         // The paper is the mesh three quarters white (see meshScaled): the mesh's darkness,
-        // 1 − luma, is four times the paper's. The dot's radius 0.62 √dark; its ink the frame's.
-        float dark = 4.0 - 4.0 * luma(col);
-        float dot1 = fill((length(cell) - sqrt(0.3844 * dark)) * 4.0);
+        // 1 − luma, is four times the paper's. The dot's radius 0.62 √dark = √(1.5376 (1 − luma)),
+        // the luma's weights taken times 1.5376; its ink the frame's.
+        float radius = sqrt(1.5376 - dot(col, vec3(0.4597424, 0.9025712, 0.1752864)));
+        float dot1 = clamp((radius - length(cell)) * (4.0 * AAI) + 0.5, 0.0, 1.0);
         col = mix(col, vFramePal[0], dot1);
     } else if (STYLE == PX_WINTER) {
         col = mix(col * 0.35, col * 0.7, uv.y);
