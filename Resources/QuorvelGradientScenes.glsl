@@ -152,9 +152,7 @@ vec3 liquidScene() {
         // at most 1 (within a thousandth).
         vec2 glows = vGradientK.xy + vGradientK.zw * P.y;
         for (int i = 0; i < 4; ++i) glows *= glows;
-        // Laid on as screen does, col + glow flow (1 − col): two multiply-adds a channel.
-        vec3 flow = vFlow;
-        col += (glows.x + glows.y) * (flow - flow * col);
+        col += (glows.x + glows.y) * vFlow * (1.0 - col);
     } else if (STYLE == BLINDS) {
         // The slat's light, smoothstep(0.15, 0.3, slat) · smoothstep(0.75, 0.6, slat): the
         // two ramps never overlap, so their product is the smooth step of the nearer. The
