@@ -212,6 +212,9 @@ layout(std140) uniform BarUniforms {
     FAM_STARS || STYLE == SNOW || STYLE == COMET || STYLE == LAVA || FAM_CITY || FAM_SUNSET || \
     STYLE == FIREFLIES))
 #define MESH_COLUMNS USES_MESH
+// The glow styles, whose mesh's middle row comes in points down the scene (see meshInPoints).
+#define MESH_ROWS_IN_POINTS (STYLE == LAVA_LAMP || STYLE == AI_GLOW || STYLE == ALBUM_GLOW || \
+    STYLE == BLINDS)
 // The wave styles whose three wave lines are smooth enough to take from the column strips.
 #define WAVE_COLUMNS (FAM_WAVES && STYLE != EQ_PEAKS && STYLE != DUNES)
 // The wave styles whose fish, bubbles or lily pads the items pass draws over the strips, a
@@ -239,12 +242,18 @@ layout(std140) uniform BarUniforms {
 #define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
     ((STYLE == WAVES || STYLE == PAPER_WAVES) && !HAS(L_CAPSULE)) || \
     STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)) || \
-    STYLE == ABS_PRISM || STYLE == ABS_INK || STYLE == WATERCOLOR)
+    STYLE == ABS_PRISM || STYLE == ABS_INK || STYLE == WATERCOLOR || SCENE_IN_RANGE_GLOW)
+// The gradient styles lit by a glow laid on as screen does over their mesh (the lava lamp's
+// wax, aiGlow's glows): within 0…1 as the mesh is (aiGlow's glows pass 1 by a thousandth at
+// most, which the target's store clamps).
+#define SCENE_IN_RANGE_GLOW (STYLE == LAVA_LAMP || STYLE == AI_GLOW)
 // The scenes whose colour may pass 1 but never goes below 0: palette colours brightened, or
 // lights laid on over them (the plain city styles).
 #define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == RIBBON || STYLE == CITY || \
     STYLE == NIGHT_CITY || STYLE == RAIN_CITY || STYLE == ABS_GLASS || STYLE == ABS_PEARL || \
-    STYLE == ABS_FLOW)
+    STYLE == ABS_FLOW || SCENE_NOT_NEGATIVE_GLOW)
+// The mesh lit by the blinds' slats or the album's glow: brightened past 1, never below 0.
+#define SCENE_NOT_NEGATIVE_GLOW (STYLE == BLINDS || STYLE == ALBUM_GLOW)
 // Gradient styles that keep within those bounds too: retro, a quarter of the mesh and three
 // quarters of a band colour (at most 0.75), grained darker, and halftone, the paper (the mesh
 // three quarters white) or the ink (half a palette colour) or between them, stay within 0…1;
@@ -721,10 +730,10 @@ flat out vec4 vPeakTips;
 flat out float vPeakEdge;
 #endif
 #if STYLE == LAVA_LAMP
-// The lava lamp per strip: the blob nearest it (its centre, its x over 2.2, and its radius
-// squared; the others are too far off to show there), and the wax's colour along the bar as a
-// line over P.x.
-flat out vec3 vLampBlob;
+// The lava lamp per strip: the blob nearest it (the others are too far off to show there), as
+// its centre over its radius, squashed 2.2 times across, and the scales of P to the same
+// measure; and the wax's colour along the bar as a line over P.x.
+flat out vec4 vLampBlob;
 flat out vec3 vLampWaxLine0, vLampWaxLine1;
 #endif
 
@@ -905,7 +914,8 @@ void meshColumn(float xPixels, vec2 span, float t) {
 }
 
 #if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE || \
-    STYLE == HOLO || STYLE == ABS_INK || STYLE == ABS_PEARL || STYLE == ABS_FLOW
+    STYLE == HOLO || STYLE == ABS_INK || STYLE == ABS_PEARL || STYLE == ABS_FLOW || \
+    STYLE == ALBUM_GLOW || STYLE == BLINDS
 // The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
 // rows and columns as between them, so it is done to the strip's lines here.
 void meshScaled(float k, vec3 add) {
@@ -1033,20 +1043,19 @@ void gradientFrame() {
 #endif
 #if STYLE == ALBUM_GLOW
     // The glow about the notch, e^(−1.5 |(P − c) / (6 h, 1.2 h)|): 1.5 / its reach across and
-    // down, and its middle over them; the scene's light and the glow's colour at the music's
-    // energy and beat now.
+    // down, and its middle over them; the glow's colour at the music's energy and beat now
+    // (the scene's light is the mesh's, see bar_vertex).
     float e = energyNow();
     vec2 reach = 1.5 / (max(h, 1.0) * vec2(6.0, 1.2));
     vGradientK = vec4(reach, -vec2(U_NOTCH.w, 0.5 * h) * reach);
     vFramePal[1] = vFramePal[0] * (0.3 + 0.5 * beatPulseNow() * e);
-    vFramePal[2] = vec3(0.55 + 0.35 * e);
 #endif
 #if STYLE == AI_GLOW
     // The glows along the bottom and the top, e^(−(h − y) / 0.22 h) and 0.6 e^(−y / 0.15 h),
-    // each as (1 − k d / 64)^64 (within 0.003): the bases as lines over y, each with its
-    // weight and the glows' breathing now taken in as their 64th roots.
-    float breath = 0.75 + 0.25 * wave(0.3 * t), hk = 1.0 / (64.0 * max(h, 1.0));
-    vec2 root = pow(breath * vec2(1.0, 0.6), vec2(1.0 / 64.0));
+    // each as (1 − k d / 16)^16 (within 0.02): the bases as lines over y, each with its
+    // weight and the glows' breathing now taken in as their 16th roots.
+    float breath = 0.75 + 0.25 * wave(0.3 * t), hk = 1.0 / (16.0 * max(h, 1.0));
+    vec2 root = pow(breath * vec2(1.0, 0.6), vec2(1.0 / 16.0));
     vGradientK = vec4(root.x * (1.0 - h * hk / 0.22), root.y, root.x * hk / 0.22,
                       -root.y * hk / 0.15);
 #endif
@@ -1086,8 +1095,9 @@ void gradientFrame() {
                       0.05 * t);
 #endif
 #if STYLE == BLINDS
-    // The slats' phase, (P.x · 0.45 + P.y) / 7 + 0.01 t, as a plane over P.
-    vGradientK = vec4(0.45 / 7.0, 1.0 / 7.0, fract(0.01 * t), 0.0);
+    // The slats' phase, (P.x · 0.45 + P.y) / 7 + 0.01 t, as a plane over P, a twentieth of a
+    // turn on: the slat's light is then even about the middle of each turn (see liquidScene).
+    vGradientK = vec4(0.45 / 7.0, 1.0 / 7.0, fract(0.01 * t + 0.05), 0.0);
 #endif
 }
 
@@ -2311,7 +2321,7 @@ void lampColumn(vec2 span) {
         float r = h * (0.22 + 0.12 * rnd(i, 4));
         if (abs(x - mid) < best) {
             best = abs(x - mid);
-            vLampBlob = vec3(x * (1.0 / 2.2), y, r * r);
+            vLampBlob = vec4(x / (2.2 * r), y / r, 1.0 / (2.2 * r), 1.0 / r);
         }
     }
     vec3 wax0 = pal(ex.x / w * 0.5 + 0.3), wax1 = pal(ex.y / w * 0.5 + 0.3);
@@ -2891,6 +2901,16 @@ void bar_vertex() {
     meshScaled(0.55, vec3(0.45));  // the pearl's white, 45 % of the way
 #elif STYLE == ABS_FLOW
     meshScaled(0.7, vec3(0.0));  // under the lines of light (see liquidScene)
+#elif STYLE == ALBUM_GLOW
+    meshScaled(0.55 + 0.35 * energyNow(), vec3(0.0));  // the scene's light at the music's energy
+#elif STYLE == BLINDS
+    meshScaled(0.6, vec3(0.0));  // the room's light between the slats (see liquidScene)
+#endif
+#if MESH_ROWS_IN_POINTS
+    // The mesh's middle row in points down the scene rather than in its heights (see
+    // meshInPoints).
+    vMeshTopLine0.w *= sceneFrame().w;
+    vMeshTopLine1.w *= sceneFrame().w;
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);
@@ -3212,7 +3232,7 @@ flat in vec4 vPeakTips;
 flat in float vPeakEdge;
 #endif
 #if STYLE == LAVA_LAMP
-flat in vec3 vLampBlob;
+flat in vec4 vLampBlob;
 flat in vec3 vLampWaxLine0, vLampWaxLine1;
 #endif
 // The pixel's row from the bar's top: the city and sunset styles have their scene's row already.
@@ -3458,6 +3478,19 @@ vec3 mesh(vec2 uv) {
     float f = min(abs(uv.y - y1) / (top ? y1 : 1.0 - y1), 1.0);
     return mid + away * (f * f * (3.0 - 2.0 * f));
 }
+#if MESH_ROWS_IN_POINTS
+// The mesh at P, its middle row y1 in points (see bar_vertex): as mesh(P / S), the way towards
+// the top row, (y1 − P.y) / y1, and towards the bottom row, (P.y − y1) / (S.y − y1), from one
+// signed division and never beyond 1 inside the scene.
+vec3 meshInPoints() {
+    float y1 = vMeshTopLine0.w + vMeshTopLine1.w * P.x, below = P.y - y1;
+    bool top = below < 0.0;
+    float f = below / (top ? -y1 : S.y - y1);
+    vec3 away = (top ? vMeshTopLine0.rgb : vMeshBottomLine0) +
+                (top ? vMeshTopLine1.rgb : vMeshBottomLine1) * P.x;
+    return vMeshMidLine0 + vMeshMidLine1 * P.x + away * (f * f * (3.0 - 2.0 * f));
+}
+#endif
 #else
 // The scenes without the mesh never call it.
 vec3 mesh(vec2 uv) {

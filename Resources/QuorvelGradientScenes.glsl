@@ -93,6 +93,8 @@ vec3 liquidScene() {
     // The ink's paper is the mesh's middle row alone, at 30 % (see meshScaled): its tint
     // changes along the bar only, and the pixel spares the blend between the rows.
     vec3 col = vMeshMidLine0 + vMeshMidLine1 * P.x;
+#elif MESH_ROWS_IN_POINTS
+    vec3 col = meshInPoints();
 #else
     vec3 col = mesh(uv);
 #endif
@@ -158,30 +160,42 @@ vec3 liquidScene() {
         screen(col, vec3(1.0), starCells(8.0, 0.0, h, 0.3, 0.9, 11));
     } else if (STYLE == LAVA_LAMP) {
 #if STYLE == LAVA_LAMP
-        col *= 0.35 + 0.325 * uv.y;  // mix(0.35 col, col, 0.5 uv.y)
-        // The strip's blob (see lampColumn), squashed 2.2 times across (its x so already).
-        vec2 d = vec2(P.x * (1.0 / 2.2), P.y) - vLampBlob.xy;
-        float field = vLampBlob.z / max(dot(d, d), 1e-3);
-        vec3 wax = vLampWaxLine0 + vLampWaxLine1 * P.x;
-        float cover = smoothstep(0.8, 1.3, field) + 0.25 * smoothstep(0.3, 1.0, field);
-        col += min(cover, 1.0) * wax * (1.0 - col);
+        // The strip's blob (see lampColumn): its field, the squared radius over the squared
+        // distance from its centre, squashed 2.2 times across (infinite at the centre, where
+        // the ramps below clamp it).
+        vec2 d = P * vLampBlob.zw - vLampBlob.xy;
+        float field = 1.0 / dot(d, d);
+        // The wax, smoothstep(0.8, 1.3, field) written out (the built-in costs about twice as
+        // much on a software device), and its halo, a quarter of the ramp from 0.3 to 1.0
+        // (straight: the smooth step's ease is lost in so faint a light).
+        vec2 ramps = clamp(field * vec2(2.0, 1.0 / 0.7) - vec2(1.6, 0.3 / 0.7), 0.0, 1.0);
+        ramps.x *= ramps.x * (3.0 - 2.0 * ramps.x);
+        vec3 wax = min(ramps.x + 0.25 * ramps.y, 1.0) * (vLampWaxLine0 + vLampWaxLine1 * P.x);
+        // The mesh darkened upwards, mix(0.35 col, col, 0.5 uv.y), and the wax laid over it as
+        // screen does: col m (1 − wax) + wax.
+        float m = 0.35 + 0.325 * uv.y;
+        col = col * (m - m * wax) + wax;
 #endif
     } else if (STYLE == AI_GLOW) {
         // (the mesh at 0.55 of its light: see meshScaled)
         // The glows along the bottom and the top, breathing (see gradientFrame): together
         // at most 1 (within a thousandth).
         vec2 glows = vGradientK.xy + vGradientK.zw * P.y;
-        for (int i = 0; i < 6; ++i) glows *= glows;
+        for (int i = 0; i < 4; ++i) glows *= glows;
         col += (glows.x + glows.y) * vFlow * (1.0 - col);
     } else if (STYLE == BLINDS) {
         // The slat's light, smoothstep(0.15, 0.3, slat) · smoothstep(0.75, 0.6, slat): the
         // two ramps never overlap, so their product is the smooth step of the nearer. The
         // slats' phase and the beam along the bar are the frame's and the strip's (see
         // gradientFrame, blindsStrip).
-        float slat = fract(vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z);
-        float light = clamp(min(slat - 0.15, 0.75 - slat) * (1.0 / 0.15), 0.0, 1.0);
+        // The slat runs from 0.15 to 0.75 of its turn, here (its phase a twentieth of a turn
+        // on) from 0.2 to 0.8: 0.3 − |slat − 0.5| is the nearer ramp's.
+        float across = abs(fract(vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z) - 0.5);
+        float light = clamp(2.0 - across * (1.0 / 0.15), 0.0, 1.0);
         light *= light * (3.0 - 2.0 * light) * (vWaveS.x + vWaveS.y * P.x);
-        col = col * (0.6 + 0.55 * light) + vec3(0.12, 0.09, 0.04) * light;
+        // The mesh at 0.6 of its light between the slats (see meshScaled), 1.15 of it in
+        // the full beam, warmed: mesh (0.6 + 0.55 light) + (0.12, 0.09, 0.04) light.
+        col += light * (col * (0.55 / 0.6) + vec3(0.12, 0.09, 0.04));
     } else if (STYLE == ABS_GLASS) {
 #if STYLE == ABS_GLASS
         float shine = clamp((glass - 0.62) * (1.0 / 0.08), 0.0, 1.0);
@@ -256,11 +270,12 @@ vec3 liquidScene() {
         cloud *= cloud * (3.0 - 2.0 * cloud);
         over(col, mix(vec3(1.0), col, 0.25), cloud * 0.8);
     } else if (STYLE == ALBUM_GLOW) {
-        // The glow about the notch, e^(−d), as (1 − d / 64)^64 (within 0.003); its reach, the
-        // scene's light and the glow's colour are the frame's (see gradientFrame).
-        float g = max(1.0 - length(P * vGradientK.xy + vGradientK.zw) * (1.0 / 64.0), 0.0);
-        for (int i = 0; i < 6; ++i) g *= g;
-        col = col * vFramePal[2] + vFramePal[1] * g;
+        // (the mesh at the scene's light: see meshScaled)
+        // The glow about the notch, e^(−d), as (1 − d / 16)^16 (within 0.02); its reach and
+        // colour are the frame's (see gradientFrame).
+        float g = max(1.0 - length(P * vGradientK.xy + vGradientK.zw) * (1.0 / 16.0), 0.0);
+        for (int i = 0; i < 4; ++i) g *= g;
+        col += vFramePal[1] * g;
     } else if (STYLE == HOLO) {
         // The sheen's phase (see gradientFrame), bent by a noise.
         float k = vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z + 0.2 * noise(P * 0.04);

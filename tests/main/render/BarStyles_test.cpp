@@ -1341,6 +1341,29 @@ TEST_F(BarStylesTest, TheDayTintShowsItsHueByDayOnly) {
     EXPECT_GT(blueOverRed(*blueNoon), blueOverRed(*orangeNoon) + 10) << "the hue does not show";
 }
 
+// The glow styles take the mesh from its middle row in points (the others in the scene's
+// heights) and the blinds take it at 0.6 of its light from the vertex stage: where the beam
+// through the slats does not reach (beyond 0.95 of the bar, past the strip it ends in), the
+// blinds are the liquid mesh at 0.6 of its light, row by row, above and below its middle row.
+TEST_F(BarStylesTest, BeyondTheirBeamTheBlindsAreTheMeshAtSixTenthsOfItsLight) {
+    constexpr gfx::Size kBar{1000, 24};
+    const auto liquid = still(previewSpec(RenderStyle::liquid), kBar);
+    const auto blinds = still(previewSpec(RenderStyle::blinds), kBar);
+    ASSERT_TRUE(liquid && blinds);
+    int probes = 0, darkest = 255, lightest = 0;
+    for (int px = 2 * 985; px < 2 * 1000; px += 3)
+        for (int py = 0; py < 48; ++py) {
+            const auto m = liquid->pixel(px, py), b = blinds->pixel(px, py);
+            for (const auto& [mesh, shaded] : {std::pair{m.r, b.r}, {m.g, b.g}, {m.b, b.b}})
+                EXPECT_NEAR(shaded, 0.6 * mesh, 1.5) << "at (" << px << ", " << py << ")";
+            darkest = std::min(darkest, luma(m));
+            lightest = std::max(lightest, luma(m));
+            ++probes;
+        }
+    EXPECT_GT(probes, 200);
+    EXPECT_GT(lightest - darkest, 10) << "the mesh changes down the bar, so its rows are compared";
+}
+
 struct VeilProbe {
     const char* where;
     double x;     // points in a 300 pt bar, at a pixel's centre
