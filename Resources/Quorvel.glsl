@@ -889,7 +889,7 @@ void meshColumn(float xPixels, vec2 span, float t) {
 }
 
 #if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE || \
-    STYLE == HOLO
+    STYLE == HOLO || STYLE == CHROME || STYLE == TOPO
 // The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
 // rows and columns as between them, so it is done to the strip's lines here.
 void meshScaled(float k, vec3 add) {
@@ -2817,6 +2817,10 @@ void bar_vertex() {
     meshScaled(0.25, vec3(0.75));  // the paper, three quarters white
 #elif STYLE == HOLO
     meshScaled(0.6, vec3(0.0));  // under the sheen's 0.4
+#elif STYLE == CHROME
+    meshScaled(1.05, vec3(0.3));  // the metal's tint, mix(1, 1.5 colour, 0.7) (see liquidScene)
+#elif STYLE == TOPO
+    meshScaled(0.85, vec3(0.0));  // under the contours (see liquidScene)
 #endif
 #if WAVE_COLUMNS
     waveStrip(span);
