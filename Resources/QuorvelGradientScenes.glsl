@@ -47,13 +47,14 @@ float noiseQuick(vec2 p) {
     vec2 r = mix(v.xz, v.yw, u.x);
     return mix(r.x, r.y, u.y) * (1.0 / 4294967296.0) + 0.5;
 }
-// Two such noises from one lattice (the caustics' two nets): the hash's top and bottom halves,
-// each moved to the top of a signed number.
+// Two such noises from one lattice (the caustics' two nets): the whole hash (its bottom half
+// moves the top one's value by under 1 / 65536) and its bottom half moved to the top of a
+// signed number.
 vec2 noise2Quick(vec2 p) {
     vec2 i = floor(p), u = p - i;
     u *= u * (3.0 - 2.0 * u);
     uvec4 h = quickCellBits(i);
-    vec4 hi = vec4(ivec4(h & 0xFFFF0000u)), lo = vec4(ivec4(h << 16u));
+    vec4 hi = vec4(ivec4(h)), lo = vec4(ivec4(h << 16u));
     vec4 upper = mix(vec4(hi.xz, lo.xz), vec4(hi.yw, lo.yw), u.x);
     return mix(upper.xz, upper.yw, u.y) * (1.0 / 4294967296.0) + 0.5;
 }
