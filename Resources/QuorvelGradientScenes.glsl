@@ -312,8 +312,9 @@ vec3 liquidScene() {
         // (the mesh warmed a quarter of the way to the sunlight: see meshScaled) The leaves
         // sway (see gradientFrame); their edge is fbmSpread's from 0.52 to 0.58.
         float leaf = smoothstep(0.5271, 0.6084, noiseQuick(P * 0.05 + vGradientK.xy));
-        // The shade, 1 − 0.38 leaf, times its cooler tint, mix(1, (0.85, 0.9, 1.05), leaf).
-        col *= 1.0 + leaf * (vec3(-0.53, -0.48, -0.33) + leaf * vec3(0.057, 0.038, -0.019));
+        // The shade, 1 − 0.38 leaf, times its cooler tint, mix(1, (0.85, 0.9, 1.05), leaf): taken
+        // as the line between their ends (within 0.015 of their product).
+        col *= 1.0 + leaf * vec3(-0.473, -0.442, -0.349);
     } else if (STYLE == WATERCOLOR) {
 #if STYLE == WATERCOLOR
         float n = fbmSpread(noiseLow(P * 0.04 + 3.0 + T * 0.05));
