@@ -915,7 +915,7 @@ void meshColumn(float xPixels, vec2 span, float t) {
 
 #if STYLE == AI_GLOW || STYLE == RETRO || STYLE == LEAF_SHADOWS || STYLE == HALFTONE || \
     STYLE == HOLO || STYLE == ABS_INK || STYLE == ABS_PEARL || STYLE == ABS_FLOW || \
-    STYLE == ALBUM_GLOW || STYLE == BLINDS
+    STYLE == ALBUM_GLOW || STYLE == BLINDS || STYLE == CHROME || STYLE == TOPO
 // The mesh taken as k · colour + add by the styles that light or tint it so: the same at its
 // rows and columns as between them, so it is done to the strip's lines here.
 void meshScaled(float k, vec3 add) {
@@ -2905,6 +2905,10 @@ void bar_vertex() {
     meshScaled(0.55 + 0.35 * energyNow(), vec3(0.0));  // the scene's light at the music's energy
 #elif STYLE == BLINDS
     meshScaled(0.6, vec3(0.0));  // the room's light between the slats (see liquidScene)
+#elif STYLE == CHROME
+    meshScaled(1.05, vec3(0.3));  // the metal's tint, mix(1, 1.5 colour, 0.7) (see liquidScene)
+#elif STYLE == TOPO
+    meshScaled(0.85, vec3(0.0));  // under the contours (see liquidScene)
 #endif
 #if MESH_ROWS_IN_POINTS
     // The mesh's middle row in points down the scene rather than in its heights (see

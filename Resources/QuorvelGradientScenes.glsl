@@ -48,6 +48,34 @@ float noiseColumns(vec2 p) {
 }
 #endif
 
+// Value noise in 0…1 as noise's, from a cheaper hash (the holo's, the chrome's, the topo's and
+// the leaves' noise): each lattice point's two products (a coordinate times its odd number,
+// the next lattice line's one such step on) crossed and multiplied once more, taken whole as a
+// signed number (its top bits are the well mixed ones).
+uvec4 quickCellBits(vec2 i) {
+    uvec2 c0 = uvec2(ivec2(i)) * uvec2(0x8da6b343u, 0xd8163841u);
+    uvec2 c1 = c0 + uvec2(0x8da6b343u, 0xd8163841u);
+    return uvec4(c0.x ^ c0.y, c1.x ^ c0.y, c0.x ^ c1.y, c1.x ^ c1.y) * 0x2C1B3C6Du;
+}
+float noiseQuick(vec2 p) {
+    vec2 i = floor(p), u = p - i;
+    u *= u * (3.0 - 2.0 * u);
+    vec4 v = vec4(ivec4(quickCellBits(i)));
+    vec2 r = mix(v.xz, v.yw, u.x);
+    return mix(r.x, r.y, u.y) * (1.0 / 4294967296.0) + 0.5;
+}
+// Two such noises from one lattice (the caustics' two nets): the whole hash (its bottom half
+// moves the top one's value by under 1 / 65536) and its bottom half moved to the top of a
+// signed number.
+vec2 noise2Quick(vec2 p) {
+    vec2 i = floor(p), u = p - i;
+    u *= u * (3.0 - 2.0 * u);
+    uvec4 h = quickCellBits(i);
+    vec4 hi = vec4(ivec4(h)), lo = vec4(ivec4(h << 16u));
+    vec4 upper = mix(vec4(hi.xz, lo.xz), vec4(hi.yw, lo.yw), u.x);
+    return mix(upper.xz, upper.yw, u.y) * (1.0 / 4294967296.0) + 0.5;
+}
+
 // One octave of value noise standing in for two (0.65 of one and 0.35 of one at twice its
 // rate) where the finer one adds little (the ink's, the paint's and the leaves' edges and the
 // chrome's bands come out smoother): its spread narrowed to theirs (√(0.65² + 0.35²) of its
@@ -278,17 +306,18 @@ vec3 liquidScene() {
         col += vFramePal[1] * g;
     } else if (STYLE == HOLO) {
         // The sheen's phase (see gradientFrame), bent by a noise.
-        float k = vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z + 0.2 * noise(P * 0.04);
-        // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² (1 − 1.778 t²) over t's distance from
-        // the nearest whole number (within 0.003); 0.4 of it over 0.6 of the mesh (see
+        float k = vGradientK.x * P.x + vGradientK.y * P.y + vGradientK.z + 0.2 * noiseQuick(P * 0.04);
+        // 0.5 + 0.5 cos(2π t) per channel, as (1 − 4 t²)² over t's distance from the nearest
+        // whole number (within 0.06, as absPearl's sheen); 0.4 of it over 0.6 of the mesh (see
         // meshScaled).
-        vec3 t = fract(k + vec3(0.5, 0.83, 1.17)) - 0.5, t2 = t * t, b = 1.0 - 4.0 * t2;
-        col += b * b * (0.4 - 0.7112 * t2) + 0.08 * step(0.5, fract(P.y * 0.75));
+        vec3 t = fract(k + vec3(0.5, 0.83, 1.17)) - 0.5, b = 0.632456 - 2.529822 * t * t;
+        col += b * b + 0.08 * step(0.5, fract(P.y * 0.75));
     } else if (STYLE == CHROME) {
-        float hgt = fbmSpread(noise(P * vec2(0.01, 0.05) + vec2(T * 0.05, 0.0)));
+        float hgt = fbmSpread(noiseQuick(P * vec2(0.01, 0.05) + vec2(T * 0.05, 0.0)));
         float band = 0.5 + 0.5 * wave(hgt * 3.0 + uv.y * 0.5);
         vec3 metal = mix(vec3(0.12), vec3(0.95), band * band);
-        col = metal * mix(vec3(1.0), col * 1.5, 0.7) + 0.3 * smoothstep(0.85, 1.0, band);
+        // (the mesh is the metal's tint, mix(1, 1.5 colour, 0.7), already: see meshScaled)
+        col = metal * col + 0.3 * smoothstep(0.85, 1.0, band);
     } else if (STYLE == RETRO) {
 #if STYLE == RETRO
         // The band, from 0 above the top to 6 below the bottom (see retroStrip; 7, the last
@@ -308,13 +337,14 @@ vec3 liquidScene() {
     } else if (STYLE == TOPO) {
         // One octave of value noise standing in for fbm's two (see fbmSpread): the contours
         // come out smoother.
-        float hgt = fbmSpread(noise(P * 0.02 + T * 0.01)) * 7.0;
+        float hgt = fbmSpread(noiseQuick(P * 0.02 + T * 0.01)) * 7.0;
         float line = abs(fract(hgt) - 0.5);
-        col = col * 0.85 + vec3(0.9) * (1.0 - smoothstep(0.03, 0.08, line)) * 0.45;
+        // (the mesh at 0.85 of its light: see meshScaled)
+        col += 0.405 - 0.405 * smoothstep(0.03, 0.08, line);
     } else if (STYLE == CAUSTICS) {
         // The net where either of two noises crosses its middle: both from one lattice (two
         // noises for one's price), drifting together (see gradientFrame).
-        vec2 ab = abs(noise2(P * 0.08 + vGradientK.xy) - 0.5);
+        vec2 ab = abs(noise2Quick(P * 0.08 + vGradientK.xy) - 0.5);
         float m = 1.0 - min(ab.x, ab.y) * 2.0, m2 = m * m, m4 = m2 * m2;
         float net = m4 * m4 * m2;
         // 0.7 of the scene, and 0.8 net of it 0.6 of the way to white.
@@ -356,9 +386,10 @@ vec3 liquidScene() {
     } else if (STYLE == LEAF_SHADOWS) {
         // (the mesh warmed a quarter of the way to the sunlight: see meshScaled) The leaves
         // sway (see gradientFrame); their edge is fbmSpread's from 0.52 to 0.58.
-        float leaf = smoothstep(0.5271, 0.6084, noise(P * 0.05 + vGradientK.xy));
-        // The shade, 1 − 0.38 leaf, times its cooler tint, mix(1, (0.85, 0.9, 1.05), leaf).
-        col *= 1.0 + leaf * (vec3(-0.53, -0.48, -0.33) + leaf * vec3(0.057, 0.038, -0.019));
+        float leaf = smoothstep(0.5271, 0.6084, noiseQuick(P * 0.05 + vGradientK.xy));
+        // The shade, 1 − 0.38 leaf, times its cooler tint, mix(1, (0.85, 0.9, 1.05), leaf): taken
+        // as the line between their ends (within 0.015 of their product).
+        col *= 1.0 + leaf * vec3(-0.473, -0.442, -0.349);
     } else if (STYLE == WATERCOLOR) {
 #if STYLE == WATERCOLOR
         // The pigment, smoothstep(0.3, 0.55, fbmSpread(n)), and its darker edge where
