@@ -256,16 +256,18 @@ class WallpaperVideoTest : public WallpaperStoreWalkTest {
         std::filesystem::create_directories(movies);
     }
     // A fake generator that answers with a yellow frame `after` seconds after the request.
+    // It says when it was asked only once the answer is on its way, so that a test waiting
+    // for the request from another thread moves the clock on from the answer's start.
     media::FrameRequest answeringAfter(double after) {
         return [this, after](const std::filesystem::path&, double seconds, media::MaxSize,
                              media::FrameHandler handler) {
-            requestedAt = seconds;
             base::RunLoop::main().post(
                 [this, handler] {
                     ++answers;
                     handler(gfx::Image::filled(8, 6, secondColours()[3]));
                 },
                 after);
+            requestedAt = seconds;
         };
     }
     std::filesystem::path movies;
