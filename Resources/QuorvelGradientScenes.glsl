@@ -6,35 +6,11 @@
 // Scene families
 // ---------------------------------------------------------------------------------------
 
-// Value noise in 0…1 on a lattice of its own, from one hash per lattice point: noiseLow takes
-// its low 16 bits (the glass's, the ink's, the pearl's and the watercolor's noise; the glass and
-// the pearl take it for two purposes each), noise2 both halves, two noises for the price of one
-// (the caustics' two nets).
-uint cellBits(ivec2 c) {
-    return mixBits(uint(c.x) * 0x8da6b343u ^ uint(c.y) * 0xd8163841u);
-}
-float hashLow(ivec2 c) {
-    return float(cellBits(c) & 0xFFFFu) * (1.0 / 65536.0);
-}
-vec2 hash2(ivec2 c) {
-    uint h = cellBits(c);
-    return vec2(uvec2(h, h >> 16) & 0xFFFFu) * (1.0 / 65536.0);
-}
-#define VALUE_NOISE(V, name, hash) \
-    V name(vec2 p) { \
-        ivec2 c = ivec2(floor(p)); \
-        vec2 u = fract(p); \
-        u *= u * (3.0 - 2.0 * u); \
-        V upper = mix(hash(c), hash(c + ivec2(1, 0)), u.x); \
-        return mix(upper, mix(hash(c + ivec2(0, 1)), hash(c + ivec2(1, 1)), u.x), u.y); \
-    }
-VALUE_NOISE(float, noiseLow, hashLow)
-VALUE_NOISE(vec2, noise2, hash2)
-
 #if STYLE == WATERCOLOR || STYLE == ABS_GLASS || STYLE == ABS_INK || STYLE == ABS_PEARL
-// Value noise in 0…1 from one hash per lattice column, half noiseLow's hashing: its bytes are
-// the lattice's rows, which so repeat every four (further than these styles' noise reaches
-// across the bar's height at once; as it drifts, so do the columns).
+// Value noise in 0…1 from one hash per lattice column, two hashes a pixel where one per
+// lattice point takes four: its bytes are the lattice's rows, which so repeat every four
+// (further than these styles' noise reaches across the bar's height at once; as it drifts, so
+// do the columns).
 float noiseColumns(vec2 p) {
     vec2 c = floor(p), u = p - c;
     u *= u * (3.0 - 2.0 * u);
@@ -48,7 +24,7 @@ float noiseColumns(vec2 p) {
 }
 #endif
 
-// Value noise in 0…1 as noise's, from a cheaper hash (the holo's, the chrome's, the topo's and
+// Value noise in 0…1 as noise's (its own lattice), from a cheaper hash (the holo's, the chrome's, the topo's and
 // the leaves' noise): each lattice point's two products (a coordinate times its odd number,
 // the next lattice line's one such step on) crossed and multiplied once more, taken whole as a
 // signed number (its top bits are the well mixed ones).
