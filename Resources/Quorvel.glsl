@@ -238,30 +238,22 @@ layout(std140) uniform BarUniforms {
 // The scenes whose colour is within 0…1 as they leave it: palette colours blended, or
 // clamped by the scene itself (the aurora's ground brightens down to its colour at the
 // scene's bottom edge, and a capsule's edge lies a little beyond it; so do the waves' washes,
-// beyond the top and the bottom).
+// beyond the top and the bottom). Among the dressings: the lava lamp's wax and aiGlow's glows
+// laid on as screen does over the mesh (aiGlow's pass 1 by a thousandth at most, which the
+// target's store clamps); retro, a quarter of the mesh and three quarters of a band colour,
+// grained darker; halftone, the paper (the mesh three quarters white) or the ink (half a
+// palette colour) or between them.
 #define SCENE_IN_RANGE (STYLE == FLOW || STYLE == INTELLIGENCE || STYLE == LIQUID || \
     ((STYLE == WAVES || STYLE == PAPER_WAVES) && !HAS(L_CAPSULE)) || \
     STYLE == VIVID || STYLE == ABS_MESH || (STYLE == AURORA && !HAS(L_CAPSULE)) || \
-    STYLE == ABS_PRISM || STYLE == ABS_INK || STYLE == WATERCOLOR || SCENE_IN_RANGE_GLOW)
-// The gradient styles lit by a glow laid on as screen does over their mesh (the lava lamp's
-// wax, aiGlow's glows): within 0…1 as the mesh is (aiGlow's glows pass 1 by a thousandth at
-// most, which the target's store clamps).
-#define SCENE_IN_RANGE_GLOW (STYLE == LAVA_LAMP || STYLE == AI_GLOW)
+    STYLE == ABS_PRISM || STYLE == ABS_INK || STYLE == WATERCOLOR || STYLE == LAVA_LAMP || \
+    STYLE == AI_GLOW || STYLE == RETRO || STYLE == HALFTONE)
 // The scenes whose colour may pass 1 but never goes below 0: palette colours brightened, or
-// lights laid on over them (the plain city styles).
+// lights laid on over them (the plain city styles, the mesh lit by the blinds' slats, the
+// album's glow or absFlow's lines of light).
 #define SCENE_NOT_NEGATIVE (STYLE == EQ_SILK || STYLE == RIBBON || STYLE == CITY || \
     STYLE == NIGHT_CITY || STYLE == RAIN_CITY || STYLE == ABS_GLASS || STYLE == ABS_PEARL || \
-    STYLE == ABS_FLOW || SCENE_NOT_NEGATIVE_GLOW)
-// The mesh lit by the blinds' slats or the album's glow: brightened past 1, never below 0.
-#define SCENE_NOT_NEGATIVE_GLOW (STYLE == BLINDS || STYLE == ALBUM_GLOW)
-// Gradient styles that keep within those bounds too: retro, a quarter of the mesh and three
-// quarters of a band colour (at most 0.75), grained darker, and halftone, the paper (the mesh
-// three quarters white) or the ink (half a palette colour) or between them, stay within 0…1;
-// absFlow, the mesh at 0.7 screened with its lines of light, never goes below 0 (above).
-#if STYLE == RETRO || STYLE == HALFTONE
-#undef SCENE_IN_RANGE
-#define SCENE_IN_RANGE 1
-#endif
+    STYLE == ABS_FLOW || STYLE == BLINDS || STYLE == ALBUM_GLOW)
 // The valley's two hill lines, value noise along the bar, taken from the column strips too
 // (see valleyStrip).
 #define HILL_COLUMNS (STYLE == TOD_VALLEY)
