@@ -1,8 +1,11 @@
 // GIF through giflib: the first frame, laid on the file's logical screen (transparent where the
-// frame does not reach, and where its graphics control block names a transparent colour). The
-// records are read one by one up to that frame, so the rest of an animation is never decoded.
+// frame does not reach, and where its graphics control block names a transparent colour); a
+// screen of no size is the frame's own. The records are read one by one up to that frame, so
+// the rest of an animation is never decoded. Pixels are painted straight into the image's
+// premultiplied ARGB32 words (every pixel is clear or opaque), with no pass of conversion.
 #include <gif_lib.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +16,8 @@
 namespace gfx {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "ARGB32 words are bytes B, G, R, A");
 
 struct Input {
     std::span<const std::uint8_t> bytes;
@@ -61,28 +66,29 @@ std::vector<int> rowOrder(int height, bool interlaced) {
     return rows;
 }
 
-// Decodes the frame whose descriptor was just read onto a straight RGBA canvas.
+// Decodes the frame whose descriptor was just read onto the canvas (ARGB32 words, which are
+// bytes B, G, R, A in memory), its top left corner at (left, top).
 base::Status paintFrame(GifFileType* gif, int transparent, std::vector<std::uint8_t>& canvas,
-                        int canvasWidth, int canvasHeight) {
+                        int canvasWidth, int canvasHeight, int left, int top) {
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!colours || !colours->Colors) return base::fail("GIF: the frame has no colour table");
     std::vector<GifPixelType> line(static_cast<std::size_t>(frame.Width));
     for (int y : rowOrder(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return failure(gif->Error);
-        const int cy = frame.Top + y;
+        const int cy = top + y;
         if (cy < 0 || cy >= canvasHeight) continue;
         for (int x = 0; x < frame.Width; ++x) {
-            const int cx = frame.Left + x;
+            const int cx = left + x;
             const int index = line[static_cast<std::size_t>(x)];
             if (cx < 0 || cx >= canvasWidth || index == transparent ||
                 index >= colours->ColorCount)
                 continue;
             const GifColorType& c = colours->Colors[index];
             std::uint8_t* p = &canvas[(static_cast<std::size_t>(cy) * canvasWidth + cx) * 4];
-            p[0] = c.Red;
+            p[0] = c.Blue;
             p[1] = c.Green;
-            p[2] = c.Blue;
+            p[2] = c.Red;
             p[3] = 255;
         }
     }
@@ -115,17 +121,20 @@ base::Result<ImageRef> readFirstFrame(GifFileType* gif) {
                                                  static_cast<std::uint64_t>(frame.Height));
             !size)
             return base::fail(size.error());
-        // A screen of no size is the frame's own extent.
-        const int w = gif->SWidth > 0 ? gif->SWidth : frame.Left + frame.Width;
-        const int h = gif->SHeight > 0 ? gif->SHeight : frame.Top + frame.Height;
+        // A screen of no size is the frame's own, so far offsets cannot make it large.
+        const bool screen = gif->SWidth > 0 && gif->SHeight > 0;
+        const int w = screen ? gif->SWidth : frame.Width;
+        const int h = screen ? gif->SHeight : frame.Height;
         if (auto size = detail::checkPictureSize("GIF", static_cast<std::uint64_t>(w),
                                                  static_cast<std::uint64_t>(h));
             !size)
             return base::fail(size.error());
         std::vector<std::uint8_t> canvas(static_cast<std::size_t>(w) * h * 4, 0);
-        if (auto painted = paintFrame(gif, transparent, canvas, w, h); !painted)
+        if (auto painted = paintFrame(gif, transparent, canvas, w, h, screen ? frame.Left : 0,
+                                      screen ? frame.Top : 0);
+            !painted)
             return base::fail(painted.error());
-        ImageRef image = Image::fromRGBA(w, h, canvas.data(), w * 4, AlphaMode::Straight);
+        ImageRef image = Image::make(w, h, std::move(canvas), w * 4);
         if (!image) return base::fail("GIF: cannot make the image");
         return image;
     }

@@ -115,39 +115,6 @@ TEST(PictureKinds, AnAnimatedGifGivesItsFirstFrame) {
     EXPECT_TRUE(near((*yellow)->pixel(1, 1), rgba(255, 204, 0), 8));
 }
 
-// An APP1 segment holding an EXIF block with one entry: the orientation. `bigEndian` picks the
-// block's byte order ("MM" or "II").
-Bytes kindsExifSegment(int orientation, bool bigEndian) {
-    auto put = [&](Bytes& out, std::uint32_t value, int length) {
-        for (int i = 0; i < length; ++i) {
-            const int shift = bigEndian ? 8 * (length - 1 - i) : 8 * i;
-            out.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-    };
-    Bytes block = {'E', 'x', 'i', 'f', 0, 0};
-    block.push_back(bigEndian ? 'M' : 'I');
-    block.push_back(bigEndian ? 'M' : 'I');
-    put(block, 42, 2);
-    put(block, 8, 4);        // the first directory right after the header
-    put(block, 1, 2);        // one entry
-    put(block, 0x0112, 2);   // orientation
-    put(block, 3, 2);        // a 16-bit value
-    put(block, 1, 4);        // one of it
-    put(block, static_cast<std::uint32_t>(orientation), 2);
-    put(block, 0, 2);        // the rest of the value field
-    put(block, 0, 4);        // no next directory
-    const std::size_t length = block.size() + 2;
-    Bytes segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
-                     static_cast<std::uint8_t>(length)};
-    segment.insert(segment.end(), block.begin(), block.end());
-    return segment;
-}
-
-Bytes kindsWithSegment(Bytes jpeg, const Bytes& segment) {
-    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());  // right after the SOI
-    return jpeg;
-}
-
 struct OrientationCase {
     int orientation;
     const char* shown;
@@ -174,7 +141,7 @@ TEST(PictureKinds, AJpegIsTurnedUprightForEachOfTheEightOrientations) {
         for (bool bigEndian : {true, false}) {
             SCOPED_TRACE(std::string(c.shown) + (bigEndian ? ", MM" : ", II"));
             auto image =
-                gfx::decodeJPEG(kindsWithSegment(*stored, kindsExifSegment(c.orientation, bigEndian)));
+                gfx::decodeJPEG(gfx_test::withSegment(*stored, gfx_test::exifSegment(c.orientation, bigEndian)));
             ASSERT_TRUE(image) << image.error();
             const int w = c.turned ? 32 : 48, h = c.turned ? 48 : 32;
             ASSERT_EQ((*image)->width(), w);
@@ -189,7 +156,7 @@ TEST(PictureKinds, AJpegIsTurnedUprightForEachOfTheEightOrientations) {
 TEST(PictureKinds, AJpegWithABrokenExifBlockIsShownAsStored) {
     auto stored = gfx::encodeJPEG(*kindsQuadrants(48, 32), 95);
     ASSERT_TRUE(stored);
-    const Bytes valid = kindsExifSegment(6, true);
+    const Bytes valid = gfx_test::exifSegment(6, true);
     auto broken = [&](std::size_t at, std::uint8_t value) {
         Bytes segment = valid;
         segment[at] = value;
@@ -212,7 +179,7 @@ TEST(PictureKinds, AJpegWithABrokenExifBlockIsShownAsStored) {
         const std::size_t length = segment.size() - 2;
         segment[2] = static_cast<std::uint8_t>(length >> 8);
         segment[3] = static_cast<std::uint8_t>(length);
-        auto image = gfx::decodeJPEG(kindsWithSegment(*stored, segment));
+        auto image = gfx::decodeJPEG(gfx_test::withSegment(*stored, segment));
         ASSERT_TRUE(image) << image.error();
         EXPECT_EQ((*image)->width(), 48);
         EXPECT_TRUE(near((*image)->pixel(3, 3), kKindsRed, 12));
@@ -229,6 +196,48 @@ std::uint32_t kindsGetLE(const Bytes& bytes, std::size_t at, int length) {
     for (int i = 0; i < length; ++i)
         value |= std::uint32_t{bytes[at + static_cast<std::size_t>(i)]} << (8 * i);
     return value;
+}
+
+// The colour table index of the entry nearest `colour` in a GIF written by encodeGIF.
+int kindsGifIndex(const Bytes& gif, gfx::PixelRGBA8 colour) {
+    for (int i = 0; i < 256; ++i) {
+        const std::size_t at = 13 + static_cast<std::size_t>(i) * 3;
+        if (near(rgba(gif[at], gif[at + 1], gif[at + 2]), colour, 8)) return i;
+    }
+    ADD_FAILURE() << "no such colour in the table";
+    return 0;
+}
+
+TEST(PictureKinds, AGifFrameLiesOnItsScreenWithItsTransparentColourClear) {
+    auto written = gfx::encodeGIF(*kindsQuadrants(16, 8));
+    ASSERT_TRUE(written);
+    Bytes gif = *written;
+    constexpr std::size_t kFrame = 13 + 256 * 3;
+    // A screen of 20 × 12 with the frame at (4, 2), and red named transparent.
+    kindsPutLE(gif, 6, 20, 2);
+    kindsPutLE(gif, 8, 12, 2);
+    kindsPutLE(gif, kFrame + 1, 4, 2);
+    kindsPutLE(gif, kFrame + 3, 2, 2);
+    const auto red = static_cast<std::uint8_t>(kindsGifIndex(gif, kKindsRed));
+    const Bytes control = {0x21, 0xF9, 4, 0x01, 0, 0, red, 0};
+    gif.insert(gif.begin() + kFrame, control.begin(), control.end());
+    auto image = gfx::decodeGIF(gif);
+    ASSERT_TRUE(image) << image.error();
+    ASSERT_EQ((*image)->width(), 20);
+    ASSERT_EQ((*image)->height(), 12);
+    EXPECT_TRUE(near((*image)->pixel(1, 1), rgba(0, 0, 0, 0), 0)) << "outside the frame";
+    EXPECT_TRUE(near((*image)->pixel(5, 3), rgba(0, 0, 0, 0), 0)) << "the transparent red";
+    EXPECT_TRUE(near((*image)->pixel(18, 3), kKindsGreen, 8));
+    EXPECT_TRUE(near((*image)->pixel(5, 8), kKindsBlue, 8));
+    EXPECT_TRUE(near((*image)->pixel(19, 11), rgba(0, 0, 0, 0), 0)) << "outside the frame";
+    // A screen of no size is the frame's own, whatever offset the frame names.
+    kindsPutLE(gif, 6, 0, 2);
+    kindsPutLE(gif, kFrame + 8 + 3, 30000, 2);
+    image = gfx::decodeGIF(gif);
+    ASSERT_TRUE(image) << image.error();
+    EXPECT_EQ((*image)->width(), 16);
+    EXPECT_EQ((*image)->height(), 8);
+    EXPECT_TRUE(near((*image)->pixel(14, 1), kKindsGreen, 8));
 }
 
 // Each writer's file with its declared size changed where that kind keeps it.
