@@ -128,16 +128,8 @@ base::Result<ImageRef> decodeJPEG(std::span<const std::uint8_t> bytes) {
         }
         return base::fail("JPEG: " + error);
     }
-    ImageRef image;
-    if (decoded.orientation == 1) {
-        image = Image::fromRGBA(decoded.width, decoded.height, decoded.rgba.get(),
-                                decoded.width * 4, AlphaMode::Ignored);
-    } else {
-        const detail::RgbaPixels upright = detail::orient(decoded.rgba.get(), decoded.width,
-                                                          decoded.height, decoded.orientation);
-        image = Image::fromRGBA(upright.width, upright.height, upright.bytes.data(),
-                                upright.width * 4, AlphaMode::Ignored);
-    }
+    ImageRef image = detail::uprightImage(decoded.rgba.get(), decoded.width, decoded.height,
+                                          decoded.orientation, AlphaMode::Ignored);
     if (!image) return base::fail("JPEG: cannot make the image");
     return image;
 }

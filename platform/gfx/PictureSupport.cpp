@@ -96,6 +96,15 @@ RgbaPixels orient(const std::uint8_t* rgba, int width, int height, int orientati
     return out;
 }
 
+ImageRef uprightImage(const std::uint8_t* rgba, int width, int height, int orientation,
+                      AlphaMode alpha) {
+    if (orientation < 2 || orientation > 8)
+        return Image::fromRGBA(width, height, rgba, width * 4, alpha);
+    const RgbaPixels upright = orient(rgba, width, height, orientation);
+    return Image::fromRGBA(upright.width, upright.height, upright.bytes.data(), upright.width * 4,
+                           alpha);
+}
+
 RgbaPixels straightRGBA(const Image& image) {
     RgbaPixels out{.bytes = {}, .width = image.width(), .height = image.height()};
     out.bytes.resize(static_cast<std::size_t>(out.width) * out.height * 4);

@@ -36,6 +36,9 @@ struct RgbaPixels {
     int height = 0;
 };
 RgbaPixels orient(const std::uint8_t* rgba, int width, int height, int orientation);
+// The image of RGBA rows (width × 4 bytes each) turned upright; null when it cannot be made.
+ImageRef uprightImage(const std::uint8_t* rgba, int width, int height, int orientation,
+                      AlphaMode alpha);
 
 // The picture as straight (unpremultiplied) RGBA rows, un-premultiplied with rounding so that
 // premultiplying again restores every byte exactly.

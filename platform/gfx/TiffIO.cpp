@@ -1,6 +1,6 @@
 // TIFF through libtiff, read from and written to memory. The reader takes the first page,
-// through libtiff's RGBA interface (every photometric, depth and compression it knows), and
-// stops at the first damaged strip or tile. Errors go to a handler of this file's own per
+// through libtiff's RGBA interface (every photometric, depth and compression it knows), stops
+// at the first damaged strip or tile, and turns the picture upright as its orientation tag says. Errors go to a handler of this file's own per
 // handle, never to libtiff's global one, and the library's single allocations are capped.
 #include <tiffio.h>
 
@@ -144,19 +144,26 @@ base::Result<ImageRef> decodeTIFF(std::span<const std::uint8_t> bytes) {
     if (auto size = detail::checkPictureSize("TIFF", width, height); !size)
         return base::fail(size.error());
     char why[1024] = {};
-    if (!TIFFRGBAImageOK(tiff.get(), why)) return base::fail(std::string("TIFF: ") + why);
+    TIFFRGBAImage reader;
+    if (!TIFFRGBAImageBegin(&reader, tiff.get(), 1, why))
+        return base::fail(std::string("TIFF: ") + why);
+    // Rows in the order stored (libtiff itself turns only four of the eight orientations);
+    // turned upright below, as JPEG pictures are.
+    reader.req_orientation = reader.orientation;
+    const int orientation = reader.orientation;
     // Zeroed lazily by the system, so a picture refused at its first strip costs little.
     const std::size_t pixels = std::size_t{width} * height;
     std::unique_ptr<std::uint32_t, FreeDeleter> raster(
         static_cast<std::uint32_t*>(std::calloc(pixels, sizeof(std::uint32_t))));
+    const bool decoded = raster && TIFFRGBAImageGet(&reader, raster.get(), width, height);
+    TIFFRGBAImageEnd(&reader);
     if (!raster) return base::fail("TIFF: out of memory");
-    if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.get(), ORIENTATION_TOPLEFT,
-                                   1))
-        return failure(file, "the picture cannot be decoded");
+    if (!decoded) return failure(file, "the picture cannot be decoded");
     // libtiff's RGBA interface premultiplies unassociated alpha.
-    ImageRef image = Image::fromRGBA(static_cast<int>(width), static_cast<int>(height),
-                                     reinterpret_cast<const std::uint8_t*>(raster.get()),
-                                     static_cast<int>(width) * 4, AlphaMode::Premultiplied);
+    const auto* rgba = reinterpret_cast<const std::uint8_t*>(raster.get());
+    ImageRef image = detail::uprightImage(rgba, static_cast<int>(width),
+                                          static_cast<int>(height), orientation,
+                                          AlphaMode::Premultiplied);
     if (!image) return base::fail("TIFF: cannot make the image");
     return image;
 }

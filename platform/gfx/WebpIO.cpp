@@ -1,6 +1,6 @@
 // WebP through libwebp: a still picture, or the first frame of an animation as it shows on the
-// animation's canvas (libwebpdemux). The canvas size is checked against the caps before the
-// decoder allocates anything.
+// animation's canvas (found by libwebpdemux; the rest of the animation is never decoded). The
+// canvas size is checked against the caps before anything is allocated for it.
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
@@ -16,33 +16,52 @@ namespace gfx {
 
 namespace {
 
-struct AnimationDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+struct DemuxerDeleter {
+    void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 
-base::Result<ImageRef> firstFrame(std::span<const std::uint8_t> bytes) {
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options)) return base::fail("WebP: libwebp is unusable");
-    options.color_mode = MODE_RGBA;
-    options.use_threads = 0;
-    const WebPData data{bytes.data(), bytes.size()};
-    std::unique_ptr<WebPAnimDecoder, AnimationDecoderDeleter> decoder(
-        WebPAnimDecoderNew(&data, &options));
-    if (!decoder) return base::fail("WebP: the animation cannot be read");
-    WebPAnimInfo info;
-    if (!WebPAnimDecoderGetInfo(decoder.get(), &info))
-        return base::fail("WebP: the animation cannot be read");
-    if (auto size = detail::checkPictureSize("WebP", info.canvas_width, info.canvas_height); !size)
-        return base::fail(size.error());
-    std::uint8_t* canvas = nullptr;
-    int timestamp = 0;
-    if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas)
-        return base::fail("WebP: the first frame cannot be decoded");
-    const int w = static_cast<int>(info.canvas_width);
-    const int h = static_cast<int>(info.canvas_height);
-    ImageRef image = Image::fromRGBA(w, h, canvas, w * 4, AlphaMode::Straight);
+// A still picture (or one frame's bitstream) decoded to its own size.
+base::Result<ImageRef> decodeStill(const std::uint8_t* data, std::size_t size, int w, int h,
+                                   bool alpha) {
+    // Not cleared first: the decoder fills every row or fails.
+    const std::size_t length = static_cast<std::size_t>(w) * h * 4;
+    std::unique_ptr<std::uint8_t[]> rgba(new std::uint8_t[length]);
+    if (!WebPDecodeRGBAInto(data, size, rgba.get(), length, w * 4))
+        return base::fail("WebP: the picture cannot be decoded");
+    ImageRef image =
+        Image::fromRGBA(w, h, rgba.get(), w * 4, alpha ? AlphaMode::Straight : AlphaMode::Ignored);
     if (!image) return base::fail("WebP: cannot make the image");
     return image;
+}
+
+// An animation's first frame as it shows: on a clear canvas (nothing was there before it, so
+// neither blending nor disposal changes it), at its offset.
+base::Result<ImageRef> firstFrame(std::span<const std::uint8_t> bytes, int canvasWidth,
+                                  int canvasHeight) {
+    const WebPData data{bytes.data(), bytes.size()};
+    std::unique_ptr<WebPDemuxer, DemuxerDeleter> demuxer(WebPDemux(&data));
+    if (!demuxer) return base::fail("WebP: the animation cannot be read");
+    WebPIterator frame;
+    if (!WebPDemuxGetFrame(demuxer.get(), 1, &frame))
+        return base::fail("WebP: the animation has no frame");
+    const int x = frame.x_offset, y = frame.y_offset, w = frame.width, h = frame.height;
+    auto image = decodeStill(frame.fragment.bytes, frame.fragment.size, w, h, true);
+    WebPDemuxReleaseIterator(&frame);
+    if (!image) return image;
+    if ((*image)->width() != w || (*image)->height() != h || x < 0 || y < 0 ||
+        x + w > canvasWidth || y + h > canvasHeight)
+        return base::fail("WebP: the first frame does not fit its canvas");
+    if (w == canvasWidth && h == canvasHeight) return image;
+    // Premultiplied words throughout: the frame's rows are copied as they are.
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(canvasWidth) * canvasHeight * 4, 0);
+    const Image& painted = **image;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&canvas[(static_cast<std::size_t>(y + row) * canvasWidth + x) * 4],
+                    painted.data() + static_cast<std::size_t>(row) * painted.bytesPerRow(),
+                    static_cast<std::size_t>(w) * 4);
+    ImageRef out = Image::make(canvasWidth, canvasHeight, std::move(canvas), canvasWidth * 4);
+    if (!out) return base::fail("WebP: cannot make the image");
+    return out;
 }
 
 }  // namespace
@@ -63,18 +82,9 @@ base::Result<ImageRef> decodeWebP(std::span<const std::uint8_t> bytes) {
                                              static_cast<std::uint64_t>(features.height));
         !size)
         return base::fail(size.error());
-    if (features.has_animation) return firstFrame(bytes);
-    const int w = features.width;
-    const int h = features.height;
-    // Not cleared first: the decoder fills every row or fails.
-    const std::size_t length = static_cast<std::size_t>(w) * h * 4;
-    std::unique_ptr<std::uint8_t[]> rgba(new std::uint8_t[length]);
-    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), rgba.get(), length, w * 4))
-        return base::fail("WebP: the picture cannot be decoded");
-    ImageRef image = Image::fromRGBA(w, h, rgba.get(), w * 4,
-                                     features.has_alpha ? AlphaMode::Straight : AlphaMode::Ignored);
-    if (!image) return base::fail("WebP: cannot make the image");
-    return image;
+    if (features.has_animation) return firstFrame(bytes, features.width, features.height);
+    return decodeStill(bytes.data(), bytes.size(), features.width, features.height,
+                       features.has_alpha != 0);
 }
 
 base::Result<std::vector<std::uint8_t>> encodeWebP(const Image& image) {

@@ -1,7 +1,8 @@
-// The picture kinds beyond PNG, JPEG and HEIC (TIFF, WebP, GIF, BMP) and the JPEG EXIF
-// orientation: each decodes to its size and colours, readImage finds each by its content, a
-// GIF gives its first frame, a JPEG turns upright for all eight orientations, and hostile
-// files (cut short, or declaring a picture above the caps) are errors that say why.
+// The picture kinds beyond PNG, JPEG and HEIC (TIFF, WebP, GIF, BMP) and the orientation of
+// JPEG and TIFF pictures: each kind decodes to its size and colours and readImage finds it by
+// its content, a GIF and an animated WebP give their first frame on their canvas, JPEG and TIFF
+// pictures turn upright for all eight orientations, and hostile files (cut short, or declaring
+// a picture above the caps) are errors that say why.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,6 +40,18 @@ gfx::ImageRef kindsQuadrants(int w, int h, std::uint8_t whiteAlpha = 255) {
         }
     }
     return gfx::Image::fromRGBA(w, h, bytes.data(), w * 4, gfx::AlphaMode::Straight);
+}
+
+void kindsPutLE(Bytes& bytes, std::size_t at, std::uint32_t value, int length) {
+    for (int i = 0; i < length; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t kindsGetLE(const Bytes& bytes, std::size_t at, int length) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < length; ++i)
+        value |= std::uint32_t{bytes[at + static_cast<std::size_t>(i)]} << (8 * i);
+    return value;
 }
 
 struct KindCase {
@@ -122,10 +135,37 @@ struct OrientationCase {
     gfx::PixelRGBA8 topLeft, topRight, bottomLeft;
 };
 
-TEST(PictureKinds, AJpegIsTurnedUprightForEachOfTheEightOrientations) {
+// A TIFF written by encodeTIFF with its orientation tag set.
+Bytes kindsOrientedTiff(Bytes tiff, int orientation) {
+    const std::size_t ifd = kindsGetLE(tiff, 4, 4);
+    const std::size_t count = kindsGetLE(tiff, ifd, 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = ifd + 2 + i * 12;
+        if (kindsGetLE(tiff, entry, 2) == 274)
+            kindsPutLE(tiff, entry + 8, static_cast<std::uint32_t>(orientation), 2);
+    }
+    return tiff;
+}
+
+TEST(PictureKinds, JpegAndTiffPicturesAreTurnedUprightForEachOfTheEightOrientations) {
     // Stored 48 × 32: red top left, green top right, blue bottom left, white bottom right.
-    auto stored = gfx::encodeJPEG(*kindsQuadrants(48, 32), 95);
-    ASSERT_TRUE(stored);
+    const gfx::ImageRef picture = kindsQuadrants(48, 32);
+    auto jpeg = gfx::encodeJPEG(*picture, 95);
+    auto tiff = gfx::encodeTIFF(*picture);
+    ASSERT_TRUE(jpeg && tiff);
+    const struct {
+        const char* kind;
+        std::function<Bytes(int)> make;
+        std::function<base::Result<gfx::ImageRef>(std::span<const std::uint8_t>)> decode;
+    } files[] = {
+        {"JPEG, EXIF in MM order",
+         [&](int o) { return gfx_test::withSegment(*jpeg, gfx_test::exifSegment(o, true)); },
+         gfx::decodeJPEG},
+        {"JPEG, EXIF in II order",
+         [&](int o) { return gfx_test::withSegment(*jpeg, gfx_test::exifSegment(o, false)); },
+         gfx::decodeJPEG},
+        {"TIFF", [&](int o) { return kindsOrientedTiff(*tiff, o); }, gfx::decodeTIFF},
+    };
     const auto R = kKindsRed, G = kKindsGreen, B = kKindsBlue, W = kKindsWhite;
     const OrientationCase cases[] = {
         {1, "as stored", false, R, G, B},
@@ -137,11 +177,10 @@ TEST(PictureKinds, AJpegIsTurnedUprightForEachOfTheEightOrientations) {
         {7, "mirrored along the other diagonal", true, W, G, B},
         {8, "turned a quarter anticlockwise", true, G, W, R},
     };
-    for (const OrientationCase& c : cases) {
-        for (bool bigEndian : {true, false}) {
-            SCOPED_TRACE(std::string(c.shown) + (bigEndian ? ", MM" : ", II"));
-            auto image =
-                gfx::decodeJPEG(gfx_test::withSegment(*stored, gfx_test::exifSegment(c.orientation, bigEndian)));
+    for (const auto& file : files) {
+        for (const OrientationCase& c : cases) {
+            SCOPED_TRACE(std::string(file.kind) + ": " + c.shown);
+            auto image = file.decode(file.make(c.orientation));
             ASSERT_TRUE(image) << image.error();
             const int w = c.turned ? 32 : 48, h = c.turned ? 48 : 32;
             ASSERT_EQ((*image)->width(), w);
@@ -186,16 +225,38 @@ TEST(PictureKinds, AJpegWithABrokenExifBlockIsShownAsStored) {
     }
 }
 
-void kindsPutLE(Bytes& bytes, std::size_t at, std::uint32_t value, int length) {
-    for (int i = 0; i < length; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+// A lossless animation of two 16 × 8 frames: the quadrants, then yellow.
+Bytes kindsAnimatedWebP() {
+    return base::files::readBytes(testing_support::sourceDir() /
+                                  "tests/fixtures/pictures/quadrants-then-yellow.webp")
+        .valueOr({});
 }
 
-std::uint32_t kindsGetLE(const Bytes& bytes, std::size_t at, int length) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i)
-        value |= std::uint32_t{bytes[at + static_cast<std::size_t>(i)]} << (8 * i);
-    return value;
+TEST(PictureKinds, AnAnimatedWebPGivesItsFirstFrameOnItsCanvas) {
+    Bytes webp = kindsAnimatedWebP();
+    ASSERT_GT(webp.size(), 60u);
+    auto image = gfx::decodeWebP(webp);
+    ASSERT_TRUE(image) << image.error();
+    ASSERT_EQ((*image)->width(), 16);
+    EXPECT_TRUE(near((*image)->pixel(1, 1), kKindsRed, 1));
+    EXPECT_TRUE(near((*image)->pixel(14, 6), kKindsWhite, 1));
+    // The canvas made 20 × 12 and the first frame moved to (2, 2): clear round it.
+    ASSERT_EQ(std::string(webp.begin() + 44, webp.begin() + 48), "ANMF");
+    kindsPutLE(webp, 24, 20 - 1, 3);
+    kindsPutLE(webp, 27, 12 - 1, 3);
+    kindsPutLE(webp, 52, 1, 3);  // offsets are kept halved
+    kindsPutLE(webp, 55, 1, 3);
+    image = gfx::decodeWebP(webp);
+    ASSERT_TRUE(image) << image.error();
+    ASSERT_EQ((*image)->width(), 20);
+    ASSERT_EQ((*image)->height(), 12);
+    EXPECT_TRUE(near((*image)->pixel(1, 1), rgba(0, 0, 0, 0), 0));
+    EXPECT_TRUE(near((*image)->pixel(3, 3), kKindsRed, 1));
+    EXPECT_TRUE(near((*image)->pixel(16, 8), kKindsWhite, 1));
+    EXPECT_TRUE(near((*image)->pixel(19, 11), rgba(0, 0, 0, 0), 0));
+    // A frame moved past the canvas's edge is refused.
+    kindsPutLE(webp, 52, 4, 3);
+    EXPECT_FALSE(gfx::decodeWebP(webp));
 }
 
 // The colour table index of the entry nearest `colour` in a GIF written by encodeGIF.
