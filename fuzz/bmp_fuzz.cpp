@@ -1,4 +1,5 @@
-// Fuzzing target: any bytes as a BMP (wallpapers; through stb_image's BMP reader after our header check).
+// Fuzzing target: any bytes as a BMP (wallpapers; through stb_image's BMP reader after our header
+// check).
 #include <cstddef>
 #include <cstdint>
 

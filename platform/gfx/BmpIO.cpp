@@ -60,8 +60,8 @@ base::Status checkHeader(std::span<const std::uint8_t> bytes) {
         !size)
         return size;
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * depth + 31) / 32 * 4;
-    if (pixelsAt > bytes.size() || rowBytes * static_cast<std::uint64_t>(height) >
-                                       bytes.size() - pixelsAt)
+    if (pixelsAt > bytes.size() ||
+        rowBytes * static_cast<std::uint64_t>(height) > bytes.size() - pixelsAt)
         return base::fail("BMP: the file ends before its last row");
     return {};
 }
@@ -106,8 +106,7 @@ base::Result<ImageRef> decodeBMP(std::span<const std::uint8_t> bytes) {
 base::Result<std::vector<std::uint8_t>> encodeBMP(const Image& image) {
     const detail::RgbaPixels rgba = detail::straightRGBA(image);
     std::vector<std::uint8_t> out;
-    if (!stbi_write_bmp_to_func(appendBytes, &out, rgba.width, rgba.height, 4,
-                                rgba.bytes.data()))
+    if (!stbi_write_bmp_to_func(appendBytes, &out, rgba.width, rgba.height, 4, rgba.bytes.data()))
         return base::fail("BMP: the picture cannot be written");
     return out;
 }

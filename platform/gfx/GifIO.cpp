@@ -81,8 +81,7 @@ base::Status paintFrame(GifFileType* gif, int transparent, std::vector<std::uint
         for (int x = 0; x < frame.Width; ++x) {
             const int cx = left + x;
             const int index = line[static_cast<std::size_t>(x)];
-            if (cx < 0 || cx >= canvasWidth || index == transparent ||
-                index >= colours->ColorCount)
+            if (cx < 0 || cx >= canvasWidth || index == transparent || index >= colours->ColorCount)
                 continue;
             const GifColorType& c = colours->Colors[index];
             std::uint8_t* p = &canvas[(static_cast<std::size_t>(cy) * canvasWidth + cx) * 4];
@@ -171,8 +170,8 @@ base::Result<std::vector<std::uint8_t>> encodeGIF(const Image& image) {
                           &colourCount, red.data(), green.data(), blue.data(), indices.data(),
                           colours) == GIF_ERROR)
         return base::fail("GIF: the colours cannot be reduced");
-    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
-        GifMakeMapObject(256, colours), GifFreeMapObject);
+    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(256, colours),
+                                                                   GifFreeMapObject);
     std::vector<std::uint8_t> out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, writeBytes, &error);

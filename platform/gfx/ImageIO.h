@@ -31,10 +31,11 @@ base::Result<ImageRef> readJPEG(const std::filesystem::path& path);
 base::Result<std::vector<std::uint8_t>> encodeJPEG(const Image& image, int quality = 90);
 base::Status writeJPEG(const Image& image, const std::filesystem::path& path, int quality = 90);
 
-// TIFF: the first page, turned upright by its orientation tag. WebP: the picture, or an animation's first frame on its canvas. GIF:
-// the first frame on the logical screen, transparent where it does not paint. BMP: the
-// uncompressed and bit-field kinds. The writers make the tests' fixtures and the fuzzers'
-// seeds: TIFF with deflate, lossless WebP, GIF reduced to 256 colours, 32-bit BMP.
+// TIFF: the first page, turned upright by its orientation tag. WebP: the picture, or an
+// animation's first frame on its canvas. GIF: the first frame on the logical screen, clear where
+// it does not paint. BMP: the uncompressed and bit-field kinds. The writers make the tests'
+// fixtures and the fuzzers' seeds: TIFF with deflate, lossless WebP, GIF reduced to 256 colours,
+// 32-bit BMP.
 base::Result<ImageRef> decodeTIFF(std::span<const std::uint8_t> bytes);
 base::Result<ImageRef> decodeWebP(std::span<const std::uint8_t> bytes);
 base::Result<ImageRef> decodeGIF(std::span<const std::uint8_t> bytes);

@@ -8,8 +8,7 @@ namespace gfx::detail {
 base::Status checkPictureSize(const std::string& format, std::uint64_t width,
                               std::uint64_t height) {
     if (width == 0 || height == 0) return base::fail(format + ": the picture has no pixels");
-    if (width > kMaxPictureSide || height > kMaxPictureSide ||
-        width * height > kMaxPicturePixels) {
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
         return base::fail(format + ": a picture of " + std::to_string(width) + " × " +
                           std::to_string(height) + " pixels is too large");
     }
@@ -71,26 +70,20 @@ int exifOrientation(std::span<const std::uint8_t> app1) {
 }
 
 RgbaPixels orient(const std::uint8_t* rgba, int width, int height, int orientation) {
+    // The stored pixel shown at (x, y): 5...8 read along the other axis, and each orientation
+    // reads its stored columns and rows forwards or backwards.
     const bool swap = orientation >= 5 && orientation <= 8;
+    const bool backX = orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+    const bool backY = orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
     RgbaPixels out{.bytes = {}, .width = swap ? height : width, .height = swap ? width : height};
     out.bytes.resize(static_cast<std::size_t>(width) * height * 4);
-    const int w = width, h = height;
     for (int y = 0; y < out.height; ++y) {
         for (int x = 0; x < out.width; ++x) {
-            // The stored pixel shown at (x, y).
-            int sx = x, sy = y;
-            switch (orientation) {
-                case 2: sx = w - 1 - x; break;
-                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-                case 4: sy = h - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = h - 1 - x; break;
-                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-                case 8: sx = w - 1 - y; sy = x; break;
-                default: break;
-            }
+            const int u = swap ? y : x, v = swap ? x : y;
+            const int sx = backX ? width - 1 - u : u;
+            const int sy = backY ? height - 1 - v : v;
             std::memcpy(&out.bytes[(static_cast<std::size_t>(y) * out.width + x) * 4],
-                        rgba + (static_cast<std::size_t>(sy) * w + sx) * 4, 4);
+                        rgba + (static_cast<std::size_t>(sy) * width + sx) * 4, 4);
         }
     }
     return out;

@@ -20,8 +20,7 @@ inline constexpr std::uint64_t kMaxPicturePixels = 1ULL << 26;
 
 // Fails, naming the size, when a picture of width × height pixels is empty or above the caps.
 // `format` starts the message ("TIFF", "GIF" ...).
-base::Status checkPictureSize(const std::string& format, std::uint64_t width,
-                              std::uint64_t height);
+base::Status checkPictureSize(const std::string& format, std::uint64_t width, std::uint64_t height);
 
 // The orientation (1...8, as EXIF numbers them) in the payload of a JPEG APP1 segment; 1 when
 // the segment holds no EXIF block, no orientation or a value out of range. Every offset the

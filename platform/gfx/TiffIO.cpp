@@ -1,7 +1,8 @@
 // TIFF through libtiff, read from and written to memory. The reader takes the first page,
 // through libtiff's RGBA interface (every photometric, depth and compression it knows), stops
-// at the first damaged strip or tile, and turns the picture upright as its orientation tag says. Errors go to a handler of this file's own per
-// handle, never to libtiff's global one, and the library's single allocations are capped.
+// at the first damaged strip or tile, and turns the picture upright as its orientation tag says.
+// Errors go to a handler of this file's own per handle, never to libtiff's global one, and the
+// library's single allocations are capped.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -43,8 +44,8 @@ MemoryFile& fileOf(thandle_t handle) {
 tmsize_t readBytes(thandle_t handle, void* buffer, tmsize_t length) {
     MemoryFile& f = fileOf(handle);
     if (f.out || length <= 0 || f.offset >= f.in.size()) return 0;
-    const auto n = std::min<std::uint64_t>(f.in.size() - f.offset,
-                                           static_cast<std::uint64_t>(length));
+    const auto n =
+        std::min<std::uint64_t>(f.in.size() - f.offset, static_cast<std::uint64_t>(length));
     std::memcpy(buffer, f.in.data() + f.offset, n);
     f.offset += n;
     return static_cast<tmsize_t>(n);
@@ -82,7 +83,7 @@ int mapNothing(thandle_t, void**, toff_t*) {
 void unmapNothing(thandle_t, void*, toff_t) {}
 
 __attribute__((format(printf, 4, 0))) int keepError(TIFF*, void* user, const char*,
-                                                     const char* format, va_list args) {
+                                                    const char* format, va_list args) {
     MemoryFile& f = *static_cast<MemoryFile*>(user);
     if (f.error.empty()) {
         char message[256];
@@ -125,10 +126,10 @@ struct FreeDeleter {
 
 bool looksLikeTIFF(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 4) return false;
-    const bool little = bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0 &&
-                        (bytes[2] == 42 || bytes[2] == 43);
-    const bool big = bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 &&
-                     (bytes[3] == 42 || bytes[3] == 43);
+    const bool little =
+        bytes[0] == 'I' && bytes[1] == 'I' && bytes[3] == 0 && (bytes[2] == 42 || bytes[2] == 43);
+    const bool big =
+        bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && (bytes[3] == 42 || bytes[3] == 43);
     return little || big;
 }
 
@@ -161,9 +162,8 @@ base::Result<ImageRef> decodeTIFF(std::span<const std::uint8_t> bytes) {
     if (!decoded) return failure(file, "the picture cannot be decoded");
     // libtiff's RGBA interface premultiplies unassociated alpha.
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(raster.get());
-    ImageRef image = detail::uprightImage(rgba, static_cast<int>(width),
-                                          static_cast<int>(height), orientation,
-                                          AlphaMode::Premultiplied);
+    ImageRef image = detail::uprightImage(rgba, static_cast<int>(width), static_cast<int>(height),
+                                          orientation, AlphaMode::Premultiplied);
     if (!image) return base::fail("TIFF: cannot make the image");
     return image;
 }

@@ -107,7 +107,8 @@ TEST_F(WallpaperStoreWalkTest, TheLatestDesktopSettingWinsAndTheScreenSaverNever
         {"AllSpacesAndDisplays",
          base::Dict{{"Idle", wallpaperSetting(picture("a"), 3000)},  // newest, but the screen saver
                     {"Desktop", wallpaperSetting(picture("b"), 2000)}}},
-        {"Spaces", base::Array{base::Value(base::Dict{{"Linked", wallpaperSetting(picture("c"), 2000)}})}},
+        {"Spaces",
+         base::Array{base::Value(base::Dict{{"Linked", wallpaperSetting(picture("c"), 2000)}})}},
     });
     auto found = WallpaperStore::current(false, false);
     ASSERT_TRUE(found);
@@ -262,7 +263,8 @@ class WallpaperVideoTest : public WallpaperStoreWalkTest {
 
 TEST_F(WallpaperVideoTest, AVideoWallpaperShowsItsFrameAtThreeSecondsFittedWithinTheBox) {
     ASSERT_TRUE(colourSeconds(movies / "Clip.MOV", 4, 640, 360));
-    writeWallpaperStore(base::Dict{{"Desktop", wallpaperSetting((movies / "Clip.MOV").string(), 100)}});
+    writeWallpaperStore(
+        base::Dict{{"Desktop", wallpaperSetting((movies / "Clip.MOV").string(), 100)}});
     auto found = WallpaperStore::current(false, false);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, "Clip");
@@ -280,7 +282,8 @@ TEST_F(WallpaperVideoTest, ZeroLengthAndCorruptVideosAreNothingFound) {
     std::ofstream(movies / "noise.m4v") << std::string(2048, '\x11') << "ftypqt  moov";
     for (const char* name : {"empty.mp4", "noise.m4v"}) {
         SCOPED_TRACE(name);
-        writeWallpaperStore(base::Dict{{"Desktop", wallpaperSetting((movies / name).string(), 100)}});
+        writeWallpaperStore(
+            base::Dict{{"Desktop", wallpaperSetting((movies / name).string(), 100)}});
         std::vector<bool> delivered;  // whether each delivery held a picture
         WallpaperMonitor monitor;
         monitor.onUpdate = [&](auto colors, auto image, auto pictureName, bool exact) {

@@ -29,8 +29,8 @@ gfx::ImageRef kindsQuadrants(int w, int h, std::uint8_t whiteAlpha = 255) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool right = x >= w / 2, bottom = y >= h / 2;
-            gfx::PixelRGBA8 p = bottom ? (right ? kKindsWhite : kKindsBlue)
-                                       : (right ? kKindsGreen : kKindsRed);
+            gfx::PixelRGBA8 p =
+                bottom ? (right ? kKindsWhite : kKindsBlue) : (right ? kKindsGreen : kKindsRed);
             if (bottom && right) p.a = whiteAlpha;
             std::uint8_t* out = &bytes[(static_cast<std::size_t>(y) * w + x) * 4];
             out[0] = p.r;
@@ -346,9 +346,10 @@ struct DeclaredSize {
 TEST(PictureKinds, CutShortOrDeclaredAboveTheCapsTheyAreRefusedSayingWhy) {
     // The picture is written in one TIFF strip.
     const gfx::ImageRef original = kindsQuadrants(64, 16);
-    const DeclaredSize sizes[] = {
-        {declaredTIFF, 0xFFFFFFFFU}, {declaredWebP, 16384}, {declaredGIF, 65535},
-        {declaredBMP, 0x7FFFFFFFU}};
+    const DeclaredSize sizes[] = {{declaredTIFF, 0xFFFFFFFFU},
+                                  {declaredWebP, 16384},
+                                  {declaredGIF, 65535},
+                                  {declaredBMP, 0x7FFFFFFFU}};
     const std::vector<KindCase> kinds = kindCases();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const KindCase& c = kinds[k];
