@@ -20,10 +20,15 @@ struct DemuxerDeleter {
     void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 
-// A still picture (or one frame's bitstream) decoded to its own size.
+// A still picture (or one frame's bitstream) of w × h pixels, as its header was read.
 base::Result<ImageRef> decodeStill(const std::uint8_t* data, std::size_t size, int w, int h,
                                    bool alpha) {
-    // Not cleared first: the decoder fills every row or fails.
+    // The bitstream's own size must be the one declared around it: then the decoder fills every
+    // row or fails, and the rows need no clearing first.
+    int bitstreamWidth = 0, bitstreamHeight = 0;
+    if (!WebPGetInfo(data, size, &bitstreamWidth, &bitstreamHeight) || bitstreamWidth != w ||
+        bitstreamHeight != h)
+        return base::fail("WebP: the picture's data is not of the size declared for it");
     const std::size_t length = static_cast<std::size_t>(w) * h * 4;
     std::unique_ptr<std::uint8_t[]> rgba(new std::uint8_t[length]);
     if (!WebPDecodeRGBAInto(data, size, rgba.get(), length, w * 4))
@@ -48,8 +53,7 @@ base::Result<ImageRef> firstFrame(std::span<const std::uint8_t> bytes, int canva
     auto image = decodeStill(frame.fragment.bytes, frame.fragment.size, w, h, true);
     WebPDemuxReleaseIterator(&frame);
     if (!image) return image;
-    if ((*image)->width() != w || (*image)->height() != h || x < 0 || y < 0 ||
-        x + w > canvasWidth || y + h > canvasHeight)
+    if (x < 0 || y < 0 || x + w > canvasWidth || y + h > canvasHeight)
         return base::fail("WebP: the first frame does not fit its canvas");
     if (w == canvasWidth && h == canvasHeight) return image;
     // Premultiplied words throughout: the frame's rows are copied as they are.
