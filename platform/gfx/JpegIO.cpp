@@ -56,9 +56,7 @@ int savedOrientation(const jpeg_decompress_struct& info) {
     return 1;
 }
 
-// Decodes into RGBA rows; false with `error` set when libjpeg gives up, or with `rowsRead` set
-// when the data ends before the last row. The rows are not cleared first: a picture either fills them all or is refused,
-// so a small file that declares a large picture costs no pass over memory it never fills.
+// A picture's rows as stored, with the orientation to show them in.
 struct Decoded {
     std::unique_ptr<std::uint8_t[]> rgba;
     int width = 0;
@@ -66,6 +64,10 @@ struct Decoded {
     int orientation = 1;
 };
 
+// Decodes into RGBA rows; false with `error` set when libjpeg gives up, or with `rowsRead` set
+// when the data ends before the last row. The rows are not cleared first: a picture either
+// fills them all or is refused, so a small file that declares a large picture costs no pass over
+// memory it never fills.
 bool decodeInto(std::span<const std::uint8_t> bytes, Decoded& out, std::string& error,
                 int& rowsRead) {
     jpeg_decompress_struct info{};
