@@ -157,6 +157,10 @@ void pictures() {
     for (const auto& [name, image] : small) {
         if (auto png = gfx::encodePNG(*image)) save("png", name + ".png", *png);
         if (auto jpeg = gfx::encodeJPEG(*image, 60)) save("jpeg", name + ".jpg", *jpeg);
+        if (auto tiff = gfx::encodeTIFF(*image)) save("tiff", name + ".tif", *tiff);
+        if (auto webp = gfx::encodeWebP(*image)) save("webp", name + ".webp", *webp);
+        if (auto gif = gfx::encodeGIF(*image)) save("gif", name + ".gif", *gif);
+        if (auto bmp = gfx::encodeBMP(*image)) save("bmp", name + ".bmp", *bmp);
     }
     if (!gfx::canEncodeHEIC()) return;
     const fs::path heic = gOut / "work" / "day-night.heic";

@@ -1,4 +1,4 @@
-// The promises of the picture readers for any bytes, shared by the PNG, JPEG and HEIC targets:
+// The promises of the picture readers for any bytes, shared by the picture targets:
 // a picture that decodes is within the size caps, and shrinking it for a still gives at most
 // the size asked for. Header-only; any thread.
 #pragma once
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/base/Result.h"
 #include "platform/gfx/Image.h"
 
 namespace tessaline::fuzzing {
@@ -27,6 +28,13 @@ inline void checkDecoded(std::string_view target, const gfx::Image& image, int m
         broken(target, "a still of " + std::to_string(w) + " × " + std::to_string(h) +
                            " for at most " + std::to_string(maxPixelSize));
     }
+}
+
+// A reader's answer: an error, or a picture within the caps.
+inline void checkAnswer(std::string_view target, const base::Result<gfx::ImageRef>& decoded) {
+    if (!decoded) return;
+    if (!*decoded) broken(target, "a reader answered with no picture and no error");
+    checkDecoded(target, **decoded);
 }
 
 }  // namespace tessaline::fuzzing

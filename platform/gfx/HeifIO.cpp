@@ -7,14 +7,15 @@
 #include "platform/gfx/FileBytes.h"
 #include "platform/gfx/HeifLayout.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/gfx/PictureSupport.h"
 
 namespace gfx {
 
 namespace {
 
-constexpr int kMaxSide = 1 << 15;
-// As for PNG: a giant picture announced by an outside file is refused before decoding.
-constexpr long long kMaxPixels = 1LL << 26;
+// As for every reader: a giant picture announced by an outside file is refused before decoding.
+constexpr int kMaxSide = static_cast<int>(detail::kMaxPictureSide);
+constexpr long long kMaxPixels = static_cast<long long>(detail::kMaxPicturePixels);
 
 struct ContextDeleter {
     void operator()(heif_context* c) const { heif_context_free(c); }
@@ -202,27 +203,6 @@ bool looksLikeHEIF(std::span<const std::uint8_t> bytes) {
     const heif_filetype_result r = heif_check_filetype(
         bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 64)));
     return r == heif_filetype_yes_supported || r == heif_filetype_maybe;
-}
-
-base::Result<ImageRef> readImage(const std::filesystem::path& path, int maxPixelSize) {
-    auto bytes = detail::readFileBytes(path);
-    if (!bytes) return base::fail(bytes.error());
-    if (looksLikePNG(*bytes)) {
-        auto image = decodePNG(*bytes);
-        if (!image || maxPixelSize <= 0) return image;
-        return ImageRef(thumbnail(**image, maxPixelSize));
-    }
-    if (looksLikeJPEG(*bytes)) {
-        auto image = decodeJPEG(*bytes);
-        if (!image || maxPixelSize <= 0) return image;
-        return ImageRef(thumbnail(**image, maxPixelSize));
-    }
-    if (looksLikeHEIF(*bytes)) {
-        auto file = HeifFile::fromBytes(std::move(*bytes));
-        if (!file) return base::fail(file.error());
-        return file->readPrimary(maxPixelSize);
-    }
-    return base::fail(path.filename().string() + ": not a picture this reader knows");
 }
 
 bool canEncodeHEIC() {

@@ -1,6 +1,8 @@
 // Reading and writing picture files: PNG through libpng, JPEG through libjpeg-turbo, HEIC/HEIF
-// through libheif. Every reader
-// takes untrusted files; anything it cannot decode is an error result, never a crash.
+// through libheif, TIFF through libtiff, WebP through libwebp, GIF through giflib and BMP
+// through stb_image. Every reader takes untrusted files and refuses a picture that declares a
+// side above 32768 or more than 2^26 pixels before decoding it; anything it cannot decode is an
+// error result, never a crash. Plain functions, safe on any thread.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +24,35 @@ base::Result<ImageRef> readPNG(const std::filesystem::path& path);
 base::Result<std::vector<std::uint8_t>> encodePNG(const Image& image);
 base::Status writePNG(const Image& image, const std::filesystem::path& path);
 
-// JPEG: decoded to opaque premultiplied ARGB32; written at `quality` 1...100 (tests make their
-// fixtures this way).
+// JPEG: decoded to opaque premultiplied ARGB32, turned upright as the EXIF orientation of its
+// APP1 segment says; written at `quality` 1...100 (tests make their fixtures this way).
 base::Result<ImageRef> decodeJPEG(std::span<const std::uint8_t> bytes);
 base::Result<ImageRef> readJPEG(const std::filesystem::path& path);
 base::Result<std::vector<std::uint8_t>> encodeJPEG(const Image& image, int quality = 90);
 base::Status writeJPEG(const Image& image, const std::filesystem::path& path, int quality = 90);
 
-// Whether bytes look like a PNG, a JPEG or an HEIF container (by signature, not by file name).
+// TIFF: the first page, turned upright by its orientation tag. WebP: the picture, or an
+// animation's first frame on its canvas. GIF: the first frame on the logical screen, clear where
+// it does not paint. BMP: the uncompressed and bit-field kinds. The writers make the tests'
+// fixtures and the fuzzers' seeds: TIFF with deflate, lossless WebP, GIF reduced to 256 colours,
+// 32-bit BMP.
+base::Result<ImageRef> decodeTIFF(std::span<const std::uint8_t> bytes);
+base::Result<ImageRef> decodeWebP(std::span<const std::uint8_t> bytes);
+base::Result<ImageRef> decodeGIF(std::span<const std::uint8_t> bytes);
+base::Result<ImageRef> decodeBMP(std::span<const std::uint8_t> bytes);
+base::Result<std::vector<std::uint8_t>> encodeTIFF(const Image& image);
+base::Result<std::vector<std::uint8_t>> encodeWebP(const Image& image);
+base::Result<std::vector<std::uint8_t>> encodeGIF(const Image& image);
+base::Result<std::vector<std::uint8_t>> encodeBMP(const Image& image);
+
+// Whether bytes look like each kind of file (by signature, not by file name).
 bool looksLikePNG(std::span<const std::uint8_t> bytes);
 bool looksLikeJPEG(std::span<const std::uint8_t> bytes);
 bool looksLikeHEIF(std::span<const std::uint8_t> bytes);
+bool looksLikeTIFF(std::span<const std::uint8_t> bytes);
+bool looksLikeWebP(std::span<const std::uint8_t> bytes);
+bool looksLikeGIF(std::span<const std::uint8_t> bytes);
+bool looksLikeBMP(std::span<const std::uint8_t> bytes);
 
 // One metadata block of an HEIF image (Exif, XMP ...), raw bytes as stored.
 struct HeifMetadata {
@@ -70,7 +90,8 @@ class HeifFile {
     std::unique_ptr<State> state_;
 };
 
-// Any supported picture by content: PNG, JPEG or the primary image of an HEIF file.
+// Any supported picture by content: PNG, JPEG, TIFF, WebP, GIF, BMP or the primary image of an
+// HEIF file; with maxPixelSize > 0 shrunk to at most that many pixels on its longer side.
 base::Result<ImageRef> readImage(const std::filesystem::path& path, int maxPixelSize = 0);
 
 // Writes an HEIC with libheif's encoder, where the system's libheif has one (tests make their

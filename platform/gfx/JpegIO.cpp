@@ -1,8 +1,9 @@
 // JPEG through libjpeg-turbo. The library reports errors by calling a handler that must not
 // return; ours jumps back to the call, so a corrupt file is an error result, as is a file whose
-// data ends before its last row.
+// data ends before its last row. The picture is turned upright as its EXIF orientation says.
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,14 +12,11 @@
 
 #include "platform/gfx/FileBytes.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/gfx/PictureSupport.h"
 
 namespace gfx {
 
 namespace {
-
-// Larger pictures are refused rather than allocated, as by the other readers.
-constexpr unsigned kMaxSide = 1U << 15;
-constexpr unsigned long long kMaxPixels = 1ULL << 26;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -42,16 +40,36 @@ void onWarning(j_common_ptr info, int level) {
     }
 }
 
+// Larger pictures are refused rather than allocated, as by the other readers.
 bool tooLarge(unsigned width, unsigned height) {
-    return width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
-           static_cast<unsigned long long>(width) * height > kMaxPixels;
+    return !detail::checkPictureSize("JPEG", width, height);
 }
 
+// The orientation of the first APP1 segment that holds an EXIF block (1 without one).
+int savedOrientation(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || !m->data) continue;
+        const std::span<const std::uint8_t> payload(m->data, m->data_length);
+        if (payload.size() >= 4 && std::memcmp(payload.data(), "Exif", 4) == 0)
+            return detail::exifOrientation(payload);
+    }
+    return 1;
+}
+
+// A picture's rows as stored, with the orientation to show them in.
+struct Decoded {
+    std::unique_ptr<std::uint8_t[]> rgba;
+    int width = 0;
+    int height = 0;
+    int orientation = 1;
+};
+
 // Decodes into RGBA rows; false with `error` set when libjpeg gives up, or with `rowsRead` set
-// when the data ends before the last row. The rows are not cleared first: a picture either fills them all or is refused,
-// so a small file that declares a large picture costs no pass over memory it never fills.
-bool decodeInto(std::span<const std::uint8_t> bytes, std::unique_ptr<std::uint8_t[]>& rgba,
-                int& width, int& height, std::string& error, int& rowsRead) {
+// when the data ends before the last row. The rows are not cleared first: a picture either
+// fills them all or is refused, so a small file that declares a large picture costs no pass over
+// memory it never fills.
+bool decodeInto(std::span<const std::uint8_t> bytes, Decoded& out, std::string& error,
+                int& rowsRead) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -64,7 +82,9 @@ bool decodeInto(std::span<const std::uint8_t> bytes, std::unique_ptr<std::uint8_
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    out.orientation = savedOrientation(info);
     info.out_color_space = JCS_EXT_RGBA;
     // Checked before the decoder allocates anything for the picture (a progressive file keeps
     // all its coefficients).
@@ -75,11 +95,11 @@ bool decodeInto(std::span<const std::uint8_t> bytes, std::unique_ptr<std::uint8_
         return false;
     }
     jpeg_start_decompress(&info);
-    width = static_cast<int>(info.output_width);
-    height = static_cast<int>(info.output_height);
-    rgba.reset(new std::uint8_t[static_cast<std::size_t>(width) * height * 4]);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.rgba.reset(new std::uint8_t[static_cast<std::size_t>(out.width) * out.height * 4]);
     while (info.output_scanline < info.output_height && !errors.dataEnded) {
-        JSAMPROW row = &rgba[static_cast<std::size_t>(info.output_scanline) * width * 4];
+        JSAMPROW row = &out.rgba[static_cast<std::size_t>(info.output_scanline) * out.width * 4];
         jpeg_read_scanlines(&info, &row, 1);
     }
     if (errors.dataEnded) {
@@ -100,18 +120,18 @@ bool looksLikeJPEG(std::span<const std::uint8_t> bytes) {
 
 base::Result<ImageRef> decodeJPEG(std::span<const std::uint8_t> bytes) {
     if (!looksLikeJPEG(bytes)) return base::fail("not a JPEG file");
-    std::unique_ptr<std::uint8_t[]> rgba;
-    int width = 0, height = 0;
+    Decoded decoded;
     std::string error;
     int rowsRead = -1;
-    if (!decodeInto(bytes, rgba, width, height, error, rowsRead)) {
+    if (!decodeInto(bytes, decoded, error, rowsRead)) {
         if (rowsRead >= 0) {
             error = "the data ends at row " + std::to_string(rowsRead) + " of " +
-                    std::to_string(height);
+                    std::to_string(decoded.height);
         }
         return base::fail("JPEG: " + error);
     }
-    auto image = Image::fromRGBA(width, height, rgba.get(), width * 4, AlphaMode::Ignored);
+    ImageRef image = detail::uprightImage(decoded.rgba.get(), decoded.width, decoded.height,
+                                          decoded.orientation, AlphaMode::Ignored);
     if (!image) return base::fail("JPEG: cannot make the image");
     return image;
 }

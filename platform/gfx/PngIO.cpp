@@ -12,15 +12,15 @@
 
 #include "platform/gfx/FileBytes.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/gfx/PictureSupport.h"
 
 namespace gfx {
 
 namespace {
 
-constexpr std::uint32_t kMaxSide = 1U << 15;
-// Files come from outside (wallpapers, downloaded art): a header announcing a giant picture is
-// refused before any memory is taken for it. 64 M pixels covers the largest desktop pictures.
-constexpr std::uint64_t kMaxPixels = 1ULL << 26;
+// A header announcing a picture above the caps is refused before any memory is taken for it.
+constexpr std::uint32_t kMaxSide = detail::kMaxPictureSide;
+constexpr std::uint64_t kMaxPixels = detail::kMaxPicturePixels;
 
 struct ReadState {
     std::span<const std::uint8_t> bytes;
@@ -194,23 +194,11 @@ base::Result<std::vector<std::uint8_t>> encodePNG(const Image& image) {
     auto state = std::make_unique<WriteState>();
     const int w = image.width();
     const int h = image.height();
-    state->rgba.resize(static_cast<std::size_t>(w) * 4 * h);
+    state->rgba = detail::straightRGBA(image).bytes;
     state->rows.resize(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = state->rgba.data() + static_cast<std::size_t>(y) * w * 4;
-        state->rows[static_cast<std::size_t>(y)] = row;
-        for (int x = 0; x < w; ++x) {
-            const PixelRGBA8 p = image.pixel(x, y);
-            // Un-premultiply with rounding; premultiplying again restores every byte exactly.
-            auto straight = [&](unsigned c) {
-                return p.a == 0 ? 0U : std::min(255U, (c * 255U + p.a / 2U) / p.a);
-            };
-            row[x * 4] = static_cast<std::uint8_t>(straight(p.r));
-            row[x * 4 + 1] = static_cast<std::uint8_t>(straight(p.g));
-            row[x * 4 + 2] = static_cast<std::uint8_t>(straight(p.b));
-            row[x * 4 + 3] = p.a;
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        state->rows[static_cast<std::size_t>(y)] =
+            state->rgba.data() + static_cast<std::size_t>(y) * w * 4;
     if (!encodeFrom(state.get(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)))
         return base::fail(std::string("PNG encoding failed: ") + state->message);
     return std::move(state->out);

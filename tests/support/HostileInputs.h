@@ -35,10 +35,17 @@ inline base::Status decodeJson(const base::Bytes& bytes) {
     return asStatus(base::fromJson(*json));
 }
 
-inline base::Status decodePng(const base::Bytes& bytes) {
-    auto image = gfx::decodePNG(bytes);
+// One of the still-picture readers (decodeTIFF, decodeWebP ...), its picture dropped.
+inline base::Status decodeStill(
+    base::Result<gfx::ImageRef> (*decode)(std::span<const std::uint8_t>),
+    const base::Bytes& bytes) {
+    auto image = decode(bytes);
     if (!image) return base::fail(image.error());
     return {};
+}
+
+inline base::Status decodePng(const base::Bytes& bytes) {
+    return decodeStill(gfx::decodePNG, bytes);
 }
 
 inline base::Status decodeHeic(const base::Bytes& bytes) {
@@ -77,6 +84,17 @@ inline std::vector<Input> inputs(const std::filesystem::path& sourceDir) {
          file("heif-decoded-larger-than-declared.heic"), decodeHeic, "more than allowed"},
         {"an HEIC whose item location claims gigabytes", file("heif-libheif-iloc-huge-alloc.heic"),
          decodeHeic, "more bytes than the file holds"},
+        {"a TIFF of three bytes declaring 40000 × 40000", file("tiff-declares-40000-square.tif"),
+         [](const base::Bytes& b) { return decodeStill(gfx::decodeTIFF, b); }, "too large"},
+        {"a WebP of 26 bytes declaring 16384 × 16384", file("webp-declares-16384-square.webp"),
+         [](const base::Bytes& b) { return decodeStill(gfx::decodeWebP, b); }, "too large"},
+        {"a GIF whose frame declares 65535 × 65535", file("gif-declares-65535-square.gif"),
+         [](const base::Bytes& b) { return decodeStill(gfx::decodeGIF, b); }, "too large"},
+        {"a BMP header declaring 40000 × 40000", file("bmp-declares-40000-square.bmp"),
+         [](const base::Bytes& b) { return decodeStill(gfx::decodeBMP, b); }, "too large"},
+        {"a BMP header of 4000 × 4000 without its rows", file("bmp-without-its-rows.bmp"),
+         [](const base::Bytes& b) { return decodeStill(gfx::decodeBMP, b); },
+         "ends before its last row"},
     };
 }
 

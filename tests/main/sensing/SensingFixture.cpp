@@ -7,7 +7,10 @@
 #include "main/sensing/AXMenus.h"
 #include "main/sensing/DevSim.h"
 #include "main/sensing/MenuBarZones.h"
+#include "main/sensing/WallpaperStore.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/Files.h"
+#include "platform/base/PropertyList.h"
 #include "platform/desk/WindowList.h"
 
 namespace tessaline::testing {
@@ -108,6 +111,22 @@ bool SensingTest::logged(const std::string& line) const {
 int SensingTest::countLogged(const std::string& line) const {
     auto lines = logLines();
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+base::Dict SensingTest::wallpaperSetting(const std::string& file, double date,
+                                         const char* provider) {
+    base::Dict choice{{"Provider", provider},
+                      {"Files", base::Array{base::Value(base::Dict{{"relative", "file://" + file}})}}};
+    return base::Dict{{"Content", base::Dict{{"Choices", base::Array{base::Value(choice)}}}},
+                      {"LastSet", base::Date{date}}};
+}
+
+void SensingTest::writeWallpaperStore(const base::Value& store) {
+    const auto bytes = base::plist::toBinary(store);
+    const auto index = WallpaperStore::indexURL();
+    ASSERT_TRUE(base::files::makeDirectories(index.parent_path()));
+    ASSERT_TRUE(base::files::writeAtomically(
+        index, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 }  // namespace tessaline::testing

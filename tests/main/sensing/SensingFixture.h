@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Value.h"
 #include "platform/desk/NullBackend.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
@@ -66,6 +67,12 @@ class SensingTest : public DesktopTest {
     std::vector<std::string> logLines() const;
     bool logged(const std::string& line) const;
     int countLogged(const std::string& line) const;
+
+    // A wallpaper store setting naming one file, made at `date`.
+    static base::Dict wallpaperSetting(const std::string& file, double date,
+                                       const char* provider = "image");
+    // Writes the wallpaper store (a binary property list) where the readers look for it.
+    static void writeWallpaperStore(const base::Value& store);
 
     std::shared_ptr<ScriptedDesktop> scripted_;
 };

@@ -86,14 +86,6 @@ TEST_F(WallpaperStoreTest, ImageDecodesAStillAndNamesIt) {
 namespace tessaline::testing {
 namespace {
 
-// A store setting naming one file, made at `date`.
-base::Dict setting(const std::string& file, double date, const char* provider = "image") {
-    base::Dict choice{{"Provider", provider},
-                      {"Files", base::Array{base::Value(base::Dict{{"relative", "file://" + file}})}}};
-    return base::Dict{{"Content", base::Dict{{"Choices", base::Array{base::Value(choice)}}}},
-                      {"LastSet", base::Date{date}}};
-}
-
 class WallpaperStoreWalkTest : public SensingTest {
   protected:
     void SetUp() override {
@@ -106,23 +98,17 @@ class WallpaperStoreWalkTest : public SensingTest {
                                       pictures / (std::string(name) + ".png")));
         }
     }
-    void writeStore(const base::Value& store) {
-        auto bytes = base::plist::toBinary(store);
-        std::filesystem::create_directories(WallpaperStore::indexURL().parent_path());
-        std::ofstream(WallpaperStore::indexURL(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
     std::string picture(const char* name) { return (pictures / (std::string(name) + ".png")).string(); }
     std::filesystem::path pictures;
 };
 
 TEST_F(WallpaperStoreWalkTest, TheLatestDesktopSettingWinsAndTheScreenSaverNever) {
-    writeStore(base::Dict{
+    writeWallpaperStore(base::Dict{
         {"AllSpacesAndDisplays",
-         base::Dict{{"Idle", setting(picture("a"), 3000)},  // newest, but the screen saver
-                    {"Desktop", setting(picture("b"), 2000)}}},
-        {"Spaces", base::Array{base::Value(base::Dict{{"Linked", setting(picture("c"), 2000)}})}},
+         base::Dict{{"Idle", wallpaperSetting(picture("a"), 3000)},  // newest, but the screen saver
+                    {"Desktop", wallpaperSetting(picture("b"), 2000)}}},
+        {"Spaces",
+         base::Array{base::Value(base::Dict{{"Linked", wallpaperSetting(picture("c"), 2000)}})}},
     });
     auto found = WallpaperStore::current(false, false);
     ASSERT_TRUE(found);
@@ -144,7 +130,7 @@ TEST_F(WallpaperStoreWalkTest, ProtectedPicturesAreRefusedDirectlyOrThroughALink
     for (const std::string& file : {(home / "Desktop" / "d.png").string(),
                                     (pictures / "link.png").string()}) {
         SCOPED_TRACE(file);
-        writeStore(base::Dict{{"Desktop", setting(file, 100)}});
+        writeWallpaperStore(base::Dict{{"Desktop", wallpaperSetting(file, 100)}});
         EXPECT_FALSE(WallpaperStore::current(false, false));
     }
     EXPECT_EQ(countLogged("wallpaper: d.png is in a protected folder — not reading it (no "
@@ -157,7 +143,7 @@ TEST_F(WallpaperStoreWalkTest, ProtectedPicturesAreRefusedDirectlyOrThroughALink
     base::Dict choice{{"Provider", "image"},
                       {"Files", base::Array{base::Value(base::Dict{{"relative", "/Volumes/x/e.png"}}),
                                             base::Value(base::Dict{{"relative", picture("a")}})}}};
-    writeStore(base::Dict{{"Desktop", base::Dict{{"Content", base::Dict{{"Choices",
+    writeWallpaperStore(base::Dict{{"Desktop", base::Dict{{"Content", base::Dict{{"Choices",
                                                                          base::Array{base::Value(choice)}}}}}}});
     auto found = WallpaperStore::current(false, true);
     ASSERT_TRUE(found);
@@ -165,7 +151,7 @@ TEST_F(WallpaperStoreWalkTest, ProtectedPicturesAreRefusedDirectlyOrThroughALink
 }
 
 TEST_F(WallpaperStoreWalkTest, ABrokenOrStrangeStoreGivesNothing) {
-    writeStore(base::Dict{{"Desktop", setting(picture("a"), 1)}});
+    writeWallpaperStore(base::Dict{{"Desktop", wallpaperSetting(picture("a"), 1)}});
     auto bytes = base::files::readBytes(WallpaperStore::indexURL());
     ASSERT_TRUE(bytes);
     bytes->resize(bytes->size() / 2);  // truncated
@@ -175,7 +161,7 @@ TEST_F(WallpaperStoreWalkTest, ABrokenOrStrangeStoreGivesNothing) {
     EXPECT_FALSE(WallpaperStore::current(false, false));
     EXPECT_FALSE(WallpaperStore::choiceStyle());
     EXPECT_TRUE(logged("wallpaper: store not readable"));
-    writeStore(base::Value(base::Array{base::Value("Desktop"), base::Value(3)}));
+    writeWallpaperStore(base::Value(base::Array{base::Value("Desktop"), base::Value(3)}));
     EXPECT_FALSE(WallpaperStore::current(false, false));
     EXPECT_TRUE(logged("wallpaper: no desktop choice in store; shape: [2×str]"));
 }
@@ -200,7 +186,7 @@ TEST_F(WallpaperStoreWalkTest, ChoiceStyleComesFromTheContentsEncodedOptions) {
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->provider, "com.apple.wallpaper.choice.image");
     EXPECT_EQ(choice->style, "fill");
-    writeStore(base::Dict{{"Desktop", setting(picture("a"), 1)}});
+    writeWallpaperStore(base::Dict{{"Desktop", wallpaperSetting(picture("a"), 1)}});
     choice = WallpaperStore::choiceStyle();
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->provider, "image");
@@ -277,7 +263,8 @@ class WallpaperVideoTest : public WallpaperStoreWalkTest {
 
 TEST_F(WallpaperVideoTest, AVideoWallpaperShowsItsFrameAtThreeSecondsFittedWithinTheBox) {
     ASSERT_TRUE(colourSeconds(movies / "Clip.MOV", 4, 640, 360));
-    writeStore(base::Dict{{"Desktop", setting((movies / "Clip.MOV").string(), 100)}});
+    writeWallpaperStore(
+        base::Dict{{"Desktop", wallpaperSetting((movies / "Clip.MOV").string(), 100)}});
     auto found = WallpaperStore::current(false, false);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, "Clip");
@@ -295,7 +282,8 @@ TEST_F(WallpaperVideoTest, ZeroLengthAndCorruptVideosAreNothingFound) {
     std::ofstream(movies / "noise.m4v") << std::string(2048, '\x11') << "ftypqt  moov";
     for (const char* name : {"empty.mp4", "noise.m4v"}) {
         SCOPED_TRACE(name);
-        writeStore(base::Dict{{"Desktop", setting((movies / name).string(), 100)}});
+        writeWallpaperStore(
+            base::Dict{{"Desktop", wallpaperSetting((movies / name).string(), 100)}});
         std::vector<bool> delivered;  // whether each delivery held a picture
         WallpaperMonitor monitor;
         monitor.onUpdate = [&](auto colors, auto image, auto pictureName, bool exact) {
