@@ -11,7 +11,7 @@ namespace tessaline {
 
 void PetBrain::checkTriggers() {
     // A banner held back for a pet in its door, hidden or in the air waits for it; meanwhile
-    // the pet still answers the cursor, music and new banner text.
+    // the other triggers run as usual (a hovering pet still answers the cursor and music).
     if (alertPending && !inDoor && !hidden && posture != PetPosture::air) {
         reactToAlert();
         return;
