@@ -118,6 +118,8 @@ void cablesOf(Build& b) {
     piece(false, last, n - 1);
 }
 
+}  // namespace
+
 void strokeCable(gfx::BitmapContext& c, const Cable& cable, double k) {
     const Style& st = style(cable.row);
     const double w = st.w * k;
@@ -136,6 +138,9 @@ void strokeCable(gfx::BitmapContext& c, const Cable& cable, double k) {
         c.restore();
     }
     c.save();
+    // The braid's dashes end square. Round caps would add half the stripe's width to each end
+    // of a dash, 2 × 0.21 w = 1.2 k against a gap of 0.6 k, and close the gaps: the braid
+    // would read as one plain stripe.
     if (st.braid) c.setLineDash(0, {0.9 * k, 0.6 * k});
     if (st.braid) c.setLineCap(gfx::LineCap::Butt);
     c.setStrokeColor(st.mid.cg(0.9));
@@ -146,6 +151,8 @@ void strokeCable(gfx::BitmapContext& c, const Cable& cable, double k) {
     c.setLineWidth(std::max(0.25 * k, 0.12 * w));
     c.stroke(cable.path.transformed(gfx::AffineTransform::translation(-0.2 * k, 0.33 * w)));
 }
+
+namespace {
 
 void paintCables(Build& b) {
     const double k = b.k;

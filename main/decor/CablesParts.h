@@ -63,6 +63,11 @@ struct Build {
 // The LED colour of the n-th LED (from 0) of a port sprite of that name.
 RGB ledColor(const std::string& portName, int n);
 
+// One cable stroked into the painting at scale factor k: its body with a shadow, a fibre's
+// glow, the mid stripe (dashed on a braid row) and the highlight. The context's caps and joins
+// are round.
+void strokeCable(gfx::BitmapContext& c, const Cable& cable, double k);
+
 // The plug crackles and the power cycle, drawing from b.rng after the layout.
 void events(Build& b);
 

@@ -120,11 +120,12 @@ void islandTrace(DevContext& c) {
     if (seconds) BarEngine::islandTraceUntil = base::mediaTime() + std::clamp(*seconds, 0.0, 3600.0);
 }
 
+// Any text is stored ("dark", "light" and "hidden" change the decision; another text only
+// shows in its log line); anything else clears it.
 void simMenuButton(DevContext& c) {
     const auto text = c.text("simMenuButton");
-    const bool known = text && (*text == "dark" || *text == "light" || *text == "hidden");
-    DevSim::setMenuButton(known ? text : std::nullopt);
-    Log::write("sim menu button: " + (known ? *text : std::string("off")));
+    DevSim::setMenuButton(text);
+    Log::write("sim menu button: " + text.value_or("off"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The icon manager's scan of the applications that own menu-bar icons, and where the
 // application runs from.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 
@@ -13,6 +12,7 @@
 #include "platform/desk/Application.h"
 #include "platform/desk/MenuBarClient.h"
 #include "platform/desk/Workspace.h"
+#include "platform/views/TextCase.h"
 
 namespace tessaline {
 
@@ -29,12 +29,6 @@ base::DispatchQueue& scanQueue() {
 bool excludedBundle(const std::optional<std::filesystem::path>& bundlePath) {
     const std::string ext = bundlePath ? bundlePath->extension().string() : "";
     return ext == ".xpc" || ext == ".appex";
-}
-
-std::string folded(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string resolved(const std::filesystem::path& path) {
@@ -111,8 +105,9 @@ void MenuBar27::scan(ScanDone completion) {
                 found.push_back(app);
             }
         }
+        // By name as the user reads them: "Éclair" beside "Eclair", "Ёлка" beside "Елка".
         std::stable_sort(found.begin(), found.end(), [](const MB27App& a, const MB27App& b) {
-            return folded(a.name) < folded(b.name);
+            return views::compareCaseInsensitive(a.name, b.name) < 0;
         });
         base::onMain([weak, found = std::move(found), noAnswer, completion]() mutable {
             if (MenuBar27* m = weak.get()) m->scanned(std::move(found), noAnswer, completion);

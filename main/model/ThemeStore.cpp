@@ -97,7 +97,9 @@ std::optional<Preset> preset(const ThemeFile& record, const std::optional<std::s
                  std::clamp(record.speed, 0.2, 3.0),
                  std::move(effects),
                  true,
-                 ThemeCategory::custom};
+                 // The first shelf, as for any theme made here: the custom flag, not the
+                 // category, puts a user theme on the user's shelf.
+                 ThemeCategory::scenes};
     return theme;
 }
 

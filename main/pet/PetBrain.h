@@ -538,6 +538,9 @@ class PetBrain {
     // The frame's sections, in order.
     void toyTick(double dt);
     void toyGameTick(PetToy& current, double limit);
+    // Whether the pet may see off a toy left alone: idle, awake, on show, out of its door and
+    // less than 150 pt from it. Otherwise the toy only fades when left longer.
+    bool nearAndFreeFor(const PetToy& current) const;
     void lettersTick(double dt);
     void lettersSpawnCheck(const BannerLayer& banner);
     bool roomCheck();

@@ -10,8 +10,10 @@
 namespace tessaline {
 
 void PetBrain::checkTriggers() {
-    if (alertPending) {
-        if (!inDoor && !hidden && posture != PetPosture::air) reactToAlert();
+    // A banner held back for a pet in its door, hidden or in the air waits for it; meanwhile
+    // the other triggers run as usual (a hovering pet still answers the cursor and music).
+    if (alertPending && !inDoor && !hidden && posture != PetPosture::air) {
+        reactToAlert();
         return;
     }
     if (toyPlay || reactCooldown > 0 || hidden) return;

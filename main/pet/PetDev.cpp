@@ -109,8 +109,11 @@ void PetBrain::dev(const std::string& command) {
     } else if (command == "toymagnet") {
         RobotDev::forceMagnet = true;
         if (toyOut) {
+            // The command's round opens a game of one more round and the finale.
             interrupt([this] {
-                if (toy && !toy->gone) robotRound(*toy);
+                if (!toy || toy->gone) return;
+                toyPlay = ToyPlay{.start = clock, .round = 1};
+                robotRound(*toy);
             });
         } else if (!startToy(true)) {
             Log::write("pet dev toymagnet: not now");

@@ -105,13 +105,16 @@ void PetBrain::toyGameTick(PetToy& current, double limit) {
     }
     const double untouched = clock - current.lastTouch;
     if (current.exiting || untouched <= 600) return;
-    const bool away = mode != Mode::ambient || sleeping() || hidden || inDoor ||
-                      std::fabs(body->x() - current.x) >= 150;
-    if (!away) {
+    if (nearAndFreeFor(current)) {
         toyFarewell();
     } else if (untouched > 780) {
         current.fadeOut();
     }
+}
+
+bool PetBrain::nearAndFreeFor(const PetToy& current) const {
+    return mode == Mode::ambient && !sleeping() && !hidden && !inDoor &&
+           std::fabs(body->x() - current.x) < 150;
 }
 
 }  // namespace tessaline

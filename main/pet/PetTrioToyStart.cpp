@@ -158,7 +158,7 @@ void PetBrain::trioToyTick(PetToy& current) {
         return;
     const double untouched = clock - current.lastTouch;
     if (untouched <= 600) return;
-    if (free && apart < 150) {
+    if (nearAndFreeFor(current)) {
         trioFarewell();
     } else if (untouched > 780) {
         current.fadeOut();

@@ -381,9 +381,7 @@ void PetBrain::yuzuTick(PetToy& yuzu) {
     const double untouched = now() - yuzu.lastTouch;
     if (yuzu.onHead || yuzu.eaten() || yuzu.tossing() || yuzuFall != 0 || untouched <= 600)
         return;
-    const bool free = mode == Mode::ambient && !sleeping() && !hidden && !inDoor &&
-                      std::fabs(body->x() - yuzu.x) <= 150;
-    if (free) {
+    if (nearAndFreeFor(yuzu)) {
         interrupt([this] { yuzuEat(); });
     } else if (untouched > 780) {
         yuzu.fadeOut();

@@ -34,7 +34,8 @@ bool icons27();
 void setIcons27(bool on);
 std::optional<double> menuEnd();
 void setMenuEnd(std::optional<double> x);
-std::optional<std::string> menuButton();  // "dark", "light" or "hidden"
+// "dark", "light" or "hidden" change the menu-text decision; any other text only names itself.
+std::optional<std::string> menuButton();
 void setMenuButton(std::optional<std::string> look);
 
 // Tests: every switch back to its default.

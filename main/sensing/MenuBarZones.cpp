@@ -1,6 +1,7 @@
 #include "main/sensing/MenuBarZones.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -177,8 +178,22 @@ void MenuBarZones::setIcons27(Icons27 icons) {
     calibration().icons27 = std::move(icons);
 }
 
+namespace {
+// The macOS 27 answer: 0 before the first use, then 1 (earlier) or 2 (27 or later). Readers on
+// any thread that race to the first use work out the same answer.
+std::atomic<int>& macOS27Answer() {
+    static std::atomic<int> answer{0};
+    return answer;
+}
+}  // namespace
+
 bool MenuBarZones::macOS27() {
-    return desk::operatingSystemVersion().major > 26;
+    int answer = macOS27Answer().load(std::memory_order_acquire);
+    if (answer == 0) {
+        answer = desk::operatingSystemVersion().major > 26 ? 2 : 1;
+        macOS27Answer().store(answer, std::memory_order_release);
+    }
+    return answer == 2;
 }
 
 void MenuBarZones::resetForTesting() {
@@ -188,6 +203,7 @@ void MenuBarZones::resetForTesting() {
     c.lastExact.clear();
     c.lastHow.clear();
     c.icons27 = {};
+    macOS27Answer().store(0, std::memory_order_release);
 }
 
 }  // namespace tessaline

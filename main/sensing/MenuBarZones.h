@@ -57,7 +57,8 @@ class MenuBarZones {
     static base::DispatchQueue& queue();
 
     static void setIcons27(Icons27 icons);
-    // Whether the system is macOS 27 or later.
+    // Whether the system is macOS 27 or later: worked out at the first use and kept for the
+    // process. Any thread.
     static bool macOS27();
 
     // Tests: forget the calibration caches and the macOS 27 answer.

@@ -1,11 +1,14 @@
 // The cables: ports and chains on narrow bars, an empty build when one port fits, the power
-// cycle's surge and blackout timing, the LED colours, and the pill ends' surges landing at
-// the curls' real ends.
+// cycle's surge and blackout timing, the LED colours, the pill ends' surges landing at the
+// curls' real ends, and the braid's stripe that keeps its gaps.
+// Sheet: build/<preset>/shots/decor/cable-rows.png, a straight cable of each row at k 0.45, 1
+// and 1.2, eight pixels to the point.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "main/decor/CablesParts.h"
+#include "platform/gfx/BitmapContext.h"
 #include "platform/layers/AnimationGroup.h"
 #include "platform/layers/ShapeLayer.h"
 #include "tests/main/decor/ProceduralFixture.h"
@@ -142,6 +145,63 @@ TEST_F(CablesTest, OnAPillTheRowZeroSurgeEndsAtTheRightCurlNotAtTheFirstPort) {
     // The jolt goes to the plug nearest that end: the last one.
     EXPECT_TRUE(plugs.back()->animation("surgeKick"));
     EXPECT_FALSE(plugs.front()->animation("surgeKick") && plugs.size() > 2);
+}
+
+// A straight cable of `row` from x 4 to 64 at y 10, stroked as the painting does (round caps
+// and joins) at eight pixels to the point.
+std::unique_ptr<gfx::BitmapContext> straightCable(int row, double k) {
+    auto c = gfx::BitmapContext::make({68, 20}, 8);
+    if (!c) return nullptr;
+    c->setFillColor(gfx::Color::rgba(0.93, 0.93, 0.95, 1));
+    c->fillRect(c->bounds());
+    c->setLineCap(gfx::LineCap::Round);
+    c->setLineJoin(gfx::LineJoin::Round);
+    gfx::Path path;
+    path.moveTo({4, 10});
+    path.lineTo({64, 10});
+    DecorFX::CablesParts::strokeCable(*c, {.row = row, .path = path, .length = 60}, k);
+    return c;
+}
+
+TEST_F(CablesTest, TheBraidStripeKeepsItsGapsWhereThePlainStripesRunUnbroken) {
+    struct Case {
+        int row;
+        double k;
+        bool braid;
+    };
+    const Case cases[] = {{0, 1, false}, {1, 0.45, true}, {1, 1, true},
+                          {1, 1.2, true}, {2, 1, false}};
+    std::vector<gfx::ImageRef> rows;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " at k " + std::to_string(c.k));
+        const auto context = straightCable(c.row, c.k);
+        ASSERT_TRUE(context);
+        rows.push_back(context->makeImage());
+        // Along the stripe, between its middle (0.2 w up) and the cable's, clear of the
+        // highlight: the mid colour where the stripe is, the darker body in its gaps.
+        const auto& style = DecorFX::CablesParts::style(c.row);
+        const double w = style.w * c.k;
+        const int y = static_cast<int>(std::lround((20 - (10 + 0.1 * w)) * 8));
+        const RGB mid = style.mid, base = style.base;
+        const double split = 255 * (mid.r + base.r) / 2;
+        int gapPixels = 0, dashes = 0;
+        bool inGap = true;
+        for (int x = 14 * 8; x < 54 * 8; ++x) {
+            const bool gap = context->pixel(x, y).r < split;
+            gapPixels += gap;
+            if (inGap && !gap) ++dashes;
+            inGap = gap;
+        }
+        const double share = gapPixels / (40.0 * 8);
+        if (c.braid) {
+            // Dashes of 0.9 k and gaps of 0.6 k: 40 % of the stripe is gap, 40 / 1.5 k dashes.
+            EXPECT_NEAR(share, 0.4, 0.08);
+            EXPECT_NEAR(dashes, 40 / (1.5 * c.k), 2);
+        } else {
+            EXPECT_EQ(gapPixels, 0);
+        }
+    }
+    sheet(rows, "cable-rows");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "main/menubar/IconHider.h"
 #include "main/menubar/MacOS27.h"
 #include "main/menubar/StatusItemPositions.h"
+#include "main/sensing/MenuBarZones.h"
 #include "platform/desk/Window.h"
 #include "platform/base/UserDefaults.h"
 #include "tests/main/menubar/MenubarFixture.h"
@@ -207,9 +208,21 @@ TEST_F(IconHiderTest, TheWindowBehaviourFollowsTheMacOSVersion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.major);
         desktop_->setOSVersion({c.major, 0, 0});
+        MenuBarZones::resetForTesting();  // as a process started on that version
         EXPECT_EQ(MacOS27::on(), c.on);
         EXPECT_EQ(static_cast<std::uint64_t>(MacOS27::overlayBehavior()), c.raw);
     }
+}
+
+TEST_F(IconHiderTest, TheMacOS27SwitchIsWorkedOutOnceAndKeptForTheProcess) {
+    loadAt(14);
+    EXPECT_FALSE(MacOS27::on());
+    desktop_->setOSVersion({27, 0, 0});
+    EXPECT_FALSE(MacOS27::on()) << "the answer of the first use is kept";
+    EXPECT_EQ(static_cast<std::uint64_t>(MacOS27::overlayBehavior()), 593u)
+        << "and the windows' behaviour follows it";
+    MenuBarZones::resetForTesting();
+    EXPECT_TRUE(MacOS27::on()) << "a new process works it out again";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "main/menubar/MenuBar27Geometry.h"
+#include "main/sensing/MenuBarZones.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Window.h"
 #include "tests/main/menubar/MenubarFixture.h"
@@ -118,6 +119,7 @@ TEST_F(MenuBar27GeometryTest, TheWindowsAtTheTopAreLoggedOnceAndOnlyOnMacOS27) {
     MenuBar27Geometry::logWindowsOnce(screen.frame, screen.frame.height());
     EXPECT_TRUE(logged("icons27 windows at top (").empty());
     desktop_->setOSVersion({27, 0, 0});
+    MenuBarZones::resetForTesting();  // as a process started on macOS 27
     MenuBar27Geometry::logWindowsOnce(screen.frame, screen.frame.height());
     MenuBar27Geometry::logWindowsOnce(screen.frame, screen.frame.height());
     const auto lines = logged("icons27 windows at top (");

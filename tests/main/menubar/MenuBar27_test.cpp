@@ -103,6 +103,37 @@ TEST_F(MenuBar27Test, TheScanListsIconOwnersButNeverItselfSystemOwnersExtensions
     EXPECT_EQ(manager->apps().back().id, "com.getdropbox.dropbox") << "a missed app stays listed";
 }
 
+TEST_F(MenuBar27Test, TheScanSortsNamesAsTheUserReadsThemAccentsAndCyrillicIncluded) {
+    const std::vector<std::pair<std::string, std::string>> named{
+        {"ru.yandex.disk", "Яндекс"}, {"com.zoom", "Zoom"},     {"ru.elka", "Ёлка"},
+        {"fr.eclair", "Éclair"},      {"ru.zhuk", "жук"},       {"com.bartender", "bartender"},
+        {"ru.bank", "Банк"},          {"com.alfred", "Alfred"},
+    };
+    loadAt(27, [&](desktop::Scenario& s) {
+        for (const auto& [id, name] : named) s.applications.push_back(app(id, name));
+    });
+    addMainItem();
+    manager = std::make_unique<MenuBar27>();
+    manager->refresh();
+    drain();
+    std::vector<std::string> names;
+    for (const auto& a : manager->apps()) names.push_back(a.name);
+    const auto at = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    // Whichever alphabet the user's language puts first, each keeps its own order, capitals and
+    // small letters alike and an accented letter beside its plain one.
+    const std::vector<std::pair<std::string, std::string>> orders{
+        {"Alfred", "bartender"}, {"bartender", "Éclair"}, {"Éclair", "Zoom"},
+        {"Банк", "Ёлка"},        {"Ёлка", "жук"},         {"жук", "Яндекс"},
+    };
+    for (const auto& [first, second] : orders) {
+        ASSERT_LT(at(second), static_cast<long>(names.size())) << second;
+        EXPECT_LT(at(first), at(second))
+            << first << " before " << second << " in " << ::testing::PrintToString(names);
+    }
+}
+
 TEST_F(MenuBar27Test, TheSameListWhileHoldingActivatesNothingAndAHoldInFlightAddsExactlyOne) {
     MenuBar27& m = start();
     m.collapse();

@@ -6,6 +6,7 @@
 #include "main/infra/Log.h"
 #include "main/menubar/MB27Bridge.h"
 #include "main/menubar/MenuBar27Geometry.h"
+#include "main/sensing/MenuBarZones.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
@@ -51,6 +52,7 @@ desktop::Desktop& MenubarTest::loadAt(int major,
     scenario_ = scenario.valueOr({});
     scenario_.os = {major, 0, 0};
     if (prepare) prepare(scenario_);
+    MenuBarZones::resetForTesting();  // the macOS 27 answer is the new desktop's
     return install(scenario_);
 }
 

@@ -219,6 +219,50 @@ TEST_F(PetFlyerReactionsTest, UnderTheNotchThePetCountsAsInAPassageOnlyWhenItsSt
     EXPECT_EQ(brain->cur ? brain->cur->description() : "-", "walk(600, tuck_walk)");
 }
 
+TEST_F(PetFlyerReactionsTest, ABannerHeldBackInTheAirLeavesTheCursorAndTheMusicTheirAnswers) {
+    struct Case {
+        const char* sentence;
+        PetKind kind;
+        const char* hover;
+        bool music;  // else the cursor passes by
+    };
+    const Case cases[] = {
+        {"a hovering robot still answers a passing cursor", PetKind::robot, "hover", false},
+        {"a hovering robot still dances to music that starts", PetKind::robot, "hover", true},
+        {"a hovering alien still answers a passing cursor", PetKind::alien, "ufo_hover", false},
+        {"a hovering alien still dances to music that starts", PetKind::alien, "ufo_hover", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        auto brain =
+            make(c.kind, atlas(flyerClips() + R"(, "dance": {"n": 4, "fps": 8, "loop": true})"),
+                 bar({{0, 1000}}), 0.4884, script({0.5}));
+        brain->nextEvent = 1e9;
+        brain->body->place(500);
+        brain->mode = PetBrain::Mode::ambient;
+        brain->posture = brain->planned = PetPosture::air;
+        brain->body->play(c.hover);
+        brain->env.cursorX = 560;
+        frames(*brain, 1);
+        brain->startle();
+        ASSERT_TRUE(brain->alertPending) << "in the air the banner's reaction waits";
+        if (c.music) {
+            brain->env.music = true;
+        } else {
+            brain->env.cursorX = 570;  // moves 10 pt, 70 pt from the pet
+        }
+        frames(*brain, 1);
+        EXPECT_EQ(brain->mode, PetBrain::Mode::busy) << brain->debugState();
+        if (c.music) {
+            EXPECT_TRUE(brain->musicWas);
+            EXPECT_DOUBLE_EQ(brain->reactCooldown, 4);
+        } else {
+            EXPECT_DOUBLE_EQ(brain->reactCooldown, 18 + 12 * 0.5);
+        }
+        EXPECT_TRUE(brain->alertPending) << "the banner still waits for the pet to come down";
+    }
+}
+
 TEST_F(PetFlyerReactionsTest, TheMenusAreFixedWhateverTheZone) {
     const PetBrain::Menu robotMenu{{"beep", 2}, {"scan", 3},    {"jets", 3}, {"antenna", 1},
                                    {"wave", 1}, {"stretch", 1}, {"hide", 5}};

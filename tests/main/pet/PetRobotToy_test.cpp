@@ -285,7 +285,9 @@ TEST_F(PetRobotToyTest, ToyMagnetPullsTheNutOnTheBarOrSaysNotNow) {
     give(*brain, Kind::nut, 360);
     brain->dev("toymagnet");
     EXPECT_FALSE(RobotDev::forceMagnet) << "the round used the switch";
-    EXPECT_FALSE(brain->toyPlay) << "one round by itself, outside a game";
+    ASSERT_TRUE(brain->toyPlay) << "the game is recorded before its round";
+    EXPECT_EQ(brain->toyPlay->round, 1);
+    EXPECT_EQ(brain->toyPlay->start, brain->now());
     EXPECT_EQ(plan(*brain), (Steps{"act"})) << "the sit is dropped; the nut is in reach";
     actNow(*brain);
     EXPECT_EQ(plan(*brain), (Steps{"face(right)", "act", "play(magnet)", "act"}));
@@ -307,6 +309,24 @@ TEST_F(PetRobotToyTest, ToyMagnetPullsTheNutOnTheBarOrSaysNotNow) {
     brain->dev("toymagnet");
     EXPECT_TRUE(brain->toy && brain->toyPlay) << "without a nut the command starts the game";
     EXPECT_EQ(logCount("pet dev toymagnet: not now"), 1);
+}
+
+TEST_F(PetRobotToyTest, ToyMagnetsPullIsFollowedByAKickRoundAndTheFinale) {
+    auto brain = pet(PetKind::robot, 300);
+    brain->mode = PetBrain::Mode::ambient;
+    give(*brain, Kind::nut, 360);
+    brain->dev("toymagnet");
+    // The strike and finale clips in the order they began.
+    Steps clips;
+    std::string was;
+    for (int i = 0; i < 45 * 30 && (clips.empty() || clips.back() != "beep"); ++i) {
+        frames(*brain, 1);
+        const std::string& clip = brain->body->clip();
+        if (clip != was && (clip == "kick" || clip == "magnet" || clip == "beep"))
+            clips.push_back(clip);
+        was = clip;
+    }
+    EXPECT_EQ(clips, (Steps{"magnet", "kick", "beep"}));
 }
 
 }  // namespace

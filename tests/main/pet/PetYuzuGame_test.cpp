@@ -208,7 +208,7 @@ TEST_F(PetYuzuTest, TheCarryBudgetBuysOptionsAtTwoAndAHalfEach) {
     }
 }
 
-TEST_F(PetYuzuTest, AForgottenYuzuIsEatenOnlyByAFreeCapybaraWithin150PointsElseItFades) {
+TEST_F(PetYuzuTest, AForgottenYuzuIsEatenOnlyByAFreeCapybaraUnder150PointsAwayElseItFades) {
     struct Case {
         const char* name;
         double yuzuX;
@@ -217,7 +217,8 @@ TEST_F(PetYuzuTest, AForgottenYuzuIsEatenOnlyByAFreeCapybaraWithin150PointsElseI
         bool eaten;
     };
     const std::vector<Case> cases{
-        {"free, 150 pt away: eaten", 450, false, false, true},
+        {"free, 149.5 pt away: eaten", 449.5, false, false, true},
+        {"free, 150 pt away counts as away: fades", 450, false, false, false},
         {"free, 151 pt away: fades", 451, false, false, false},
         {"asleep beside it: fades", 340, true, false, false},
         {"busy beside it: fades", 340, false, true, false},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/infra/Localization.h"
+#include "main/model/Presets.h"
 #include "main/themes/ThemeLink.h"
 #include "platform/base/Base64.h"
 #include "platform/base/Files.h"
@@ -254,6 +255,29 @@ TEST_F(ThemeFileTest, UnreadableFilesGiveNoTheme) {
     EXPECT_FALSE(ThemeStore::read(dir.path()));
     ASSERT_TRUE(base::files::writeAtomically(dir / "list.json", "[1, 2]"));
     EXPECT_FALSE(ThemeStore::read(dir / "list.json"));
+}
+
+TEST_F(ThemeFileTest, AnImportedThemeKeepsTheDefaultCategoryAndIsShelvedByItsCustomFlag) {
+    const auto path = dir / "Sea.tessaline";
+    ASSERT_TRUE(ThemeStore::write(sampleTheme(), path));
+    const struct {
+        const char* sentence;
+        std::optional<Preset> theme;
+    } imports[] = {
+        {"a link", ThemeStore::parse(ThemeStore::link(sampleTheme()))},
+        {"a file", ThemeStore::read(path)},
+        {"a record with an identifier",
+         ThemeStore::preset(ThemeStore::file(sampleTheme()), "custom-x")},
+    };
+    for (const auto& imported : imports) {
+        SCOPED_TRACE(imported.sentence);
+        ASSERT_TRUE(imported.theme);
+        EXPECT_TRUE(imported.theme->custom);
+        EXPECT_EQ(imported.theme->category, ThemeCategory::scenes)
+            << "the category is left at its first case";
+        EXPECT_EQ(Presets::category(*imported.theme), ThemeCategory::custom)
+            << "the custom flag puts it on the user's shelf";
+    }
 }
 
 TEST(ThemeFileName, IsTheNameAndStaysOnePlainFileName) {
