@@ -2,12 +2,19 @@
 // the track asks and fitted within a box), asked for synchronously or in the manner of the
 // platform's image generator (decoded on the serial queue "tessaline.video", answered on the
 // main queue). Also writes short videos of given frames, so tests make their own fixtures.
-// No state besides the generator's queue; `frameAt` and `writeVideo` may run on any thread.
+// No state besides the generator's queue; `frameAt`, `frameInto` and `writeVideo` may run on any
+// thread.
+//
+// Only QuickTime and MPEG-4 files are read (the video wallpapers' "mov", "mp4" and "m4v"). A
+// picture larger than 32768 pixels a side or 2^26 pixels in all is refused, and so is a still
+// that would take more than 100,000 packets or 2^32 decoded pixels to reach.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -25,6 +32,22 @@ struct MaxSize {
 // fitted within `max`. An error (naming the step) for a file that cannot be opened or decoded,
 // one without a video track, or a time at or past the video's end.
 base::Result<gfx::ImageRef> frameAt(const std::filesystem::path& file, double seconds, MaxSize max);
+
+// The size of a still once fitted and turned.
+struct StillSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Where `frameInto` puts a still of width × height pixels: room for width × height × 4 bytes,
+// asked for once the size is known. Less room (an empty span, say) fails the call.
+using StillRoom = std::function<std::span<std::uint8_t>(int width, int height)>;
+
+// The still `frameAt` gives, written as upright R, G, B, A rows of width × 4 bytes each (no
+// padding, alpha opaque) into the room `room` hands out; nothing is written outside it. Returns
+// the still's size; errors as for `frameAt`.
+base::Result<StillSize> frameInto(const std::filesystem::path& file, double seconds, MaxSize max,
+                                  const StillRoom& room);
 
 using FrameHandler = std::function<void(base::Result<gfx::ImageRef>)>;
 

@@ -45,24 +45,9 @@ TEST(VideoTest, TheFrameAtATimeHasTheColourShownThen) {
         gfx::writePNG(*sheet->makeImage(), shotsDir("media") / "frames-0-1.5-2.95-3-3.95.png"));
 }
 
-struct FitCase {
-    int width, height, rotation;
-    int shownWidth, shownHeight;
-};
-
-// Red on the left, blue on the right.
-gfx::ImageRef halves(int w, int h) {
-    auto ctx = gfx::BitmapContext::makePixels(w, h);
-    ctx->setFillColor(secondColours()[0]);
-    ctx->fillRect({0, 0, w / 2.0, static_cast<double>(h)});
-    ctx->setFillColor(secondColours()[2]);
-    ctx->fillRect({w / 2.0, 0, w / 2.0, static_cast<double>(h)});
-    return ctx->makeImage();
-}
-
 TEST(VideoTest, FramesAreFittedWithinTheBoxKeepingTheirShapeAndTurnedAsTheTrackSays) {
     TempDir dir;
-    const std::vector<FitCase> cases = {
+    const std::vector<TurnedVideo> cases = {
         {960, 540, 0, 480, 270},  {480, 640, 0, 360, 480},   {320, 240, 0, 320, 240},
         {960, 540, 90, 270, 480}, {960, 540, 180, 480, 270}, {64, 48, 270, 48, 64},
     };
@@ -78,15 +63,7 @@ TEST(VideoTest, FramesAreFittedWithinTheBoxKeepingTheirShapeAndTurnedAsTheTrackS
         const gfx::Image& f = **frame;
         ASSERT_EQ(f.width(), c.shownWidth);
         ASSERT_EQ(f.height(), c.shownHeight);
-        // Where the picture's left (red) half ends up once turned clockwise.
-        const int w = f.width(), h = f.height();
-        const std::map<int, std::pair<gfx::Color, gfx::Color>> probes = {
-            {0, {f.color(w / 8, h / 2), f.color(w * 7 / 8, h / 2)}},
-            {90, {f.color(w / 2, h / 8), f.color(w / 2, h * 7 / 8)}},
-            {180, {f.color(w * 7 / 8, h / 2), f.color(w / 8, h / 2)}},
-            {270, {f.color(w / 2, h * 7 / 8), f.color(w / 2, h / 8)}},
-        };
-        const auto& [red, blue] = probes.at(c.rotation);
+        const auto [red, blue] = redAndBlueSides(f, c.rotation);
         EXPECT_LT(colourDistance(red, secondColours()[0]), 0.15);
         EXPECT_LT(colourDistance(blue, secondColours()[2]), 0.15);
         if (c.rotation == 90) {
