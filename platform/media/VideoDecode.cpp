@@ -11,19 +11,13 @@ namespace media {
 
 namespace {
 
-// The largest picture decoded, as for the picture readers.
-constexpr int kMaxSide = 1 << 15;
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
-// The most one still may cost past the seek: packets read and pixels decoded.
-constexpr int kMaxPackets = 100'000;
-constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 32;
-
-bool tooLarge(int width, int height) {
-    return width > kMaxSide || height > kMaxSide || std::int64_t{width} * height > kMaxPixels;
-}
-
 std::string sizeText(int width, int height) {
     return std::to_string(width) + " × " + std::to_string(height);
+}
+
+bool withinLimits(int width, int height, const DecodeLimits& limits) {
+    return width <= limits.maxSide && height <= limits.maxSide &&
+           std::int64_t{width} * height <= limits.maxPixels;
 }
 
 // a + b held within the 64-bit range: the timestamps of a damaged file may lie anywhere.
@@ -39,40 +33,61 @@ struct Opened {
     AVStream* stream = nullptr;
 };
 
-// Learns the streams' formats from their first packets; the decoders this opens on the way are
-// held to the pixel cap like ours.
-bool findStreams(AVFormatContext& context) {
-    std::vector<AVDictionary*> options(context.nb_streams, nullptr);
-    bool ok = true;
-    for (AVDictionary*& o : options)
-        ok = ok && av_dict_set_int(&o, "max_pixels", kMaxPixels, 0) >= 0;
-    ok = ok && avformat_find_stream_info(&context, options.data()) >= 0;
-    for (AVDictionary*& o : options) av_dict_free(&o);
-    return ok;
+// The pixel count FFmpeg's decoders are held to, so that they never allocate a picture far
+// larger than the limit allows. They count the rows and columns they pad a picture with too
+// (a few hundred: 64 × 48 pixels count as 192 × 280), so it is looser than the limit itself,
+// which is checked on the pictures' own sizes.
+std::int64_t decoderPixels(const DecodeLimits& limits) {
+    constexpr std::int64_t kPadding = std::int64_t{1} << 20;
+    if (limits.maxPixels > (INT64_MAX - kPadding) / 2) return INT64_MAX;
+    return limits.maxPixels * 2 + kPadding;
 }
 
-base::Result<Opened> open(const std::filesystem::path& file) {
+// Every video track's picture within the limits, as the file declares it and once its first
+// packets have told more (the decoders that reading those packets opens are held to
+// `decoderPixels`; above it they leave the size unknown).
+base::Status findStreams(AVFormatContext& context, const DecodeLimits& limits,
+                         const std::string& name) {
+    const auto tracksWithinLimits = [&]() -> base::Status {
+        for (unsigned i = 0; i < context.nb_streams; ++i) {
+            const AVCodecParameters& track = *context.streams[i]->codecpar;
+            if (track.codec_type != AVMEDIA_TYPE_VIDEO) continue;
+            if (!withinLimits(track.width, track.height, limits))
+                return base::fail("a picture of " + sizeText(track.width, track.height) + " in " +
+                                  name + ", more than allowed");
+        }
+        return base::Status::success();
+    };
+    if (auto status = tracksWithinLimits(); !status) return status;
+    std::vector<AVDictionary*> options(context.nb_streams, nullptr);
+    bool found = true;
+    for (AVDictionary*& o : options)
+        found = found && av_dict_set_int(&o, "max_pixels", decoderPixels(limits), 0) >= 0;
+    found = found && avformat_find_stream_info(&context, options.data()) >= 0;
+    for (AVDictionary*& o : options) av_dict_free(&o);
+    if (!found) return base::fail("no stream information in " + name);
+    return tracksWithinLimits();
+}
+
+base::Result<Opened> open(const std::filesystem::path& file, const DecodeLimits& limits) {
     quietLibraries();
     Opened o;
     const std::string name = file.filename().string();
     // The QuickTime and MPEG-4 reader alone, without probing: no other container's parser ever
     // sees the bytes.
-    if (avformat_open_input(&o.input.context, file.c_str(), av_find_input_format("mov"), nullptr) <
-        0)
+    const AVInputFormat* quickTime = av_find_input_format("mov");
+    if (avformat_open_input(&o.input.context, file.c_str(), quickTime, nullptr) < 0)
         return base::fail("cannot open " + name);
-    if (!findStreams(*o.input.context)) return base::fail("no stream information in " + name);
+    if (auto status = findStreams(*o.input.context, limits, name); !status)
+        return base::fail(status.error());
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(o.input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0 || !decoder) return base::fail("no video track in " + name);
     o.stream = o.input.context->streams[index];
-    const AVCodecParameters& track = *o.stream->codecpar;
-    if (tooLarge(track.width, track.height))
-        return base::fail("a picture of " + sizeText(track.width, track.height) + " in " + name +
-                          ", more than allowed");
     o.codec.reset(avcodec_alloc_context3(decoder));
-    if (!o.codec || avcodec_parameters_to_context(o.codec.get(), &track) < 0)
+    if (!o.codec || avcodec_parameters_to_context(o.codec.get(), o.stream->codecpar) < 0)
         return base::fail("cannot start the decoder for " + name);
-    o.codec->max_pixels = kMaxPixels;
+    o.codec->max_pixels = decoderPixels(limits);
     if (avcodec_open2(o.codec.get(), decoder, nullptr) < 0)
         return base::fail("cannot start the decoder for " + name);
     return o;
@@ -90,19 +105,16 @@ int rotationOf(const AVStream& stream) {
     return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
 }
 
-// What decoding up to the still may still cost.
-struct Budget {
-    int packets = kMaxPackets;
-    std::int64_t pixels = kMaxDecodedPixels;
-};
-
 // Feeds packets of the stream to the decoder until the frame shown at `target` (stream time
 // base) is known; it is left in `kept`.
-base::Status decodeUpTo(Opened& o, std::int64_t target, AVFrame& kept) {
+base::Status decodeUpTo(Opened& o, std::int64_t target, const DecodeLimits& limits, AVFrame& kept) {
     Packet packet{av_packet_alloc()};
     Frame frame{av_frame_alloc()};
     if (!packet || !frame) return base::fail("out of memory");
-    Budget budget;
+    struct {
+        int packets;
+        std::int64_t pixels;
+    } budget{limits.maxPackets, limits.maxDecodedPixels};
     bool haveKept = false;
     std::int64_t keptEnd = 0;
     bool ended = false;
@@ -143,8 +155,9 @@ struct Decoded {
     int rotation = 0;
 };
 
-base::Result<Decoded> decodedAt(const std::filesystem::path& file, double seconds) {
-    auto opened = open(file);
+base::Result<Decoded> decodedAt(const std::filesystem::path& file, double seconds,
+                                const DecodeLimits& limits) {
+    auto opened = open(file, limits);
     if (!opened) return base::fail(opened.error());
     Opened& o = *opened;
     const std::int64_t duration = o.input.context->duration;
@@ -158,7 +171,7 @@ base::Result<Decoded> decodedAt(const std::filesystem::path& file, double second
     avcodec_flush_buffers(o.codec.get());
     Decoded decoded{.frame = Frame{av_frame_alloc()}, .rotation = rotationOf(*o.stream)};
     if (!decoded.frame) return base::fail("out of memory");
-    if (auto status = decodeUpTo(o, target, *decoded.frame); !status)
+    if (auto status = decodeUpTo(o, target, limits, *decoded.frame); !status)
         return base::fail(status.error());
     return decoded;
 }
@@ -194,10 +207,11 @@ void copyTurned(const AVFrame& rgba, int rotation, std::span<std::uint8_t> out) 
 }
 
 // The frame scaled into the box and turned, written into the room the caller gives.
-base::Result<StillSize> stillInto(const Decoded& decoded, MaxSize max, const StillRoom& room) {
+base::Result<StillSize> stillInto(const Decoded& decoded, MaxSize max, const StillRoom& room,
+                                  const DecodeLimits& limits) {
     const AVFrame& frame = *decoded.frame;
     if (frame.width <= 0 || frame.height <= 0) return base::fail("an empty frame");
-    if (tooLarge(frame.width, frame.height))
+    if (!withinLimits(frame.width, frame.height, limits))
         return base::fail("a frame of " + sizeText(frame.width, frame.height) +
                           ", more than allowed");
     const bool sideways = decoded.rotation == 90 || decoded.rotation == 270;
@@ -219,10 +233,10 @@ base::Result<StillSize> stillInto(const Decoded& decoded, MaxSize max, const Sti
 }  // namespace
 
 base::Result<StillSize> frameInto(const std::filesystem::path& file, double seconds, MaxSize max,
-                                  const StillRoom& room) {
-    auto decoded = decodedAt(file, seconds);
+                                  const StillRoom& room, const DecodeLimits& limits) {
+    auto decoded = decodedAt(file, seconds, limits);
     if (!decoded) return base::fail(decoded.error());
-    return stillInto(*decoded, max, room);
+    return stillInto(*decoded, max, room, limits);
 }
 
 base::Result<gfx::ImageRef> frameAt(const std::filesystem::path& file, double seconds,

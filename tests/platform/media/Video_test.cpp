@@ -89,6 +89,54 @@ TEST(VideoTest, BrokenEmptyOrTooShortVideosAreErrors) {
     EXPECT_TRUE(media::frameAt(dir / "four.mp4", 3.0, kBox));
 }
 
+struct LimitCase {
+    const char* what;
+    media::DecodeLimits limits;
+    const char* error;  // words the error holds; none: the still decodes
+};
+
+TEST(VideoTest, StillsBeyondTheDecodeLimitsAreRefused) {
+    TempDir dir;
+    // 64 × 48, a key frame every second: the still at 3.5 s takes six frames from 3 s.
+    ASSERT_TRUE(colourSeconds(dir / "colours.mp4", 4));
+    constexpr std::int64_t kFrame = 64 * 48;
+    const std::vector<LimitCase> cases = {
+        {"a picture of one pixel more than allowed",
+         {.maxPixels = kFrame - 1},
+         "more than allowed"},
+        {"a picture one pixel wider than allowed", {.maxSide = 63}, "more than allowed"},
+        {"a picture just within the limits", {.maxSide = 64, .maxPixels = kFrame}, nullptr},
+        {"more packets to read than allowed", {.maxPackets = 3}, "too much to decode"},
+        {"more pixels to decode than allowed",
+         {.maxDecodedPixels = 3 * kFrame},
+         "too much to decode"},
+        {"just enough packets and pixels",
+         {.maxPackets = 12, .maxDecodedPixels = 8 * kFrame},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> rgba;
+        auto still = media::frameInto(
+            dir / "colours.mp4", 3.5, kBox,
+            [&rgba](int w, int h) {
+                rgba.resize(static_cast<std::size_t>(w) * h * 4);
+                return std::span<std::uint8_t>(rgba);
+            },
+            c.limits);
+        if (c.error) {
+            ASSERT_FALSE(still);
+            EXPECT_NE(still.error().find(c.error), std::string::npos) << still.error();
+            EXPECT_TRUE(rgba.empty());  // refused before any room was asked for
+            continue;
+        }
+        ASSERT_TRUE(still) << still.error();
+        auto image = gfx::Image::fromRGBA(still->width, still->height, rgba.data(),
+                                          still->width * 4, gfx::AlphaMode::Ignored);
+        EXPECT_LT(colourDistance(image->color(32, 24), secondColours()[3]), 0.15);
+    }
+}
+
 TEST(VideoTest, TheGeneratorDecodesOffTheMainThreadAndAnswersOnIt) {
     TempDir dir;
     ASSERT_TRUE(colourSeconds(dir / "colours.mp4", 4));
