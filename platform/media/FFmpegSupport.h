@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,6 +16,7 @@ extern "C" {
 }
 
 #include "platform/base/Result.h"
+#include "platform/media/Video.h"
 
 namespace media {
 
@@ -71,9 +73,16 @@ inline base::Status convert(const AVFrame& from, AVFrame& to, int scaling) {
     return base::Status::success();
 }
 
-// FFmpeg writes its own complaints to the standard error; ours travel as results instead.
-inline void quietLibraries() {
-    av_log_set_level(AV_LOG_QUIET);
+// FFmpeg as every call here uses it, set up once for the process: its complaints travel as our
+// results instead of going to the standard error, and no one allocation of its own may exceed
+// what a picture of the most pixels a still allows needs at 8 bytes a pixel. A damaged file
+// declaring a table of millions of entries then fails at once instead of reserving gigabytes.
+inline void setUpLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(static_cast<std::size_t>(DecodeLimits{}.maxPixels) * 8);
+    });
 }
 
 }  // namespace media

@@ -70,7 +70,7 @@ base::Status findStreams(AVFormatContext& context, const DecodeLimits& limits,
 }
 
 base::Result<Opened> open(const std::filesystem::path& file, const DecodeLimits& limits) {
-    quietLibraries();
+    setUpLibraries();
     Opened o;
     const std::string name = file.filename().string();
     // The QuickTime and MPEG-4 reader alone, without probing: no other container's parser ever

@@ -81,7 +81,7 @@ base::Result<CodecContext> encoder(int width, int height, int fps, bool globalHe
 
 base::Status writeVideo(const std::filesystem::path& file, const std::vector<gfx::ImageRef>& frames,
                         int fps, int rotation) {
-    quietLibraries();
+    setUpLibraries();
     if (frames.empty() || !frames.front() || fps <= 0) return base::fail("no frames to write");
     const int width = frames.front()->width(), height = frames.front()->height();
     FormatOutput output;
