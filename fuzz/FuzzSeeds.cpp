@@ -1,6 +1,6 @@
 // Writes the first inputs of the fuzzing targets that cannot be copied from files of the
 // project: property lists, JSON texts, a user defaults file, a wallpaper store, picture
-// metadata and small pictures, all made by the project's own writers. Usage:
+// metadata, small pictures and tiny videos, all made by the project's own writers. Usage:
 //     fuzz_seeds OUTPUT_FOLDER
 // makes OUTPUT_FOLDER/<target>/<name> for each (scripts/fuzz-seed copies in the rest and
 // minimises). A tool for people, not a test.
@@ -28,6 +28,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Scenario.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/media/Video.h"
 
 namespace fs = std::filesystem;
 using namespace tessaline;
@@ -170,6 +171,49 @@ void pictures() {
     }
 }
 
+// A picture of w × h pixels: four colours in its quarters, shifted by `step`, so that frames
+// differ and turning shows.
+gfx::ImageRef quarters(int w, int h, int step) {
+    auto image = gfx::Image::filled(w, h, gfx::Color::rgba(0.1, 0.2, 0.8, 1));
+    std::vector<std::uint8_t> rgba = image->rgbaBytes();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>((x < w / 2 ? 230 : 20) + step * 8);
+            p[1] = static_cast<std::uint8_t>((y < h / 2 ? 200 : 40) + step * 4);
+        }
+    }
+    return gfx::Image::fromRGBA(w, h, rgba.data(), w * 4, gfx::AlphaMode::Ignored);
+}
+
+// Tiny videos of the sizes whose rows the scaler once overran and of a few turns, a few frames
+// each; one lasts past 3 s, the time the wallpaper reader asks for.
+void videos() {
+    struct Seed {
+        int width, height, frames, fps, rotation;
+    };
+    const Seed seeds[] = {{8, 8, 3, 10, 0},   {8, 24, 3, 10, 0},   {24, 24, 2, 10, 90},
+                          {40, 30, 2, 10, 0}, {16, 8, 2, 10, 270}, {8, 8, 4, 1, 180}};
+    for (const Seed& seed : seeds) {
+        std::vector<gfx::ImageRef> frames;
+        for (int i = 0; i < seed.frames; ++i)
+            frames.push_back(quarters(seed.width, seed.height, i));
+        const std::string name = std::to_string(seed.width) + "x" + std::to_string(seed.height) +
+                                 "-" + std::to_string(seed.frames) + "-frames-" +
+                                 std::to_string(seed.fps) + "-fps-turned-" +
+                                 std::to_string(seed.rotation) + ".mp4";
+        const fs::path file = gOut / "work" / name;
+        auto status = base::files::makeDirectories(file.parent_path());
+        if (status) status = media::writeVideo(file, frames, seed.fps, seed.rotation);
+        if (!status) {
+            std::fprintf(stderr, "fuzz_seeds: %s\n", status.error().c_str());
+            ++gFailures;
+            continue;
+        }
+        if (auto bytes = base::files::readBytes(file)) save("video_frame", name, *bytes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +228,7 @@ int main(int argc, char** argv) {
     defaultsFile();
     wallpaperStore(argv[2]);
     pictures();
+    videos();
     std::error_code ec;
     fs::remove_all(gOut / "work", ec);
     return gFailures == 0 ? 0 : 1;

@@ -2,12 +2,16 @@
 // the track asks and fitted within a box), asked for synchronously or in the manner of the
 // platform's image generator (decoded on the serial queue "tessaline.video", answered on the
 // main queue). Also writes short videos of given frames, so tests make their own fixtures.
-// No state besides the generator's queue; `frameAt` and `writeVideo` may run on any thread.
+// No state besides the generator's queue; `frameAt`, `frameInto` and `writeVideo` may run on any
+// thread.
+// Only QuickTime and MPEG-4 files are read (the video wallpapers' "mov", "mp4" and "m4v").
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -25,6 +29,32 @@ struct MaxSize {
 // fitted within `max`. An error (naming the step) for a file that cannot be opened or decoded,
 // one without a video track, or a time at or past the video's end.
 base::Result<gfx::ImageRef> frameAt(const std::filesystem::path& file, double seconds, MaxSize max);
+
+// The size of a still once fitted and turned.
+struct StillSize {
+    int width = 0;
+    int height = 0;
+};
+
+// What one still may cost. A larger picture is refused, and so is a still that takes more to
+// reach: packets read after the seek, pixels decoded (a frame of a damaged file may hold no more
+// than a few bytes). The defaults let through 8K videos with a key frame every few seconds.
+struct DecodeLimits {
+    int maxSide = 1 << 15;
+    std::int64_t maxPixels = std::int64_t{1} << 26;
+    int maxPackets = 100'000;
+    std::int64_t maxDecodedPixels = std::int64_t{1} << 32;
+};
+
+// Where `frameInto` puts a still of width × height pixels: room for width × height × 4 bytes,
+// asked for once the size is known. Less room (an empty span, say) fails the call.
+using StillRoom = std::function<std::span<std::uint8_t>(int width, int height)>;
+
+// The still `frameAt` gives, written as upright R, G, B, A rows of width × 4 bytes each (no
+// padding, alpha opaque) into the room `room` hands out; nothing is written outside it. Returns
+// the still's size; errors as for `frameAt`, which decodes within the default limits.
+base::Result<StillSize> frameInto(const std::filesystem::path& file, double seconds, MaxSize max,
+                                  const StillRoom& room, const DecodeLimits& limits = {});
 
 using FrameHandler = std::function<void(base::Result<gfx::ImageRef>)>;
 

@@ -43,23 +43,19 @@ base::Status setRotation(AVStream& stream, int rotation) {
     return base::Status::success();
 }
 
+// The image as a YUV 4:2:0 frame. Its pixels go through an RGBA frame with padded rows first:
+// the scaler reads whole blocks, past the end of tight rows for some widths.
 base::Result<Frame> yuvFrame(const gfx::Image& image, std::int64_t pts) {
-    Frame frame{av_frame_alloc()};
-    if (!frame) return base::fail("out of memory");
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = image.width();
-    frame->height = image.height();
-    frame->pts = pts;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) return base::fail("out of memory");
-    Scaler scaler{sws_getContext(image.width(), image.height(), AV_PIX_FMT_RGBA, image.width(),
-                                 image.height(), AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
-                                 nullptr)};
-    if (!scaler) return base::fail("cannot convert the frame's pixels");
-    const std::vector<std::uint8_t> rgba = image.rgbaBytes();
-    const std::uint8_t* planes[1] = {rgba.data()};
-    const int strides[1] = {image.width() * 4};
-    sws_scale(scaler.get(), planes, strides, 0, image.height(), frame->data, frame->linesize);
-    return frame;
+    const int width = image.width(), height = image.height();
+    Frame rgba = paddedFrame(width, height, AV_PIX_FMT_RGBA);
+    Frame yuv = paddedFrame(width, height, AV_PIX_FMT_YUV420P);
+    if (!rgba || !yuv) return base::fail("out of memory");
+    const std::vector<std::uint8_t> bytes = image.rgbaBytes();
+    av_image_copy_plane(rgba->data[0], rgba->linesize[0], bytes.data(), width * 4, width * 4,
+                        height);
+    if (auto status = convert(*rgba, *yuv, SWS_POINT); !status) return base::fail(status.error());
+    yuv->pts = pts;
+    return yuv;
 }
 
 base::Result<CodecContext> encoder(int width, int height, int fps, bool globalHeader) {
@@ -85,7 +81,7 @@ base::Result<CodecContext> encoder(int width, int height, int fps, bool globalHe
 
 base::Status writeVideo(const std::filesystem::path& file, const std::vector<gfx::ImageRef>& frames,
                         int fps, int rotation) {
-    quietLibraries();
+    setUpLibraries();
     if (frames.empty() || !frames.front() || fps <= 0) return base::fail("no frames to write");
     const int width = frames.front()->width(), height = frames.front()->height();
     FormatOutput output;

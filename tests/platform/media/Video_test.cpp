@@ -45,24 +45,9 @@ TEST(VideoTest, TheFrameAtATimeHasTheColourShownThen) {
         gfx::writePNG(*sheet->makeImage(), shotsDir("media") / "frames-0-1.5-2.95-3-3.95.png"));
 }
 
-struct FitCase {
-    int width, height, rotation;
-    int shownWidth, shownHeight;
-};
-
-// Red on the left, blue on the right.
-gfx::ImageRef halves(int w, int h) {
-    auto ctx = gfx::BitmapContext::makePixels(w, h);
-    ctx->setFillColor(secondColours()[0]);
-    ctx->fillRect({0, 0, w / 2.0, static_cast<double>(h)});
-    ctx->setFillColor(secondColours()[2]);
-    ctx->fillRect({w / 2.0, 0, w / 2.0, static_cast<double>(h)});
-    return ctx->makeImage();
-}
-
 TEST(VideoTest, FramesAreFittedWithinTheBoxKeepingTheirShapeAndTurnedAsTheTrackSays) {
     TempDir dir;
-    const std::vector<FitCase> cases = {
+    const std::vector<TurnedVideo> cases = {
         {960, 540, 0, 480, 270},  {480, 640, 0, 360, 480},   {320, 240, 0, 320, 240},
         {960, 540, 90, 270, 480}, {960, 540, 180, 480, 270}, {64, 48, 270, 48, 64},
     };
@@ -78,15 +63,7 @@ TEST(VideoTest, FramesAreFittedWithinTheBoxKeepingTheirShapeAndTurnedAsTheTrackS
         const gfx::Image& f = **frame;
         ASSERT_EQ(f.width(), c.shownWidth);
         ASSERT_EQ(f.height(), c.shownHeight);
-        // Where the picture's left (red) half ends up once turned clockwise.
-        const int w = f.width(), h = f.height();
-        const std::map<int, std::pair<gfx::Color, gfx::Color>> probes = {
-            {0, {f.color(w / 8, h / 2), f.color(w * 7 / 8, h / 2)}},
-            {90, {f.color(w / 2, h / 8), f.color(w / 2, h * 7 / 8)}},
-            {180, {f.color(w * 7 / 8, h / 2), f.color(w / 8, h / 2)}},
-            {270, {f.color(w / 2, h * 7 / 8), f.color(w / 2, h / 8)}},
-        };
-        const auto& [red, blue] = probes.at(c.rotation);
+        const auto [red, blue] = redAndBlueSides(f, c.rotation);
         EXPECT_LT(colourDistance(red, secondColours()[0]), 0.15);
         EXPECT_LT(colourDistance(blue, secondColours()[2]), 0.15);
         if (c.rotation == 90) {
@@ -110,6 +87,54 @@ TEST(VideoTest, BrokenEmptyOrTooShortVideosAreErrors) {
         EXPECT_FALSE(frame.error().empty());
     }
     EXPECT_TRUE(media::frameAt(dir / "four.mp4", 3.0, kBox));
+}
+
+struct LimitCase {
+    const char* what;
+    media::DecodeLimits limits;
+    const char* error;  // words the error holds; none: the still decodes
+};
+
+TEST(VideoTest, StillsBeyondTheDecodeLimitsAreRefused) {
+    TempDir dir;
+    // 64 × 48, a key frame every second: the still at 3.5 s takes six frames from 3 s.
+    ASSERT_TRUE(colourSeconds(dir / "colours.mp4", 4));
+    constexpr std::int64_t kFrame = 64 * 48;
+    const std::vector<LimitCase> cases = {
+        {"a picture of one pixel more than allowed",
+         {.maxPixels = kFrame - 1},
+         "more than allowed"},
+        {"a picture one pixel wider than allowed", {.maxSide = 63}, "more than allowed"},
+        {"a picture just within the limits", {.maxSide = 64, .maxPixels = kFrame}, nullptr},
+        {"more packets to read than allowed", {.maxPackets = 3}, "too much to decode"},
+        {"more pixels to decode than allowed",
+         {.maxDecodedPixels = 3 * kFrame},
+         "too much to decode"},
+        {"just enough packets and pixels",
+         {.maxPackets = 12, .maxDecodedPixels = 8 * kFrame},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> rgba;
+        auto still = media::frameInto(
+            dir / "colours.mp4", 3.5, kBox,
+            [&rgba](int w, int h) {
+                rgba.resize(static_cast<std::size_t>(w) * h * 4);
+                return std::span<std::uint8_t>(rgba);
+            },
+            c.limits);
+        if (c.error) {
+            ASSERT_FALSE(still);
+            EXPECT_NE(still.error().find(c.error), std::string::npos) << still.error();
+            EXPECT_TRUE(rgba.empty());  // refused before any room was asked for
+            continue;
+        }
+        ASSERT_TRUE(still) << still.error();
+        auto image = gfx::Image::fromRGBA(still->width, still->height, rgba.data(),
+                                          still->width * 4, gfx::AlphaMode::Ignored);
+        EXPECT_LT(colourDistance(image->color(32, 24), secondColours()[3]), 0.15);
+    }
 }
 
 TEST(VideoTest, TheGeneratorDecodesOffTheMainThreadAndAnswersOnIt) {
