@@ -1,6 +1,7 @@
 // Fuzzing target: any bytes as an update archive, unpacked as the updater unpacks it. The promise
 // is the reader's own: whatever the archive says, nothing is written outside the folder it is
-// unpacked into, and no link is made.
+// unpacked into, and no link is made; and a folder an archive was unpacked into matches that
+// archive, as the start-up checks of an installed version expect.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code error;
     fs::remove_all(box, error);
     fs::create_directories(box, error);
-    (void)base::unpackTar(tessaline::fuzzing::text(data, size), folder, {.maxEntries = 200});
+    const auto archive = tessaline::fuzzing::text(data, size);
+    const base::Status unpacked = base::unpackTar(archive, folder, {.maxEntries = 200});
+    if (unpacked && !base::matchesTar(archive, folder, {.maxEntries = 200}))
+        broken("tar", "an unpacked folder does not match its archive");
     for (const auto& entry : fs::directory_iterator(box, error)) {
         if (entry.path() != folder) broken("tar", "an entry was written beside the target folder");
     }

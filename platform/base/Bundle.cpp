@@ -44,4 +44,13 @@ std::optional<std::filesystem::path> Bundle::resource(const std::filesystem::pat
     return full;
 }
 
+std::optional<std::filesystem::path> Bundle::iconFile(int pixels) const {
+    auto file = resource("Icons/AppIcon-" + std::to_string(pixels) + ".png");
+    if (!file) return std::nullopt;
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(*file, ec);
+    if (ec) return std::nullopt;
+    return absolute.lexically_normal();
+}
+
 }  // namespace base

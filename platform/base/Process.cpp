@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -547,6 +549,39 @@ std::string executablePath() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : path.string();
+}
+
+Status replaceProcess(const ProcessOptions& options) {
+    if (!options.executable.starts_with('/')) return fail("not an absolute path: " + options.executable);
+    std::vector<std::string> argStrings{options.executable};
+    argStrings.insert(argStrings.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv = pointers(argStrings);
+    std::vector<std::string> envStrings = buildEnvironment(options.environment);
+    std::vector<char*> envp = pointers(envStrings);
+    std::fflush(nullptr);
+    // An exec keeps ignored signals ignored and the blocked set blocked: hand over a clean state.
+    struct sigaction previous{};
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGPIPE, &standard, &previous);
+    sigset_t none;
+    sigset_t blocked;
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, &blocked);
+    ::execve(options.executable.c_str(), argv.data(), envp.data());
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    return fail("cannot start " + options.executable + ": " + std::strerror(error));
+}
+
+std::optional<std::string> takeEnvironmentVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    std::string out = value;
+    ::unsetenv(name.c_str());
+    return out;
 }
 
 }  // namespace base

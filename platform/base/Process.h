@@ -79,4 +79,15 @@ Status launchDetached(const ProcessOptions& options);
 // The path of the running executable (/proc/self/exe); empty when it cannot be found.
 std::string executablePath();
 
+// Replaces this process with `options.executable` (an absolute path: no PATH search, no shell)
+// run with `options.arguments` and this process's environment plus `options.environment`, with
+// default signal handling and nothing blocked. Buffered output is flushed first. Returns only
+// when the replacement failed, saying why; this process then goes on as it was.
+Status replaceProcess(const ProcessOptions& options);
+
+// The value of the environment variable `name`, which is then removed from this process's
+// environment so that no child inherits it; none when it is not set. For start-up, before any
+// other thread runs.
+std::optional<std::string> takeEnvironmentVariable(const std::string& name);
+
 }  // namespace base

@@ -59,13 +59,12 @@ Result<std::filesystem::path> relativePath(std::string_view name) {
     return out;
 }
 
-Status writeEntry(const std::filesystem::path& target, char type, std::string_view data,
-                  std::size_t mode) {
-    if (type == '5') return files::makeDirectories(target);
+Status writeMember(const std::filesystem::path& target, const TarMember& member) {
+    if (member.folder) return files::makeDirectories(target);
     if (auto made = files::makeDirectories(target.parent_path()); !made) return made;
     if (files::exists(target)) return fail("the entry is there twice");
-    if (auto written = files::writeAtomically(target, data); !written) return written;
-    if ((mode & 0100) != 0) {
+    if (auto written = files::writeAtomically(target, member.data); !written) return written;
+    if (member.executable) {
         std::error_code error;
         std::filesystem::permissions(target, std::filesystem::perms::owner_exec,
                                      std::filesystem::perm_options::add, error);
@@ -74,16 +73,25 @@ Status writeEntry(const std::filesystem::path& target, char type, std::string_vi
     return {};
 }
 
+Status compareMember(const std::filesystem::path& target, const TarMember& member) {
+    if (member.folder) return files::isDirectory(target) ? Status{} : fail("the folder is missing");
+    if (!files::exists(target) || files::isDirectory(target)) return fail("the file is missing");
+    // One byte more than the archive holds tells a longer file from an equal one.
+    auto bytes = files::readBytes(target, member.data.size() + 1);
+    if (!bytes) return fail(bytes.error());
+    const std::string_view held(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (held != member.data) return fail("the file's bytes differ");
+    return {};
+}
+
 }  // namespace
 
-Status unpackTar(std::string_view archive, const std::filesystem::path& folder,
-                 const TarLimits& limits) {
-    if (auto made = files::makeDirectories(folder); !made) return made;
+Result<std::vector<TarMember>> readTar(std::string_view archive, const TarLimits& limits) {
+    std::vector<TarMember> members;
     std::size_t at = 0;
-    std::size_t entries = 0;
     while (at + kBlock <= archive.size()) {
         const std::string_view header = archive.substr(at, kBlock);
-        if (header.find_first_not_of('\0') == std::string_view::npos) return {};  // the end
+        if (header.find_first_not_of('\0') == std::string_view::npos) return members;  // the end
         if (!checksumMatches(header)) return fail("a damaged header at byte " + std::to_string(at));
         std::string name(cString(header.substr(0, 100)));
         if (header.substr(257, 5) == "ustar") {
@@ -96,17 +104,43 @@ Status unpackTar(std::string_view archive, const std::filesystem::path& folder,
         at += kBlock;
         if (!size || !mode || *size > archive.size() - at)
             return fail("entry \"" + name + "\": a size beyond the archive");
-        if (++entries > limits.maxEntries) return fail("more than the allowed number of entries");
+        if (members.size() >= limits.maxEntries)
+            return fail("more than the allowed number of entries");
         if (type != '0' && type != '5')
             return fail("entry \"" + name + "\": only files and folders are taken");
         auto path = relativePath(name);
         if (!path) return fail("entry \"" + name + "\": " + path.error());
-        if (auto written = writeEntry(folder / *path, type, archive.substr(at, *size), *mode);
-            !written)
-            return fail("entry \"" + name + "\": " + written.error());
+        members.push_back({.name = name,
+                           .path = std::move(*path),
+                           .folder = type == '5',
+                           .data = archive.substr(at, *size),
+                           .executable = (*mode & 0100) != 0});
         at += (*size + kBlock - 1) / kBlock * kBlock;
     }
     return fail("the archive ends without its closing blocks");
+}
+
+Status unpackTar(std::string_view archive, const std::filesystem::path& folder,
+                 const TarLimits& limits) {
+    auto members = readTar(archive, limits);
+    if (!members) return fail(members.error());
+    if (auto made = files::makeDirectories(folder); !made) return made;
+    for (const TarMember& member : *members) {
+        if (auto written = writeMember(folder / member.path, member); !written)
+            return fail("entry \"" + member.name + "\": " + written.error());
+    }
+    return {};
+}
+
+Status matchesTar(std::string_view archive, const std::filesystem::path& folder,
+                  const TarLimits& limits) {
+    auto members = readTar(archive, limits);
+    if (!members) return fail(members.error());
+    for (const TarMember& member : *members) {
+        if (auto same = compareMember(folder / member.path, member); !same)
+            return fail("entry \"" + member.name + "\": " + same.error());
+    }
+    return {};
 }
 
 }  // namespace base

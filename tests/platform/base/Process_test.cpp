@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -232,6 +233,54 @@ TEST(RunAndCaptureWithin, AChildThatHangsIsKilledAndTheCallFails) {
     EXPECT_EQ(out.error(), "/bin/sh gave no answer within 0.3 s and was stopped");
     EXPECT_FALSE(exit.exited);
     EXPECT_EQ(exit.status, SIGKILL);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kReplaceInChild = "TESSALINE_TEST_REPLACE_PROCESS";
+
+// Inside a child of its own (this program again, filtered to this case), the case replaces that
+// child with /bin/sh, handing over arguments a shell would take apart; outside it checks what
+// the replacement printed.
+TEST(ReplaceProcess, TheNewProgramGetsTheArgumentsAsTheyAreAndTheAddedEnvironment) {
+    if (std::getenv(kReplaceInChild)) {
+        const base::Status replaced = base::replaceProcess(
+            {.executable = "/bin/sh",
+             .arguments = {"-c", "printf '%s|' \"$@\" \"$HANDED\"", "sh", "two words",
+                           "$(echo no)", "'quoted'"},
+             .environment = {{"HANDED", "over"}}});
+        FAIL() << "still here: " << replaced.error();
+    }
+    base::ProcessExit exit;
+    auto out = base::runAndCaptureWithin(
+        {.executable = base::executablePath(),
+         .arguments = {"--gtest_filter=ReplaceProcess.TheNewProgramGetsTheArgumentsAsTheyAreAndTheAddedEnvironment"},
+         .environment = {{kReplaceInChild, "1"}, {"GTEST_TOTAL_SHARDS", "1"}, {"GTEST_SHARD_INDEX", "0"}}},
+        30, &exit);
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_TRUE(exit.exited && exit.status == 0);
+    // The test program's own output before the hand-over, then the shell's.
+    EXPECT_TRUE(out->ends_with("two words|$(echo no)|'quoted'|over|")) << *out;
+}
+
+TEST(ReplaceProcess, AProgramThatCannotBeStartedLeavesThisProcessRunningWithTheReason) {
+    const base::Status missing = base::replaceProcess({.executable = "/nonexistent/tessaline"});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "cannot start /nonexistent/tessaline: No such file or directory");
+    const base::Status relative = base::replaceProcess({.executable = "tessaline"});
+    EXPECT_EQ(relative.error(), "not an absolute path: tessaline") << "no PATH search";
+}
+
+TEST(TakeEnvironmentVariable, GivesTheValueOnceAndNoChildInheritsIt) {
+    ::setenv("TESSALINE_TEST_TAKEN", "the launcher", 1);
+    EXPECT_EQ(base::takeEnvironmentVariable("TESSALINE_TEST_TAKEN"), "the launcher");
+    EXPECT_EQ(base::takeEnvironmentVariable("TESSALINE_TEST_TAKEN"), std::nullopt);
+    auto out = base::runAndCapture(
+        {.executable = "/bin/sh", .arguments = {"-c", "printf '%s' \"${TESSALINE_TEST_TAKEN-unset}\""}});
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_EQ(*out, "unset");
 }
 
 }  // namespace

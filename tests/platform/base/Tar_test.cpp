@@ -71,4 +71,60 @@ TEST(Tar, StopsAtTheEntryLimit) {
     EXPECT_TRUE(base::unpackTar(archive, dir / "ok", {.maxEntries = 2}));
 }
 
+// What unpacking wrote is compared entry by entry; files the archive does not name are left
+// alone.
+TEST(Tar, AFolderMatchesItsArchiveOnlyWhileEveryEntryIsAsUnpacked) {
+    const auto archive = makeTar({{.name = "tessaline", .data = "#!/bin/sh\n", .mode = 0755},
+                                  {.name = "Resources/", .type = '5', .mode = 0755},
+                                  {.name = "Resources/readme.txt", .data = "hello"}});
+    const struct {
+        const char* what;
+        void (*change)(const fs::path& folder);
+        const char* error;  // empty: still matches
+    } cases[] = {
+        {"as unpacked", [](const fs::path&) {}, ""},
+        {"with a file of its own added", [](const fs::path& f) {
+             ASSERT_TRUE(base::files::writeAtomically(f / "settings.json", "{}"));
+         }, ""},
+        {"a file one byte longer", [](const fs::path& f) {
+             ASSERT_TRUE(base::files::append(f / "tessaline", "\n"));
+         }, "entry \"tessaline\": the file's bytes differ"},
+        {"a file cut short", [](const fs::path& f) {
+             ASSERT_TRUE(base::files::writeAtomically(f / "Resources" / "readme.txt", "hell"));
+         }, "entry \"Resources/readme.txt\": the file's bytes differ"},
+        {"a file gone", [](const fs::path& f) {
+             ASSERT_TRUE(base::files::remove(f / "tessaline"));
+         }, "entry \"tessaline\": the file is missing"},
+        {"a folder where a file was", [](const fs::path& f) {
+             ASSERT_TRUE(base::files::remove(f / "tessaline"));
+             ASSERT_TRUE(base::files::makeDirectories(f / "tessaline"));
+         }, "entry \"tessaline\": the file is missing"},
+        {"a folder gone", [](const fs::path& f) {
+             ASSERT_TRUE(base::files::remove(f / "Resources"));
+         }, "entry \"Resources/\": the folder is missing"},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        ASSERT_TRUE(base::unpackTar(archive, dir / "out"));
+        c.change(dir / "out");
+        const auto status = base::matchesTar(archive, dir / "out");
+        if (*c.error == '\0') {
+            EXPECT_TRUE(status) << c.what << ": " << status.error();
+        } else {
+            EXPECT_EQ(status.error(), c.error) << c.what;
+        }
+    }
+    testing_support::TempDir dir;
+    EXPECT_EQ(base::matchesTar("not an archive", dir / "out").error(),
+              "the archive ends without its closing blocks");
+}
+
+TEST(Tar, AnArchiveThatIsRefusedWritesNothingAtAll) {
+    testing_support::TempDir dir;
+    const auto archive = makeTar({{.name = "first.txt", .data = "1"},
+                                  {.name = "link", .type = '2', .link = "/etc"}});
+    EXPECT_FALSE(base::unpackTar(archive, dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "first.txt"));
+}
+
 }  // namespace
