@@ -40,11 +40,14 @@ std::optional<base::Value> Updater::info(const char* key) const {
     return base::Bundle::main().infoValue(key);
 }
 
-// The running version: the information dictionary's short version, else the bundle's.
-std::string Updater::currentVersion() const {
-    if (!env_.currentVersion.empty()) return env_.currentVersion;
+std::string Updater::runningVersion(const UpdaterEnvironment& env) {
+    if (!env.currentVersion.empty()) return env.currentVersion;
     const auto text = base::Bundle::main().infoValue("CFBundleShortVersionString");
     return text && text->asString() ? *text->asString() : base::Bundle::main().version;
+}
+
+std::string Updater::currentVersion() const {
+    return runningVersion(env_);
 }
 
 double Updater::now() const {

@@ -55,6 +55,7 @@ inline constexpr const char* checkInterval = "TLScheduledCheckInterval";  // sec
 inline constexpr const char* automaticChecks = "TLEnableAutomaticChecks";  // both
 inline constexpr const char* lastCheck = "TLLastCheckTime";           // user defaults (date)
 inline constexpr const char* pending = "TLUpdatePending";             // user defaults
+inline constexpr const char* startAttempts = "TLStartAttempts";       // user defaults
 }  // namespace UpdaterKeys
 
 // What the updater reads from the world; empty members take the process's own.
@@ -96,6 +97,9 @@ class Updater {
     static bool hasLastCheck(const base::UserDefaults& defaults);
     // The versions folder of the user Library.
     static std::filesystem::path defaultVersionsFolder();
+    // The running version: `env`'s, else the information dictionary's short version, else the
+    // bundle's.
+    static std::string runningVersion(const UpdaterEnvironment& env);
 
   private:
     std::optional<base::Value> info(const char* key) const;

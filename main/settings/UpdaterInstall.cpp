@@ -1,6 +1,8 @@
 // The updater's install: the archive's checks, the versions folder and the relaunch.
 #include "main/infra/Log.h"
+#include "main/settings/UpdateHandOver.h"
 #include "main/settings/Updater.h"
+#include "platform/base/Base64.h"
 #include "platform/base/Files.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Tar.h"
@@ -9,11 +11,24 @@ namespace tessaline {
 
 namespace {
 
-// The executable at the top of every archive.
-constexpr const char* kExecutable = "tessaline";
+using UpdateHandOver::kExecutable;
 
 UpdateError installError(int code, std::string description) {
     return {.domain = "Tessaline.Updater", .code = code, .description = std::move(description)};
+}
+
+// The version a name of the versions folder belongs to: a version folder, or the archive or
+// signature kept beside it; none for anything else.
+std::optional<std::string> ownerVersion(std::string_view name) {
+    for (const std::string_view suffix :
+         {std::string_view(UpdateHandOver::kArchiveSuffix), std::string_view(UpdateHandOver::kSignatureSuffix)}) {
+        if (name.ends_with(suffix)) {
+            name.remove_suffix(suffix.size());
+            break;
+        }
+    }
+    if (!UpdateChecks::versionNumbers(name)) return std::nullopt;
+    return std::string(name);
 }
 
 }  // namespace
@@ -46,8 +61,9 @@ void Updater::onArchive(UpdateCheck kind, const base::Bytes& key, const UpdateRe
     relaunch(*executable);
 }
 
-// Unpacks beside the versions, then moves the folder into place, so a version folder is
-// always complete. The version text is digits and dots only (the feed's reader checks it).
+// Unpacks beside the versions, keeps the signed archive and its signature for the start-up
+// checks, then moves the folder into place, so a version folder is always complete and
+// checkable. The version text is digits and dots only (the feed's reader checks it).
 base::Result<std::filesystem::path> Updater::install(const UpdateRelease& release,
                                                      std::string_view archive) {
     const auto folder = env_.versionsFolder.value_or(defaultVersionsFolder());
@@ -62,6 +78,17 @@ base::Result<std::filesystem::path> Updater::install(const UpdateRelease& releas
         (void)base::files::remove(partial);
         return base::fail(std::string("the archive holds no \"") + kExecutable + "\"");
     }
+    const auto signature = base::base64Encode(release.signature) + "\n";
+    base::Status kept = base::files::writeAtomically(
+        folder / (release.version + UpdateHandOver::kArchiveSuffix), archive);
+    if (kept) {
+        kept = base::files::writeAtomically(
+            folder / (release.version + UpdateHandOver::kSignatureSuffix), signature);
+    }
+    if (!kept) {
+        (void)base::files::remove(partial);
+        return base::fail("the signed archive cannot be kept: " + kept.error());
+    }
     (void)base::files::remove(target);
     if (auto moved = base::files::move(partial, target); !moved) {
         (void)base::files::remove(partial);
@@ -69,6 +96,8 @@ base::Result<std::filesystem::path> Updater::install(const UpdateRelease& releas
     }
     defaults_.set(UpdaterKeys::pending, base::Dict{{"version", release.version},
                                                    {"path", target.string()}});
+    // A version installed anew starts with a clean record, whatever an earlier copy did.
+    (void)UpdateHandOver::forgetStarts(defaults_, release.version);
     return target / kExecutable;
 }
 
@@ -88,7 +117,8 @@ void Updater::relaunch(const std::filesystem::path& executable) {
     if (env_.terminate) base::RunLoop::main().post(env_.terminate, 0.3);
 }
 
-// The version installed last has started: the versions before it, and unpacking left-overs, go.
+// The version installed last has started: the versions before it (with their archives and
+// signatures), and unpacking left-overs, go.
 void Updater::finishPendingInstall() {
     const auto pending = defaults_.dictValue(UpdaterKeys::pending);
     if (!pending) return;
@@ -98,8 +128,10 @@ void Updater::finishPendingInstall() {
     const auto folder = env_.versionsFolder.value_or(defaultVersionsFolder());
     for (const auto& name : base::files::list(folder)) {
         const bool leftover = name.starts_with('.') && name.ends_with(".partial");
-        if (!leftover && UpdateChecks::compareVersions(name, currentVersion()).value_or(0) >= 0)
-            continue;
+        const auto owner = ownerVersion(name);
+        const bool older =
+            owner && UpdateChecks::compareVersions(*owner, currentVersion()).value_or(0) < 0;
+        if (!leftover && !older) continue;
         if (auto removed = base::files::remove(folder / name); !removed)
             Log::write("updates: cannot remove " + name + ": " + removed.error());
     }

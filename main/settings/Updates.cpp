@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "main/infra/Log.h"
+#include "main/settings/UpdateHandOver.h"
 #include "main/settings/UsageStatistics.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/RunLoop.h"
 #include "platform/desk/Application.h"
 
 namespace tessaline {
@@ -43,7 +45,9 @@ Updates::Updates(Environment env)
         env_.updater.terminate = [] { desk::Application::shared().terminate(); };
 }
 
-Updates::~Updates() = default;
+Updates::~Updates() {
+    weak_.invalidate();
+}
 
 bool Updates::isDev() const {
     return (env_.devDirSet ? env_.devDir : Log::devDir()).has_value();
@@ -72,8 +76,27 @@ void Updates::markFirstLaunch() {
     if (isDev() || Updater::hasLastCheck(defaults_)) defaults_.set(firstLaunchKey, true);
 }
 
+// The hand-over's lines, written before the run log was reset, go into this run's log; a
+// version that was handed over confirms its start once it has run for a while.
+void Updates::reportHandOver() {
+    if (handOverReported_) return;
+    handOverReported_ = true;
+    for (const std::string& line : UpdateHandOver::takeNotes()) Log::write(line);
+    const std::string running = Updater::runningVersion(env_.updater);
+    if (const auto launcher = UpdateHandOver::handedOverBy())
+        Log::write(std::string(kPrefix) + "running " + running + ", handed over by " +
+                   launcher->string());
+    base::RunLoop::main().post(weak_.bind([running](Updates& u) {
+                                   if (UpdateHandOver::forgetStarts(u.defaults_, running))
+                                       Log::write(std::string(kPrefix) + "start of " + running +
+                                                  " confirmed");
+                               }),
+                               UpdateHandOver::kConfirmAfter);
+}
+
 void Updates::start() {
     if (controller_) return;
+    reportHandOver();
     markFirstLaunch();
     const auto entry = info(UpdaterKeys::publicKey);
     const auto text = entry ? entry->asString() : std::nullopt;

@@ -14,6 +14,7 @@
 #include "main/settings/Updater.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/base/Value.h"
+#include "platform/base/WeakFactory.h"
 
 namespace tessaline {
 
@@ -47,8 +48,10 @@ class Updates : public UpdaterDelegate {
     Updates(const Updates&) = delete;
     Updates& operator=(const Updates&) = delete;
 
-    // Marks the first launch where that applies, then starts the updater once when the
-    // signing key is valid; logs the outcome. Later calls after a start do nothing.
+    // Writes what the start-up hand-over decided into the run log and, once this version has
+    // run for a while, confirms its start (UpdateHandOver). Then marks the first launch where
+    // that applies and starts the updater once when the signing key is valid; logs the
+    // outcome. Later calls after a start do nothing.
     void start();
     // Starts the updater when it is not yet, brings the application to the front and asks
     // for a check the user started.
@@ -73,10 +76,13 @@ class Updates : public UpdaterDelegate {
     std::optional<base::Value> info(const char* key) const;
     void markFirstLaunch();
     void logStart();
+    void reportHandOver();
 
     Environment env_;
     base::UserDefaults& defaults_;
     std::unique_ptr<UpdaterController> controller_;
+    bool handOverReported_ = false;
+    base::WeakFactory<Updates> weak_{this};
 };
 
 }  // namespace tessaline

@@ -67,7 +67,7 @@ Updates& UpdatesTest::make(std::optional<base::Dict> infoDict, bool dev) {
         .updater = {.now = [] { return base::wallTime(); },
                     .currentVersion = version,
                     .caFile = authority.caFile().string(),
-                    .versionsFolder = dir / "Versions",
+                    .versionsFolder = versions,
                     .launch =
                         [this](const base::ProcessOptions& command) {
                             launched.push_back(command);

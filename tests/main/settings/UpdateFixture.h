@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,7 @@ class UpdatesTest : public DeskTest {
     std::vector<base::ProcessOptions> launched;
     int terminations = 0;
     std::string version = "1.2.0";
+    std::filesystem::path versions = dir / "Versions";  // where the updater installs
     std::unique_ptr<Updates> updates;
 };
 

@@ -223,13 +223,21 @@ TEST_F(UpdatesTest, ANewerSignedVersionIsOfferedAndWithConsentInstalledAndRelaun
     advance(1);
     EXPECT_EQ(terminations, 1);
 
-    // The new version's first start removes the one before it, and nothing else.
+    // The signed archive and its signature stay beside the version for the start-up checks.
+    EXPECT_EQ(*base::files::readText(dir / "Versions" / "1.3.0.tar"), kNewArchive);
+    EXPECT_EQ(*base::files::readText(dir / "Versions" / "1.3.0.sig"), key.sign(kNewArchive) + "\n");
+
+    // The new version's first start removes the one before it with its archive and signature,
+    // and nothing else.
     ASSERT_TRUE(base::files::makeDirectories(dir / "Versions" / "1.2.0"));
+    ASSERT_TRUE(base::files::writeAtomically(dir / "Versions" / "1.2.0.tar", "old"));
+    ASSERT_TRUE(base::files::writeAtomically(dir / "Versions" / "1.2.0.sig", "old"));
     ASSERT_TRUE(base::files::makeDirectories(dir / "Versions" / "2.0.0"));
     version = "1.3.0";
     Updates& next = make();
     next.start();
-    EXPECT_EQ(base::files::list(dir / "Versions"), (std::vector<std::string>{"1.3.0", "2.0.0"}));
+    EXPECT_EQ(base::files::list(dir / "Versions"),
+              (std::vector<std::string>{"1.3.0", "1.3.0.sig", "1.3.0.tar", "2.0.0"}));
     EXPECT_FALSE(defaults().object(UpdaterKeys::pending));
     EXPECT_EQ(loggedCount("updates: now running 1.3.0"), 1);
 }
