@@ -603,6 +603,7 @@ std::optional<std::filesystem::path> Desktop::savePanel(const desk::SavePanelOpt
 }
 
 bool Desktop::postNotification(const std::string& title, const std::string& message) {
+    if (systemNotifications_ && systemNotifications_(title, message)) return true;
     showBanner(kOwnName, title, message);
     return true;
 }

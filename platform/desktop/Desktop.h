@@ -177,6 +177,11 @@ class Desktop final : public desk::Backend {
     const std::vector<PlayedSound>& soundLog() const { return soundLog_; }
     // Audible: sounds also go to the machine's audio device (the presenter window turns it on).
     void setAudible(bool audible) { audible_ = audible; }
+    // The real desktop's notification service (the presenter's machine): while set, the
+    // application's notifications go there instead of the simulated Notification Center; one
+    // it refuses (false) still shows as a banner here.
+    using SystemNotifications = std::function<bool(const std::string& title, const std::string& message)>;
+    void setSystemNotifications(SystemNotifications post) { systemNotifications_ = std::move(post); }
     desk::Cursor cursor() const { return cursor_; }
     // The other application's menu a click on its title opened, and where it hangs.
     const std::optional<ForeignMenu>& foreignMenu() const { return foreignMenu_; }
@@ -381,6 +386,7 @@ class Desktop final : public desk::Backend {
     std::vector<std::string> sounds_;
     std::vector<PlayedSound> soundLog_;
     bool audible_ = false;
+    SystemNotifications systemNotifications_;
 };
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 #include "platform/desktop/Presenter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/base/Clock.h"
@@ -12,6 +13,7 @@
 #include "platform/desktop/ScreenSurface.h"
 
 // Xlib last: its macros (None, Bool, Status ...) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -50,6 +52,8 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     DesktopDamage damage{desktop};
     Display* display = nullptr;
     Atom deleteWindow = 0;
+    Atom wmIcon = 0;
+    std::vector<unsigned long> icon;  // _NET_WM_ICON of every window; empty: none set
     int maxWidth = 1280;
     Transport transport = Transport::Best;
     std::vector<ScreenSpec> shownScreens;  // the screens when the windows were made
@@ -83,6 +87,7 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     }
     bool screensMoved() const;
     void makeWindows();
+    void applyIcon(unsigned long window) const;
     // Notes what changed by `mediaTime`; draws and sends it with what the server lost.
     void collect(double mediaTime);
     bool draw(double mediaTime);
@@ -126,11 +131,19 @@ void Presenter::Impl::makeWindows() {
             continue;
         }
         x += surface->width() + 8;
+        applyIcon(surface->window());
         surfaces.push_back(std::move(surface));
         screenOf.push_back(index);
     }
     damage.invalidate();
     XSync(display, False);
+}
+
+void Presenter::Impl::applyIcon(unsigned long window) const {
+    if (icon.empty()) return;
+    XChangeProperty(display, window, wmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()),
+                    static_cast<int>(icon.size()));
 }
 
 void Presenter::Impl::collect(double mediaTime) {
@@ -243,6 +256,7 @@ std::unique_ptr<Presenter> Presenter::open(Desktop& desktop, int maxWidth, Trans
     auto impl = std::make_shared<Impl>(desktop);
     impl->display = display;
     impl->deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    impl->wmIcon = XInternAtom(display, "_NET_WM_ICON", False);
     impl->maxWidth = maxWidth;
     impl->transport = transport;
     impl->makeWindows();
@@ -252,6 +266,31 @@ std::unique_ptr<Presenter> Presenter::open(Desktop& desktop, int maxWidth, Trans
                             : "presenter: pixels go through XPutImage");
     }
     return std::unique_ptr<Presenter>(new Presenter(std::move(impl)));
+}
+
+void Presenter::setIcon(const std::vector<gfx::ImageRef>& sizes) {
+    impl_->icon = wmIconCardinals(sizes);
+    for (const auto& surface : impl_->surfaces) impl_->applyIcon(surface->window());
+    XFlush(impl_->display);
+}
+
+std::vector<unsigned long> wmIconCardinals(const std::vector<gfx::ImageRef>& sizes) {
+    std::vector<unsigned long> out;
+    auto byte = [](double channel) {
+        return static_cast<unsigned long>(std::lround(std::clamp(channel, 0.0, 1.0) * 255));
+    };
+    for (const auto& image : sizes) {
+        if (!image || image->width() <= 0 || image->height() <= 0) continue;
+        out.push_back(static_cast<unsigned long>(image->width()));
+        out.push_back(static_cast<unsigned long>(image->height()));
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = 0; x < image->width(); ++x) {
+                const gfx::Color c = image->color(x, y);
+                out.push_back(byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b));
+            }
+        }
+    }
+    return out;
 }
 
 void Presenter::start(std::function<void()> onClose) {

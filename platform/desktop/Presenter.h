@@ -18,6 +18,7 @@
 
 #include "platform/desktop/Compositor.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/gfx/Image.h"
 
 namespace desktop {
 
@@ -58,11 +59,20 @@ class Presenter {
     // Whether pixels go through shared memory.
     bool usesSharedMemory() const;
 
+    // The application icon in several sizes: set on every window, now and as windows are made
+    // (the window manager's _NET_WM_ICON, which docks, task bars and switchers show).
+    void setIcon(const std::vector<gfx::ImageRef>& sizes);
+
   private:
     struct Impl;
     explicit Presenter(std::shared_ptr<Impl> impl);
     std::shared_ptr<Impl> impl_;
 };
+
+// The _NET_WM_ICON value of icons in several sizes: for each, its width, its height, then its
+// pixels row by row from the top as non-premultiplied 0xAARRGGBB, one per element (Xlib's
+// format-32 data is an array of longs). Missing or empty images are left out.
+std::vector<unsigned long> wmIconCardinals(const std::vector<gfx::ImageRef>& sizes);
 
 // Mac virtual key codes (ANSI positions) for X key symbols; -1 for keys the desktop ignores.
 int macKeyCode(unsigned long keysym);

@@ -14,12 +14,6 @@ constexpr const char* kPath = "/org/mpris/MediaPlayer2";
 constexpr const char* kRoot = "org.mpris.MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 
-base::Error busError(const std::string& what, int r, const sd_bus_error* error = nullptr) {
-    std::string text = what + ": ";
-    text += error && error->message ? error->message : std::strerror(-r);
-    return base::fail(text);
-}
-
 std::string stringProperty(sd_bus* bus, const std::string& dest, const char* iface,
                            const char* name) {
     char* value = nullptr;
@@ -65,11 +59,10 @@ Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Session::~Session() = default;
 
 base::Result<std::unique_ptr<Session>> Session::openUser() {
+    auto bus = openUserBus();
+    if (!bus) return base::fail(bus.error());
     auto impl = std::make_unique<Impl>();
-    if (const int r = sd_bus_open_user(&impl->bus); r < 0) {
-        impl->bus = nullptr;
-        return busError("no session bus", r);
-    }
+    impl->bus = *bus;
     return std::unique_ptr<Session>(new Session(std::move(impl)));
 }
 

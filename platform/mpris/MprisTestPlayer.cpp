@@ -1,34 +1,22 @@
 #include "platform/mpris/MprisTestPlayer.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
-#include "platform/base/Thread.h"
 #include "platform/mpris/MprisSupport.h"
 
 namespace mpris {
 
 struct TestPlayer::Impl {
-    sd_bus* bus = nullptr;
+    ServedBus served;
     sd_bus_slot* slots[2] = {nullptr, nullptr};
-    int wake[2] = {-1, -1};
-    std::thread thread;
     mutable std::mutex mutex;
     PlayerState state;
     std::vector<std::string> calls;
 
     ~Impl() {
+        served.stop();
         for (auto* slot : slots) sd_bus_slot_unref(slot);
-        if (bus) sd_bus_flush_close_unref(bus);
-        for (int fd : wake) {
-            if (fd >= 0) ::close(fd);
-        }
     }
 
     static Impl& of(void* user) { return *static_cast<Impl*>(user); }
@@ -109,25 +97,13 @@ struct TestPlayer::Impl {
             SD_BUS_PROPERTY("CanPlay", "b", flag, 0, 0),
             SD_BUS_PROPERTY("CanPause", "b", flag, 0, 0),
             SD_BUS_VTABLE_END};
-        int r = sd_bus_add_object_vtable(bus, &slots[0], "/org/mpris/MediaPlayer2",
+        int r = sd_bus_add_object_vtable(served.bus(), &slots[0], "/org/mpris/MediaPlayer2",
                                          "org.mpris.MediaPlayer2", root, this);
         if (r >= 0) {
-            r = sd_bus_add_object_vtable(bus, &slots[1], "/org/mpris/MediaPlayer2",
+            r = sd_bus_add_object_vtable(served.bus(), &slots[1], "/org/mpris/MediaPlayer2",
                                          "org.mpris.MediaPlayer2.Player", player, this);
         }
         return r;
-    }
-
-    void loop() {
-        for (;;) {
-            while (sd_bus_process(bus, nullptr) > 0) {
-            }
-            pollfd fds[2] = {{.fd = sd_bus_get_fd(bus), .events = static_cast<short>(
-                                                            sd_bus_get_events(bus)), .revents = 0},
-                             {.fd = wake[0], .events = POLLIN, .revents = 0}};
-            if (::poll(fds, 2, 200) < 0 && errno != EINTR) return;
-            if (fds[1].revents) return;
-        }
     }
 };
 
@@ -137,26 +113,16 @@ base::Result<std::unique_ptr<TestPlayer>> TestPlayer::start(const std::string& n
                                                            PlayerState state) {
     auto impl = std::make_unique<Impl>();
     impl->state = std::move(state);
-    int r = sd_bus_open_user(&impl->bus);
-    if (r < 0) {
-        impl->bus = nullptr;
-        return base::fail(std::string("no session bus: ") + std::strerror(-r));
-    }
+    if (auto opened = impl->served.open(); !opened) return base::fail(opened.error());
     const std::string bus = std::string(kBusPrefix) + name;
-    if (r >= 0) r = impl->install();
-    if (r >= 0) r = sd_bus_request_name(impl->bus, bus.c_str(), 0);
-    if (r < 0) return base::fail("cannot serve " + bus + ": " + std::strerror(-r));
-    if (::pipe2(impl->wake, O_CLOEXEC) != 0) return base::fail("cannot make a wake pipe");
-    Impl* raw = impl.get();
-    impl->thread = base::startNamedThread("mpris.player", [raw] { raw->loop(); });
+    if (const int r = impl->install(); r < 0)
+        return base::fail("cannot serve " + bus + ": " + std::strerror(-r));
+    if (auto serving = impl->served.serve(bus, "mpris.player"); !serving)
+        return base::fail(serving.error());
     return std::unique_ptr<TestPlayer>(new TestPlayer(std::move(impl)));
 }
 
-TestPlayer::~TestPlayer() {
-    const char stop = 's';
-    (void)!::write(impl_->wake[1], &stop, 1);
-    if (impl_->thread.joinable()) impl_->thread.join();
-}
+TestPlayer::~TestPlayer() = default;
 
 PlayerState TestPlayer::state() const {
     std::lock_guard lock(impl_->mutex);

@@ -18,6 +18,8 @@
 #include "main/model/ThemeStore.h"
 #include "main/model/UnicodeText.h"
 #include "main/model/Welcome.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/Files.h"
 #include "platform/base/JsonReader.h"
 #include "tests/main/model/BarModelFixture.h"
 
@@ -238,6 +240,46 @@ TEST_F(ModelServices, AutostartEntryQuotesTheExecutable) {
     ASSERT_TRUE(LoginItem::unregisterItem());
     EXPECT_EQ(LoginItem::status(), LoginItem::Status::notRegistered);
     EXPECT_TRUE(LoginItem::unregisterItem());  // nothing to remove is fine
+}
+
+// The autostart entry's line that starts with `key` ("Icon="), without its line feed.
+std::string autostartLine(const std::string& key) {
+    std::ifstream file(LoginItem::entryPath());
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.starts_with(key)) return line;
+    }
+    return "";
+}
+
+// The bundle as it was, back when the test ends.
+struct AutostartBundleKept {
+    base::Bundle saved = base::Bundle::main();
+    ~AutostartBundleKept() { base::Bundle::main() = saved; }
+};
+
+TEST_F(ModelServices, AutostartEntryNamesTheApplicationIconAndTheExecutableTheUserStarts) {
+    const AutostartBundleKept kept;
+    testing_support::TempDir bundle;
+    const auto icons = bundle / "Resources Folder" / "Icons";
+    ASSERT_TRUE(base::files::makeDirectories(icons));
+    ASSERT_TRUE(base::files::writeAtomically(icons / "AppIcon-256.png", "picture"));
+    base::Bundle::main().resourcePath = bundle / "Resources Folder";
+
+    ASSERT_TRUE(LoginItem::registerItem());
+    EXPECT_EQ(autostartLine("Icon="), "Icon=" + (icons / "AppIcon-256.png").string());
+
+    // Without the build's icons the entry still names one, for an icon theme to supply.
+    base::Bundle::main().resourcePath = bundle / "elsewhere";
+    ASSERT_TRUE(LoginItem::registerItem());
+    EXPECT_EQ(autostartLine("Icon="), "Icon=tessaline");
+
+    // A newer version running in the launcher's place registers the launcher, whose path
+    // outlives the version's own folder.
+    base::Bundle::main().launcher = "/opt/tessaline/tessaline";
+    ASSERT_TRUE(LoginItem::registerItem());
+    EXPECT_EQ(autostartLine("Exec="), "Exec=\"/opt/tessaline/tessaline\"");
+    ASSERT_TRUE(LoginItem::unregisterItem());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
 #include "tests/platform/desktop/XEvents.h"
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -261,6 +262,52 @@ TEST_P(PresenterTransportTest, AChangeIsSentAsItsDamageAndLostPixelsComeBack) {
 // on screen after that turn; while nothing moves, its only wake-up is the clock's next minute;
 // an animation wakes it at the stage's frame rate; clicks and the close request are heard as they
 // come.
+// What the server holds as a window's _NET_WM_ICON, as format-32 items (Xlib hands them back
+// in longs, sign-extended: only the low 32 bits are the item).
+std::vector<unsigned long> windowIcon(Display* display, ::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) out.push_back(items[i] & 0xFFFFFFFFul);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+TEST_F(PresenterTest, EveryWindowCarriesTheIconAlsoWindowsMadeLater) {
+    auto& d = load("two-screens.json");
+    auto presenter = desktop::Presenter::open(d, 1000);
+    ASSERT_NE(presenter, nullptr);
+    ASSERT_EQ(presenter->windowCount(), 2u);
+    const std::vector<gfx::ImageRef> icon = {gfx::Image::filled(2, 1, gfx::Color::rgba(1, 0, 0)),
+                                             gfx::Image::filled(1, 1, gfx::Color::rgba(0, 0, 1, 0.5))};
+    const std::vector<unsigned long> expected = {2, 1, 0xFFFF0000, 0xFFFF0000, 1, 1, 0x800000FF};
+    presenter->setIcon(icon);
+    XSync(display_, False);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(windowIcon(display_, static_cast<::Window>(presenter->windowId(i))), expected)
+            << "window " << i;
+    }
+
+    // A screen added later gets a window of its own, with the icon.
+    d.addScreen({.number = 3, .name = "Projector", .frame = {3000, 0, 800, 600}, .scale = 1});
+    presenter->present(base::mediaTime());
+    XSync(display_, False);
+    ASSERT_EQ(presenter->windowCount(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(windowIcon(display_, static_cast<::Window>(presenter->windowId(i))), expected)
+            << "window " << i;
+    }
+}
+
 TEST_F(PresenterTest, StartedItShowsChangesAfterTheTurnAndSleepsWhileNothingMoves) {
     auto& d = load("macbook-notch.json");
     BoxWindow content;

@@ -11,34 +11,10 @@
 #include "platform/base/RunLoop.h"
 #include "platform/mpris/Mpris.h"
 #include "platform/mpris/MprisTestPlayer.h"
+#include "tests/platform/mpris/PrivateBus.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-constexpr const char* kInSession = "TESSALINE_TEST_IN_BUS_SESSION";
-constexpr const char* kDbusRunSession = "/usr/bin/dbus-run-session";
-
-// Runs this very test once more inside a private session bus and reports how it went.
-void runInsideSession(const char* testName) {
-    if (!std::filesystem::exists(kDbusRunSession)) {
-        GTEST_SKIP() << "dbus-run-session is not installed (scripts/setup installs the dbus "
-                        "package)";
-    }
-    base::ProcessExit exit;
-    auto output = base::runAndCaptureWithin(
-        base::ProcessOptions{
-            .executable = kDbusRunSession,
-            .arguments = {"--", base::executablePath(),
-                          std::string("--gtest_filter=MprisSession.") + testName},
-            .environment = {{kInSession, "1"},
-                            {"GTEST_TOTAL_SHARDS", "1"},
-                            {"GTEST_SHARD_INDEX", "0"}},
-            .captureStderr = true},
-        30, &exit);
-    ASSERT_TRUE(output.ok()) << output.error();
-    EXPECT_TRUE(exit.exited && exit.status == 0) << *output;
-    EXPECT_NE(output->find("[  PASSED  ] 1 test"), std::string::npos) << *output;
-}
 
 mpris::PlayerState track() {
     return {.identity = "Test Player",
@@ -59,8 +35,9 @@ struct Watcher {
 };
 
 TEST(MprisSession, TheRunnerReportsTheTestPlayerAndCarriesACommandToIt) {
-    if (!std::getenv(kInSession)) return runInsideSession(
-        "TheRunnerReportsTheTestPlayerAndCarriesACommandToIt");
+    if (!mpris_testing::insidePrivateBus())
+        return mpris_testing::runInsidePrivateBus("MprisSession",
+                                                  "TheRunnerReportsTheTestPlayerAndCarriesACommandToIt");
     testing_support::TempDir dir, music;
     ASSERT_TRUE(base::files::writeAtomically(music / "cover art.png", "picture bytes"));
     auto playing = track();
@@ -119,7 +96,9 @@ TEST(MprisSession, TheRunnerReportsTheTestPlayerAndCarriesACommandToIt) {
 }
 
 TEST(MprisSession, APlayerIsReadWithItsTrackAndStatus) {
-    if (!std::getenv(kInSession)) return runInsideSession("APlayerIsReadWithItsTrackAndStatus");
+    if (!mpris_testing::insidePrivateBus())
+        return mpris_testing::runInsidePrivateBus("MprisSession",
+                                                  "APlayerIsReadWithItsTrackAndStatus");
     auto player = mpris::TestPlayer::start("tessalineread", track());
     ASSERT_TRUE(player.ok()) << player.error();
     auto session = mpris::Session::openUser();
