@@ -23,6 +23,7 @@
 #include "main/app/AppDelegate.h"
 #include "main/app/TessalineIcon.h"
 #include "main/pet/PetOnStage.h"
+#include "main/settings/UpdateHandOver.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
@@ -33,6 +34,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Presenter.h"
 #include "platform/desktop/Scenario.h"
+#include "platform/mpris/Notifications.h"
 
 namespace fs = std::filesystem;
 
@@ -100,9 +102,31 @@ fs::path defaultScenario() {
     return name;
 }
 
+// The machine's notification service, when its session bus has one, takes the application's
+// notifications; without one they stay on the simulated desktop.
+std::unique_ptr<mpris::Notifier> systemNotifications(desktop::Desktop& simulated) {
+    const auto icon = base::Bundle::main().iconFile();
+    auto notifier = mpris::Notifier::open("Tessaline", icon ? icon->string() : "tessaline");
+    if (!notifier) {
+        std::fprintf(stderr, "tessaline: notifications stay on the simulated desktop: %s\n",
+                     notifier.error().c_str());
+        return nullptr;
+    }
+    mpris::Notifier* post = notifier->get();
+    simulated.setSystemNotifications([post](const std::string& title, const std::string& message) {
+        post->post(title, message);
+        return true;
+    });
+    return std::move(*notifier);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::Bundle::main().info.set("CFBundleShortVersionString", std::string(TESSALINE_VERSION));
+    // A newer version that the updater installed and that still is what was signed runs in
+    // this one's place; this call returns only when this version stays.
+    (void)tessaline::UpdateHandOver::atProcessStart(argc, argv, TESSALINE_VERSION);
     auto options = parse(argc, argv);
     if (!options) {
         usage();
@@ -128,7 +152,6 @@ int main(int argc, char** argv) {
     desktop::Timeline timeline(*simulated, scenario->timeline);
     timeline.start();
 
-    base::Bundle::main().info.set("CFBundleShortVersionString", std::string(TESSALINE_VERSION));
     // The delegate lives until the process ends (its windows are in the screenshots); the
     // application object only borrows it.
     auto delegate = std::make_unique<tessaline::AppDelegate>();
@@ -142,9 +165,12 @@ int main(int argc, char** argv) {
     if (!options->headless) {
         presenter = desktop::Presenter::open(*simulated);
         if (!presenter) std::fputs("tessaline: no display, running headless\n", stderr);
+        if (presenter) presenter->setIcon(tessaline::TessalineIcon::application());
     }
-    // Sounds reach the machine's speakers only while the desktop is shown in a window.
+    // Sounds reach the machine's speakers only while the desktop is shown in a window, and
+    // notifications its notification service.
     simulated->setAudible(presenter != nullptr);
+    auto notifier = presenter ? systemNotifications(*simulated) : nullptr;
     // The presenter shows what changes as it changes, and sleeps while nothing does.
     if (presenter) presenter->start([&] { app.terminate(); });
     if (options->seconds) loop.post([&] { app.terminate(); }, *options->seconds);
@@ -160,6 +186,8 @@ int main(int argc, char** argv) {
         }
         for (const auto& path : *written) std::printf("tessaline: wrote %s\n", path.c_str());
     }
+    simulated->setSystemNotifications(nullptr);
+    notifier.reset();
     presenter.reset();
     app.setDelegate(nullptr);
     delegate.reset();

@@ -1,6 +1,8 @@
 #include "main/app/TessalineIcon.h"
 
+#include "platform/base/Bundle.h"
 #include "platform/gfx/BitmapContext.h"
+#include "platform/gfx/ImageIO.h"
 #include "platform/gfx/Path.h"
 
 namespace tessaline::TessalineIcon {
@@ -22,6 +24,16 @@ gfx::ImageRef menuBar(double scale) {
     ctx->setStrokeColor(gfx::Color::rgba(0, 0, 0, 0.55));
     ctx->stroke(base);
     return ctx->makeImage();
+}
+
+std::vector<gfx::ImageRef> application() {
+    std::vector<gfx::ImageRef> out;
+    for (const int pixels : kWindowIconSizes) {
+        const auto file = base::Bundle::main().iconFile(pixels);
+        if (!file) continue;
+        if (auto image = gfx::readPNG(*file); image && *image) out.push_back(*image);
+    }
+    return out;
 }
 
 }  // namespace tessaline::TessalineIcon

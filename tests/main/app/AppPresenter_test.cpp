@@ -8,7 +8,13 @@
 #include <cmath>
 #include <functional>
 
+#include <cstdio>
+#include <sstream>
+
+#include "main/app/TessalineIcon.h"
 #include "main/model/BarModel.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/Process.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Popover.h"
 #include "platform/desk/StatusItem.h"
@@ -180,6 +186,51 @@ TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
                           gfx::crop(*hidden, strip)},
                          "presenter-bar-hidden.png"),
               "");
+}
+
+// The numbers xprop prints for a window's _NET_WM_ICON, read as plain format-32 items.
+std::vector<unsigned long> xpropIcon(unsigned long window, std::string& printed) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    auto output = base::runAndCapture(
+        {.executable = "xprop",
+         .arguments = {"-id", id, "-notype", "-f", "_NET_WM_ICON", "32c", "=$0+", "_NET_WM_ICON"}});
+    printed = output.ok() ? *output : output.error();
+    std::vector<unsigned long> items;
+    const auto equals = printed.find('=');
+    if (!output.ok() || equals == std::string::npos) return items;
+    std::stringstream numbers(printed.substr(equals + 1));
+    std::string item;
+    while (std::getline(numbers, item, ',')) items.push_back(std::stoul(item));
+    return items;
+}
+
+TEST_F(AppPresenterTest, ThePresenterWindowsShowTheApplicationIconAsXpropReadsIt) {
+    base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";  // drawn icons
+    load("two-screens.json");
+    presenter_ = desktop::Presenter::open(*desktop_, 1600);
+    ASSERT_NE(presenter_, nullptr);
+    const auto icon = TessalineIcon::application();
+    ASSERT_EQ(icon.size(), TessalineIcon::kWindowIconSizes.size()) << "the build drew the icons";
+    presenter_->setIcon(icon);
+    XSync(display_, False);
+    for (std::size_t window = 0; window < presenter_->windowCount(); ++window) {
+        std::string printed;
+        const auto items = xpropIcon(presenter_->windowId(window), printed);
+        // 16 × 16, 32 × 32, 64 × 64 and 128 × 128, one after the other.
+        std::size_t at = 0;
+        for (const int size : TessalineIcon::kWindowIconSizes) {
+            ASSERT_LT(at + 1, items.size()) << printed.substr(0, 200);
+            EXPECT_EQ(items[at], static_cast<unsigned long>(size)) << "window " << window;
+            EXPECT_EQ(items[at + 1], static_cast<unsigned long>(size)) << "window " << window;
+            at += 2 + static_cast<std::size_t>(size * size);
+        }
+        EXPECT_EQ(at, items.size());
+        // The tile is opaque in its middle and clear in its corner.
+        const std::size_t middle = 2 + 8 * 16 + 8;
+        EXPECT_EQ(items[middle] >> 24, 0xFFu);
+        EXPECT_LT(items[2] >> 24, 0x40u);
+    }
 }
 
 }  // namespace

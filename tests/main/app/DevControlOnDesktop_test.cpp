@@ -141,5 +141,33 @@ TEST_F(DevControlOnDesktopTest, AControlFileChangesTheRunningApplicationWithinAS
     EXPECT_TRUE(written.ok()) << written.error();
 }
 
+TEST_F(DevControlOnDesktopTest, OnARealDesktopTestNotificationsGoToItsNotificationService) {
+    dev_ = home() / "dev";
+    std::filesystem::create_directories(dev_);
+    base::Bundle::main().info.set("QVDebugLogDir", dev_.string());
+    Log::reloadForTesting();
+    load("external-24.json");
+    // What the executable installs when the desktop is shown on a machine with a notification
+    // service: here a recorder in its place.
+    std::vector<std::pair<std::string, std::string>> posted;
+    desktop_->setSystemNotifications([&posted](const std::string& title, const std::string& message) {
+        posted.emplace_back(title, message);
+        return true;
+    });
+    AppDelegate& app = makeDelegate();
+    finishLaunching();
+    ASSERT_TRUE(app.devControl()->started());
+    run(1.5);
+    writeControl(R"({"testNotify": 2, "testNotifyGap": 0.3, "testNotification": true})");
+    run(1.5);
+    EXPECT_EQ(posted, (std::vector<std::pair<std::string, std::string>>{
+                          {"Tessaline", "Проверка 1 из 2"},
+                          {"Tessaline", "Проверка волны Tessaline"},
+                          {"Tessaline", "Проверка 2 из 2"}}));
+    EXPECT_TRUE(desktop_->banners().empty()) << "nothing shows on the simulated Mac";
+    EXPECT_EQ(countLogged("test notification 2/2 posted"), 1);
+    desktop_->setSystemNotifications(nullptr);
+}
+
 }  // namespace
 }  // namespace tessaline::testing
