@@ -68,8 +68,8 @@ Choice choose(std::string_view running, bool handedOver, const std::vector<Insta
     }
     std::sort(candidates.begin(), candidates.end(), newer);
     for (const Installed* candidate : candidates) {
-        const std::string passedOver = std::string(kPrefix) + "installed " + candidate->version +
-                                       " not started: ";
+        const std::string passedOver =
+            std::string(kPrefix) + "installed " + candidate->version + " not started: ";
         if (!candidate->verified) {
             choice.notes.push_back(passedOver + candidate->verified.error());
             continue;
@@ -142,7 +142,8 @@ Choice atLaunch(const Launch& launch) {
     const auto key = UpdateChecks::signingKey(launch.keyText.value_or(""));
     const auto installed = survey(launch.versionsFolder, launch.running, key);
     if (installed.empty()) return {};
-    base::UserDefaults& defaults = launch.defaults ? *launch.defaults : base::UserDefaults::standard();
+    base::UserDefaults& defaults =
+        launch.defaults ? *launch.defaults : base::UserDefaults::standard();
     Choice choice = choose(launch.running, false, installed, failedStarts(defaults));
     for (const std::string& line : choice.notes) note(line);
     if (!choice.target) return choice;
@@ -163,8 +164,8 @@ Choice atLaunch(const Launch& launch) {
     const base::Status replaced =
         launch.replace ? launch.replace(command) : base::replaceProcess(command);
     if (!replaced) {
-        note(std::string(kPrefix) + "hand-over to " + target.version + " failed: " +
-             replaced.error() + "; running " + launch.running);
+        note(std::string(kPrefix) + "hand-over to " + target.version +
+             " failed: " + replaced.error() + "; running " + launch.running);
         choice.target.reset();
     }
     return choice;

@@ -73,12 +73,12 @@ std::map<std::string, std::int64_t> failedStarts(const base::UserDefaults& defau
 
 struct Launch {
     std::filesystem::path versionsFolder;
-    std::string running;                        // this executable's version
-    std::optional<std::string> keyText;         // the information dictionary's signing key
-    base::UserDefaults* defaults = nullptr;     // the standard defaults when null
-    std::filesystem::path executable;           // this executable (for the guard)
-    std::vector<std::string> arguments;         // this process's arguments, without argv[0]
-    std::optional<std::string> guard;           // the guard variable's value at start-up
+    std::string running;                     // this executable's version
+    std::optional<std::string> keyText;      // the information dictionary's signing key
+    base::UserDefaults* defaults = nullptr;  // the standard defaults when null
+    std::filesystem::path executable;        // this executable (for the guard)
+    std::vector<std::string> arguments;      // this process's arguments, without argv[0]
+    std::optional<std::string> guard;        // the guard variable's value at start-up
     // Replaces the process; base::replaceProcess when empty. Tests record and stop here.
     std::function<base::Status(const base::ProcessOptions&)> replace;
 };

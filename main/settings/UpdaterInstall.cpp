@@ -20,8 +20,8 @@ UpdateError installError(int code, std::string description) {
 // The version a name of the versions folder belongs to: a version folder, or the archive or
 // signature kept beside it; none for anything else.
 std::optional<std::string> ownerVersion(std::string_view name) {
-    for (const std::string_view suffix :
-         {std::string_view(UpdateHandOver::kArchiveSuffix), std::string_view(UpdateHandOver::kSignatureSuffix)}) {
+    for (const std::string_view suffix : {std::string_view(UpdateHandOver::kArchiveSuffix),
+                                          std::string_view(UpdateHandOver::kSignatureSuffix)}) {
         if (name.ends_with(suffix)) {
             name.remove_suffix(suffix.size());
             break;

@@ -87,10 +87,9 @@ void Updates::reportHandOver() {
         Log::write(std::string(kPrefix) + "running " + running + ", handed over by " +
                    launcher->string());
     base::RunLoop::main().post(weak_.bind([running](Updates& u) {
-                                   if (UpdateHandOver::forgetStarts(u.defaults_, running))
-                                       Log::write(std::string(kPrefix) + "start of " + running +
-                                                  " confirmed");
-                               }),
+        if (UpdateHandOver::forgetStarts(u.defaults_, running))
+            Log::write(std::string(kPrefix) + "start of " + running + " confirmed");
+    }),
                                UpdateHandOver::kConfirmAfter);
 }
 

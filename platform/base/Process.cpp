@@ -552,7 +552,8 @@ std::string executablePath() {
 }
 
 Status replaceProcess(const ProcessOptions& options) {
-    if (!options.executable.starts_with('/')) return fail("not an absolute path: " + options.executable);
+    if (!options.executable.starts_with('/'))
+        return fail("not an absolute path: " + options.executable);
     std::vector<std::string> argStrings{options.executable};
     argStrings.insert(argStrings.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv = pointers(argStrings);
@@ -560,8 +561,8 @@ Status replaceProcess(const ProcessOptions& options) {
     std::vector<char*> envp = pointers(envStrings);
     std::fflush(nullptr);
     // An exec keeps ignored signals ignored and the blocked set blocked: hand over a clean state.
-    struct sigaction previous{};
-    struct sigaction standard{};
+    struct sigaction previous {};
+    struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     ::sigaction(SIGPIPE, &standard, &previous);

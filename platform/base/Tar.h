@@ -20,11 +20,11 @@ struct TarLimits {
 
 // One folder or regular file of an archive; `data` points into the archive.
 struct TarMember {
-    std::string name;             // as the archive writes it (for messages)
-    std::filesystem::path path;   // plain relative steps
+    std::string name;            // as the archive writes it (for messages)
+    std::filesystem::path path;  // plain relative steps
     bool folder = false;
     std::string_view data;
-    bool executable = false;      // the owner-execute bit
+    bool executable = false;  // the owner-execute bit
 };
 
 // Reads the whole archive's headers; fails, naming the entry, on anything unpackTar refuses

@@ -180,8 +180,11 @@ class Desktop final : public desk::Backend {
     // The real desktop's notification service (the presenter's machine): while set, the
     // application's notifications go there instead of the simulated Notification Center; one
     // it refuses (false) still shows as a banner here.
-    using SystemNotifications = std::function<bool(const std::string& title, const std::string& message)>;
-    void setSystemNotifications(SystemNotifications post) { systemNotifications_ = std::move(post); }
+    using SystemNotifications =
+        std::function<bool(const std::string& title, const std::string& message)>;
+    void setSystemNotifications(SystemNotifications post) {
+        systemNotifications_ = std::move(post);
+    }
     desk::Cursor cursor() const { return cursor_; }
     // The other application's menu a click on its title opened, and where it hangs.
     const std::optional<ForeignMenu>& foreignMenu() const { return foreignMenu_; }

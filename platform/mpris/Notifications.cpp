@@ -86,7 +86,8 @@ base::Result<std::vector<std::string>> NotificationClient::capabilities() {
 }
 
 base::Result<std::uint32_t> NotificationClient::notify(const Notification& notification) {
-    auto reply = impl_->call("Notify", [&](sd_bus_message* m) { return appendNotify(m, notification); });
+    auto reply =
+        impl_->call("Notify", [&](sd_bus_message* m) { return appendNotify(m, notification); });
     if (!reply) return base::fail(reply.error());
     std::uint32_t id = 0;
     const int r = sd_bus_message_read(*reply, "u", &id);
@@ -128,7 +129,8 @@ base::Result<std::unique_ptr<Notifier>> Notifier::open(std::string appName, std:
     if (!client) return base::fail(client.error());
     auto offered = (*client)->capabilities();
     if (!offered) return base::fail("no notification service: " + offered.error());
-    const bool markup = std::find(offered->begin(), offered->end(), "body-markup") != offered->end();
+    const bool markup =
+        std::find(offered->begin(), offered->end(), "body-markup") != offered->end();
     return std::unique_ptr<Notifier>(
         new Notifier(std::move(*client), std::move(appName), std::move(icon), markup));
 }

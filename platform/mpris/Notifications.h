@@ -26,7 +26,7 @@ struct Notification {
     std::string appName;
     std::string summary;  // the title
     std::string body;
-    std::string icon;     // an icon name or an absolute path; empty: none
+    std::string icon;             // an icon name or an absolute path; empty: none
     std::int32_t timeoutMs = -1;  // -1: the service's own
 };
 

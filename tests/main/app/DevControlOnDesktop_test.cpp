@@ -150,10 +150,11 @@ TEST_F(DevControlOnDesktopTest, OnARealDesktopTestNotificationsGoToItsNotificati
     // What the executable installs when the desktop is shown on a machine with a notification
     // service: here a recorder in its place.
     std::vector<std::pair<std::string, std::string>> posted;
-    desktop_->setSystemNotifications([&posted](const std::string& title, const std::string& message) {
-        posted.emplace_back(title, message);
-        return true;
-    });
+    desktop_->setSystemNotifications(
+        [&posted](const std::string& title, const std::string& message) {
+            posted.emplace_back(title, message);
+            return true;
+        });
     AppDelegate& app = makeDelegate();
     finishLaunching();
     ASSERT_TRUE(app.devControl()->started());

@@ -53,12 +53,11 @@ class HandOverEndToEndTest : public UpdatesTest {
 
     // An ordinary launch of 1.0 in the user Library.
     ProbeRun launchOld(bool failing = false) {
-        base::ProcessOptions options{
-            .executable = HANDOVER_PROBE_OLD,
-            .arguments = {"--desktop", "two screens.json"},
-            .environment = {{"TESSALINE_HOME", (dir / "user").string()},
-                            {"HANDOVER_PROBE_KEY", key.publicKeyBase64()}},
-            .captureStderr = true};
+        base::ProcessOptions options{.executable = HANDOVER_PROBE_OLD,
+                                     .arguments = {"--desktop", "two screens.json"},
+                                     .environment = {{"TESSALINE_HOME", (dir / "user").string()},
+                                                     {"HANDOVER_PROBE_KEY", key.publicKeyBase64()}},
+                                     .captureStderr = true};
         if (failing) options.environment["HANDOVER_PROBE_FAIL"] = "1";
         ProbeRun run;
         base::ProcessExit exit;

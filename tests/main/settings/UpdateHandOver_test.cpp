@@ -40,6 +40,7 @@ struct HandOverCase {
 
 TEST(UpdateHandOverChoice, RunsTheNewestVersionThatPassedItsChecksAndHasNotFailedTwice) {
     const base::Status unsigned_ = base::fail("the archive's signature does not match");
+    // clang-format off
     const std::vector<HandOverCase> cases = {
         {"with nothing newer installed, 1.0 runs itself",
          {handOverVersion("1.0"), handOverVersion("0.9")}, {}, false, std::nullopt, {}},
@@ -61,8 +62,10 @@ TEST(UpdateHandOverChoice, RunsTheNewestVersionThatPassedItsChecksAndHasNotFaile
         {"a process that was handed over never hands over again",
          {handOverVersion("1.2")}, {}, true, std::nullopt, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
-        const auto choice = UpdateHandOver::choose("1.0", c.handedOver, c.installed, c.failedStarts);
+        const auto choice =
+            UpdateHandOver::choose("1.0", c.handedOver, c.installed, c.failedStarts);
         EXPECT_EQ(choice.target ? std::optional(choice.target->version) : std::nullopt, c.runs)
             << c.sentence;
         if (choice.target) {
@@ -84,7 +87,8 @@ class UpdateHandOverTest : public testing_support::ManualTimeTest {
              {.name = "Resources/notes.txt", .data = "notes of " + version}});
         ASSERT_TRUE(base::unpackTar(archive, folder / version));
         ASSERT_TRUE(base::files::writeAtomically(folder / (version + ".tar"), archive));
-        ASSERT_TRUE(base::files::writeAtomically(folder / (version + ".sig"), signer.sign(archive) + "\n"));
+        ASSERT_TRUE(
+            base::files::writeAtomically(folder / (version + ".sig"), signer.sign(archive) + "\n"));
     }
     base::Bytes publicKey() const { return *UpdateChecks::signingKey(key.publicKeyBase64()); }
 
@@ -129,16 +133,21 @@ TEST_F(UpdateHandOverTest, AnInstalledVersionPassesOnlyWhileItIsExactlyWhatWasSi
         {"an untouched version passes", [](const fs::path&) {}, ""},
         {"an executable with one byte more is not the signed one",
          [](const fs::path& f) { ASSERT_TRUE(base::files::append(f / "1.1" / "tessaline", "x")); },
-         "the installed files are not the signed ones: entry \"tessaline\": the file's bytes differ"},
+         "the installed files are not the signed ones: entry \"tessaline\": the file's bytes "
+         "differ"},
         {"a changed resource counts as much as the executable",
          [](const fs::path& f) {
-             ASSERT_TRUE(base::files::writeAtomically(f / "1.1" / "Resources" / "notes.txt", "notes of 1.x"));
+             ASSERT_TRUE(base::files::writeAtomically(f / "1.1" / "Resources" / "notes.txt",
+                                                      "notes of 1.x"));
          },
          "entry \"Resources/notes.txt\": the file's bytes differ"},
         {"a removed resource",
-         [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "1.1" / "Resources" / "notes.txt")); },
+         [](const fs::path& f) {
+             ASSERT_TRUE(base::files::remove(f / "1.1" / "Resources" / "notes.txt"));
+         },
          "entry \"Resources/notes.txt\": the file is missing"},
-        {"a missing executable", [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "1.1" / "tessaline")); },
+        {"a missing executable",
+         [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "1.1" / "tessaline")); },
          "its executable is missing"},
         {"a kept archive altered after it was signed",
          [](const fs::path& f) {
@@ -153,9 +162,11 @@ TEST_F(UpdateHandOverTest, AnInstalledVersionPassesOnlyWhileItIsExactlyWhatWasSi
              ASSERT_TRUE(base::files::writeAtomically(f / "1.1.sig", other.sign(archive)));
          },
          "the archive's signature does not match"},
-        {"a missing signature", [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "1.1.sig")); },
+        {"a missing signature",
+         [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "1.1.sig")); },
          "its signature cannot be read"},
-        {"a missing archive", [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "1.1.tar")); },
+        {"a missing archive",
+         [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "1.1.tar")); },
          "its signed archive cannot be read"},
     };
     for (const auto& c : cases) {
@@ -204,17 +215,20 @@ TEST_F(UpdateHandOverTest, HandsOverWithTheSameArgumentsAndFallsBackAfterTwoUnco
     EXPECT_EQ(replaced[0].environment,
               (std::map<std::string, std::string>{
                   {UpdateHandOver::kGuardVariable, "/opt/tessaline/tessaline"}}));
-    EXPECT_EQ(UpdateHandOver::failedStarts(defaults), (std::map<std::string, std::int64_t>{{"1.1", 1}}));
+    EXPECT_EQ(UpdateHandOver::failedStarts(defaults),
+              (std::map<std::string, std::int64_t>{{"1.1", 1}}));
 
     // 1.1 never confirmed its start: tried once more, then passed over.
     EXPECT_TRUE(UpdateHandOver::atLaunch(launch()).target);
-    EXPECT_EQ(UpdateHandOver::failedStarts(defaults), (std::map<std::string, std::int64_t>{{"1.1", 2}}));
+    EXPECT_EQ(UpdateHandOver::failedStarts(defaults),
+              (std::map<std::string, std::int64_t>{{"1.1", 2}}));
     (void)UpdateHandOver::takeNotes();
     choice = UpdateHandOver::atLaunch(launch());
     EXPECT_FALSE(choice.target);
     EXPECT_EQ(replaced.size(), 2u);
     EXPECT_EQ(UpdateHandOver::takeNotes(),
-              (std::vector<std::string>{"updates: installed 1.1 not started: it failed to start 2 times"}));
+              (std::vector<std::string>{
+                  "updates: installed 1.1 not started: it failed to start 2 times"}));
 
     // A start that is confirmed clears the count.
     EXPECT_TRUE(UpdateHandOver::forgetStarts(defaults, "1.1"));
@@ -240,12 +254,14 @@ TEST_F(UpdateHandOverTest, AHandOverThatCannotStartTheNewVersionLeavesTheOldOneR
     const auto choice = UpdateHandOver::atLaunch(launch());
     EXPECT_FALSE(choice.target);
     EXPECT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(UpdateHandOver::takeNotes(),
-              (std::vector<std::string>{
-                  "updates: handing over from 1.0 to 1.1",
-                  "updates: hand-over to 1.1 failed: cannot start it: Permission denied; running 1.0"}));
+    EXPECT_EQ(
+        UpdateHandOver::takeNotes(),
+        (std::vector<std::string>{
+            "updates: handing over from 1.0 to 1.1",
+            "updates: hand-over to 1.1 failed: cannot start it: Permission denied; running 1.0"}));
     // The failed start counts like a crash.
-    EXPECT_EQ(UpdateHandOver::failedStarts(defaults), (std::map<std::string, std::int64_t>{{"1.1", 1}}));
+    EXPECT_EQ(UpdateHandOver::failedStarts(defaults),
+              (std::map<std::string, std::int64_t>{{"1.1", 1}}));
 }
 
 TEST_F(UpdateHandOverTest, WithoutAnyNewerVersionNothingIsReadOrWritten) {
@@ -276,7 +292,8 @@ TEST_F(UpdateHandOverLogTest, TheRunLogSaysWhatTheHandOverDidAndTheStartIsConfir
                                     .keyText = key.publicKeyBase64(),
                                     .defaults = &base::UserDefaults::standard(),
                                     .guard = "/opt/tessaline/tessaline"});
-    base::UserDefaults::standard().set(UpdaterKeys::startAttempts, base::Dict{{"1.2.0", 1}, {"1.3.0", 2}});
+    base::UserDefaults::standard().set(UpdaterKeys::startAttempts,
+                                       base::Dict{{"1.2.0", 1}, {"1.3.0", 2}});
     (void)UpdateHandOver::atLaunch({.versionsFolder = versionsDir.path(),
                                     .running = "1.0",
                                     .keyText = key.publicKeyBase64(),

@@ -246,18 +246,21 @@ constexpr const char* kReplaceInChild = "TESSALINE_TEST_REPLACE_PROCESS";
 // the replacement printed.
 TEST(ReplaceProcess, TheNewProgramGetsTheArgumentsAsTheyAreAndTheAddedEnvironment) {
     if (std::getenv(kReplaceInChild)) {
-        const base::Status replaced = base::replaceProcess(
-            {.executable = "/bin/sh",
-             .arguments = {"-c", "printf '%s|' \"$@\" \"$HANDED\"", "sh", "two words",
-                           "$(echo no)", "'quoted'"},
-             .environment = {{"HANDED", "over"}}});
+        const base::Status replaced =
+            base::replaceProcess({.executable = "/bin/sh",
+                                  .arguments = {"-c", "printf '%s|' \"$@\" \"$HANDED\"", "sh",
+                                                "two words", "$(echo no)", "'quoted'"},
+                                  .environment = {{"HANDED", "over"}}});
         FAIL() << "still here: " << replaced.error();
     }
     base::ProcessExit exit;
     auto out = base::runAndCaptureWithin(
         {.executable = base::executablePath(),
-         .arguments = {"--gtest_filter=ReplaceProcess.TheNewProgramGetsTheArgumentsAsTheyAreAndTheAddedEnvironment"},
-         .environment = {{kReplaceInChild, "1"}, {"GTEST_TOTAL_SHARDS", "1"}, {"GTEST_SHARD_INDEX", "0"}}},
+         .arguments = {"--gtest_filter=ReplaceProcess."
+                       "TheNewProgramGetsTheArgumentsAsTheyAreAndTheAddedEnvironment"},
+         .environment = {{kReplaceInChild, "1"},
+                         {"GTEST_TOTAL_SHARDS", "1"},
+                         {"GTEST_SHARD_INDEX", "0"}}},
         30, &exit);
     ASSERT_TRUE(out.ok()) << out.error();
     EXPECT_TRUE(exit.exited && exit.status == 0);
@@ -277,8 +280,9 @@ TEST(TakeEnvironmentVariable, GivesTheValueOnceAndNoChildInheritsIt) {
     ::setenv("TESSALINE_TEST_TAKEN", "the launcher", 1);
     EXPECT_EQ(base::takeEnvironmentVariable("TESSALINE_TEST_TAKEN"), "the launcher");
     EXPECT_EQ(base::takeEnvironmentVariable("TESSALINE_TEST_TAKEN"), std::nullopt);
-    auto out = base::runAndCapture(
-        {.executable = "/bin/sh", .arguments = {"-c", "printf '%s' \"${TESSALINE_TEST_TAKEN-unset}\""}});
+    auto out =
+        base::runAndCapture({.executable = "/bin/sh",
+                             .arguments = {"-c", "printf '%s' \"${TESSALINE_TEST_TAKEN-unset}\""}});
     ASSERT_TRUE(out.ok()) << out.error();
     EXPECT_EQ(*out, "unset");
 }

@@ -83,25 +83,31 @@ TEST(Tar, AFolderMatchesItsArchiveOnlyWhileEveryEntryIsAsUnpacked) {
         const char* error;  // empty: still matches
     } cases[] = {
         {"as unpacked", [](const fs::path&) {}, ""},
-        {"with a file of its own added", [](const fs::path& f) {
+        {"with a file of its own added",
+         [](const fs::path& f) {
              ASSERT_TRUE(base::files::writeAtomically(f / "settings.json", "{}"));
-         }, ""},
-        {"a file one byte longer", [](const fs::path& f) {
-             ASSERT_TRUE(base::files::append(f / "tessaline", "\n"));
-         }, "entry \"tessaline\": the file's bytes differ"},
-        {"a file cut short", [](const fs::path& f) {
+         },
+         ""},
+        {"a file one byte longer",
+         [](const fs::path& f) { ASSERT_TRUE(base::files::append(f / "tessaline", "\n")); },
+         "entry \"tessaline\": the file's bytes differ"},
+        {"a file cut short",
+         [](const fs::path& f) {
              ASSERT_TRUE(base::files::writeAtomically(f / "Resources" / "readme.txt", "hell"));
-         }, "entry \"Resources/readme.txt\": the file's bytes differ"},
-        {"a file gone", [](const fs::path& f) {
-             ASSERT_TRUE(base::files::remove(f / "tessaline"));
-         }, "entry \"tessaline\": the file is missing"},
-        {"a folder where a file was", [](const fs::path& f) {
+         },
+         "entry \"Resources/readme.txt\": the file's bytes differ"},
+        {"a file gone",
+         [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "tessaline")); },
+         "entry \"tessaline\": the file is missing"},
+        {"a folder where a file was",
+         [](const fs::path& f) {
              ASSERT_TRUE(base::files::remove(f / "tessaline"));
              ASSERT_TRUE(base::files::makeDirectories(f / "tessaline"));
-         }, "entry \"tessaline\": the file is missing"},
-        {"a folder gone", [](const fs::path& f) {
-             ASSERT_TRUE(base::files::remove(f / "Resources"));
-         }, "entry \"Resources/\": the folder is missing"},
+         },
+         "entry \"tessaline\": the file is missing"},
+        {"a folder gone",
+         [](const fs::path& f) { ASSERT_TRUE(base::files::remove(f / "Resources")); },
+         "entry \"Resources/\": the folder is missing"},
     };
     for (const auto& c : cases) {
         testing_support::TempDir dir;
@@ -121,8 +127,8 @@ TEST(Tar, AFolderMatchesItsArchiveOnlyWhileEveryEntryIsAsUnpacked) {
 
 TEST(Tar, AnArchiveThatIsRefusedWritesNothingAtAll) {
     testing_support::TempDir dir;
-    const auto archive = makeTar({{.name = "first.txt", .data = "1"},
-                                  {.name = "link", .type = '2', .link = "/etc"}});
+    const auto archive = makeTar(
+        {{.name = "first.txt", .data = "1"}, {.name = "link", .type = '2', .link = "/etc"}});
     EXPECT_FALSE(base::unpackTar(archive, dir / "out"));
     EXPECT_FALSE(fs::exists(dir / "out" / "first.txt"));
 }

@@ -21,8 +21,8 @@
 #include "tests/platform/desktop/DesktopFixture.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
-#include "tests/platform/desktop/XEvents.h"
 #include <X11/Xatom.h>
+#include "tests/platform/desktop/XEvents.h"
 
 namespace {
 
@@ -271,9 +271,8 @@ std::vector<unsigned long> windowIcon(Display* display, ::Window window) {
     unsigned long after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> out;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
-                           1 << 20, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         data != nullptr && format == 32) {
         const auto* items = reinterpret_cast<const unsigned long*>(data);
         for (unsigned long i = 0; i < count; ++i) out.push_back(items[i] & 0xFFFFFFFFul);
@@ -287,8 +286,9 @@ TEST_F(PresenterTest, EveryWindowCarriesTheIconAlsoWindowsMadeLater) {
     auto presenter = desktop::Presenter::open(d, 1000);
     ASSERT_NE(presenter, nullptr);
     ASSERT_EQ(presenter->windowCount(), 2u);
-    const std::vector<gfx::ImageRef> icon = {gfx::Image::filled(2, 1, gfx::Color::rgba(1, 0, 0)),
-                                             gfx::Image::filled(1, 1, gfx::Color::rgba(0, 0, 1, 0.5))};
+    const std::vector<gfx::ImageRef> icon = {
+        gfx::Image::filled(2, 1, gfx::Color::rgba(1, 0, 0)),
+        gfx::Image::filled(1, 1, gfx::Color::rgba(0, 0, 1, 0.5))};
     const std::vector<unsigned long> expected = {2, 1, 0xFFFF0000, 0xFFFF0000, 1, 1, 0x800000FF};
     presenter->setIcon(icon);
     XSync(display_, False);

@@ -36,8 +36,8 @@ struct Watcher {
 
 TEST(MprisSession, TheRunnerReportsTheTestPlayerAndCarriesACommandToIt) {
     if (!mpris_testing::insidePrivateBus())
-        return mpris_testing::runInsidePrivateBus("MprisSession",
-                                                  "TheRunnerReportsTheTestPlayerAndCarriesACommandToIt");
+        return mpris_testing::runInsidePrivateBus(
+            "MprisSession", "TheRunnerReportsTheTestPlayerAndCarriesACommandToIt");
     testing_support::TempDir dir, music;
     ASSERT_TRUE(base::files::writeAtomically(music / "cover art.png", "picture bytes"));
     auto playing = track();

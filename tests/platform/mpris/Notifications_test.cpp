@@ -12,7 +12,8 @@
 namespace {
 
 // Text that a shell or a markup reader would take apart.
-const std::string kAwkwardText = "Проверка 1 из 3 \"quoted\" 'single' $(touch /tmp/x) `id` ; <b>&amp;</b>\nline two";
+const std::string kAwkwardText =
+    "Проверка 1 из 3 \"quoted\" 'single' $(touch /tmp/x) `id` ; <b>&amp;</b>\nline two";
 
 TEST(Notifications, TheServiceReceivesEveryTextExactlyAsPosted) {
     if (!mpris_testing::insidePrivateBus())
@@ -20,7 +21,8 @@ TEST(Notifications, TheServiceReceivesEveryTextExactlyAsPosted) {
                                                   "TheServiceReceivesEveryTextExactlyAsPosted");
     auto service = mpris::NotificationTestService::start({"body", "persistence"});
     ASSERT_TRUE(service.ok()) << service.error();
-    auto notifier = mpris::Notifier::open("Tessaline", "/opt/tessaline/Resources/Icons/AppIcon-256.png");
+    auto notifier =
+        mpris::Notifier::open("Tessaline", "/opt/tessaline/Resources/Icons/AppIcon-256.png");
     ASSERT_TRUE(notifier.ok()) << notifier.error();
     (*notifier)->post("Tessaline", kAwkwardText);
     (*notifier)->post("Tessaline", "Проверка 2 из 3");
@@ -64,7 +66,8 @@ TEST(Notifications, WithoutAServiceOnTheBusTheNotifierDoesNotOpen) {
 TEST(Notifications, TheDesktopSendsTheApplicationsNotificationsToTheRealServiceWhileItHasOne) {
     if (!mpris_testing::insidePrivateBus())
         return mpris_testing::runInsidePrivateBus(
-            "Notifications", "TheDesktopSendsTheApplicationsNotificationsToTheRealServiceWhileItHasOne");
+            "Notifications",
+            "TheDesktopSendsTheApplicationsNotificationsToTheRealServiceWhileItHasOne");
     auto service = mpris::NotificationTestService::start({"body"});
     ASSERT_TRUE(service.ok()) << service.error();
     auto notifier = mpris::Notifier::open("Tessaline", "");
