@@ -36,7 +36,7 @@ void UI2LivePreview::V::tick() {
     content.shape = p.shape;
     content.opacity = p.opacity;
     content.veil = p.veil;
-    content.zones = TextZones::standard();
+    content.zones = p.geometry.zones();
     still->setContents(content.render(b.size, shown->backingScale));
 }
 

@@ -1,6 +1,7 @@
 // A gallery of the kit's foundation in both looks, at two clock times: the panel backdrop with
 // the accent glow, halos from the glow cache behind cards, the 3D icons (the look's variant and
-// the three mood sets), palette artwork and the live bar preview. It is written to
+// the three mood sets), palette artwork and the live bar preview (through the fallback renderer,
+// and on the GPU where there is a device). It is written to
 // shots/kit/gallery.png to look at; the probes check that the preview moved on between the two
 // times while the backdrop stayed the same.
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include "main/model/BarModel.h"
 #include "main/render/BarEngine.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/gpu/Device.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
@@ -29,7 +32,7 @@ using namespace tessaline;
 using namespace views;
 
 constexpr double kSheetWidth = 364;
-constexpr double kSheetHeight = 330;
+constexpr double kSheetHeight = 366;
 // Where the preview sits in the sheet (points): below the title, glows, icons and artwork.
 constexpr double kPreviewTop = 268;
 constexpr double kPreviewHeight = 26;
@@ -54,21 +57,19 @@ struct GallerySheet {
     UI2::Look look = UI2::Look::dark;
     BarModel* model = nullptr;
     BarEngine* engine = nullptr;
+    BarEngine* gpuEngine = nullptr;  // none on a machine without a device
 
     View body(Ctx<GallerySheet>& ctx) const {
         const UI2Colors colors = UI2Colors::of(ctx.environment());
         const bool dark = look == UI2::Look::dark;
         BarModel* m = model;
-        UI2LivePreview preview{.params =
-                                   [m] {
-                                       FrameParams p = m->frameParams(
-                                           BarGeometry::make(336, 26, 100, 236, std::nullopt), {});
-                                       p.opacity = 1;
-                                       return p;
-                                   },
-                               .radius = 13,
-                               .fps = 12,
-                               .engine = engine};
+        const auto params = [m] {
+            FrameParams p = m->frameParams(BarGeometry::make(336, 26, 100, 236, std::nullopt), {});
+            p.opacity = 1;
+            return p;
+        };
+        UI2LivePreview onGPU{.params = params, .radius = 13, .fps = 12, .engine = gpuEngine};
+        UI2LivePreview preview{.params = params, .radius = 13, .fps = 12, .engine = engine};
         const auto palette = model->preset().colors;
         return VStack(
                    {Text(UI2::title(look) + " · " + model->preset().id)
@@ -86,7 +87,8 @@ struct GallerySheet {
                     iconRow({"theme", "music", "look", "pet", "decor", "banner", "notch"}, dark),
                     iconRow({"mask", "paw", "mood"}, dark),
                     iconRow({"mask", "paw", "mood"}, !dark),
-                    View(preview).frame(336, kPreviewHeight)},
+                    View(preview).frame(336, kPreviewHeight),
+                    If(gpuEngine != nullptr, View(onGPU).frame(336, kPreviewHeight))},
                    HAlign::Center, 8)
             .padding(14)
             .frame(kSheetWidth, kSheetHeight, Alignment{})
@@ -103,10 +105,19 @@ class UI2GalleryTest : public testing_support::ManualTimeTest {
         UI2Icons3D::resetForTesting();
         model_ = std::make_unique<BarModel>();
         engine_ = std::make_unique<BarEngine>(BarEngine::Setup{});  // the fallback renderer
+        if (auto device = gpu::Device::systemDefault()) {
+            BarEngine::Setup setup;
+            setup.device = device;
+            setup.sourceURL = testing_support::sourceDir() / "Resources" / "Quorvel.glsl";
+            gpuEngine_ = std::make_unique<BarEngine>(setup);
+            for (int i = 0; i < 8 && base::RunLoop::main().drain() > 0; ++i) {
+            }
+        }
     }
     void TearDown() override {
         hosts_.clear();
         engine_.reset();
+        gpuEngine_.reset();
         model_.reset();
         UI2Icons3D::resetForTesting();
         base::Bundle::main().resourcePath = saved_;
@@ -115,7 +126,7 @@ class UI2GalleryTest : public testing_support::ManualTimeTest {
     Host& sheet(UI2::Look look) {
         const ColorScheme scheme = look == UI2::Look::dark ? ColorScheme::Dark : ColorScheme::Light;
         auto host = std::make_unique<Host>(
-            ui2Root(View(GallerySheet{look, model_.get(), engine_.get()}), *model_),
+            ui2Root(View(GallerySheet{look, model_.get(), engine_.get(), gpuEngine_.get()}), *model_),
             HostOptions{.environment = Environment{}
                                            .with(env::colorScheme, scheme)
                                            .with(env::displayScale, 2.0)});
@@ -134,6 +145,7 @@ class UI2GalleryTest : public testing_support::ManualTimeTest {
 
     std::unique_ptr<BarModel> model_;
     std::unique_ptr<BarEngine> engine_;
+    std::unique_ptr<BarEngine> gpuEngine_;
     std::vector<std::unique_ptr<Host>> hosts_;
     std::filesystem::path saved_;
 };
@@ -141,11 +153,16 @@ class UI2GalleryTest : public testing_support::ManualTimeTest {
 TEST_F(UI2GalleryTest, BothLooksAtTwoClockTimes) {
     Host& light = sheet(UI2::Look::light);
     Host& dark = sheet(UI2::Look::dark);
-    advance(0.3);
+    // The first ticks compile the GPU preview's style.
+    for (int i = 0; i < 10; ++i) {
+        advance(0.1);
+        base::RunLoop::main().drain();
+    }
     light.update();
     dark.update();
     std::vector<gfx::ImageRef> early = {light.render(2), dark.render(2)};
     advance(2.5);
+    base::RunLoop::main().drain();
     light.update();
     dark.update();
     std::vector<gfx::ImageRef> late = {light.render(2), dark.render(2)};
@@ -168,6 +185,11 @@ TEST_F(UI2GalleryTest, BothLooksAtTwoClockTimes) {
         const int previewBottom = previewTop + static_cast<int>(kPreviewHeight * 2);
         EXPECT_GT(differing(*early[row], *late[row], previewTop + 4, previewBottom - 4), 40)
             << "row " << row << ": the preview moved on";
+        if (gpuEngine_) {
+            const int gpuTop = previewBottom + 16;
+            EXPECT_GT(differing(*early[row], *late[row], gpuTop + 4, gpuTop + 48), 40)
+                << "row " << row << ": the GPU preview moved on";
+        }
         EXPECT_EQ(differing(*early[row], *late[row], 0, 20), 0)
             << "row " << row << ": the backdrop holds still";
         EXPECT_EQ(differing(*early[row], *late[row], h - 20, h), 0) << "row " << row;

@@ -9,7 +9,10 @@
 #include "main/kit/UI2LivePreview.h"
 #include "main/model/BarModel.h"
 #include "main/render/BarEngine.h"
+#include "main/render/MetalBarView.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/BitmapContext.h"
+#include "platform/gpu/Device.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
 #include "tests/support/TestSupport.h"
@@ -160,6 +163,37 @@ TEST_F(UI2LivePreviewTest, TheFirstCornerRadiusStays) {
     auto picture = host.render(2);
     EXPECT_LT(picture->pixel(0, 0).a, 40) << "the corner is still cut at 12 pt";
     EXPECT_EQ(picture->pixel(160, 0).a, 255);
+}
+
+TEST_F(UI2LivePreviewTest, WithADeviceTheEngineDrawsThePreviewOnTheGPU) {
+    auto device = gpu::Device::systemDefault();
+    if (!device) GTEST_SKIP() << "no GPU device on this machine";
+    BarEngine::Setup setup;
+    setup.device = device;
+    setup.sourceURL = testing_support::sourceDir() / "Resources" / "Quorvel.glsl";
+    engine_ = std::make_unique<BarEngine>(setup);
+    for (int i = 0; i < 8 && base::RunLoop::main().drain() > 0; ++i) {
+    }
+    ASSERT_TRUE(engine_->hasLibrary());
+    const int presentedBefore = MetalBarView::presented;
+    views::Host& host = mount(preview());
+    // The first ticks compile the style; then frames are presented.
+    for (int i = 0; i < 10; ++i) {
+        advance(0.1);
+        base::RunLoop::main().drain();
+    }
+    host.update();
+    auto first = host.render(2);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(centre(first).a, 1) << "the GPU frame fills the preview";
+    advance(2.3);
+    base::RunLoop::main().drain();
+    host.update();
+    auto later = host.render(2);
+    int differing = 0;
+    for (int x = 4; x < 316; x += 8) differing += first->pixel(x, 24) != later->pixel(x, 24);
+    EXPECT_GT(differing, 5) << "the GPU preview moves on too";
+    EXPECT_GT(MetalBarView::presented - presentedBefore, 20) << "frames came from the GPU view";
 }
 
 }  // namespace
