@@ -10,6 +10,7 @@
 #include "main/kit/CC.h"
 #include "main/kit/UI2Sound.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/SystemLog.h"
 #include "platform/base/UserDefaults.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
@@ -162,6 +163,26 @@ TEST_F(UI2SoundPlayTest, WithoutTheDeveloperDirectoryNothingIsLogged) {
     advance(3.1);
     EXPECT_EQ(played(), 8u) << "all seven, 0.5 s apart, past the guard";
     EXPECT_EQ(lastName(), "ui_error");
+}
+
+TEST_F(UI2SoundPlayTest, OnARealSessionASoundWithoutADeviceIsNotPlayedAndSaidOnce) {
+    std::vector<std::string> said;
+    base::setSystemLogObserverForTesting([&](const std::string& line) {
+        if (line.find("no sound device") != std::string::npos) said.push_back(line);
+    });
+    desktop_->setAudible(true);  // as under the presenter: sounds go to the ALSA device
+    const bool first = snd::play(Kind::tap);
+    advance(0.05);
+    const bool second = snd::play(Kind::select);
+    desktop_->setAudible(false);
+    base::setSystemLogObserverForTesting({});
+    EXPECT_EQ(first, second) << "the device is there for both or for neither";
+    if (first) {
+        EXPECT_TRUE(said.empty()) << "a device played them";
+    } else {
+        EXPECT_EQ(said.size(), 1u) << "refused twice, said once";
+    }
+    EXPECT_EQ(played(), 2u) << "the desktop records what it was asked to play either way";
 }
 
 TEST_F(UI2SoundPlayTest, DeveloperBuildsLogEachKindOnceAndTheTestSaysWhyNot) {
