@@ -45,7 +45,7 @@ std::vector<RGB> shownPalette(const BarModel& model);
 
 // The kit's environment values; the kit root sets them, views read them with the getters.
 namespace ui2env {
-inline const views::EnvKey<UI2Accent> accent{UI2Accent{RGB::fromHex(0x5B6BFF), RGB::fromHex(0xE04FB0)}};
+inline const views::EnvKey<UI2Accent> accent{UI2Accent::fallback()};
 // Unset, reduce and calm follow the system's reduce-motion setting, read when asked.
 inline const views::EnvKey<std::optional<bool>> reduce{std::nullopt};
 inline const views::EnvKey<std::optional<bool>> calm{std::nullopt};
