@@ -11,7 +11,7 @@
 #include "main/app/TessalineIcon.h"
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
-#include "main/kit/UI2Look.h"
+#include "main/kit/UI2.h"
 #include "main/menubar/IconHider.h"
 #include "main/menubar/StatusItemPositions.h"
 #include "main/model/BarModel.h"

@@ -1,11 +1,11 @@
-#include "main/kit/UI2SoundSynth.h"
+#include "main/kit/UI2Sound.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/desk/Wav.h"
 
-namespace tessaline::ui2sound {
+namespace tessaline::UI2Sound {
 
 namespace {
 
@@ -112,8 +112,12 @@ std::vector<double> samples(Kind kind) {
 }
 
 std::vector<std::uint8_t> wav(Kind kind) {
-    auto signal = samples(kind);
-    return desk::encodeWav(desk::pcmFromSamples(signal, kRate));
+    // Each sample clamped to −1...1 and scaled to 16 bits, truncated towards zero.
+    desk::PcmSound pcm{.sampleRate = kRate, .channels = 1, .samples = {}};
+    for (double s : samples(kind)) {
+        pcm.samples.push_back(static_cast<std::int16_t>(std::clamp(s, -1.0, 1.0) * 32767));
+    }
+    return desk::encodeWav(pcm);
 }
 
-}  // namespace tessaline::ui2sound
+}  // namespace tessaline::UI2Sound

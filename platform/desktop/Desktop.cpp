@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SystemLog.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Application.h"
 #include "platform/desk/AudioDevice.h"
@@ -584,8 +585,12 @@ bool Desktop::playSoundBuffer(const desk::SoundPlayback& playback) {
     soundLog_.push_back({.name = playback.name,
                          .duration = playback.pcm->duration(),
                          .startedAt = base::mediaTime()});
-    if (audible_) desk::audio::play(playback.pcm, playback.volume);
-    return true;
+    if (!audible_ || desk::audio::play(playback.pcm, playback.volume)) return true;
+    // Heard through the audio device, or not at all: the caller learns it did not play.
+    static bool told = false;
+    if (!told) base::systemLog("desktop: no sound device; sounds are recorded but not heard");
+    told = true;
+    return false;
 }
 
 void Desktop::stopSoundBuffer(std::uint64_t) {

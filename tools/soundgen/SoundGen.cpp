@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/kit/UI2SoundSynth.h"
+#include "main/kit/UI2Sound.h"
 #include "platform/base/Files.h"
 #include "platform/desk/Wav.h"
 
@@ -26,7 +26,7 @@ std::vector<double> glassChime() {
     const Partial partials[] = {
         {1.0, 1.0, 0.3}, {2.32, 0.42, 0.18}, {4.25, 0.2, 0.1}, {6.63, 0.09, 0.06}};
     const double f0 = 1480, length = 1.1;
-    const int rate = ui2sound::kRate;
+    const int rate = UI2Sound::kRate;
     std::vector<double> out(static_cast<std::size_t>(length * rate));
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / rate;
@@ -62,11 +62,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
-    for (auto kind : ui2sound::kAllKinds) {
-        std::string name = "ui_" + std::string(ui2sound::rawValue(kind)) + ".wav";
-        ok = write(folder / name, ui2sound::wav(kind)) && ok;
+    for (auto kind : UI2Sound::kAllKinds) {
+        std::string name = "ui_" + std::string(UI2Sound::rawValue(kind)) + ".wav";
+        ok = write(folder / name, UI2Sound::wav(kind)) && ok;
     }
     auto glass = glassChime();
-    ok = write(folder / "Glass.wav", desk::encodeWav(desk::pcmFromSamples(glass, ui2sound::kRate))) && ok;
+    ok = write(folder / "Glass.wav", desk::encodeWav(desk::pcmFromSamples(glass, UI2Sound::kRate))) && ok;
     return ok ? 0 : 1;
 }

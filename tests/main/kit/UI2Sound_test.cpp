@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "main/kit/UI2SoundSynth.h"
+#include "main/kit/UI2Sound.h"
 #include "platform/base/Bundle.h"
 #include "platform/desk/Services.h"
 #include "platform/desk/Sound.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace tessaline::ui2sound;
+using namespace tessaline::UI2Sound;
 
 struct KindCase {
     Kind kind;
@@ -112,7 +112,9 @@ TEST_F(ShippedSoundsTest, EachFileIsItsSynthesisAndPlaysWithItsLength) {
         ASSERT_TRUE(sound.has_value()) << name;
         EXPECT_EQ(sound->pcm().sampleRate, 44100);
         EXPECT_EQ(sound->pcm().channels, 1);
-        EXPECT_EQ(sound->pcm().samples, desk::pcmFromSamples(samples(c.kind), kRate).samples)
+        auto synthesised = desk::Sound::fromData(wav(c.kind), name);
+        ASSERT_TRUE(synthesised.ok()) << name;
+        EXPECT_EQ(sound->pcm().samples, synthesised->pcm().samples)
             << name << " differs from the synthesis";
         ASSERT_TRUE(sound->play()) << name;
         ASSERT_FALSE(desktop.soundLog().empty());
