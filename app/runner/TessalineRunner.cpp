@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,8 +20,8 @@
 #include <vector>
 
 #include "app/runner/RunnerSources.h"
+#include "app/runner/RunnerWatch.h"
 #include "platform/base/Files.h"
-#include "platform/base/JsonReader.h"
 
 namespace {
 
@@ -31,108 +30,26 @@ double nowSeconds() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-std::uint64_t nowMilliseconds() {
-    return static_cast<std::uint64_t>(nowSeconds() * 1000);
-}
-
 void say(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-std::string json(const base::Dict& object) {
-    return base::writeJson(base::Value(object)).valueOr("{}");
-}
-
-// The track fields both scripts print, with the watcher's roundings when `round`.
-void putTrack(base::Dict& o, const runner::Track& t, bool round) {
-    o.set("title", t.title);
-    o.set("artist", t.artist);
-    o.set("album", t.album);
-    if (t.rate) o.set("rate", *t.rate);
-    if (t.duration) o.set("dur", round ? std::round(*t.duration * 10) / 10 : *t.duration);
-    if (t.elapsed) {
-        const double at = t.timestamp.value_or(nowSeconds());
-        const double r = t.rate.value_or(1);
-        if (r > 0) {
-            const double t0 = at - *t.elapsed / r;
-            o.set("t0", round ? std::round(t0 * 5) / 5 : t0);
-        } else {
-            o.set("pos", round ? std::round(*t.elapsed * 10) / 10 : *t.elapsed);
-        }
-    }
-    if (t.playing) o.set("playing", *t.playing);
-}
-
-struct ArtworkState {
-    std::string key, path, link;
-    int tries = 0;
-};
-
-void putWatcherArtwork(base::Dict& o, const runner::Track& t, ArtworkState& s,
-                       const std::string& folder) {
-    const std::string key = t.title + "|" + t.artist + "|" + t.album;
-    if (key != s.key) s = ArtworkState{.key = key};
-    if (!t.title.empty() && s.path.empty() && s.tries < 8) {
-        ++s.tries;
-        if (s.link.empty()) s.link = t.artURL;
-        if (!t.artwork.empty()) {
-            const std::string_view bytes(reinterpret_cast<const char*>(t.artwork.data()),
-                                         t.artwork.size());
-            if (auto path = base::files::createUnique(folder, "tessaline-art-", ".img", bytes,
-                                                      nowMilliseconds())) {
-                s.path = path->string();
-            }
-        }
-    }
-    o.set("art", s.path);
-    o.set("artURL", s.link);
-}
-
 int watch(runner::Source& source, int parent, const std::string& folder) {
     double period = 1.0;
     if (const char* p = std::getenv("TESSALINE_RUNNER_PERIOD")) period = std::atof(p);
     if (!(period > 0.01 && period <= 10)) period = 1.0;
-    std::string last;
-    ArtworkState art;
+    runner::Watcher watcher(folder);
     for (;;) {
         if (parent > 0 && ::kill(parent, 0) != 0 && errno == ESRCH) return 0;
-        base::Dict o;
-        std::string error;
-        if (auto track = source.read(error)) {
-            putTrack(o, *track, true);
-            o.set("app", track->app);
-            o.set("bundle", track->bundle);
-            putWatcherArtwork(o, *track, art, folder);
-        }
-        if (!error.empty()) o.set("error", error);
-        const std::string line = json(o);
-        if (line != last) {
-            say(line);
-            last = line;
-        }
+        if (auto line = watcher.poll(source, nowSeconds())) say(*line);
         std::this_thread::sleep_for(std::chrono::duration<double>(period));
     }
 }
 
 int ask(runner::Source& source, const std::string& folder) {
-    base::Dict o;
-    std::string error;
-    if (auto track = source.read(error)) {
-        putTrack(o, *track, false);
-        o.set("bundle", track->bundle);
-        if (!track->title.empty() && !track->artwork.empty()) {
-            const std::string_view bytes(reinterpret_cast<const char*>(track->artwork.data()),
-                                         track->artwork.size());
-            if (auto path = base::files::createUnique(folder, "tessaline-peek-art-", ".img",
-                                                      bytes, nowMilliseconds())) {
-                o.set("art", path->string());
-            }
-        }
-    }
-    if (!error.empty()) o.set("error", error);
-    say(json(o));
+    say(runner::askLine(source, folder, nowSeconds()));
     return 0;
 }
 

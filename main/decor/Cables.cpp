@@ -152,6 +152,19 @@ void strokeCable(gfx::BitmapContext& c, const Cable& cable, double k) {
     c.stroke(cable.path.transformed(gfx::AffineTransform::translation(-0.2 * k, 0.33 * w)));
 }
 
+gfx::Path backward(const Cable& c, double k) {
+    if (c.reversed) return *c.reversed;
+    const double off = c.row == 1 ? 0.7 * k : 0;
+    const gfx::Point s = c.from, e = c.to;
+    const double minY = c.path.pathBoundingBox().minY();
+    const double d = (e.y - minY) / 0.75;
+    gfx::Path path;
+    path.moveTo({e.x + off, e.y});
+    path.curveTo({e.x + off + 0.08 * (s.x - e.x), e.y - d}, {s.x + off - 0.08 * (s.x - e.x), s.y - d},
+                 {s.x + off, s.y});
+    return path;
+}
+
 namespace {
 
 void paintCables(Build& b) {
@@ -215,26 +228,13 @@ gfx::ImageRef packetImage(const RGB& pulse, double k, double scale) {
     });
 }
 
-gfx::Path backward(const Build& b, const Cable& c) {
-    if (c.reversed) return *c.reversed;
-    const double off = c.row == 1 ? 0.7 * b.k : 0;
-    const gfx::Point s = c.from, e = c.to;
-    const double minY = c.path.pathBoundingBox().minY();
-    const double d = (e.y - minY) / 0.75;
-    gfx::Path path;
-    path.moveTo({e.x + off, e.y});
-    path.curveTo({e.x + off + 0.08 * (s.x - e.x), e.y - d}, {s.x + off - 0.08 * (s.x - e.x), s.y - d},
-                 {s.x + off, s.y});
-    return path;
-}
-
 void packets(Build& b) {
     gfx::ImageRef images[3];
     for (int r = 0; r < 3; ++r) images[r] = packetImage(style(r).pulse, b.k, b.scale);
     for (std::size_t i = 0; i < b.cables.size(); ++i) {
         const Cable& c = b.cables[i];
         const bool back = c.row == 1 || (c.row == 2 && i % 2 == 1);
-        const gfx::Path path = back ? backward(b, c) : c.path;
+        const gfx::Path path = back ? backward(c, b.k) : c.path;
         const double speed = b.rng.next(130, 230);
         const double gap = b.rng.d(0.5, 2);
         const int count = static_cast<int>(b.rng.d(1, 3.99));

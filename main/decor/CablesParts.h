@@ -68,6 +68,11 @@ RGB ledColor(const std::string& portName, int n);
 // are round.
 void strokeCable(gfx::BitmapContext& c, const Cable& cable, double k);
 
+// The way a packet runs back along a cable at scale factor k: the route round the notch
+// reversed when the cable has one, else a cubic from the end port to the start port (row 1
+// shifted 0.7 k right, like its cable) dipping as deep as the cable does.
+gfx::Path backward(const Cable& cable, double k);
+
 // The plug crackles and the power cycle, drawing from b.rng after the layout.
 void events(Build& b);
 

@@ -66,6 +66,10 @@ void PetStage::mouseUp(gfx::Point p) {
                 popCursor();
                 double vx = 0;
                 double vy = 0;
+                // A toy held still before it is let go falls: only the latest motion counts.
+                const double now = base::mediaTime();
+                std::erase_if(toyTrail_,
+                              [now](const TrailSample& s) { return now - s.t > kTrailSeconds; });
                 if (toyTrail_.size() >= 2) {
                     const TrailSample& a = toyTrail_.front();
                     const TrailSample& b = toyTrail_.back();
