@@ -24,6 +24,10 @@ constexpr double kPredicatePoll = 0.005;
 // The longest sleep while work waits for the wall clock, which may be set or jump after a sleep
 // of the machine without telling the loop.
 constexpr double kWallRecheck = 1.0;
+// A manual clock sums the same steps onto wall and media time, at very different magnitudes:
+// after many steps a wall deadline can lie a rounding error past the media time both reached.
+// Within a millisecond counts as reached.
+constexpr double kWallSlack = 1e-3;
 
 struct Core;
 
@@ -175,8 +179,9 @@ struct RunLoop::Impl : Core {
         for (;;) {
             const auto [wallAt, wallIndex] = earliestWall();
             if (heap.empty() || heap.front().deadline > wallAt) {
-                if (wallIndex < 0 || wallAt > limit) return Popped::None;
-                out = takeWall(wallIndex, wallAt);
+                if (wallIndex < 0 || wallAt > limit + runloop_detail::kWallSlack)
+                    return Popped::None;
+                out = takeWall(wallIndex, std::min(wallAt, limit));
                 return Popped::Run;
             }
             if (heap.front().deadline > limit) return Popped::None;

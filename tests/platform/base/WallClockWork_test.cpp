@@ -88,6 +88,22 @@ TEST_F(WallClockWorkTest, ItCanBeCancelledAndReachesSerialQueuesToo) {
     EXPECT_TRUE(onQueue);
 }
 
+TEST_F(WallClockWorkTest, ManySmallStepsReachTheTimeDespiteRounding) {
+    // A frame timer cuts 12.2 s into hundreds of steps; summed onto a wall clock near 1.75e9
+    // they round differently from the same steps on media time. The work still runs by the end,
+    // and the clock stops there.
+    auto frames = RunLoop::main().scheduleTimer(1.0 / 60, true, [](base::Timer&) {});
+    RunLoop::main().postAtWallTime(note("at 12.2"), wall0_ + 12 + 0.2);
+    advance(12.1);
+    EXPECT_TRUE(ran_.empty());
+    const double before = clock().mediaTime();
+    advance(0.1);
+    ASSERT_EQ(ran_.size(), 1u);
+    EXPECT_NEAR(ran_.front().second, 12.2, 1e-3);
+    EXPECT_EQ(clock().mediaTime(), before + 0.1);
+    frames->invalidate();
+}
+
 TEST_F(WallClockWorkTest, AResetDropsIt) {
     RunLoop::main().postAtWallTime(note("dropped"), wall0_ + 1);
     RunLoop::main().reset();
