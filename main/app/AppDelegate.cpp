@@ -6,6 +6,7 @@
 #include "main/infra/AppLanguage.h"
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
+#include "main/infra/Usage.h"
 #include "main/menubar/IconHider.h"
 #include "main/menubar/MacOS27.h"
 #include "main/menubar/MenuBar27Geometry.h"
@@ -55,7 +56,13 @@ AppDelegate::AppDelegate()
       engineSource_([]() -> BarEngine* { return &BarEngine::shared(); }) {}
 
 AppDelegate::~AppDelegate() {
-    if (usageStarted_) Usage::setShared(nullptr);
+    if (usageStarted_) {
+        // The counter writes into the statistics this delegate made, and they into the model's
+        // defaults: both go with it, so a later count is dropped instead of written into freed
+        // defaults.
+        Usage::setCounter({});
+        Usage::setShared(nullptr);
+    }
     weak_.invalidate();
     for (auto& timer : timers_) timer->invalidate();
     for (auto& overlay : overlays_) overlay->close();

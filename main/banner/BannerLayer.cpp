@@ -137,7 +137,6 @@ void BannerLayer::build(const Args& a, const std::string& trimmed, const Previou
         maskFailed(style, f, scale);
         return;
     }
-    failedKey_.clear();
     const gfx::Size artSize{art->width() / r * f.magnification,
                             art->height() / r * f.magnification};
     const layers::LayerRef content = place(style, f, artSize, *a.zone, a.baseY, barH);
@@ -233,15 +232,12 @@ std::optional<double> BannerLayer::dress(layers::Layer& content, BannerArt::Styl
     return elapsed;
 }
 
-// Nothing is shown. The key is forgotten so that the same arguments try again; a failure that
-// repeats with them is logged only the first time.
+// Nothing is shown, and the key stays: the same arguments would fail the same way, so they
+// cost no rebuild (and stop no letters game) until an argument changes. Each failing build
+// says so once.
 void BannerLayer::maskFailed(BannerStyle style, const BannerArt::Fit& fit, double scale) {
-    if (failedKey_ != key_) {
-        Log::write("banner: " + std::string(style.id()) + " no text mask at " +
-                   whole(fit.font.size()) + " pt, scale " + decimalText(scale));
-        failedKey_ = key_;
-    }
-    key_.clear();
+    Log::write("banner: " + std::string(style.id()) + " no text mask at " + whole(fit.font.size()) +
+               " pt, scale " + decimalText(scale));
 }
 
 double BannerLayer::startEpoch(BannerStyle style) {

@@ -230,8 +230,6 @@ class BannerLayer : public layers::Layer {
     std::map<int, Patch> patches_;
     double motionCheckedAt_ = 0;
     Uniform uniform_;
-    // The key whose text mask last failed, so a failure that repeats is logged once.
-    std::string failedKey_;
 };
 
 }  // namespace tessaline

@@ -265,7 +265,6 @@ class BarModel {
     void restore();
     // Reads "effects"; false when the stored value holds something the set cannot carry.
     bool restoreEffects();
-    void endFireworksAt(double start, double deadline, double delay);
     void restoreSettings();
     void restoreClaimedLogos();
     void retireSparkles(bool effectsWhole);

@@ -7,31 +7,22 @@
 #include "main/model/MenuLogoCatalog.h"
 #include "main/model/UnicodeText.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
 
 namespace tessaline {
 
+// The end check waits for the wall clock itself: a clock set forward or a wake from sleep ends
+// the show at its deadline, a clock set back keeps it on until then. Only this show's own check
+// may end it: a newer show or a stop leaves it nothing to do.
 void BarModel::launchFireworks(double seconds) {
     const double start = base::wallTime();
     Usage::count("fireworks");
     assignTracked(fireworksStart_, std::optional<double>(start));
     assignTracked(fireworksUntil_, std::optional<double>(start + seconds));
-    endFireworksAt(start, start + seconds + 0.2, seconds + 0.2);
-}
-
-// The end check waits on the wall clock: a delay measured in media time may fire before the
-// deadline (the wall clock was set back), so it looks again and waits for what is left. Only
-// this show's own check may end it: a newer show or a stop leaves it nothing to do.
-void BarModel::endFireworksAt(double start, double deadline, double delay) {
-    later(delay, [start, deadline](BarModel& model) {
-        if (model.fireworksStart_.peek() != start) return;
-        // Within a millisecond counts as on time (the clocks' steps need not agree exactly).
-        const double left = deadline - base::wallTime();
-        if (left > 1e-3) {
-            model.endFireworksAt(start, deadline, left);
-            return;
-        }
-        model.stopFireworks();
-    });
+    auto endCheck = [start](BarModel& model) {
+        if (model.fireworksStart_.peek() == start) model.stopFireworks();
+    };
+    base::DispatchQueue::main().asyncAtWallTime(start + seconds + 0.2, weak_.bind(endCheck));
 }
 
 void BarModel::stopFireworks() {

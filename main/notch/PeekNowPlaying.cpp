@@ -71,11 +71,8 @@ std::optional<std::string> run(const std::string& script, const std::string& nam
     options.arguments.insert(options.arguments.end(), args.begin(), args.end());
     auto output = base::runAndCaptureWithin(options, timeout);
     (void)base::files::remove(*path);
-    if (!output) {
-        Log::write("peek music: " + output.error());
-        return std::nullopt;
-    }
-    if (!validUTF8(*output)) return std::nullopt;
+    // A runner that cannot start or gives up is no answer; the command's own line says so.
+    if (!output || !validUTF8(*output)) return std::nullopt;
     return trim(*output);
 }
 

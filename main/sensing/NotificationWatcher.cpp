@@ -105,25 +105,37 @@ NotificationWatcher::NotificationWatcher()
 
 NotificationWatcher::~NotificationWatcher() {
     *self_ = nullptr;
-    if (timer_) timer_->invalidate();
+    if (timer_) timer_->cancel();
+    // A poll in flight finishes before the state (and its queue) go, so the last reference is
+    // never dropped on the queue's own thread.
+    flush();
 }
 
+void NotificationWatcher::flush() {
+    state_->queue.sync([] {});
+}
+
+// The timer runs on the watcher's own queue, so polling keeps its pace while the main thread
+// is busy or a menu is open; the queued steps hold the state weakly.
 void NotificationWatcher::setActive(bool on) {
     if (timer_) {
         if (on) return;
-        timer_->invalidate();
+        timer_->cancel();
         timer_.reset();
-        state_->queue.async([state = state_] {
-            state->primed = false;
-            state->known.clear();
+        state_->queue.async([weak = std::weak_ptr<State>(state_)] {
+            if (auto state = weak.lock()) {
+                state->primed = false;
+                state->known.clear();
+            }
         });
         Log::write("notification watcher off");
         return;
     }
     if (!on) return;
-    auto tick = [state = state_] { state->queue.async([state] { poll(state); }); };
-    tick();
-    timer_ = base::RunLoop::main().scheduleTimer(kInterval, true, [tick](base::Timer&) { tick(); });
+    timer_ =
+        state_->queue.scheduleTimer(0, kInterval, kLeeway, [weak = std::weak_ptr<State>(state_)] {
+            if (auto state = weak.lock()) poll(state);
+        });
     Log::write("notification watcher on");
 }
 

@@ -1,9 +1,11 @@
 // NotificationWatcher: notices the notification banners the system shows, so the bar can send
 // a wave, the notch decoration flash and the pet be startled. While active it polls every
-// 0.4 s on its serial queue "tessaline.notifications": the window list tells when Notification
-// Center shows a window of banner size, and then its accessibility tree tells how many banners
-// are new. Each new banner is reported through `onBanner` on the main queue, at most four
-// calls 0.35 s apart per poll. Banners already on screen when it starts are never reported.
+// 0.4 s on its serial queue "tessaline.notifications", on a timer of that queue's own (with
+// 100 ms of leeway), so polling goes on while the main thread is busy or a menu is open. The
+// window list tells when Notification Center shows a window of banner size, and then its
+// accessibility tree tells how many banners are new. Each new banner is reported through `onBanner`
+// on the main queue, at most four calls 0.35 s apart per poll. Banners already on screen when it
+// starts are never reported.
 //
 // Owned by the application delegate for the life of the process; setActive and onBanner on
 // the main thread, everything else on the queue.
@@ -22,13 +24,13 @@
 #include <string_view>
 
 #include "platform/base/DispatchQueue.h"
-#include "platform/base/RunLoop.h"
 
 namespace tessaline {
 
 class NotificationWatcher {
   public:
     static constexpr double kInterval = 0.4;
+    static constexpr double kLeeway = 0.1;
     static constexpr double kCallGap = 0.35;
     static constexpr int kMaxCalls = 4;
 
@@ -43,6 +45,9 @@ class NotificationWatcher {
     // Starts (first poll at once) or stops polling; the same value twice does nothing.
     void setActive(bool on);
     bool active() const { return timer_ != nullptr; }
+    // Waits until the work queued on the watcher's queue so far (a poll in flight included)
+    // is done.
+    void flush();
 
   private:
     struct State;
@@ -50,7 +55,7 @@ class NotificationWatcher {
     static void report(State& state, int count, bool byAccessibility);
 
     std::shared_ptr<State> state_;
-    base::TimerHandle timer_;
+    base::DispatchTimerHandle timer_;
     std::shared_ptr<NotificationWatcher*> self_;  // cleared at destruction: callbacks check it
 };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -34,6 +35,31 @@ struct ClockSlot {
 ClockSlot& slot() {
     static ClockSlot s;
     return s;
+}
+
+// The observers of clock changes. A call in progress holds the registry's call lock, so a
+// removal waits for it and the observer never outlives its owner.
+struct ClockObservers {
+    std::mutex mutex;
+    std::recursive_mutex calling;
+    std::uint64_t next = 1;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> list;
+};
+
+ClockObservers& observers() {
+    static ClockObservers* o = new ClockObservers();  // worker threads may still look at exit
+    return *o;
+}
+
+void clockChanged() {
+    ClockObservers& o = observers();
+    std::lock_guard calling(o.calling);
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> current;
+    {
+        std::lock_guard lock(o.mutex);
+        current = o.list;
+    }
+    for (auto& entry : current) entry.second();
 }
 
 }  // namespace
@@ -70,19 +96,28 @@ double ManualClock::wallTime() const {
 
 void ManualClock::advance(double seconds) {
     if (!(seconds > 0)) return;  // time never runs backwards (NaN included)
-    std::lock_guard lock(state_->mutex);
-    state_->media += seconds;
-    state_->wall += seconds;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->media += seconds;
+        state_->wall += seconds;
+    }
+    clockChanged();
 }
 
 void ManualClock::setMediaTime(double media) {
-    std::lock_guard lock(state_->mutex);
-    state_->media = media;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->media = media;
+    }
+    clockChanged();
 }
 
 void ManualClock::setWallTime(double wall) {
-    std::lock_guard lock(state_->mutex);
-    state_->wall = wall;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->wall = wall;
+    }
+    clockChanged();
 }
 
 Clock& clock() {
@@ -91,6 +126,22 @@ Clock& clock() {
 
 void setClock(std::shared_ptr<Clock> clock) {
     slot().install(clock ? std::move(clock) : std::make_shared<RealClock>());
+    clockChanged();
+}
+
+std::uint64_t addClockObserver(std::function<void()> fn) {
+    ClockObservers& o = observers();
+    std::lock_guard lock(o.mutex);
+    const std::uint64_t token = o.next++;
+    o.list.emplace_back(token, std::move(fn));
+    return token;
+}
+
+void removeClockObserver(std::uint64_t token) {
+    ClockObservers& o = observers();
+    std::lock_guard calling(o.calling);
+    std::lock_guard lock(o.mutex);
+    std::erase_if(o.list, [token](const auto& entry) { return entry.first == token; });
 }
 
 double mediaTime() {

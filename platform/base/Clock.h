@@ -3,6 +3,8 @@
 // Tests install a ManualClock and advance it; nothing below the run loop reads another clock.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace base {
@@ -52,5 +54,12 @@ void setClock(std::shared_ptr<Clock> clock);
 // Shorthands for clock().mediaTime() and clock().wallTime().
 double mediaTime();
 double wallTime();
+
+// Threads that wait for a media time to come (a serial queue's timers) cannot sleep on a
+// manual clock: they are told instead. `fn` is called, on the thread that did it, after a
+// manual clock moved or another clock was installed. Thread-safe; returns a token for removal.
+// After removeClockObserver returns, `fn` is not called again.
+std::uint64_t addClockObserver(std::function<void()> fn);
+void removeClockObserver(std::uint64_t token);
 
 }  // namespace base

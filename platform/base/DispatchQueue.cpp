@@ -1,21 +1,30 @@
 #include "platform/base/DispatchQueue.h"
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Thread.h"
 
 namespace base {
 
+namespace dispatch_detail {
+struct QueueCore;
+}
+using dispatch_detail::QueueCore;
+
 namespace {
 
 std::atomic<bool> gInline{false};
 
-struct QueueCore;
 // The queue whose work the calling thread is running (inline work included).
 thread_local const QueueCore* tCurrent = nullptr;
 
@@ -30,9 +39,32 @@ class CurrentScope {
     const QueueCore* previous_;
 };
 
+// Repeating timers shorter than this would spin the worker (the run loop clamps the same way).
+constexpr double kMinimumRepeat = 0.0001;
+
+}  // namespace
+
+struct DispatchTimer::Source {
+    double interval = 0;
+    double leeway = 0;
+    std::atomic<bool> cancelled{false};
+    // Sources that the main run loop fires (the main queue, inline mode).
+    TimerHandle loopTimer;
+    // Sources that a worker thread fires; the fields below are guarded by the queue's mutex,
+    // except `handler`, which only the worker calls (while `firing`) or drops.
+    std::weak_ptr<QueueCore> core;
+    double deadline = 0;
+    bool firing = false;
+    std::function<void()> handler;
+};
+
+namespace dispatch_detail {
+
 // Shared with the closures the queue hands to the run loop, so a delayed or inline task that
 // outlives its queue finds it gone instead of dangling.
 struct QueueCore : std::enable_shared_from_this<QueueCore> {
+    using Source = DispatchTimer::Source;
+
     explicit QueueCore(std::string l) : label(std::move(l)) {}
 
     const std::string label;
@@ -47,6 +79,15 @@ struct QueueCore : std::enable_shared_from_this<QueueCore> {
     std::deque<std::weak_ptr<InlineTask>> inlined;
     bool stopping = false;
     std::thread worker;
+    std::vector<std::shared_ptr<Source>> timers;  // the worker's timer sources
+    std::uint64_t wakes = 0;  // bumped on every change a sleeping worker must notice
+    std::uint64_t clockObserver = 0;
+
+    // Caller holds the mutex.
+    void startWorker() {
+        if (!worker.joinable())
+            worker = startNamedThread(label, [self = this] { self->workLoop(); });
+    }
 
     void enqueue(std::function<void()> fn) {
         if (gInline.load()) {
@@ -68,8 +109,105 @@ struct QueueCore : std::enable_shared_from_this<QueueCore> {
             std::lock_guard lock(mutex);
             if (stopping) return;  // a delayed task that fell due as its queue went away
             tasks.push_back(std::move(fn));
-            if (!worker.joinable())
-                worker = startNamedThread(label, [self = this] { self->workLoop(); });
+            ++wakes;
+            startWorker();
+        }
+        cv.notify_one();
+    }
+
+    void addTimer(std::shared_ptr<Source> source) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return;
+            timers.push_back(std::move(source));
+            ++wakes;
+            startWorker();
+        }
+        cv.notify_one();
+    }
+
+    // A manual clock moved: a worker that waits for a deadline looks again.
+    void clockMoved() {
+        {
+            std::lock_guard lock(mutex);
+            if (timers.empty()) return;
+            ++wakes;
+        }
+        cv.notify_one();
+    }
+
+    // Caller holds the mutex. Once the wake time has come, the earliest source whose deadline
+    // has, marked as firing; `batch` keeps the wake-up open until every due source has fired.
+    std::shared_ptr<Source> takeDue(double now, bool& batch) {
+        if (timers.empty() || (!batch && now < wakeTime())) return nullptr;
+        std::shared_ptr<Source> best;
+        for (const auto& t : timers)
+            if (!t->firing && t->deadline <= now && (!best || t->deadline < best->deadline))
+                best = t;
+        batch = best != nullptr;
+        if (best) best->firing = true;
+        return best;
+    }
+
+    // Caller holds the mutex. When the worker wakes for its timers: at the earliest deadline,
+    // or later within that timer's leeway when one wake-up then serves the deadlines that
+    // follow closely; never after any served timer's deadline plus its leeway.
+    double wakeTime() const {
+        std::vector<std::pair<double, double>> windows;  // deadline, latest firing
+        for (const auto& t : timers) windows.emplace_back(t->deadline, t->deadline + t->leeway);
+        if (windows.empty()) return std::numeric_limits<double>::infinity();
+        std::sort(windows.begin(), windows.end());
+        double wake = windows.front().first;
+        double latest = windows.front().second;
+        for (const auto& [deadline, last] : windows) {
+            if (deadline > latest) break;
+            wake = deadline;
+            latest = std::min(latest, last);
+        }
+        return wake;
+    }
+
+    void waitForWork(std::unique_lock<std::mutex>& lock) {
+        const std::uint64_t seen = wakes;
+        auto woken = [&] { return wakes != seen; };
+        const double at = wakeTime();
+        // A manual clock tells when it moves (clockMoved); real time is slept through.
+        if (std::isinf(at) || clock().isManual()) {
+            cv.wait(lock, woken);
+            return;
+        }
+        const double left = at - clock().mediaTime();
+        if (left > 0) cv.wait_for(lock, std::chrono::duration<double>(left), woken);
+    }
+
+    // Runs one firing, then puts the source on its next grid point after now (a source that
+    // fell behind fires once, not in a burst) or lets go of its handler once cancelled.
+    void fire(Source& source) {
+        if (!source.cancelled) source.handler();
+        std::function<void()> dropped;
+        {
+            std::lock_guard lock(mutex);
+            source.firing = false;
+            if (source.cancelled) {
+                dropped = std::exchange(source.handler, nullptr);
+            } else {
+                double next = source.deadline + source.interval;
+                const double now = clock().mediaTime();
+                if (next <= now)
+                    next += source.interval * (std::floor((now - next) / source.interval) + 1);
+                source.deadline = next;
+            }
+        }
+    }
+
+    // Takes the source out of the worker's list; its handler goes now unless it is firing.
+    void removeTimer(Source& source) {
+        std::function<void()> dropped;
+        {
+            std::lock_guard lock(mutex);
+            std::erase_if(timers, [&](const auto& t) { return t.get() == &source; });
+            if (!source.firing) dropped = std::exchange(source.handler, nullptr);
+            ++wakes;
         }
         cv.notify_one();
     }
@@ -109,23 +247,57 @@ struct QueueCore : std::enable_shared_from_this<QueueCore> {
         }
     }
 
+    // Due timers first, so work queued after a deadline passed (sync() included) finds the
+    // firing done; a fired source's next deadline lies after now, so tasks always get a turn.
     void workLoop() {
         CurrentScope scope(this);
+        bool batch = false;
         for (;;) {
             std::function<void()> fn;
+            std::shared_ptr<Source> due;
             {
                 std::unique_lock lock(mutex);
-                cv.wait(lock, [this] { return stopping || !tasks.empty(); });
-                if (tasks.empty()) return;  // stopping, and everything queued is done
-                fn = std::move(tasks.front());
-                tasks.pop_front();
+                for (;;) {
+                    if (!stopping && (due = takeDue(clock().mediaTime(), batch))) break;
+                    if (!tasks.empty()) {
+                        fn = std::move(tasks.front());
+                        tasks.pop_front();
+                        break;
+                    }
+                    if (stopping) return;  // everything queued is done; timers stop here
+                    waitForWork(lock);
+                }
             }
-            fn();
+            if (due)
+                fire(*due);
+            else
+                fn();
         }
     }
 };
 
-}  // namespace
+}  // namespace dispatch_detail
+
+void DispatchTimer::cancel() {
+    if (source_->cancelled.exchange(true)) return;
+    if (source_->loopTimer) {
+        source_->loopTimer->invalidate();
+        return;
+    }
+    if (auto core = source_->core.lock()) core->removeTimer(*source_);
+}
+
+bool DispatchTimer::isCancelled() const {
+    return source_->cancelled.load();
+}
+
+double DispatchTimer::interval() const {
+    return source_->interval;
+}
+
+double DispatchTimer::leeway() const {
+    return source_->leeway;
+}
 
 struct DispatchQueue::Impl {
     bool isMain = false;
@@ -145,17 +317,29 @@ DispatchQueue::DispatchQueue(MainTag) : impl_(std::make_unique<Impl>()) {
 
 DispatchQueue::DispatchQueue(std::string label) : impl_(std::make_unique<Impl>()) {
     impl_->core = std::make_shared<QueueCore>(std::move(label));
+    impl_->core->clockObserver = addClockObserver([weak = std::weak_ptr<QueueCore>(impl_->core)] {
+        if (auto core = weak.lock()) core->clockMoved();
+    });
 }
 
 DispatchQueue::~DispatchQueue() {
     QueueCore& core = *impl_->core;
+    if (core.clockObserver) removeClockObserver(core.clockObserver);
     if (RunLoop::main().isMainThread()) core.runAllInline();
     {
         std::lock_guard lock(core.mutex);
         core.stopping = true;
+        ++core.wakes;
     }
     core.cv.notify_one();
     if (core.worker.joinable()) core.worker.join();
+    // The timers die with their queue; their handlers are let go of here, outside the lock.
+    std::vector<std::shared_ptr<QueueCore::Source>> timers;
+    {
+        std::lock_guard lock(core.mutex);
+        timers.swap(core.timers);
+    }
+    for (auto& t : timers) t->handler = nullptr;
 }
 
 const std::string& DispatchQueue::label() const {
@@ -172,27 +356,76 @@ void DispatchQueue::async(std::function<void()> fn) {
 }
 
 WorkItemHandle DispatchQueue::asyncAfter(double delay, std::function<void()> fn) {
+    return postDeferred(std::move(fn), [delay](std::function<void()> task) {
+        RunLoop::main().post(std::move(task), delay);
+    });
+}
+
+WorkItemHandle DispatchQueue::asyncAtWallTime(double wallTime, std::function<void()> fn) {
+    return postDeferred(std::move(fn), [wallTime](std::function<void()> task) {
+        RunLoop::main().postAtWallTime(std::move(task), wallTime);
+    });
+}
+
+WorkItemHandle DispatchQueue::postDeferred(std::function<void()> fn,
+                                           const std::function<void(std::function<void()>)>& post) {
     auto item = std::make_shared<WorkItem>();
     if (!fn) return item;
     if (impl_->isMain) {
-        RunLoop::main().post(
-            [item, fn = std::move(fn)] {
-                if (!item->isCancelled()) fn();
-            },
-            delay);
+        post([item, fn = std::move(fn)] {
+            if (!item->isCancelled()) fn();
+        });
         return item;
     }
-    // The delay is counted by the main run loop's clock, so a manual clock drives it too.
-    RunLoop::main().post(
-        [item, weak = std::weak_ptr<QueueCore>(impl_->core), fn = std::move(fn)]() mutable {
-            if (item->isCancelled()) return;
-            if (auto core = weak.lock())
-                core->enqueue([item, fn = std::move(fn)] {
-                    if (!item->isCancelled()) fn();
-                });
-        },
-        delay);
+    // The main run loop counts the time (so a manual clock drives it too), then queues `fn`.
+    post([item, weak = std::weak_ptr<QueueCore>(impl_->core), fn = std::move(fn)]() mutable {
+        if (item->isCancelled()) return;
+        if (auto core = weak.lock())
+            core->enqueue([item, fn = std::move(fn)] {
+                if (!item->isCancelled()) fn();
+            });
+    });
     return item;
+}
+
+DispatchTimerHandle DispatchQueue::scheduleTimer(double start, double interval, double leeway,
+                                                 std::function<void()> handler) {
+    auto source = std::make_shared<DispatchTimer::Source>();
+    source->interval = interval >= kMinimumRepeat ? interval : kMinimumRepeat;
+    source->leeway = leeway > 0 ? leeway : 0;
+    const double first = clock().mediaTime() + (start > 0 ? start : 0);
+    auto handle = std::make_shared<DispatchTimer>(source);
+    if (!handler) {
+        handle->cancel();
+        return handle;
+    }
+    if (impl_->isMain || gInline.load()) {
+        // The main run loop counts the time; a serial queue's handler still runs as its work.
+        std::function<void(Timer&)> fire;
+        if (impl_->isMain) {
+            fire = [handler = std::move(handler)](Timer&) { handler(); };
+        } else {
+            fire = [weak = std::weak_ptr<QueueCore>(impl_->core),
+                    handler = std::move(handler)](Timer& timer) {
+                auto core = weak.lock();
+                if (!core) {
+                    timer.invalidate();  // its queue is gone
+                    return;
+                }
+                CurrentScope scope(core.get());
+                handler();
+            };
+        }
+        source->loopTimer = RunLoop::main().scheduleTimer(source->interval, true, std::move(fire),
+                                                          RunLoopMode::Common);
+        source->loopTimer->setFireDate(first);
+        return handle;
+    }
+    source->core = impl_->core;
+    source->deadline = first;
+    source->handler = std::move(handler);
+    impl_->core->addTimer(source);
+    return handle;
 }
 
 void DispatchQueue::sync(const std::function<void()>& fn) {

@@ -21,6 +21,13 @@ constexpr double kMinimumRepeat = 0.0001;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // runUntil's predicate may turn true on another thread without any post to wake the loop.
 constexpr double kPredicatePoll = 0.005;
+// The longest sleep while work waits for the wall clock, which may be set or jump after a sleep
+// of the machine without telling the loop.
+constexpr double kWallRecheck = 1.0;
+// A manual clock sums the same steps onto wall and media time, at very different magnitudes:
+// after many steps a wall deadline can lie a rounding error past the media time both reached.
+// Within a millisecond counts as reached.
+constexpr double kWallSlack = 1e-3;
 
 struct Core;
 
@@ -49,6 +56,13 @@ struct Entry {
     std::function<void()> task;
 };
 
+// Work that waits for a wall-clock time.
+struct WallTask {
+    double wallTime = 0;
+    std::uint64_t seq = 0;
+    std::function<void()> task;
+};
+
 // Orders the heap so the earliest deadline is on top, ties by scheduling order.
 struct Later {
     bool operator()(const Entry& a, const Entry& b) const {
@@ -63,6 +77,7 @@ struct Core {
     std::uint64_t wakeCount = 0;  // bumped on every change a sleeping loop must notice
     std::vector<Entry> heap;
     std::vector<Entry> deferred;  // Default-mode timers that fell due while tracking
+    std::vector<WallTask> wallTasks;
     std::uint64_t nextSeq = 1;
     RunLoop::Mode mode = RunLoop::Mode::Default;
     bool stopRequested = false;
@@ -78,6 +93,25 @@ struct Core {
         Entry e = std::move(heap.back());
         heap.pop_back();
         return e;
+    }
+    // Caller holds the mutex. The earliest wall-clock task as media time, with the clocks as
+    // they read now, and its index; +infinity and -1 when there is none.
+    std::pair<double, int> earliestWall() const {
+        if (wallTasks.empty()) return {kInfinity, -1};
+        int best = 0;
+        for (int i = 1; i < static_cast<int>(wallTasks.size()); ++i) {
+            const WallTask& w = wallTasks[i];
+            const WallTask& b = wallTasks[best];
+            if (w.wallTime < b.wallTime || (w.wallTime == b.wallTime && w.seq < b.seq)) best = i;
+        }
+        const Clock& c = clock();
+        return {c.mediaTime() + (wallTasks[best].wallTime - c.wallTime()), best};
+    }
+    // Caller holds the mutex. Takes the wall-clock task at `index` as an entry due at `at`.
+    Entry takeWall(int index, double at) {
+        WallTask w = std::move(wallTasks[index]);
+        wallTasks.erase(wallTasks.begin() + index);
+        return Entry{at, w.seq, 0, nullptr, std::move(w.task)};
     }
 };
 
@@ -142,7 +176,15 @@ struct RunLoop::Impl : Core {
     // caller drops them outside the lock (dropping may destroy a callback and its captures).
     Popped popDue(double limit, Entry& out) {
         std::lock_guard lock(mutex);
-        while (!heap.empty() && heap.front().deadline <= limit) {
+        for (;;) {
+            const auto [wallAt, wallIndex] = earliestWall();
+            if (heap.empty() || heap.front().deadline > wallAt) {
+                if (wallIndex < 0 || wallAt > limit + runloop_detail::kWallSlack)
+                    return Popped::None;
+                out = takeWall(wallIndex, std::min(wallAt, limit));
+                return Popped::Run;
+            }
+            if (heap.front().deadline > limit) return Popped::None;
             out = popTop();
             if (!out.timer) return Popped::Run;
             const runloop_detail::TimerState& s = *out.timer;
@@ -153,7 +195,6 @@ struct RunLoop::Impl : Core {
             }
             return Popped::Run;
         }
-        return Popped::None;
     }
 
     void fireTimer(Entry& e) {
@@ -232,19 +273,20 @@ struct RunLoop::Impl : Core {
     double earliest() {
         std::vector<Entry> dropped;
         std::lock_guard lock(mutex);
+        const double wallAt = earliestWall().first;
         while (!heap.empty()) {
             const Entry& top = heap.front();
-            if (!top.timer) return top.deadline;
+            if (!top.timer) return std::min(top.deadline, wallAt);
             const runloop_detail::TimerState& s = *top.timer;
             if (!s.valid || top.generation != s.generation) {
                 dropped.push_back(popTop());
             } else if (mode == Mode::Tracking && s.mode == RunLoopMode::Default) {
                 deferred.push_back(popTop());
             } else {
-                return top.deadline;
+                return std::min(top.deadline, wallAt);
             }
         }
-        return kInfinity;
+        return wallAt;
     }
 
     // Sleeps (real time) until `until` media time, a change to the loop, or a stop.
@@ -254,6 +296,10 @@ struct RunLoop::Impl : Core {
         auto woken = [&] { return stopRequested || wakeCount != seen; };
         // Work posted since the caller looked is already in the heap: no sleeping past it.
         if (!heap.empty()) until = std::min(until, heap.front().deadline);
+        if (!wallTasks.empty()) {
+            until = std::min(until, earliestWall().first);
+            realCap = std::min(realCap, runloop_detail::kWallRecheck);
+        }
         double wait = std::min(until - clock().mediaTime(), realCap);
         if (std::isinf(wait))
             wake.wait(lock, woken);
@@ -303,6 +349,16 @@ void RunLoop::post(std::function<void()> fn, double delay) {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->push(Entry{deadline, impl_->nextSeq++, 0, nullptr, std::move(fn)});
+    }
+    impl_->wake.notify_all();
+}
+
+void RunLoop::postAtWallTime(std::function<void()> fn, double wallTime) {
+    if (!fn) return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->wallTasks.push_back({wallTime, impl_->nextSeq++, std::move(fn)});
+        ++impl_->wakeCount;
     }
     impl_->wake.notify_all();
 }
@@ -431,6 +487,9 @@ void RunLoop::reset() {
         dropped.swap(impl_->heap);
         for (Entry& e : impl_->deferred) dropped.push_back(std::move(e));
         impl_->deferred.clear();
+        for (auto& w : impl_->wallTasks)
+            dropped.push_back(Entry{0, w.seq, 0, nullptr, std::move(w.task)});
+        impl_->wallTasks.clear();
         for (Entry& e : dropped)
             if (e.timer) e.timer->valid = false;
         impl_->mode = Mode::Default;

@@ -50,6 +50,11 @@ class RunLoop {
 
     // Queues `fn` to run on the main thread after `delay` seconds (0: next turn). Thread-safe.
     void post(std::function<void()> fn, double delay = 0);
+    // Queues `fn` to run on the main thread once the wall clock reads `wallTime` (seconds since
+    // 1970), however it gets there: a clock set forward, or a machine waking from sleep, runs
+    // it at once; a clock set back makes it wait. While such work waits, the loop looks at the
+    // wall clock at least once a second. Thread-safe.
+    void postAtWallTime(std::function<void()> fn, double wallTime);
 
     // Runs until stop() is called (real clock: sleeping between deadlines).
     void run();

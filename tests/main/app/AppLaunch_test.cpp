@@ -2,10 +2,15 @@
 // launches, and the reopen request.
 #include <algorithm>
 
+#include "main/infra/Usage.h"
 #include "main/model/BarModel.h"
 #include "main/model/Presets.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindow.h"
+#include "platform/base/Clock.h"
+#include "platform/base/UserDefaults.h"
 #include "tests/main/app/AppFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace tessaline::testing {
 namespace {
@@ -96,6 +101,20 @@ TEST_F(AppTest, ReopeningOpensTheWindowOnTheLooksPageAndAnswersNo) {
     EXPECT_FALSE(desktop_->reopenApplication());
     EXPECT_EQ(AppWindow::lastPage(), AppPage::looks);
     EXPECT_EQ(countLogged("reopen: open the Tessaline window"), 1);
+}
+
+TEST_F(AppTest, EventsCountedAfterTheDelegateIsGoneAreDropped) {
+    launch("macbook-notch.json");
+    delegate_.reset();
+    // Statistics that someone else made later must not receive the old delegate's counts.
+    testing_support::TempDir dir;
+    base::UserDefaults defaults(dir.path() / "later.plist");
+    Usage::setShared(std::make_unique<Usage::Statistics>(
+        Usage::Environment{.defaults = &defaults, .now = [] { return base::wallTime(); }}));
+    Usage::count("fireworks");
+    drain();
+    EXPECT_TRUE(Usage::shared().days().empty());
+    Usage::setShared(nullptr);
 }
 
 TEST_F(AppTest, QuittingWritesTheQuitMark) {

@@ -3,6 +3,7 @@
 // a text mask that cannot be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -310,7 +311,7 @@ TEST_F(BannerLayerTest, AQuietBannerLogsNothing) {
     EXPECT_TRUE(bannerLines().empty()) << "quiet when the line was scheduled";
 }
 
-TEST_F(BannerLayerTest, ATextMaskThatCannotBeMadeShowsNothingAndIsTriedAgain) {
+TEST_F(BannerLayerTest, ATextMaskThatCannotBeMadeShowsNothingAndKeepsItsKey) {
     updateWith(*banner, kHi);
     advance(2);
     ASSERT_EQ(bannerLines().size(), 1u);
@@ -321,16 +322,25 @@ TEST_F(BannerLayerTest, ATextMaskThatCannotBeMadeShowsNothingAndIsTriedAgain) {
     EXPECT_TRUE(banner->sublayers().empty());
     EXPECT_EQ(banner->frame(), frame) << "the frame stays";
     EXPECT_FALSE(banner->inkRange());
-    EXPECT_EQ(banner->key(), "") << "forgotten, so the same arguments try again";
-    updateWith(*banner, huge);
-    EXPECT_EQ(banner->generation(), 3u) << "tried again";
+    EXPECT_NE(banner->key(), "") << "kept: the same arguments would fail again";
+    const auto failed = banner->generation();
+    EXPECT_EQ(failed, 2u);
+    // The stage updates on every re-synchronisation: a repeat costs nothing and leaves the
+    // generation alone, so the pet's letters game is not stopped over and over.
+    for (int i = 0; i < 5; ++i) updateWith(*banner, huge);
+    EXPECT_EQ(banner->generation(), failed);
     advance(2);
     const auto lines = bannerLines();
     ASSERT_EQ(lines.size(), 2u) << "the failure is logged once; no build line";
     EXPECT_EQ(lines.back(), "banner: neon no text mask at 16 pt, scale 1000.0");
     updateWith(*banner, kHi);
     EXPECT_TRUE(banner->content()) << "shown again";
-    EXPECT_EQ(banner->generation(), 4u);
+    EXPECT_EQ(banner->generation(), failed + 1);
+    updateWith(*banner, huge);
+    EXPECT_EQ(banner->generation(), failed + 2) << "a new key tries again";
+    advance(2);
+    const auto again = bannerLines();
+    EXPECT_EQ(std::count(again.begin(), again.end(), lines.back()), 2) << "and says so again";
 }
 
 TEST_F(BannerLayerTest, APresentationCopyCarriesNoneOfTheBannersState) {

@@ -442,6 +442,43 @@ TEST_F(BarModelTest, FireworksEndCheckWaitsForTheWallClockDeadline) {
     EXPECT_FALSE(m.fireworksUntil());
 }
 
+// After a sleep of the machine (the wall clock ran on, media time did not) or a clock set
+// forward, the show ends at its wall-clock deadline, not after the media time still to come.
+TEST_F(BarModelTest, FireworksEndAtTheirWallClockDeadlineAfterASleepOrAForwardJump) {
+    struct Case {
+        const char* what;
+        double lead;  // seconds of the show that pass before the jump
+        double jump;  // seconds the wall clock moves on without media time
+    };
+    for (const Case& c : {Case{"a 200 s sleep in the middle of the show", 10, 200},
+                          Case{"a clock set forward past the end", 140, 11}}) {
+        SCOPED_TRACE(c.what);
+        BarModel& m = makeModel();
+        const double start = base::wallTime();
+        m.launchFireworks(150);
+        advance(c.lead);
+        clock().setWallTime(base::wallTime() + c.jump);
+        EXPECT_FALSE(m.fireworksAge()) << "over for the renderer at once";
+        advance(0.01);
+        EXPECT_FALSE(m.fireworksStart()) << "the end check ran at the wall-clock deadline";
+        EXPECT_FALSE(m.fireworksUntil());
+        EXPECT_GT(base::wallTime(), start + 150.2);
+    }
+}
+
+// A forward jump that stays before the deadline ends the show at the deadline itself.
+TEST_F(BarModelTest, FireworksAfterASmallForwardJumpEndAtTheDeadlineItself) {
+    BarModel& m = makeModel();
+    const double start = base::wallTime();
+    m.launchFireworks();
+    advance(2);
+    clock().setWallTime(start + 8);
+    advance(4.1);  // wall start + 12.1: not yet
+    EXPECT_TRUE(m.fireworksStart());
+    advance(0.15);  // wall start + 12.25, past the end check at 12.2
+    EXPECT_FALSE(m.fireworksStart());
+}
+
 TEST_F(BarModelTest, StopFireworksEndsAtOnce) {
     BarModel& m = makeModel();
     m.launchFireworks();

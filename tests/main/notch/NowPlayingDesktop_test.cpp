@@ -136,6 +136,19 @@ TEST_F(NowPlayingDesktopTest, AHungRunnerIsStoppedAndItsCommandAnswersNoOutput) 
     EXPECT_EQ(logCount("peek music: command next -> no output"), 1);
 }
 
+TEST_F(NowPlayingDesktopTest, ARunnerThatCannotStartLogsOnlyTheCommandsOwnLine) {
+    testing_support::TempDir dir;
+    NowPlayingScripts::setRunnerPathForTesting(dir / "no-such-runner");
+    EXPECT_FALSE(PeekNowPlaying::ask());
+    EXPECT_EQ(logCountStarting("peek music: "), 0) << "a read that gets no answer is quiet";
+    std::optional<std::string> answer;
+    PeekNowPlaying::send(MusicCommand::previous, [&](std::string text) { answer = text; });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, "no output");
+    EXPECT_EQ(logCountStarting("peek music: "), 1);
+    EXPECT_EQ(logCount("peek music: command previous -> no output"), 1);
+}
+
 TEST_F(NowPlayingDesktopTest, ACommandWhoseCheckGetsNoAnswerIsLoggedAsUnknown) {
     testing_support::TempDir dir;
     const auto silent = dir / "silent";

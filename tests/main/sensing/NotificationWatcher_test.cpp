@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "main/sensing/NotificationWatcher.h"
+#include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
 #include "tests/main/sensing/SensingFixture.h"
 
@@ -132,6 +134,43 @@ TEST_F(NotificationWatcherTest, DeveloperBuildsLogNotificationCentersWindowsWhen
               1);
     advance(2);  // the banner has gone
     EXPECT_EQ(countLogged("nc windows: none"), 1);
+}
+
+TEST_F(NotificationWatcherTest, PollingGoesOnWhileAMenuIsOpen) {
+    load("macbook-notch.json");
+    startWatcher();
+    advance(1);
+    base::RunLoop::main().setMode(base::RunLoop::Mode::Tracking);
+    banner("During the menu");
+    advance(0.5);
+    const std::size_t seen = calls.size();
+    base::RunLoop::main().setMode(base::RunLoop::Mode::Default);
+    EXPECT_EQ(seen, 1u) << "noticed while the menu was open";
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(NotificationWatcherTest, ABannerShownWhileTheMainThreadIsBusyIsReportedAsItFrees) {
+    // The watcher's queue runs on its own thread here, as in the application.
+    base::DispatchQueue::setInlineForTesting(false);
+    load("macbook-notch.json");
+    startWatcher();
+    watcher->flush();  // the first poll has recorded the empty screen
+    // The main thread is busy for 2 s: its run loop does not turn while time passes.
+    banner("While busy");
+    for (int i = 0; i < 20; ++i) {
+        clock().advance(0.1);
+        watcher->flush();
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(logged("notification banner appeared: 344x66 at " +
+                       whereIs(desktop_->banners().front()) + " (1 new by Accessibility)"))
+        << "polled on its own queue meanwhile";
+    // Free again: the report is waiting on the main queue, with no poll still to come.
+    const double freed = base::mediaTime();
+    base::RunLoop::main().drain();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front(), freed);
+    watcher.reset();
 }
 
 TEST(BannerIDTest, IdentifiersKeepAHashNeverTheText) {
