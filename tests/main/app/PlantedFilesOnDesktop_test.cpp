@@ -124,7 +124,7 @@ TEST_P(PlantedFileTest, OneClearLineAndTheApplicationLaunchesWithItsDataIntact) 
 
     const std::string line = expectedLine(planted);
     EXPECT_EQ(logged(line).size(), 1u) << "one line starting: " << line;
-    for (const std::string& prefix :
+    for (const char* prefix :
          {"defaults: ", "previous run", "could not import", "control: "}) {
         EXPECT_LE(logged(prefix).size(), 1u) << prefix;
     }
