@@ -23,6 +23,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/UserDefaults.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -175,8 +176,9 @@ std::vector<std::string> temporariesBeside(const std::filesystem::path& file) {
 }
 
 TEST(CrashSafeWrites, AHundredKillsDuringSavesLeaveNoTemporaryFileAfterTheNextLaunch) {
-    MemoryFolder dir;
-    ASSERT_FALSE(dir.path().empty());
+    // On the disk, as the Library is: a save there spends most of its time flushing, so that
+    // many kills land inside one.
+    testing_support::TempDir dir;
     const auto file = dir.path() / "settings.plist";
     std::vector<std::int64_t> acknowledged;  // per round, the last value the writer confirmed
     int roundsThatLeftOne = 0;
@@ -186,9 +188,9 @@ TEST(CrashSafeWrites, AHundredKillsDuringSavesLeaveNoTemporaryFileAfterTheNextLa
         const pid_t child = startAcknowledgingWriter(file, round, pipe[1]);
         ASSERT_GT(child, 0);
         ::close(pipe[1]);
-        // Varied moments: after one to seven saves, and up to 1.5 ms into the ones after.
-        const std::int64_t seen = awaitAcknowledgements(pipe[0], 1 + round % 7);
-        std::this_thread::sleep_for(std::chrono::microseconds((round * 389) % 1500));
+        // Varied moments: after one or two saves, and up to 0.8 ms into the ones after.
+        const std::int64_t seen = awaitAcknowledgements(pipe[0], 1 + round % 2);
+        std::this_thread::sleep_for(std::chrono::microseconds((round * 389) % 800));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
