@@ -8,6 +8,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
 #include "platform/base/JsonReader.h"
+#include "platform/base/OutsideFiles.h"
 #include "platform/gfx/ImageIO.h"
 
 namespace tessaline {
@@ -157,7 +158,8 @@ std::shared_ptr<DecorPack> DecorPack::named(const std::string& identifier) {
 
 std::shared_ptr<DecorPack> DecorPack::load(const std::string& identifier,
                                            const std::filesystem::path& folder) {
-    auto text = base::files::readText(folder / "manifest.json");
+    auto text =
+        base::files::readOutsideText(folder / "manifest.json", base::files::OutsideFile::manifest);
     if (!text) return nullptr;
     auto json = base::readJson(*text);
     if (!json || json->dict() == nullptr) return nullptr;

@@ -44,10 +44,20 @@ void DevControl::start() {
 void DevControl::check() {
     if (!url_) return;
     const std::filesystem::path file = *url_;
+    std::string refused;
     const auto body = poll_.look(
         base::files::modificationDate(file),
-        [&file] { return base::files::readBytes(file, ControlPoll::kMaxBytes).valueOr({}); },
+        [&file, &refused] {
+            auto bytes = base::files::readOutsideFile(file, base::files::OutsideFile::controlFile);
+            if (!bytes) refused = bytes.error();
+            return bytes.valueOr({});
+        },
         base::wallTime());
+    // Once for every change of the file, as its contents would be.
+    if (!refused.empty()) {
+        Log::write("control: " + refused);
+        return;
+    }
     if (!body) return;
     const std::string text(body->begin(), body->end());
     const auto parsed = base::readJson(text);

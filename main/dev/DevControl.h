@@ -1,8 +1,9 @@
 // DevControl: the developer control file of developer builds. A developer steers the running
 // application by writing one JSON object into "control.json" in the developer directory; the
 // control looks at the file once a second and applies every new content once, in the fixed
-// order of its commands (DevCommands.h), whatever order the keys have in the file. Without a
-// developer directory it is still made at launch but never touches a file.
+// order of its commands (DevCommands.h), whatever order the keys have in the file; a file it
+// may not read (not a regular file, or over its limit in OutsideFiles.h) gives one line instead.
+// Without a developer directory it is still made at launch but never touches a file.
 //
 // The application delegate owns the one instance, installs its six actions and calls start()
 // once. It also answers the system load probes (processor time of this process and of the
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/OutsideFiles.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Value.h"
 #include "platform/base/WeakFactory.h"
@@ -30,8 +32,9 @@ class BarModel;
 // The remembered state of the poll and its rule, as a function of what the file shows and
 // the wall time, so the rule is testable at any moment.
 struct ControlPoll {
-    // Bytes read from the file are cut off here: a control file is a few lines.
-    static constexpr std::size_t kMaxBytes = 1 << 20;
+    // A larger file is not read: a control file is a few lines.
+    static constexpr std::size_t kMaxBytes =
+        base::files::sizeLimit(base::files::OutsideFile::controlFile);
     // The same content again within this many seconds is not applied again.
     static constexpr double kSameBodySeconds = 3;
     // A file found at the first look that is older than this is remembered, not applied.

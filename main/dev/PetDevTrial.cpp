@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "main/model/BarModel.h"
 #include "main/sensing/DevSim.h"
 #include "main/stage/PetStage.h"
+#include "platform/base/OutsideFiles.h"
 #include "platform/desk/Workspace.h"
 
 namespace tessaline::PetDevTrial {
@@ -50,11 +50,9 @@ std::string whole(double value) {
 bool building() {
     const auto dir = Log::devDir();
     if (!dir) return false;
-    std::ifstream file(*dir / "build.status", std::ios::binary);
-    if (!file) return false;
-    char head[8] = {};
-    file.read(head, sizeof head);
-    return file.gcount() == sizeof head && std::string(head, sizeof head) == "BUILDING";
+    const auto status =
+        base::files::readOutsideText(*dir / "build.status", base::files::OutsideFile::controlFile);
+    return status && status->starts_with("BUILDING");
 }
 
 void saveSim() {

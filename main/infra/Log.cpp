@@ -8,6 +8,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Files.h"
+#include "platform/base/OutsideFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/base/SystemLog.h"
 
@@ -112,6 +113,33 @@ void rotate(const fs::path& url) {
     Diag::reopenDescriptor(url);
 }
 
+// Appends the line of `text` (one line already) to the run log, rotating it when due.
+void appendLine(const std::string& text) {
+    std::string line = Log::dateText(base::wallTime());
+    line += ' ';
+    line += text;
+    line += '\n';
+
+    LogState& s = state();
+    std::lock_guard guard(s.lock);
+    const auto& file = locationsLocked(s).url;
+    if (!file) return;
+    if (++s.writes % Log::kCheckEvery == 0) {
+        if (auto size = files::size(*file); size && *size > Log::kRotateAbove) rotate(*file);
+    }
+    (void)files::append(*file, line);
+}
+
+// The line the launch writes about the previous run's file: its verdict, why it could not be
+// read, or nothing when there is no such file. A user or another program may have put anything
+// there: a link to an endless device, a named pipe, a folder, a huge file.
+std::optional<std::string> previousRunReport(const fs::path& previous) {
+    if (!files::exists(previous)) return std::nullopt;  // no run before this one
+    auto text = files::readOutsideText(previous, files::OutsideFile::runLog);
+    if (!text) return "previous run log not read: " + text.error();
+    return Log::verdict(*text);
+}
+
 }  // namespace
 
 std::optional<fs::path> Log::devDir() {
@@ -175,27 +203,16 @@ void Log::reset() {
         (void)files::remove(previous);  // no run since: nothing of an older one to judge
     }
     (void)files::writeAtomically(*file, "");
-    auto text = files::readText(previous);
-    if (!text) return;
-    if (auto line = verdict(*text)) write(*line);
+    if (auto line = previousRunReport(previous)) write(*line);
+    // The lines of the layers below (base::notice) logged before the file was open, the
+    // settings store's load among them, then each later one, follow in the run log.
+    base::setNoticeWriter([](std::string_view message) { appendLine(oneLine(message)); });
 }
 
 void Log::write(std::string_view message) {
     const std::string text = oneLine(message);
     base::systemLog(text);
-    std::string line = dateText(base::wallTime());
-    line += ' ';
-    line += text;
-    line += '\n';
-
-    LogState& s = state();
-    std::lock_guard guard(s.lock);
-    const auto& file = locationsLocked(s).url;
-    if (!file) return;
-    if (++s.writes % kCheckEvery == 0) {
-        if (auto size = files::size(*file); size && *size > kRotateAbove) rotate(*file);
-    }
-    (void)files::append(*file, line);
+    appendLine(text);
 }
 
 void Log::reloadForTesting() {

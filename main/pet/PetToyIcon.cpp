@@ -6,6 +6,7 @@
 #include "main/pet/PetToyManifest.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
+#include "platform/base/OutsideFiles.h"
 
 namespace tessaline {
 
@@ -23,7 +24,8 @@ gfx::ImageRef fromFolder(PetToyKind kind) {
     const auto& resources = base::Bundle::main().resourcePath;
     if (resources.empty()) return nullptr;
     const auto dir = resources / "Pets" / "toys" / std::string(rawValue(kind));
-    const auto text = base::files::readText(dir / "manifest.json");
+    const auto text =
+        base::files::readOutsideText(dir / "manifest.json", base::files::OutsideFile::manifest);
     if (!text) return nullptr;
     const auto manifest = PetToyManifest::decode(*text);
     if (!manifest.ok()) return nullptr;

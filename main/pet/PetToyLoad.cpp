@@ -12,6 +12,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
 #include "platform/base/JsonReader.h"
+#include "platform/base/OutsideFiles.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
 
@@ -39,7 +40,8 @@ std::optional<std::filesystem::path> toysFolder() {
 
 // The manifest of a toy folder; none when the file cannot be read or holds no JSON object.
 std::optional<base::Value> manifestJson(const std::filesystem::path& dir) {
-    auto text = base::files::readText(dir / "manifest.json");
+    auto text =
+        base::files::readOutsideText(dir / "manifest.json", base::files::OutsideFile::manifest);
     if (!text) return std::nullopt;
     auto json = base::readJson(*text);
     if (!json || json->dict() == nullptr) return std::nullopt;

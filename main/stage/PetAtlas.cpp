@@ -8,6 +8,7 @@
 #include "main/stage/PetHooks.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
+#include "platform/base/OutsideFiles.h"
 #include "platform/gfx/ImageIO.h"
 
 namespace tessaline {
@@ -43,7 +44,7 @@ PetAtlas::Ref PetAtlas::load(const std::string& name) {
     if (name.empty()) return nullptr;
     const auto file = petsResource(std::filesystem::path(name) / "manifest.json");
     if (!file) return nullptr;
-    auto text = base::files::readText(*file);
+    auto text = base::files::readOutsideText(*file, base::files::OutsideFile::manifest);
     if (!text) return nullptr;
     auto manifest = PetManifest::decode(*text);
     if (!manifest) return nullptr;

@@ -132,7 +132,7 @@ std::optional<Preset> readData(std::string_view bytes) {
 }
 
 std::optional<Preset> read(const std::filesystem::path& file) {
-    auto bytes = base::files::readBytes(file, kMaxFileBytes);
+    auto bytes = base::files::readOutsideFile(file, base::files::OutsideFile::themeFile);
     if (!bytes) return std::nullopt;
     return readData(asText(*bytes));
 }

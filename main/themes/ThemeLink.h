@@ -16,6 +16,7 @@
 #include "main/model/CustomTheme.h"
 #include "main/model/Preset.h"
 #include "main/model/ThemeStore.h"
+#include "platform/base/OutsideFiles.h"
 #include "platform/base/Result.h"
 
 namespace tessaline::ThemeStore {
@@ -35,7 +36,8 @@ inline constexpr std::string_view legacyLinkPrefix = "quorvel://theme/";
 
 // Input taken from outside before anything is decoded: a link's payload and a file's bytes.
 inline constexpr std::size_t kMaxLinkPayload = 64 * 1024;
-inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxFileBytes =
+    base::files::sizeLimit(base::files::OutsideFile::themeFile);
 // Nesting of a record's JSON (the record itself is two deep; unknown keys may nest a little).
 inline constexpr int kMaxRecordDepth = 16;
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <functional>
 #include <limits>
 #include <system_error>
+
+#include "platform/base/OutsideFiles.h"
 
 namespace base::files {
 namespace {
@@ -42,6 +45,15 @@ class FileDescriptor {
     int fd_;
 };
 
+// The temporary files of writeAtomically for `path`: ".<name>.tmp-" and six characters.
+std::string temporaryPrefix(const fs::path& path) {
+    // Built piece by piece: g++ 12 at -O3 warns falsely on "." + string here.
+    std::string hidden = path.filename().string();
+    hidden.insert(hidden.begin(), '.');
+    hidden.append(".tmp-");
+    return hidden;
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -61,27 +73,50 @@ void syncFolder(const fs::path& folder) {
     if (dir.valid()) ::fsync(dir.get());
 }
 
+// What a file that is not a regular one is, for the error.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown kind";
+}
+
+Error tooLarge(const fs::path& path, std::size_t maxBytes) {
+    return fail("cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) +
+                " bytes");
+}
+
+// The one whole-file read (see OutsideFiles.h): non-blocking open, regular files only, never
+// more than maxBytes + 1 bytes read.
 template <class Container>
 Result<Container> readAll(const fs::path& path,
                           std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) return errnoError("cannot open", path);
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        return errnoError("cannot read", path, EISDIR);
+    if (::fstat(fd.get(), &st) != 0) return errnoError("cannot read", path);
+    if (!S_ISREG(st.st_mode)) {
+        return fail("cannot read " + path.string() + ": not a regular file (" + kindOf(st.st_mode) +
+                    ")");
     }
+    const auto declared = static_cast<std::uintmax_t>(st.st_size);
+    if (declared > maxBytes) return tooLarge(path, maxBytes);
     Container out;
+    out.reserve(static_cast<std::size_t>(declared));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        // One byte past the cap tells a file that grew while it was read.
+        const std::size_t room = maxBytes - out.size();
+        const std::size_t want = room < sizeof buffer ? room + 1 : sizeof buffer;
+        const ssize_t n = ::read(fd.get(), buffer, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errnoError("cannot read", path);
         }
         if (n == 0) break;
-        if (static_cast<std::size_t>(n) > maxBytes - out.size()) {
-            return fail("larger than " + std::to_string(maxBytes) + " bytes: " + path.string());
-        }
+        if (static_cast<std::size_t>(n) > room) return tooLarge(path, maxBytes);
         out.insert(out.end(), buffer, buffer + n);
     }
     return out;
@@ -152,15 +187,22 @@ Result<Bytes> readBytes(const fs::path& path, std::size_t maxBytes) {
     return readAll<Bytes>(path, maxBytes);
 }
 
+Result<Bytes> readOutsideFile(const fs::path& path, OutsideFile kind) {
+    return readAll<Bytes>(path, sizeLimit(kind));
+}
+
+Result<std::string> readOutsideText(const fs::path& path, OutsideFile kind) {
+    return readAll<std::string>(path, sizeLimit(kind));
+}
+
 Status writeAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    // Built piece by piece: g++ 12 at -O3 warns falsely on "." + string here.
-    std::string hidden = path.filename().string();
-    hidden.insert(hidden.begin(), '.');
-    hidden.append(".tmp-XXXXXX");
-    std::string tempName = (folder / hidden).string();
+    std::string tempName = (folder / temporaryPrefix(path)).string() + "XXXXXX";
     FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
     if (!fd.valid()) return errnoError("cannot create temporary file for", path);
+    // Held until the descriptor closes, by a kill too: a locked temporary file is live, and
+    // removeStaleTemporaries leaves it alone.
+    ::flock(fd.get(), LOCK_EX);
 
     // Keep the permissions of the file being replaced; a new file gets the usual 0644.
     struct stat old {};
@@ -179,6 +221,26 @@ Status writeAtomically(const fs::path& path, std::string_view bytes) {
     if (::rename(tempName.c_str(), path.c_str()) != 0) return discard("cannot replace");
     syncFolder(folder);
     return {};
+}
+
+int removeStaleTemporaries(const fs::path& path, double startedAt) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string prefix = temporaryPrefix(path);
+    int removed = 0;
+    for (const std::string& name : list(folder)) {
+        // mkostemp's six characters follow the prefix.
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        const fs::path temp = folder / name;
+        FileDescriptor fd(::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const double changed =
+            static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+        if (changed >= startedAt) continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // still being written
+        if (::unlink(temp.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 Status replace(const fs::path& from, const fs::path& to) {

@@ -1,11 +1,15 @@
 #include "platform/base/UserDefaults.h"
 
+#include <time.h>
+
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include "platform/base/Bundle.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/Files.h"
+#include "platform/base/OutsideFiles.h"
 #include "platform/base/Paths.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/RunLoop.h"
@@ -24,12 +28,23 @@ struct UserDefaults::Impl {
     // Observers of single keys; only ever posted to on the main thread.
     NotificationCenter observers;
 
-    void load();
+    void load(double startedAt);
+    // The file cannot be used (`problem` says why): set aside, or left alone when it cannot be.
+    void startEmpty(const std::string& problem);
     void persistLocked();
     void announce(const std::string& key);
 };
 
 namespace {
+
+// The real wall time at which this process started, taken before main() runs: the files of
+// saves cut short are older (the file system's times follow the real clock, whatever clock
+// the process has installed).
+const double gProcessStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}();
 
 std::mutex& standardMutex() {
     static std::mutex mutex;
@@ -58,13 +73,13 @@ Result<std::filesystem::path> setAside(const std::filesystem::path& file) {
 
 }  // namespace
 
-void UserDefaults::Impl::load() {
+void UserDefaults::Impl::load(double startedAt) {
+    // Saves that a kill cut short before their rename leave temporary files beside the file.
+    (void)files::removeStaleTemporaries(file, startedAt);
     if (!files::exists(file)) return;  // first launch: nothing stored yet
-    auto bytes = files::readBytes(file);
+    auto bytes = files::readOutsideFile(file, files::OutsideFile::settings);
     if (!bytes) {
-        keepFileUntouched = true;
-        systemLog("defaults: cannot read " + file.string() + " (" + bytes.error() +
-                  "), running on empty defaults");
+        startEmpty(bytes.error());
         return;
     }
     auto parsed = plist::parse(*bytes);
@@ -73,14 +88,25 @@ void UserDefaults::Impl::load() {
         return;
     }
     const std::string why = parsed ? "not a dictionary" : parsed.error();
+    startEmpty("damaged " + file.string() + " (" + why + ")");
+}
+
+void UserDefaults::Impl::startEmpty(const std::string& problem) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(file, ec))) {
+        // A folder stays where it is, with whatever it holds; nothing is written there.
+        keepFileUntouched = true;
+        notice("defaults: " + problem + ", running on empty defaults");
+        return;
+    }
     auto kept = setAside(file);
     if (kept) {
-        systemLog("defaults: damaged " + file.string() + " (" + why + "), kept as " +
-                  kept->filename().string() + ", starting empty");
+        notice("defaults: " + problem + ", kept as " + kept->filename().string() +
+               ", starting empty");
     } else {
         keepFileUntouched = true;
-        systemLog("defaults: damaged " + file.string() + " (" + why + ") could not be set aside (" +
-                  kept.error() + "), not writing to it");
+        notice("defaults: " + problem + " could not be set aside (" + kept.error() +
+               "), not writing to it");
     }
 }
 
@@ -94,7 +120,7 @@ void UserDefaults::Impl::persistLocked() {
     }
     if (!status && !writeFailureLogged) {
         writeFailureLogged = true;
-        systemLog("defaults: cannot save " + file.string() + ": " + status.error());
+        notice("defaults: cannot save " + file.string() + ": " + status.error());
     } else if (status) {
         writeFailureLogged = false;
     }
@@ -120,9 +146,13 @@ void UserDefaults::setStandard(std::unique_ptr<UserDefaults> defaults) {
     standardSlot() = std::move(defaults);
 }
 
-UserDefaults::UserDefaults(std::filesystem::path file) : impl_(std::make_shared<Impl>()) {
+UserDefaults::UserDefaults(std::filesystem::path file)
+    : UserDefaults(std::move(file), gProcessStart) {}
+
+UserDefaults::UserDefaults(std::filesystem::path file, double startedAt)
+    : impl_(std::make_shared<Impl>()) {
     impl_->file = std::move(file);
-    impl_->load();
+    impl_->load(startedAt);
 }
 
 UserDefaults::~UserDefaults() = default;

@@ -7,8 +7,12 @@
 // on the main thread, and the notification kUserDefaultsDidChange is posted with "key".
 //
 // A missing file gives empty defaults. A truncated or corrupt file also gives empty defaults:
-// the bad file is kept beside the original under "<name>.corrupt-<n>", one line is logged to
-// the system log, and the bad file is never overwritten.
+// the bad file is kept beside the original under "<name>.corrupt-<n>", one line is logged (to
+// the system log and the run log: base::notice in SystemLog.h), and the bad file is never
+// overwritten. So is a file that cannot be read: a link to a device, a named pipe, one over
+// the settings' size limit (OutsideFiles.h); a folder in the file's place is left where it is,
+// and the defaults then live in memory only. Loading also removes the temporary files of saves
+// that a kill cut short.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +40,10 @@ class UserDefaults {
 
     // Defaults stored in `file` (created on the first write).
     explicit UserDefaults(std::filesystem::path file);
+    // The same, loaded as by a process that started at `startedAt` (real wall time, seconds
+    // since 1970; the one above passes this process's start): temporary files of saves last
+    // changed before then are leftovers of a process killed while saving, and are removed.
+    UserDefaults(std::filesystem::path file, double startedAt);
     ~UserDefaults();
 
     // The application's value for `key`, else the global domain's, else nothing.

@@ -13,7 +13,8 @@ std::vector<base::Dict> acceleratorStatistics(const std::filesystem::path& drm) 
     for (const std::string& name : base::files::list(drm)) {
         // "card0", "card1": the render nodes and connectors ("card0-HDMI-A-1") repeat them.
         if (!name.starts_with("card") || name.find('-') != std::string::npos) continue;
-        const auto text = base::files::readBytes(drm / name / "device" / "gpu_busy_percent", 64);
+        // A kernel attribute file claims a page, whatever it holds.
+        const auto text = base::files::readBytes(drm / name / "device" / "gpu_busy_percent", 4096);
         if (!text) continue;
         std::int64_t percent = 0;
         const auto* first = reinterpret_cast<const char*>(text->data());

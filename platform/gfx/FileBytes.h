@@ -10,6 +10,7 @@
 
 namespace gfx::detail {
 
+// A picture file, through the one read of files from outside (base::files, picture limit).
 base::Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path);
 // Through the one atomic replace of base::files: a reader, or the file after a crash, holds
 // the old bytes or the new ones, never part of them.

@@ -9,6 +9,7 @@
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SystemLog.h"
 #include "platform/base/UserDefaults.h"
 
 #ifndef TESSALINE_SOURCE_DIR
@@ -43,6 +44,7 @@ std::optional<std::string> gSavedHome;
 
 void ManualTimeTest::SetUp() {
     base::RunLoop::main().reset();
+    base::resetNoticesForTesting();
     clock_ = std::make_shared<base::ManualClock>();
     base::setClock(clock_);
     base::DispatchQueue::setInlineForTesting(true);
@@ -56,6 +58,7 @@ void ManualTimeTest::SetUp() {
 
 void ManualTimeTest::TearDown() {
     base::RunLoop::main().reset();
+    base::resetNoticesForTesting();
     base::UserDefaults::setStandard(nullptr);
     if (gSavedHome)
         setenv("TESSALINE_HOME", gSavedHome->c_str(), 1);

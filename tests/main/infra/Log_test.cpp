@@ -10,7 +10,9 @@
 
 #include "main/infra/Diag.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/SystemLog.h"
 #include "tests/main/infra/InfraFixture.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -191,5 +193,46 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RotationTest,
                          [](const ::testing::TestParamInfo<RotationCase>& c) {
                              return std::to_string(c.param.size) + "Bytes";
                          });
+
+// Whatever a user or another program left as the run log, the next launch says in one line why
+// it could not judge the previous run, and the new run log works.
+class PlantedRunLogTest : public InfraTest,
+                          public ::testing::WithParamInterface<hostile::Planted> {};
+
+TEST_P(PlantedRunLogTest, TheLaunchSaysInOneLineWhyThePreviousRunLogWasNotRead) {
+    ASSERT_TRUE(hostile::plant(GetParam(), logFile()));
+    Log::reset();
+    const auto messages = logMessages(logFile());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        messages[0].rfind("previous run log not read: cannot read " + previousFile().string() +
+                              ": " + hostile::plantedRefusal(GetParam()),
+                          0),
+        0u)
+        << messages[0];
+    EXPECT_TRUE(hostile::stillPlanted(GetParam(), previousFile())) << "moved aside, untouched";
+    Log::write("engine: ready");
+    EXPECT_EQ(logMessages(logFile()).back(), "engine: ready");
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedRunLogTest, ::testing::ValuesIn(hostile::kEveryPlanted),
+                         [](const ::testing::TestParamInfo<hostile::Planted>& c) {
+                             return hostile::plantedName(c.param);
+                         });
+
+TEST_F(RunLogTest, LinesOfTheLayersBelowWaitForTheRunLogAndFollowTheVerdict) {
+    Log::reset();
+    writeFile(logFile(), readFile(logFile()) + kSegv + "\n");
+    // The next process: its settings store loads before its launch opens the run log.
+    base::resetNoticesForTesting();
+    base::notice("defaults: damaged settings\nkept aside");
+    EXPECT_EQ(readLines(logFile()).back(), kSegv) << "not in the previous run's file";
+    Log::reset();
+    base::notice("defaults: cannot save");
+    EXPECT_EQ(logMessages(logFile()),
+              (std::vector<std::string>{"previous run CRASHED: " + kSegv,
+                                        "defaults: damaged settings\\nkept aside",
+                                        "defaults: cannot save"}));
+}
 
 }  // namespace

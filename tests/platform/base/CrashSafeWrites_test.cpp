@@ -1,8 +1,10 @@
 // Settings written through the atomic replace survive a process killed at any moment: a child
 // writes the user defaults in a loop and is killed with SIGKILL 200 times at random moments;
 // after each kill the file reads back as a whole version, the last one the child reported
-// written or a later one, never torn, mixed or empty. The child is a fork of this process (no new executable to start,
-// so 200 rounds take a few seconds under the sanitizers).
+// written or a later one, never torn, mixed or empty. A second loop of 100 kills, the child
+// acknowledging every value it saved, shows that the next launch finds no temporary file left
+// by a cut-short save and every acknowledged value. The child is a fork of this process (no new
+// executable to start, so the rounds take a few seconds under the sanitizers).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,10 +17,13 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Files.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/UserDefaults.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -127,6 +132,88 @@ TEST(CrashSafeWrites, SettingsKilledAtTwoHundredRandomMomentsReadBackWhole) {
         ASSERT_GT(version, last) << "round " << round << ": a version written was lost";
         last = version;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Forks a child that loads the defaults and saves "run-<round>" = 1, 2, 3 ... without end,
+// sending each value through `acks` once its save has returned.
+pid_t startAcknowledgingWriter(const std::filesystem::path& file, int round, int acks) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    UserDefaults defaults(file);
+    const std::string key = "run-" + std::to_string(round);
+    for (std::int64_t value = 1;; ++value) {
+        defaults.set(key, value);
+        if (::write(acks, &value, sizeof value) != sizeof value) ::_exit(1);
+    }
+}
+
+// Reads acknowledged values until `count` have come; the last one, or 0 at the end of the pipe.
+std::int64_t awaitAcknowledgements(int acks, int count) {
+    std::int64_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (::read(acks, &value, sizeof value) != sizeof value) return 0;
+    }
+    return value;
+}
+
+// The last value the pipe still holds (the writer is gone): `last` when it holds none.
+std::int64_t drainAcknowledgements(int acks, std::int64_t last) {
+    for (std::int64_t value = 0; ::read(acks, &value, sizeof value) == sizeof value;) last = value;
+    return last;
+}
+
+std::vector<std::string> temporariesBeside(const std::filesystem::path& file) {
+    std::vector<std::string> found;
+    const std::string prefix = "." + file.filename().string() + ".tmp-";
+    for (const std::string& name : files::list(file.parent_path())) {
+        if (name.starts_with(prefix)) found.push_back(name);
+    }
+    return found;
+}
+
+TEST(CrashSafeWrites, AHundredKillsDuringSavesLeaveNoTemporaryFileAfterTheNextLaunch) {
+    // On the disk, as the Library is: a save there spends most of its time flushing, so that
+    // many kills land inside one.
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.plist";
+    std::vector<std::int64_t> acknowledged;  // per round, the last value the writer confirmed
+    int roundsThatLeftOne = 0;
+    for (int round = 0; round < 100; ++round) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = startAcknowledgingWriter(file, round, pipe[1]);
+        ASSERT_GT(child, 0);
+        ::close(pipe[1]);
+        // Varied moments: after one or two saves, and up to 0.8 ms into the ones after.
+        const std::int64_t seen = awaitAcknowledgements(pipe[0], 1 + round % 2);
+        std::this_thread::sleep_for(std::chrono::microseconds((round * 389) % 800));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_GT(seen, 0) << "round " << round << ": the writer stopped before saving";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round;
+        acknowledged.push_back(drainAcknowledgements(pipe[0], seen));
+        ::close(pipe[0]);
+        roundsThatLeftOne += temporariesBeside(file).empty() ? 0 : 1;
+
+        // The next launch: a process that started after the kill.
+        const UserDefaults next(file, base::RealClock().wallTime());
+        ASSERT_EQ(temporariesBeside(file), std::vector<std::string>{}) << "round " << round;
+        for (int earlier = 0; earlier <= round; ++earlier) {
+            const auto value = next.integerValue("run-" + std::to_string(earlier));
+            ASSERT_TRUE(value) << "round " << round << ": run-" << earlier << " lost";
+            // Acknowledged, or the one save more that was done but not yet acknowledged.
+            ASSERT_GE(*value, acknowledged[static_cast<std::size_t>(earlier)]) << "round " << round;
+            ASSERT_LE(*value, acknowledged[static_cast<std::size_t>(earlier)] + 1);
+        }
+    }
+    // Otherwise no kill landed inside a save and the loop proved nothing.
+    EXPECT_GT(roundsThatLeftOne, 0);
+    RecordProperty("roundsThatLeftATemporaryFile", roundsThatLeftOne);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/base/UserDefaults.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <random>
@@ -14,6 +17,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/SystemLog.h"
 #include "tests/support/DeepInputs.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -279,6 +283,95 @@ TEST_F(UserDefaultsTest, StandardDefaultsLiveInTheLibraryUnderTheBundleIdentifie
               home() / "Library" / "Preferences" / (base::Bundle::main().identifier + ".plist"));
     UserDefaults::standard().set("launches", 1);
     EXPECT_TRUE(files::exists(UserDefaults::standard().file()));
+}
+
+TEST_F(UserDefaultsTest, ASettingsFileThatCannotBeReadIsKeptAsideWithOneLine) {
+    for (const hostile::Planted what : hostile::kEveryPlanted) {
+        SCOPED_TRACE(hostile::plantedName(what));
+        (void)files::remove(file());
+        (void)files::remove(corrupt(1));
+        ASSERT_TRUE(hostile::plant(what, file()));
+        LogCapture capture;
+        UserDefaults d(file());
+        EXPECT_TRUE(d.dictionaryRepresentation().empty());
+        ASSERT_EQ(capture.lines.size(), 1u);
+        const std::string& line = capture.lines[0];
+        const std::string start = "[Quorvel] defaults: cannot read " + file().string() + ": " +
+                                  hostile::plantedRefusal(what);
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+        if (what == hostile::Planted::folder) {
+            // A folder and what it holds stay; the defaults live in memory only.
+            EXPECT_TRUE(line.ends_with(", running on empty defaults")) << line;
+            d.set("after", 1);
+            EXPECT_TRUE(hostile::stillPlanted(what, file()));
+            continue;
+        }
+        EXPECT_TRUE(line.ends_with(", kept as app.plist.corrupt-1, starting empty")) << line;
+        EXPECT_TRUE(hostile::stillPlanted(what, corrupt(1)));
+        d.set("after", 1);
+        EXPECT_EQ(UserDefaults(file()).integerValue("after"), 1);
+        EXPECT_EQ(capture.lines.size(), 1u);
+    }
+}
+
+TEST_F(UserDefaultsTest, TheKeptAsideLineWaitsForTheRunLogAndThenGoesStraightThere) {
+    writeRaw(Bytes{'n', 'o', 't'});
+    UserDefaults d(file());
+    std::vector<std::string> runLog;
+    base::setNoticeWriter([&](std::string_view line) { runLog.emplace_back(line); });
+    ASSERT_EQ(runLog.size(), 1u);
+    EXPECT_TRUE(runLog[0].starts_with("defaults: damaged " + file().string() + " (")) << runLog[0];
+    EXPECT_TRUE(runLog[0].ends_with("), kept as app.plist.corrupt-1, starting empty")) << runLog[0];
+    // Once the run log is open a later line reaches it at once.
+    writeRaw(Bytes{'a', 'g', 'a', 'i', 'n'});
+    UserDefaults again(file());
+    ASSERT_EQ(runLog.size(), 2u);
+    EXPECT_TRUE(runLog[1].ends_with("kept as app.plist.corrupt-2, starting empty")) << runLog[1];
+    base::resetNoticesForTesting();
+}
+
+// Sets the modification time of `path` itself (a link is not followed).
+void setChanged(const std::filesystem::path& path, double seconds) {
+    const timespec when{.tv_sec = static_cast<time_t>(seconds), .tv_nsec = 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST_F(UserDefaultsTest, LoadingRemovesOnlyItsOwnTemporaryFilesLeftBeforeTheProcessStarted) {
+    const double startedAt = 1'800'000'000;
+    writeRaw(base::plist::toBinary(Value(Dict{{"kept", Value(7)}})));
+    const auto folder = file().parent_path();
+    const struct {
+        const char* name;
+        double changed;
+        bool removed;
+    } cases[] = {
+        {".app.plist.tmp-A1b2C3", startedAt - 3600, true},     // a save cut short by a kill
+        {".app.plist.tmp-D4e5F6", startedAt - 0.5, true},      // just before this start
+        {".app.plist.tmp-G7h8I9", startedAt + 1, false},       // written since this start
+        {".other.plist.tmp-J1k2L3", startedAt - 3600, false},  // another file's
+        {".app.plist.tmp-M4n5O6x", startedAt - 3600, false},   // not of the pattern
+        {"app.plist.tmp-P7q8R9", startedAt - 3600, false},     // not of the pattern
+        {".app.plist.tmp-LOCKED", startedAt - 3600, false},    // a process still writing it
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(files::writeAtomically(folder / c.name, "partial"));
+        setChanged(folder / c.name, c.changed);
+    }
+    const int writing = ::open((folder / ".app.plist.tmp-LOCKED").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    // A link of the pattern points elsewhere: never followed, never removed.
+    ASSERT_TRUE(files::writeAtomically(home() / "elsewhere", "mine"));
+    ASSERT_EQ(::symlink((home() / "elsewhere").c_str(), (folder / ".app.plist.tmp-S1t2U3").c_str()),
+              0);
+
+    UserDefaults d(file(), startedAt);
+    ::close(writing);
+    EXPECT_EQ(d.integerValue("kept"), 7);
+    for (const auto& c : cases) EXPECT_EQ(files::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(files::exists(folder / ".app.plist.tmp-S1t2U3"));
+    EXPECT_EQ(files::readText(home() / "elsewhere").valueOr(""), "mine");
 }
 
 }  // namespace
