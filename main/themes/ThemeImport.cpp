@@ -46,6 +46,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
 }  // namespace
 
 std::optional<std::filesystem::path> openedFilePath(std::string_view url) {
+    if (url.find('\0') != std::string_view::npos) return std::nullopt;  // no file has one
     if (url.starts_with("/")) return std::filesystem::path(url);
     if (!url.starts_with(kFileScheme)) return std::nullopt;
     std::string_view rest = url.substr(kFileScheme.size());

@@ -39,8 +39,8 @@ Preset saveImported(BarModel& model, Preset theme);
 // found; the caller logs and saves (see `saveImported`).
 std::optional<Preset> readOpened(std::string_view url);
 // The local file an opened URL names: "file:///path" (percent escapes decoded),
-// "file://localhost/path" or a plain absolute path. None for any other URL, and for a broken
-// escape.
+// "file://localhost/path" or a plain absolute path. None for any other URL, for a broken
+// escape and for a NUL, plain or escaped.
 std::optional<std::filesystem::path> openedFilePath(std::string_view url);
 
 }  // namespace tessaline::ThemeStore
