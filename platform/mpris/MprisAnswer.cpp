@@ -60,7 +60,7 @@ struct Cursor {
         const std::size_t length = std::min<std::size_t>(byte() % 48, rest.size());
         std::string out(rest.substr(0, length));
         rest.remove_prefix(length);
-        return out;
+        return out.substr(0, out.find('\0'));  // what a bus text can hold
     }
 };
 

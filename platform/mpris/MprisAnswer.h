@@ -20,8 +20,8 @@ namespace mpris {
 //          and the value's bytes: numbers little-endian in their size, a text as a length byte
 //          (modulo 48) and its bytes, an array as a count byte (modulo 8) and its items; an
 //          a{sv} or v nests the same way, three levels at most (deeper ones are texts).
-// A text that the bus refuses (not UTF-8, a NUL) fails the whole answer, as a player's message
-// would never arrive.
+// A text ends at its first NUL; one that the bus refuses (not UTF-8) fails the whole answer,
+// as a player's message would never arrive.
 struct MetadataAnswer {
     PlayerState read;      // what the reader took from the message
     PlayerState expected;  // the track fields the description holds under the known keys
