@@ -57,7 +57,8 @@ struct Cursor {
         return value;
     }
     std::string text() {
-        const std::size_t length = std::min<std::size_t>(byte() % 48, rest.size());
+        const std::size_t wanted = byte() % 48;  // read before the rest is measured
+        const std::size_t length = std::min(wanted, rest.size());
         std::string out(rest.substr(0, length));
         rest.remove_prefix(length);
         return out.substr(0, out.find('\0'));  // what a bus text can hold
