@@ -29,6 +29,7 @@ std::filesystem::path makeScratch() {
     if (::mkdtemp(name.data()) == nullptr) broken("scratch", "cannot make a folder " + name);
     ::setenv("TESSALINE_HOME", (std::filesystem::path(name) / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (std::filesystem::path(name) / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (std::filesystem::path(name) / "run").c_str(), 1);
     return name;
 }
 

@@ -23,8 +23,8 @@ inline base::Bytes bytes(const std::uint8_t* data, std::size_t size) {
 
 // An empty folder of this process's own (under $TMPDIR, else /dev/shm where it exists, else
 // /tmp), removed at exit. The first call also points TESSALINE_HOME and XDG_CONFIG_HOME into
-// it, so the run log, the Library and the autostart folder of whatever the decoders touch stay
-// there.
+// it, and XDG_RUNTIME_DIR too, so the run log, the Library, the autostart folder and the
+// private folder of whatever the decoders touch stay there.
 const std::filesystem::path& scratch();
 
 // Writes `bytes` to `file` inside the scratch folder (folders made as needed); aborts when it

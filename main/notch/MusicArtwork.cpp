@@ -61,13 +61,31 @@ MusicMonitor::Fetch MusicMonitor::Core::networkFetch() {
                                   .maxBytes = kMaxDownload,
                                   .publicHostsOnly = true};
         base::httpSend(std::move(request), [image, done](base::HttpResponse response) {
-            const auto type = response.headers.find("content-type");
-            const bool typed = !image || (type != response.headers.end() &&
-                                          lowerPrefix(type->second, 6) == "image/");
-            if (response.status != 200 || !typed) return done(std::nullopt);
-            done(std::move(response.body));
+            done(downloadedBody(std::move(response), image));
         });
     };
+}
+
+std::optional<std::string> MusicMonitor::downloadedBody(base::HttpResponse response, bool image) {
+    const auto type = response.headers.find("content-type");
+    const bool typed =
+        !image || (type != response.headers.end() && lowerPrefix(type->second, 6) == "image/");
+    if (response.status != 200 || !typed) return std::nullopt;
+    return std::move(response.body);
+}
+
+std::string MusicMonitor::catalogArtworkLink(std::string_view answer) {
+    std::string link;
+    if (auto value = base::readJson(answer); value && value->dict()) {
+        const base::Value* results = value->dict()->find("results");
+        const base::Array* list = results ? results->array() : nullptr;
+        const base::Dict* first = list && !list->empty() ? (*list)[0].dict() : nullptr;
+        if (first) link = textOf(*first, "artworkUrl100");
+    }
+    for (std::size_t at; (at = link.find("100x100")) != std::string::npos;) {
+        link.replace(at, 7, "400x400");
+    }
+    return isWebLink(link) ? link : std::string();
 }
 
 void MusicMonitor::Core::artworkStep(const base::Dict& object, const std::string& newKey) {
@@ -131,19 +149,8 @@ void MusicMonitor::Core::catalogArtwork(const std::string& artist, const std::st
         auto c = weak.lock();
         if (!c) return;
         c->onQueue([forKey, body = std::move(body)](Core& q) {
-            std::string link;
-            if (body) {
-                if (auto value = base::readJson(*body); value && value->dict()) {
-                    const base::Value* results = value->dict()->find("results");
-                    const base::Array* list = results ? results->array() : nullptr;
-                    const base::Dict* first = list && !list->empty() ? (*list)[0].dict() : nullptr;
-                    if (first) link = textOf(*first, "artworkUrl100");
-                }
-            }
-            for (std::size_t at; (at = link.find("100x100")) != std::string::npos;) {
-                link.replace(at, 7, "400x400");
-            }
-            if (!isWebLink(link)) {
+            const std::string link = body ? catalogArtworkLink(*body) : std::string();
+            if (link.empty()) {
                 Log::write("music: not found in Apple catalog");
                 return;
             }

@@ -18,6 +18,7 @@
 
 #include "main/model/MusicCommand.h"
 #include "main/model/MusicInfo.h"
+#include "platform/base/Http.h"
 
 namespace tessaline {
 
@@ -51,6 +52,13 @@ class MusicMonitor {
 
     // The catalog search service's address (scheme and host).
     void setCatalogBase(std::string base);
+    // How the network's answers are read (see Fetch): the body of a 200 answer, for a picture
+    // only with an "image/…" content type; none otherwise.
+    static std::optional<std::string> downloadedBody(base::HttpResponse response, bool image);
+    // The artwork link of the catalog search's answer: its first result's, at 400×400; empty
+    // when that is no http or https link with a host.
+    static std::string catalogArtworkLink(std::string_view answer);
+
     // Tracks whose palette is kept (at most kCacheSize).
     std::size_t cachedPalettes() const;
     static constexpr std::size_t kCacheSize = 40;

@@ -28,11 +28,11 @@ bool validUTF8(std::string_view text) {
     return true;
 }
 
-std::string trim(const std::string& text) {
+std::string trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    return std::string(text.substr(first, last - first + 1));
 }
 
 std::optional<double> number(const base::Dict& object, std::string_view key) {
@@ -72,8 +72,13 @@ std::optional<std::string> run(const std::string& script, const std::string& nam
     auto output = base::runAndCaptureWithin(options, timeout);
     (void)base::files::remove(*path);
     // A runner that cannot start or gives up is no answer; the command's own line says so.
-    if (!output || !validUTF8(*output)) return std::nullopt;
-    return trim(*output);
+    if (!output) return std::nullopt;
+    return answerText(*output);
+}
+
+std::optional<std::string> answerText(std::string_view output) {
+    if (!validUTF8(output)) return std::nullopt;
+    return trim(output);
 }
 
 std::optional<PeekContent::Music> readAnswer(const std::optional<std::string>& answer) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/model/MusicCommand.h"
@@ -28,7 +29,10 @@ std::optional<std::string> run(const std::string& script, const std::string& nam
 
 // The current track: none when the read gives no object, an error or an empty title.
 std::optional<PeekContent::Music> ask();
-// The reading of an answer, apart from the run (its artwork file is taken as ask does).
+// The runner's output as an answer: trimmed of white space; none when it is not UTF-8.
+std::optional<std::string> answerText(std::string_view output);
+// The reading of an answer (see `answerText`), apart from the run; its artwork file is taken
+// as ask does.
 std::optional<PeekContent::Music> readAnswer(const std::optional<std::string>& answer);
 
 // Sends the command on a queue of its own and calls `done` there with the runner's answer, or

@@ -104,7 +104,9 @@ int barItemVertices(int style, int layers, const BarUniforms& u) {
     if (!hasBarItems(style, layers)) return 0;
     const auto is = [style](RenderStyle::Case c) { return style == RenderStyle(c).index(); };
     const auto [bar, w, h, left] = sceneSize(layers, u);
-    const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
+    const auto cells = [w = w](float size) {  // a copy: clang 14 captures no structured binding
+        return static_cast<int>(std::floor(w / size)) + 1;
+    };
     // The plain city styles: three pieces of the aircraft and ten of the moon, then in turn a
     // quad for the star of each 14 pt cell, two to spare, and one for the mast of each
     // building slot, as many pairs as the more of them need.
@@ -168,7 +170,9 @@ int barVertices(int style, int layers, const BarUniforms& u) {
     const bool peaks = is(RenderStyle::eqPeaks);
     if (!(plainCity || comet || peaks)) return kBarVertices;
     const auto [bar, w, h, left] = sceneSize(layers, u);
-    const auto cells = [w](float size) { return static_cast<int>(std::floor(w / size)) + 1; };
+    const auto cells = [w = w](float size) {  // a copy: clang 14 captures no structured binding
+        return static_cast<int>(std::floor(w / size)) + 1;
+    };
     // The peaks: a piece for each 40 pt cell across the target, drawn instead of the strips
     // (see peaksPiece).
     if (peaks)

@@ -128,4 +128,10 @@ bool isHttpsURL(std::string_view text) {
     });
 }
 
+base::Status usableAnswer(const base::HttpResponse& response) {
+    if (response.status == 200) return {};
+    if (response.status != 0) return base::fail("HTTP " + std::to_string(response.status));
+    return base::fail(response.error.empty() ? "no answer" : response.error);
+}
+
 }  // namespace tessaline::UpdateChecks

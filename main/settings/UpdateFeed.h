@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Http.h"
 #include "platform/base/Result.h"
 #include "platform/base/Value.h"
 
@@ -61,6 +62,10 @@ base::Status checkArchive(std::string_view archive, const UpdateRelease& release
 
 // An absolute https address with a host and no spaces or control characters.
 bool isHttpsURL(std::string_view text);
+
+// Whether the update server's answer (the feed or an archive) can be read: a 200 answer; else
+// why not, the transport's error or "HTTP <status>".
+base::Status usableAnswer(const base::HttpResponse& response);
 
 }  // namespace UpdateChecks
 

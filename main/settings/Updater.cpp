@@ -160,10 +160,8 @@ void Updater::check(UpdateCheck kind) {
 }
 
 void Updater::onFeed(UpdateCheck kind, const base::Bytes& key, base::HttpResponse response) {
-    if (response.status != 200) {
-        const std::string why = response.status == 0 ? response.error
-                                                      : "HTTP " + std::to_string(response.status);
-        finish(kind, updateError(4, "The update feed could not be loaded: " + why));
+    if (auto usable = UpdateChecks::usableAnswer(response); !usable) {
+        finish(kind, updateError(4, "The update feed could not be loaded: " + usable.error()));
         return;
     }
     auto feed = UpdateChecks::readSignedFeed(response.body, key);

@@ -39,10 +39,8 @@ std::filesystem::path Updater::defaultVersionsFolder() {
 
 void Updater::onArchive(UpdateCheck kind, const base::Bytes& key, const UpdateRelease& release,
                         base::HttpResponse response) {
-    if (response.status != 200) {
-        const std::string why = response.status == 0 ? response.error
-                                                      : "HTTP " + std::to_string(response.status);
-        finish(kind, installError(6, "The update could not be downloaded: " + why));
+    if (auto usable = UpdateChecks::usableAnswer(response); !usable) {
+        finish(kind, installError(6, "The update could not be downloaded: " + usable.error()));
         return;
     }
     if (auto checked = UpdateChecks::checkArchive(response.body, release, key); !checked) {

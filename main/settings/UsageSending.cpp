@@ -57,6 +57,10 @@ base::Status checkAuthority(std::string_view authority, std::string_view& host) 
 
 }  // namespace
 
+bool daySettled(int status) {
+    return (status >= 200 && status <= 299) || status == 400 || status == 413 || status == 422;
+}
+
 base::Result<std::string> endpoint(std::string_view base, bool loopbackHttp) {
     return serviceURL(base, reportPath, loopbackHttp);
 }
@@ -196,9 +200,7 @@ void Statistics::finishSend(const std::string& key, std::size_t bytes, int statu
                             std::vector<std::string> rest) {
     Log::write("usage: send " + key + " (" + std::to_string(bytes) + " B) -> " +
                std::to_string(status));
-    const bool taken =
-        (status >= 200 && status <= 299) || status == 400 || status == 413 || status == 422;
-    if (!taken) {
+    if (!daySettled(status)) {
         sending_ = false;  // the day stays; the next chain comes six hours after this one began
         return;
     }

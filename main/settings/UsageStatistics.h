@@ -49,6 +49,9 @@ inline constexpr const char* reportPath = "/v1/t";
 // Sends one request; the completion gets the HTTP status (0 without an HTTP answer) on the
 // main queue.
 using Sender = std::function<void(base::HttpRequest, std::function<void(int status)>)>;
+// Whether the service's answer (its status) settles a sent day, which is then dropped: taken
+// (2xx) or refused for good (400, 413, 422). Any other answer keeps the day for a later try.
+bool daySettled(int status);
 
 // The report's address: the base address with the fixed path appended. Only
 // "https://host[:port]" is taken: no user information, path, query or fragment. Plain

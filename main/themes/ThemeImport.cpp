@@ -43,9 +43,10 @@ std::optional<std::string> percentDecoded(std::string_view text) {
     return out;
 }
 
-// The local file a URL names: "file:///path", "file://localhost/path" or a plain absolute
-// path. None for any other URL.
-std::optional<std::filesystem::path> filePath(std::string_view url) {
+}  // namespace
+
+std::optional<std::filesystem::path> openedFilePath(std::string_view url) {
+    if (url.find('\0') != std::string_view::npos) return std::nullopt;  // no file has one
     if (url.starts_with("/")) return std::filesystem::path(url);
     if (!url.starts_with(kFileScheme)) return std::nullopt;
     std::string_view rest = url.substr(kFileScheme.size());
@@ -55,8 +56,6 @@ std::optional<std::filesystem::path> filePath(std::string_view url) {
     if (!decoded || decoded->find('\0') != std::string::npos) return std::nullopt;
     return std::filesystem::path(*decoded);
 }
-
-}  // namespace
 
 void importInteractively(ImportCompletion completion) {
     if (auto text = desk::pasteboardString()) {
@@ -114,7 +113,7 @@ Preset saveImported(BarModel& model, Preset theme) {
 }
 
 std::optional<Preset> readOpened(std::string_view url) {
-    const auto path = filePath(url);
+    const auto path = openedFilePath(url);
     return path ? read(*path) : parse(url);
 }
 

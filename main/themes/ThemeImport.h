@@ -4,6 +4,7 @@
 // Main thread only.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -37,5 +38,9 @@ Preset saveImported(BarModel& model, Preset theme);
 // read as a theme file, any other text as a theme link. None when nothing importable was
 // found; the caller logs and saves (see `saveImported`).
 std::optional<Preset> readOpened(std::string_view url);
+// The local file an opened URL names: "file:///path" (percent escapes decoded),
+// "file://localhost/path" or a plain absolute path. None for any other URL, for a broken
+// escape and for a NUL, plain or escaped.
+std::optional<std::filesystem::path> openedFilePath(std::string_view url);
 
 }  // namespace tessaline::ThemeStore

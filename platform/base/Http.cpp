@@ -138,13 +138,7 @@ curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    auto* job = static_cast<Job*>(user);
-    const std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) {
-        job->response.headers.clear();  // a new response after a redirect or a 100
-    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        job->response.headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
-    }
+    readHeaderLine(std::string_view(data, size * count), static_cast<Job*>(user)->response);
     return size * count;
 }
 
@@ -364,6 +358,14 @@ HttpTask httpPostJson(std::string url, std::string json,
     request.headers.emplace_back("Content-Type", "application/json");
     request.timeout = timeout;
     return httpSend(std::move(request), std::move(completion));
+}
+
+void readHeaderLine(std::string_view line, HttpResponse& response) {
+    if (line.starts_with("HTTP/")) {
+        response.headers.clear();  // a new response after a redirect or a 100
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        response.headers[lower(trim(line.substr(0, colon)))] = trim(line.substr(colon + 1));
+    }
 }
 
 bool isPublicAddress(const std::string& numericAddress) {

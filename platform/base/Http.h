@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,11 @@ HttpTask httpGet(std::string url, std::function<void(HttpResponse)> completion,
 // POSTs `json` with "Content-Type: application/json".
 HttpTask httpPostJson(std::string url, std::string json,
                       std::function<void(HttpResponse)> completion, double timeout = 15);
+
+// Adds one header line of an answer, as it arrives with its line end, to `response`: "Name:
+// value" under the name in lower case, both trimmed; a status line ("HTTP/…") starts the
+// headers anew, so those of a redirect or a 100 answer are dropped. Other lines change nothing.
+void readHeaderLine(std::string_view line, HttpResponse& response);
 
 // Percent-encodes a query component (RFC 3986 unreserved characters stay).
 std::string urlEncode(const std::string& text);

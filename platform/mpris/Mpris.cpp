@@ -10,6 +10,9 @@
 namespace mpris {
 namespace {
 
+// Every sd_bus_error starts empty as `sd_bus_error error{};`, the same as SD_BUS_ERROR_NULL,
+// whose compound literal is not standard C++.
+
 constexpr const char* kPath = "/org/mpris/MediaPlayer2";
 constexpr const char* kRoot = "org.mpris.MediaPlayer2";
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
@@ -17,7 +20,7 @@ constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 std::string stringProperty(sd_bus* bus, const std::string& dest, const char* iface,
                            const char* name) {
     char* value = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     std::string out;
     if (sd_bus_get_property_string(bus, dest.c_str(), kPath, iface, name, &error, &value) >= 0 &&
         value) {
@@ -29,7 +32,7 @@ std::string stringProperty(sd_bus* bus, const std::string& dest, const char* ifa
 }
 
 std::optional<double> doubleProperty(sd_bus* bus, const std::string& dest, const char* name) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     double value = 0;
     const int r = sd_bus_get_property_trivial(bus, dest.c_str(), kPath, kPlayer, name, &error,
                                               'd', &value);
@@ -38,7 +41,7 @@ std::optional<double> doubleProperty(sd_bus* bus, const std::string& dest, const
 }
 
 std::optional<double> positionProperty(sd_bus* bus, const std::string& dest) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     std::int64_t micro = 0;
     const int r = sd_bus_get_property_trivial(bus, dest.c_str(), kPath, kPlayer, "Position",
                                               &error, 'x', &micro);
@@ -69,7 +72,7 @@ base::Result<std::unique_ptr<Session>> Session::openUser() {
 std::vector<std::string> Session::players() {
     std::vector<std::string> out;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     if (sd_bus_call_method(impl_->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                            "org.freedesktop.DBus", "ListNames", &error, &reply, "") >= 0) {
         char** names = nullptr;
@@ -96,7 +99,7 @@ base::Result<PlayerState> Session::read(const std::string& bus) {
     state.rate = doubleProperty(impl_->bus, bus, "Rate");
     state.position = positionProperty(impl_->bus, bus);
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     const int r = sd_bus_get_property(impl_->bus, bus.c_str(), kPath, kPlayer, "Metadata", &error,
                                       &reply, "a{sv}");
     if (r >= 0) readMetadata(reply, state);
@@ -106,7 +109,7 @@ base::Result<PlayerState> Session::read(const std::string& bus) {
 }
 
 base::Status Session::call(const std::string& bus, const std::string& method) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     const int r = sd_bus_call_method(impl_->bus, bus.c_str(), kPath, kPlayer, method.c_str(),
                                      &error, nullptr, "");
     base::Status status;
@@ -116,7 +119,7 @@ base::Status Session::call(const std::string& bus, const std::string& method) {
 }
 
 base::Status Session::raise(const std::string& bus) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};
     const int r = sd_bus_call_method(impl_->bus, bus.c_str(), kPath, kRoot, "Raise", &error,
                                      nullptr, "");
     base::Status status;

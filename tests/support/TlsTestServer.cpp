@@ -52,11 +52,18 @@ Cert makeCertificate(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issu
     return cert;
 }
 
+// A P-256 key. Not EVP_EC_gen, whose macro casts its text's const away (clang's -Wcast-qual
+// sees through it); the curve's name is passed as the writable text the call takes.
+EVP_PKEY* newCurveKey() {
+    char curve[] = "P-256";
+    return EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curve);
+}
+
 }  // namespace
 
 struct TestAuthority::Keys {
-    OwnedKey caKey{EVP_EC_gen("P-256")};
-    OwnedKey serverKey{EVP_EC_gen("P-256")};
+    OwnedKey caKey{newCurveKey()};
+    OwnedKey serverKey{newCurveKey()};
     Cert caCert;
     Cert serverCert;
 };

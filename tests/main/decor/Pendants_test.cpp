@@ -142,7 +142,7 @@ TEST_F(PendantsTest, ABoxNoWiderThanTheStartMarginHangsNothingAndMovesNothing) {
         const auto box = row(*p, W, k);
         EXPECT_TRUE(holders(*box).empty()) << W;
         EXPECT_TRUE(child(*box, "hardware")->sublayers().empty()) << W;
-        each(box, [&](const layers::LayerRef& l) { EXPECT_FALSE(l->hasAnimations()) << W; });
+        each(box, [&, W = W](const layers::LayerRef& l) { EXPECT_FALSE(l->hasAnimations()) << W; });
     }
 }
 

@@ -189,7 +189,7 @@ TEST_F(PetSoakTest, AnHourOfChurnOnTwoScreensNeverFreezesTheCatAndKeepsMemoryFla
         for (double t = 0; t < kHour; t += 5 + 55 * u(rng))
             changes.push_back({t, [&, i] { pets[i].env.zones = zonesFor(screens[i], rng); }});
     for (const auto& [t, playing] : music_)
-        changes.push_back({t, [&, playing] {
+        changes.push_back({t, [&, playing = playing] {
                                for (auto& pet : pets) pet.env.music = playing;
                            }});
     for (double t = 10; t < kHour; t += 20 + 100 * u(rng)) {

@@ -130,4 +130,22 @@ TEST(UpdateFeed, OnlyAbsoluteHttpsAddressesAreTaken) {
 
 }  // namespace
 
+TEST(UpdateFeed, OnlyA200AnswerIsRead) {
+    EXPECT_TRUE(usableAnswer({.status = 200}));
+    const struct {
+        base::HttpResponse answer;
+        const char* why;
+    } refused[] = {
+        {{.status = 404, .body = "not here"}, "HTTP 404"},
+        {{.status = 206}, "HTTP 206"},
+        {{.status = 0, .error = "Could not resolve host"}, "Could not resolve host"},
+        {{.status = 0}, "no answer"},  // a failure always says why
+    };
+    for (const auto& r : refused) {
+        const auto usable = usableAnswer(r.answer);
+        ASSERT_FALSE(usable) << r.why;
+        EXPECT_EQ(usable.error(), r.why);
+    }
+}
+
 }  // namespace tessaline

@@ -175,6 +175,30 @@ TEST_F(ThemeImportTest, AnOpenedURLThatIsNeitherLinkNorFileReadsAsNothing) {
     EXPECT_FALSE(ThemeStore::readOpened("file://relative/Sea.tessaline"));
 }
 
+TEST_F(ThemeImportTest, AnOpenedURLNamesALocalFileOnlyAsAnAbsolutePath) {
+    const struct {
+        std::string url;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"/home/me/Sea.tessaline", "/home/me/Sea.tessaline"},
+        {"file:///home/me/Sea%20and%20sky.tessaline", "/home/me/Sea and sky.tessaline"},
+        {"file://localhost/tmp/%D0%A2%D0%B5%D0%BC%D0%B0", "/tmp/Тема"},
+        {"file:///a%2Fb", "/a/b"},
+        {"file://server/share/Sea.tessaline", std::nullopt},  // another machine's file
+        {"file://relative/Sea.tessaline", std::nullopt},
+        {"file:///broken%2", std::nullopt},
+        {"file:///broken%zz", std::nullopt},
+        {"file:///nul%00.tessaline", std::nullopt},
+        {std::string("/nul\0.tessaline", 15), std::nullopt},
+        {"https://example.com/Sea.tessaline", std::nullopt},
+        {"Sea.tessaline", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto path = ThemeStore::openedFilePath(c.url);
+        EXPECT_EQ(path ? std::optional(path->string()) : std::nullopt, c.path) << c.url;
+    }
+}
+
 TEST_F(ThemeImportTest, AnImportNeverReplacesAStoredThemeOfTheSameIdentifier) {
     BarModel& m = makeModel();
     m.saveCustom(sea());

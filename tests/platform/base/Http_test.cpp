@@ -231,4 +231,20 @@ TEST(UrlEncode, KeepsUnreservedCharactersAndEncodesEverythingElse) {
     EXPECT_EQ(base::urlEncode(""), "");
 }
 
+// Header lines as libcurl hands them over, one call each with its line end.
+TEST(HttpHeaderLines, NamesAreLowerCaseAndBothSidesTrimmed) {
+    HttpResponse response;
+    for (const char* line : {"HTTP/1.1 301 Moved\r\n", "Location: https://a.example:8443/x\r\n",
+                             "HTTP/1.1 200 OK\r\n", "  Content-Type :\t image/png  \r\n",
+                             "X-Empty:\r\n", "no colon at all\r\n", "\r\n"}) {
+        base::readHeaderLine(line, response);
+    }
+    // The redirect's headers went with its status line; a colon in a value stays.
+    const std::map<std::string, std::string> expected{{"content-type", "image/png"},
+                                                      {"x-empty", ""}};
+    EXPECT_EQ(response.headers, expected);
+    base::readHeaderLine("Location: https://a.example:8443/x\n", response);
+    EXPECT_EQ(response.headers["location"], "https://a.example:8443/x");
+}
+
 }  // namespace
