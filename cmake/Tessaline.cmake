@@ -3,7 +3,9 @@
 #   tessaline_library(NAME base DEPS ... PKG ...)
 # builds the static library tl_<NAME> from the .cpp files of the calling folder (not below it)
 # and makes the repository root the include root, so code writes
-# #include "platform/base/RunLoop.h".
+# #include "platform/base/RunLoop.h". With TESSALINE_UNITY_LIBRARIES (the clang replay build
+# only, where compile time is all that counts) its files are compiled in batches too; the files
+# ALONE names are compiled on their own because their file-local names meet another file's.
 #
 #   tessaline_tests(NAME base LABEL platform.base DEPS ... [TIMEOUT seconds] [SHARDS n]
 #                   [ALONE file ...])
@@ -25,12 +27,21 @@
 # have CTest list every case on its own again.
 
 function(tessaline_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(tl_${ARG_NAME} STATIC ${sources})
     target_include_directories(tl_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(tl_${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    if(TESSALINE_UNITY_LIBRARIES)
+      set_target_properties(tl_${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      foreach(file IN LISTS ARG_ALONE)
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+          message(FATAL_ERROR "tessaline_library(${ARG_NAME}): ALONE names ${file}, not here")
+        endif()
+        set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endforeach()
+    endif()
   else()
     add_library(tl_${ARG_NAME} INTERFACE)
     target_include_directories(tl_${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})

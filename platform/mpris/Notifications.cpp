@@ -40,7 +40,7 @@ struct NotificationClient::Impl {
     base::Result<sd_bus_message*> call(const char* method, Fill fill) {
         sd_bus_message* m = nullptr;
         sd_bus_message* reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         int r = sd_bus_message_new_method_call(bus, &m, kNotificationsBus, kNotificationsPath,
                                                kInterface, method);
         if (r >= 0) r = fill(m);
