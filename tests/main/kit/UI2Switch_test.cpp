@@ -9,7 +9,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
-#include "tests/platform/desktop/DesktopFixture.h"
+#include "tests/main/kit/KitSoundFixture.h"
 
 namespace {
 
@@ -41,20 +41,11 @@ TEST(UI2SwitchLookTest, TheKnobKeepsThreePointsFromTheEndsAndWidensTowardsTheCen
     }
 }
 
-class UI2SwitchTest : public DesktopTest {
+class UI2SwitchTest : public KitSoundTest {
   protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        saved_ = base::Bundle::main().resourcePath;
-        base::Bundle::main().resourcePath = resources_.path();
-        UI2Sound::resetForTesting();
-        desktop_ = &load("macbook-notch.json");
-    }
     void TearDown() override {
         host_.reset();
-        UI2Sound::resetForTesting();
-        base::Bundle::main().resourcePath = saved_;
-        DesktopTest::TearDown();
+        KitSoundTest::TearDown();
     }
     // A switch bound to `on_` at the top-left of a 60 × 40 host.
     views::Host& host(views::View content, bool reduce = false) {
@@ -73,11 +64,6 @@ class UI2SwitchTest : public DesktopTest {
             ++writes_;
         });
     }
-    std::vector<std::string> sounds() const {
-        std::vector<std::string> names;
-        for (const auto& s : desktop_->soundLog()) names.push_back(s.name);
-        return names;
-    }
     void click(views::Host& h) {
         h.mouseDown({22, 13});
         h.mouseUp({22, 13});
@@ -93,10 +79,7 @@ class UI2SwitchTest : public DesktopTest {
 
     bool on_ = false;
     int writes_ = 0;
-    desktop::Desktop* desktop_ = nullptr;
     std::unique_ptr<views::Host> host_;
-    testing_support::TempDir resources_;
-    std::filesystem::path saved_;
 };
 
 TEST_F(UI2SwitchTest, AClickFlipsTheBindingOnceAndPlaysTheNewState) {
