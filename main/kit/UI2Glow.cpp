@@ -6,6 +6,7 @@
 
 #include "main/kit/UI2Colors.h"
 #include "main/kit/UI2GlowCache.h"
+#include "platform/gfx/BitmapContext.h"
 #include "platform/layers/Transaction.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
@@ -34,28 +35,26 @@ Spans spans(double centerStart, double centerLength, double pictureLength, doubl
             {0, head, std::max(length - tail, head), length}};
 }
 
-// Shows `picture` stretched in nine parts over `frame` through the parts under `holder`.
-void layNineParts(layers::Layer& holder, const UI2GlowCache::Glow& picture, const gfx::Rect& frame) {
-    while (holder.sublayers().size() < 9) {
-        auto part = std::make_shared<layers::Layer>();
-        part->setContentsGravity(layers::ContentsGravity::Resize);
-        holder.addSublayer(part);
-    }
-    holder.setFrame(frame);
-    const double pw = picture.image->width() / picture.scale;
-    const double ph = picture.image->height() / picture.scale;
-    const Spans xs = spans(picture.center.origin.x, picture.center.size.width, pw, frame.size.width);
-    // Layer space and the unit rectangle both count y upwards.
-    const Spans ys = spans(picture.center.origin.y, picture.center.size.height, ph, frame.size.height);
+// Draws `picture` stretched in nine parts over `bounds` (layer space, y up): the corners keep
+// their size, the edges stretch along one axis and the middle along both.
+void drawNineParts(gfx::BitmapContext& ctx, const UI2GlowCache::Glow& picture, const gfx::Rect& bounds) {
+    const gfx::Image& image = *picture.image;
+    const double pw = image.width() / picture.scale;
+    const double ph = image.height() / picture.scale;
+    const Spans xs = spans(picture.center.origin.x, picture.center.size.width, pw, bounds.size.width);
+    // Layer space and the unit rectangle both count y upwards; pixel rows count downwards.
+    const Spans ys = spans(picture.center.origin.y, picture.center.size.height, ph, bounds.size.height);
+    ctx.setInterpolation(gfx::Interpolation::High);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const auto& part = holder.sublayers()[static_cast<std::size_t>(row * 3 + col)];
-            part->setContents(picture.image);
-            part->setContentsScale(picture.scale);
-            part->setContentsRect({xs.unit[col], ys.unit[row], xs.unit[col + 1] - xs.unit[col],
-                                   ys.unit[row + 1] - ys.unit[row]});
-            part->setFrame({xs.at[col], ys.at[row], xs.at[col + 1] - xs.at[col],
-                            ys.at[row + 1] - ys.at[row]});
+            const gfx::Rect at{bounds.origin.x + xs.at[col], bounds.origin.y + ys.at[row],
+                               xs.at[col + 1] - xs.at[col], ys.at[row + 1] - ys.at[row]};
+            const int x0 = static_cast<int>(std::lround(xs.unit[col] * image.width()));
+            const int x1 = static_cast<int>(std::lround(xs.unit[col + 1] * image.width()));
+            const int y0 = static_cast<int>(std::lround((1 - ys.unit[row + 1]) * image.height()));
+            const int y1 = static_cast<int>(std::lround((1 - ys.unit[row]) * image.height()));
+            if (at.size.width <= 0 || at.size.height <= 0 || x1 <= x0 || y1 <= y0) continue;
+            if (gfx::ImageRef part = gfx::crop(image, {x0, y0, x1 - x0, y1 - y0})) ctx.drawImage(*part, at);
         }
     }
 }
@@ -76,9 +75,13 @@ void UI2Glow::V::apply() {
     if (!picture) return;
     layers::TransactionScope scope(true);
     glow->setContentsScale(picture->scale);
-    layNineParts(*glow, *picture,
-                 haloFrame({element.origin.x, element.origin.y, size.width, size.height}, radius, y,
-                           isFlipped()));
+    glow->setFrame(haloFrame({element.origin.x, element.origin.y, size.width, size.height}, radius, y,
+                             isFlipped()));
+    const UI2GlowCache::Glow shown = *picture;
+    glow->setDrawFunction([shown](gfx::BitmapContext& ctx, const layers::Layer& layer) {
+        drawNineParts(ctx, shown, layer.bounds());
+    });
+    glow->setNeedsDisplay();
 }
 
 gfx::Rect UI2Glow::haloFrame(const gfx::Rect& element, double radius, double y, bool flipped) {

@@ -32,7 +32,7 @@ struct UI2Glow {
     class V : public views::LayerView {
       public:
         V();
-        layers::LayerRef glow;  // holds the nine stretched parts of the picture
+        layers::LayerRef glow;  // draws the picture stretched in nine parts
         RGB color{0, 0, 0};
         double radius = 10;
         double corner = 14;

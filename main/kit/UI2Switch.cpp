@@ -45,7 +45,7 @@ struct UI2SwitchBody {
         views::View button =
             views::buttonStyle(views::Button(views::View{}, action), look).accessibilityHidden();
         // The label is not drawn; it stays in the tree so the toggle is read with it.
-        views::View label = configuration.label.frame(0, 0).opacity(0).allowsHitTesting(false);
+        views::View label = configuration.label.frame(0, 0).clipped().allowsHitTesting(false);
         return button.background(label);
     }
 };
