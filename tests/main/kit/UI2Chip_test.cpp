@@ -1,0 +1,99 @@
+// The kit's chip: what a click runs and plays, what a disabled chip ignores, how VoiceOver reads
+// it, and the dot that stands in for a missing symbol.
+#include <gtest/gtest.h>
+
+#include "main/infra/Localization.h"
+#include "main/kit/UI2Chip.h"
+#include "main/kit/UI2Section.h"
+#include "platform/views/Host.h"
+#include "tests/main/kit/KitSoundFixture.h"
+
+namespace {
+
+using namespace tessaline;
+
+class UI2ChipTest : public KitSoundTest {
+  protected:
+    void TearDown() override {
+        host_.reset();
+        KitSoundTest::TearDown();
+    }
+    UI2Chip chip(bool on) {
+        return UI2Chip{.title = "Реакции", .on = on, .action = [this] { ++runs_; }};
+    }
+    // The chip, 200 × 40, at the top-left of the host.
+    views::Host& host(views::View content) {
+        host_ = std::make_unique<views::Host>(
+            content.frame(200, 40, views::Alignment::topLeading()),
+            views::HostOptions{.environment = views::Environment{}.with(
+                                   views::env::colorScheme, views::ColorScheme::Dark)});
+        host_->setSize({200, 40});
+        host_->update();
+        return *host_;
+    }
+    void click(views::Host& h) {
+        h.mouseDown({100, 20});
+        h.mouseUp({100, 20});
+        h.update();
+        advance(0.05);  // past the sounds' guard
+    }
+
+    int runs_ = 0;
+    std::unique_ptr<views::Host> host_;
+};
+
+TEST_F(UI2ChipTest, AClickRunsTheActionOnceAndPlaysTheStateItTurnsTo) {
+    click(host(views::View(chip(false))));
+    EXPECT_EQ(runs_, 1);
+    click(host(views::View(chip(true))));
+    EXPECT_EQ(runs_, 2);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"ui_on", "ui_off"}))
+        << "an off chip turns on, an on chip turns off";
+}
+
+TEST_F(UI2ChipTest, ADisabledChipNeitherRunsNorPlaysAndIsDimmed) {
+    views::Host& h = host(views::View(chip(true)).disabled());
+    click(h);
+    EXPECT_EQ(runs_, 0);
+    EXPECT_TRUE(sounds().empty());
+    // The on chip's accent fill, opaque when enabled, shows at 45 %.
+    const auto picture = h.render(2);
+    EXPECT_NEAR(picture->color(2 * 150, 2 * 20).a, 0.45, 0.08);
+}
+
+TEST_F(UI2ChipTest, VoiceOverReadsTheTitleAndTheTranslatedState) {
+    for (const bool on : {true, false}) {
+        views::Host& h = host(views::View(chip(on)));
+        const views::AxElement tree = h.accessibility();
+        const views::AxElement* element = tree.find("Реакции");
+        ASSERT_NE(element, nullptr) << tree.dump();
+        EXPECT_EQ(element->value, tr(on ? "включено" : "выключено")) << tree.dump();
+        EXPECT_TRUE(element->role == views::AxRole::Button || element->has(views::kAxButton))
+            << tree.dump();
+    }
+}
+
+TEST_F(UI2ChipTest, WithoutASymbolAnOnChipShowsAWhiteDotAndAnOffChipAFaintOne) {
+    // The dot's centre: padding 11, then a 8-point circle, at mid-height.
+    const auto onPicture = host(views::View(chip(true))).render(2);
+    const gfx::Color onDot = onPicture->color(2 * 15, 2 * 20);
+    EXPECT_GT(onDot.r, 0.9);
+    EXPECT_GT(onDot.g, 0.9);
+    EXPECT_GT(onDot.b, 0.9);
+    const auto offPicture = host(views::View(chip(false))).render(2);
+    const gfx::Color offDot = offPicture->color(2 * 15, 2 * 20);
+    const gfx::Color offFill = offPicture->color(2 * 100, 2 * 5);
+    EXPECT_GT(offDot.a, offFill.a + 0.2) << "the dot stands out from the fill";
+    EXPECT_LT(offDot.a, 0.9) << "but is faint";
+}
+
+TEST_F(UI2ChipTest, InTheWindowAnOnChipKeepsTheTextColourOnAFaintTint) {
+    const auto panel = host(views::View(chip(true))).render(2);
+    const auto window = host(ui2InWindow(views::View(chip(true)))).render(2);
+    // Away from the glyphs, at the chip's right part: the panel's gradient is opaque, the
+    // window's tint faint.
+    EXPECT_GT(panel->color(2 * 180, 2 * 20).a, 0.95);
+    EXPECT_LT(window->color(2 * 180, 2 * 20).a, 0.5);
+}
+
+}  // namespace
