@@ -1,5 +1,5 @@
 // The kit's chip: what a click runs and plays, what a disabled chip ignores, how VoiceOver reads
-// it, and the dot that stands in for a missing symbol.
+// it, the dot that stands in for a missing symbol, and that hovering shows nothing.
 #include <gtest/gtest.h>
 
 #include "main/infra/Localization.h"
@@ -85,6 +85,24 @@ TEST_F(UI2ChipTest, WithoutASymbolAnOnChipShowsAWhiteDotAndAnOffChipAFaintOne) {
     const gfx::Color offFill = offPicture->color(2 * 100, 2 * 5);
     EXPECT_GT(offDot.a, offFill.a + 0.2) << "the dot stands out from the fill";
     EXPECT_LT(offDot.a, 0.9) << "but is faint";
+}
+
+TEST_F(UI2ChipTest, ThePointerOverAChipChangesNothingItDraws) {
+    for (const bool on : {false, true}) {
+        views::Host& h = host(views::View(chip(on)));
+        const auto rest = h.render(2);
+        h.mouseMoved({100, 20});
+        h.update();
+        advance(0.5);
+        h.update();
+        const auto hovered = h.render(2);
+        ASSERT_EQ(rest->width(), hovered->width());
+        int changed = 0;
+        for (int y = 0; y < rest->height(); y += 2) {
+            for (int x = 0; x < rest->width(); x += 2) changed += !(rest->color(x, y) == hovered->color(x, y));
+        }
+        EXPECT_EQ(changed, 0) << "no hover fill and no lift, on " << on;
+    }
 }
 
 TEST_F(UI2ChipTest, InTheWindowAnOnChipKeepsTheTextColourOnAFaintTint) {
