@@ -85,7 +85,9 @@ views::View UI2Chip::body(views::Ctx<UI2Chip>& ctx) const {
                                               .size = 12.5,
                                               .weight = text::Weight::Semibold,
                                               .lines = 2,
-                                              .minScale = 0.75}),
+                                              .minScale = 0.75})
+                           // Sized before the spacer: the title may take the whole row.
+                           .layoutPriority(1),
                        views::Spacer(0)},
                       views::VAlign::Center, 8)
             .foregroundStyle(on && !inWindow ? gfx::Color::white() : colors.tx())

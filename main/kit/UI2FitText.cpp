@@ -128,8 +128,13 @@ double UI2FitText::longestWordWidth(std::string_view text, double size, text::We
     return widest;
 }
 
-std::vector<UI2FitText::Variant> UI2FitText::variants() const {
-    const std::vector<Split> candidates = lines >= 2 ? splits(text) : std::vector<Split>{};
+std::vector<UI2FitText::Split> UI2FitText::candidates() const {
+    return lines >= 2 ? splits(text) : std::vector<Split>{};
+}
+
+std::vector<UI2FitText::Variant> UI2FitText::variants() const { return variants(candidates()); }
+
+std::vector<UI2FitText::Variant> UI2FitText::variants(const std::vector<Split>& candidates) const {
     const std::optional<Split> best = balanced(candidates);
     std::vector<Variant> out{{{text}, size}};
     for (const Split& s : candidates) out.push_back({{s.first, s.second}, size});
@@ -152,32 +157,31 @@ views::View UI2FitText::rows(const Variant& variant) const {
     return views::VStack(std::move(texts), fitRowAlignment(align), 0);
 }
 
-views::View UI2FitText::fallback() const {
+views::View UI2FitText::fallback(const std::optional<Split>& best) const {
     const views::FontSpec font = views::FontSpec::system(size, weight);
-    if (lines >= 2) {
-        if (const std::optional<Split> best = balanced(splits(text))) {
-            std::vector<views::View> texts;
-            for (const std::string& row : {best->first, best->second}) {
-                texts.push_back(views::Text(row).font(font).lineLimit(1).minimumScaleFactor(minScale));
-            }
-            return views::VStack(std::move(texts), fitRowAlignment(align), 0);
+    if (best) {
+        std::vector<views::View> texts;
+        for (const std::string& row : {best->first, best->second}) {
+            texts.push_back(views::Text(row).font(font).lineLimit(1).minimumScaleFactor(minScale));
         }
-        if (isCJK(text)) {
-            return views::Text(text)
-                .font(views::FontSpec::system(size * 0.9, weight))
-                .lineLimit(lines)
-                .minimumScaleFactor(1)
-                .multilineTextAlignment(align)
-                .fixedSize(false, true);
-        }
+        return views::VStack(std::move(texts), fitRowAlignment(align), 0);
+    }
+    if (lines >= 2 && isCJK(text)) {
+        return views::Text(text)
+            .font(views::FontSpec::system(size * 0.9, weight))
+            .lineLimit(lines)
+            .minimumScaleFactor(1)
+            .multilineTextAlignment(align)
+            .fixedSize(false, true);
     }
     return views::Text(text).font(font).lineLimit(1).minimumScaleFactor(minScale);
 }
 
 views::View UI2FitText::body(views::Ctx<UI2FitText>&) const {
+    const std::vector<Split> breaks = candidates();
     std::vector<views::View> choices;
-    for (const Variant& v : variants()) choices.push_back(rows(v));
-    choices.push_back(fallback());
+    for (const Variant& v : variants(breaks)) choices.push_back(rows(v));
+    choices.push_back(fallback(balanced(breaks)));
     return views::ViewThatFits(std::move(choices), views::Axis::Horizontal)
         .accessibilityElement(views::AxChildren::Ignore)
         .accessibilityLabel(text);

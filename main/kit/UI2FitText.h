@@ -58,8 +58,13 @@ struct UI2FitText {
     views::View body(views::Ctx<UI2FitText>& ctx) const;
 
   private:
+    // The splits this title may take: none below two lines.
+    std::vector<Split> candidates() const;
+    std::vector<Variant> variants(const std::vector<Split>& candidates) const;
     views::View rows(const Variant& variant) const;
-    views::View fallback() const;
+    // What shows when no variant fits: the balanced rows shrunk, a CJK title wrapped, or the
+    // title shrunk and cut.
+    views::View fallback(const std::optional<Split>& best) const;
 };
 
 // The widths a chip tells its `UI2ShareRow`: of its longest word and of its whole text.
