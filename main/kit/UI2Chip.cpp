@@ -42,21 +42,9 @@ views::View chipBackground(bool on, bool inWindow, bool hover, const UI2Accent& 
 
 }  // namespace
 
-views::View UI2FitText::body(views::Ctx<UI2FitText>&) const {
-    return views::Text(text)
-        .font(views::FontSpec::system(size, weight))
-        .lineLimit(lines)
-        .minimumScaleFactor(minScale)
-        .multilineTextAlignment(align)
-        .fixedSize(false, true);
-}
-
 std::optional<std::string> UI2Chip::picture(const std::string& symbol, bool soft3D, bool dark) {
     if (!soft3D) return std::nullopt;
-    const auto& table = UI2Icons3D::chip();
-    const auto found = table.find(symbol);
-    if (found == table.end() || !UI2Icons3D::image(found->second, dark)) return std::nullopt;
-    return found->second;
+    return UI2Icons3D::pictureIn(UI2Icons3D::chip(), symbol, dark);
 }
 
 views::View UI2Chip::mark(bool dark, const gfx::Color& offDot) const {
@@ -97,7 +85,9 @@ views::View UI2Chip::body(views::Ctx<UI2Chip>& ctx) const {
                                               .size = 12.5,
                                               .weight = text::Weight::Semibold,
                                               .lines = 2,
-                                              .minScale = 0.75}),
+                                              .minScale = 0.75})
+                           // Sized before the spacer: the title may take the whole row.
+                           .layoutPriority(1),
                        views::Spacer(0)},
                       views::VAlign::Center, 8)
             .foregroundStyle(on && !inWindow ? gfx::Color::white() : colors.tx())

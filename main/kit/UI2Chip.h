@@ -3,32 +3,20 @@
 // choices. A click plays "on" or "off" and runs the caller's action (the caller owns the state
 // and flips it); the chip is drawn on in the control panel (accent gradient and glow), on in
 // the application window (a faint accent tint with an accent border) or off (the control fill).
-// `UI2FitText` is the kit's fitted text. Views of the kit; main thread only.
+// The title is the kit's fitted text (UI2FitText). Views of the kit; main thread only.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "platform/text/Font.h"
+#include "main/kit/UI2FitText.h"
 #include "platform/gfx/Color.h"
 #include "platform/views/Component.h"
 #include "platform/views/Environment.h"
 #include "platform/views/View.h"
 
 namespace tessaline {
-
-// A text of at most `lines` lines that shrinks to `minScale` of its size before it is cut.
-struct UI2FitText {
-    std::string text;
-    double size = 13;
-    text::Weight weight = text::Weight::Regular;
-    int lines = 1;
-    double minScale = 0.75;
-    views::TextAlignment align = views::TextAlignment::Leading;
-
-    views::View body(views::Ctx<UI2FitText>& ctx) const;
-};
 
 struct UI2Chip {
     struct State {

@@ -90,6 +90,13 @@ std::optional<std::string> squareName(const std::string& symbol) {
     return it->second == "mood" ? moodName() : it->second;
 }
 
+std::optional<std::string> pictureIn(const std::map<std::string, std::string>& table,
+                                     const std::string& symbol, bool dark) {
+    const auto found = table.find(symbol);
+    if (found == table.end() || !image(found->second, dark)) return std::nullopt;
+    return found->second;
+}
+
 std::shared_ptr<const UI2Icon3DImage> image(const std::string& name, bool dark) {
     const std::string stem = name + (dark ? "-dark" : "-light");
     Store& s = store();

@@ -56,6 +56,10 @@ const std::map<std::string, std::string>& showChip();
 // symbol has no picture.
 std::optional<std::string> squareName(const std::string& symbol);
 
+// The picture a table gives `symbol`, when the variant for the scheme exists; none otherwise.
+std::optional<std::string> pictureIn(const std::map<std::string, std::string>& table,
+                                     const std::string& symbol, bool dark);
+
 // The picture `name` in its dark or light variant ("<name>-dark.png" and "<name>-dark@2x.png"
 // under Icons/); none when neither file reads. Each variant is looked for once per process.
 std::shared_ptr<const UI2Icon3DImage> image(const std::string& name, bool dark);

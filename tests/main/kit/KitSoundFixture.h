@@ -1,11 +1,13 @@
-// A fixture for kit views that click: a simulated desktop that records the sounds played, an
-// empty bundle (the clicks are the synthesised ones) and the sound player forgotten around
-// each test.
+// Fixtures for kit views. KitSoundTest, for views that click: a simulated desktop that records
+// the sounds played, an empty bundle (the clicks are the synthesised ones) and the sound player
+// forgotten around each test. KitIconsTest adds the build's drawn 3D icons and the source's
+// symbols to that bundle, for views that show them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "main/kit/UI2Icons3D.h"
 #include "main/kit/UI2Sound.h"
 #include "platform/base/Bundle.h"
 #include "tests/platform/desktop/DesktopFixture.h"
@@ -36,4 +38,24 @@ class KitSoundTest : public DesktopTest {
   private:
     testing_support::TempDir emptyBundle_;
     std::filesystem::path savedResources_;
+};
+
+class KitIconsTest : public KitSoundTest {
+  protected:
+    void SetUp() override {
+        KitSoundTest::SetUp();
+        std::filesystem::create_directory_symlink(testing_support::buildDir() / "Resources" / "Icons",
+                                                  bundle_.path() / "Icons");
+        std::filesystem::create_directory_symlink(testing_support::sourceDir() / "Resources" / "Symbols",
+                                                  bundle_.path() / "Symbols");
+        base::Bundle::main().resourcePath = bundle_.path();
+        tessaline::UI2Icons3D::resetForTesting();
+    }
+    void TearDown() override {
+        tessaline::UI2Icons3D::resetForTesting();
+        KitSoundTest::TearDown();
+    }
+
+  private:
+    testing_support::TempDir bundle_;
 };

@@ -1,5 +1,5 @@
 // The kit's chip: what a click runs and plays, what a disabled chip ignores, how VoiceOver reads
-// it, and the dot that stands in for a missing symbol.
+// it, the dot that stands in for a missing symbol, and that hovering shows nothing.
 #include <gtest/gtest.h>
 
 #include "main/infra/Localization.h"
@@ -85,6 +85,42 @@ TEST_F(UI2ChipTest, WithoutASymbolAnOnChipShowsAWhiteDotAndAnOffChipAFaintOne) {
     const gfx::Color offFill = offPicture->color(2 * 100, 2 * 5);
     EXPECT_GT(offDot.a, offFill.a + 0.2) << "the dot stands out from the fill";
     EXPECT_LT(offDot.a, 0.9) << "but is faint";
+}
+
+TEST_F(UI2ChipTest, ALongTitleTakesTheWholeRowBeforeItShrinks) {
+    // In the fixed engine 22 characters at 12.5 are 165 points: more than the 154 the chip has
+    // beside its dot, so the title breaks into "Реакции на" over "уведомления", 82.5 points
+    // wide at full size from x 27. Offered only part of the row it would shrink to 0.9.
+    host_ = std::make_unique<views::Host>(
+        views::View(UI2Chip{.title = "Реакции на уведомления", .on = false}).frame(200, 40),
+        views::HostOptions{.environment = views::Environment{}.with(views::env::colorScheme,
+                                                                    views::ColorScheme::Dark),
+                           .textEngine = views::TextEngine::fixed()});
+    host_->setSize({200, 40});
+    host_->update();
+    const auto picture = host_->render(2);
+    // The last letter's box of the second row: 102.6…108.9 across, 21.25…30 down.
+    const gfx::Color last = picture->color(2 * 105, 2 * 26);
+    EXPECT_GT(last.r, 0.8) << "the second row reaches x 109 at full size";
+    EXPECT_GT(last.a, 0.8);
+}
+
+TEST_F(UI2ChipTest, ThePointerOverAChipChangesNothingItDraws) {
+    for (const bool on : {false, true}) {
+        views::Host& h = host(views::View(chip(on)));
+        const auto rest = h.render(2);
+        h.mouseMoved({100, 20});
+        h.update();
+        advance(0.5);
+        h.update();
+        const auto hovered = h.render(2);
+        ASSERT_EQ(rest->width(), hovered->width());
+        int changed = 0;
+        for (int y = 0; y < rest->height(); y += 2) {
+            for (int x = 0; x < rest->width(); x += 2) changed += !(rest->color(x, y) == hovered->color(x, y));
+        }
+        EXPECT_EQ(changed, 0) << "no hover fill and no lift, on " << on;
+    }
 }
 
 TEST_F(UI2ChipTest, InTheWindowAnOnChipKeepsTheTextColourOnAFaintTint) {

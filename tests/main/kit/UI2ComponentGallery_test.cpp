@@ -84,22 +84,11 @@ struct ComponentSheet {
     }
 };
 
-class UI2ComponentGalleryTest : public KitSoundTest {
+class UI2ComponentGalleryTest : public KitIconsTest {
   protected:
-    void SetUp() override {
-        KitSoundTest::SetUp();
-        // The build's drawn 3D icons and the source's symbols, side by side.
-        std::filesystem::create_directory_symlink(testing_support::buildDir() / "Resources" / "Icons",
-                                                  bundle_.path() / "Icons");
-        std::filesystem::create_directory_symlink(testing_support::sourceDir() / "Resources" / "Symbols",
-                                                  bundle_.path() / "Symbols");
-        base::Bundle::main().resourcePath = bundle_.path();
-        UI2Icons3D::resetForTesting();
-    }
     void TearDown() override {
         hosts_.clear();
-        UI2Icons3D::resetForTesting();
-        KitSoundTest::TearDown();
+        KitIconsTest::TearDown();
     }
     Host& panel(bool dark, bool disabled) {
         auto host = std::make_unique<Host>(
@@ -114,7 +103,6 @@ class UI2ComponentGalleryTest : public KitSoundTest {
         return *hosts_.back();
     }
     std::vector<std::unique_ptr<Host>> hosts_;
-    testing_support::TempDir bundle_;
 };
 
 TEST_F(UI2ComponentGalleryTest, EveryComponentInBothLooksEnabledAndDisabled) {

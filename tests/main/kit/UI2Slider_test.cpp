@@ -52,6 +52,11 @@ TEST(UI2SliderPointerTest, ThePointerMapsOntoTheRangeAndNeverLeavesIt) {
         {"equal bounds write the bound, at the left", 0, 220, {5, 5}, 5},
         {"equal bounds write the bound, at the right", 220, 220, {5, 5}, 5},
         {"a range narrower than the least span stays inside it", 220, 220, {1, 1.00001}, 1.00001},
+        {"left of the track is the bottom", -40, 220, {0, 100}, 0},
+        {"right of the track is the top", 400, 220, {0, 100}, 100},
+        {"a slider as wide as its knob maps the offset directly", 10.25, 20, {0, 1}, 0.25},
+        {"equal bounds write the bound, in the middle", 110, 220, {5, 5}, 5},
+        {"reversed bounds write the lower one", 110, 220, {5, 3}, 5},
     };
     for (const PointerCase& c : cases) {
         EXPECT_DOUBLE_EQ(UI2Slider::valueAt(c.x, c.width, c.range), c.value) << c.what;
@@ -102,6 +107,26 @@ TEST_F(UI2SliderHostTest, AClickOnASliderWithEqualBoundsWritesTheBound) {
     h.mouseUp({200, 14});
     h.update();
     EXPECT_EQ(value_, 5);
+}
+
+TEST_F(UI2SliderHostTest, ADragAcrossASliderWithEqualBoundsWritesOnlyTheBound) {
+    views::Host& h = host({5, 5});
+    std::vector<double> written;
+    h.setRoot(views::View(UI2Slider{.value = views::Binding<double>([this] { return value_; },
+                                                                    [&written, this](double v) {
+                                                                        value_ = v;
+                                                                        written.push_back(v);
+                                                                    }),
+                                    .range = {5, 5},
+                                    .label = "Громкость"})
+                  .frame(220, 28, views::Alignment::topLeading()));
+    h.update();
+    h.mouseDown({1, 14});
+    for (const double x : {0.0, 60.0, 110.0, 219.0, 500.0}) h.mouseDragged({x, 14});
+    h.mouseUp({500, 14});
+    h.update();
+    ASSERT_FALSE(written.empty());
+    for (const double v : written) EXPECT_EQ(v, 5) << "never 5 + 0.0001 × fraction";
 }
 
 TEST_F(UI2SliderHostTest, VoiceOverHearsThePercentageOrTheCallersTextAndCanAdjust) {

@@ -167,6 +167,23 @@ TEST_F(UI2SwitchTest, ARowIsReadAsAStandardSwitchWithItsTranslatedTitle) {
     EXPECT_EQ(buttons, 0) << "the drawn button is not read: " << tree.dump();
 }
 
+TEST_F(UI2SwitchTest, TheSwitchIsReadWithItsLabelAndFollowsTheStateItFlips) {
+    on_ = true;
+    auto read = [this](views::Host& h) {
+        const views::AxElement tree = h.accessibility();
+        const views::AxElement* element = tree.find("Звуки");
+        EXPECT_NE(element, nullptr) << tree.dump();
+        if (element == nullptr) return std::string();
+        EXPECT_EQ(element->role, views::AxRole::Switch) << tree.dump();
+        return element->value;
+    };
+    views::Host& h = host(ui2Switch(views::Text("Звуки"), binding()));
+    EXPECT_EQ(read(h), "on");
+    click(h);
+    ASSERT_FALSE(on_);
+    EXPECT_EQ(read(h), "off") << "the toggle reads the binding the drawn switch flipped";
+}
+
 TEST_F(UI2SwitchTest, ALongTitleWrapsAndTheSwitchKeepsTheRightEnd) {
     const std::string longTitle =
         "Очень длинный заголовок строки, который не помещается в одну строку панели";
