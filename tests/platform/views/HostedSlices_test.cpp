@@ -26,13 +26,14 @@ const std::array<gfx::Color, 9> kSliceColours = {  // the picture's cells, top r
 const gfx::Color kAfterColour = gfx::Color::rgba(0, 1, 0);
 
 gfx::ImageRef slicedPicture() {
-    auto g = gfx::BitmapContext::makePixels(3 * kSliceCell, 3 * kSliceCell, 1,
-                                            gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+    auto g =
+        gfx::BitmapContext::makePixels(3 * kSliceCell, 3 * kSliceCell, 1,
+                                       gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     if (!g) return nullptr;
     for (std::size_t i = 0; i < kSliceColours.size(); ++i) {
         g->setFillColor(kSliceColours[i]);
-        g->fillRect({static_cast<double>(i % 3 * kSliceCell), static_cast<double>(i / 3 * kSliceCell),
-                     kSliceCell, kSliceCell});
+        g->fillRect({static_cast<double>(i % 3 * kSliceCell),
+                     static_cast<double>(i / 3 * kSliceCell), kSliceCell, kSliceCell});
     }
     return g->makeImage();
 }
@@ -77,7 +78,8 @@ class SlicedPictureView : public LayerView {
             part->setContentsGravity(layers::ContentsGravity::Resize);
             layer()->addSublayer(part);
         }
-        const SliceSpans xs = sliceSpans(bounds().size.width), ys = sliceSpans(bounds().size.height);
+        const SliceSpans xs = sliceSpans(bounds().size.width),
+                         ys = sliceSpans(bounds().size.height);
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
                 const auto& part = layer()->sublayers()[static_cast<std::size_t>(row * 3 + col)];
@@ -91,7 +93,9 @@ class SlicedPictureView : public LayerView {
 
 struct SlicedPicture {
     using HostedView = SlicedPictureView;
-    std::shared_ptr<SlicedPictureView> make() const { return std::make_shared<SlicedPictureView>(); }
+    std::shared_ptr<SlicedPictureView> make() const {
+        return std::make_shared<SlicedPictureView>();
+    }
     void update(SlicedPictureView&) const {}
 };
 
@@ -119,9 +123,9 @@ struct SlicedSteps {
     View body(Ctx<SlicedSteps>& ctx) const {
         auto h = ctx.handle();
         const gfx::Size size = sizes[ctx.state().step % sizes.size()];
-        return VStack({slicedRow(text, size),
-                       Button("next", [h] { h.update([](State& s) { ++s.step; }); })},
-                      HAlign::Leading, 0);
+        return VStack(
+            {slicedRow(text, size), Button("next", [h] { h.update([](State& s) { ++s.step; }); })},
+            HAlign::Leading, 0);
     }
 };
 
@@ -138,7 +142,8 @@ class HostedSlicesTest : public ViewTest {
         if (!image) return "no picture";
         std::string out;
         const Rect after = frame("after");
-        if (!showsColour(pixel(image, after.midX(), after.midY()), kAfterColour)) out += " the view after;";
+        if (!showsColour(pixel(image, after.midX(), after.midY()), kAfterColour))
+            out += " the view after;";
         const Rect sliced = frame("sliced");
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
@@ -157,13 +162,13 @@ class HostedSlicesTest : public ViewTest {
     gfx::ImageRef hostPicture() { return host().contentLayer()->displayedContents(2); }
 };
 
-// Widths 6 and 3.3 leave the middle a rounding error wide (the ends shrunk to fit fill all of
-// it, give or take the last bit); the texts put the parts on whole and on fractional points.
+// Lengths 6, 3.3 and 0.7 leave the middle a rounding error wide (the ends, shrunk to fit, fill
+// all of it but the last bit); the texts put the parts on whole and on fractional points.
 const std::array<gfx::Size, 7> kSlicedSizes = {
     {{40, 20}, {15, 15}, {6, 20}, {20, 6}, {3.3, 3.3}, {0.7, 12}, {40, 3.3}}};
 const std::array<const char*, 4> kSlicedTexts = {"", "a", "ab", "Hello"};
 
-TEST_F(HostedSlicesTest, TheTableHoldsMiddlesARoundingErrorWide) {
+TEST(HostedSlicesTable, HoldsMiddlesARoundingErrorWide) {
     int slivers = 0;
     for (gfx::Size size : kSlicedSizes) {
         for (double length : {size.width, size.height}) {
@@ -172,7 +177,7 @@ TEST_F(HostedSlicesTest, TheTableHoldsMiddlesARoundingErrorWide) {
             if (middle > 0 && middle < 1e-9) ++slivers;
         }
     }
-    EXPECT_GE(slivers, 3) << "the sizes below must reach the case they are about";
+    EXPECT_GE(slivers, 3) << "the table's sizes must reach the case they are about";
 }
 
 TEST_F(HostedSlicesTest, TheNinePartsAndTheViewAfterThemAreDrawnAtEverySize) {
@@ -180,7 +185,8 @@ TEST_F(HostedSlicesTest, TheNinePartsAndTheViewAfterThemAreDrawnAtEverySize) {
         for (gfx::Size size : kSlicedSizes) {
             mount(View(SlicedRow{text, size}), Size{200, 40});
             const std::string where = std::string("after \"") + text + "\", " +
-                                      std::to_string(size.width) + " × " + std::to_string(size.height);
+                                      std::to_string(size.width) + " × " +
+                                      std::to_string(size.height);
             EXPECT_EQ(missing(render()), "") << where << ": a picture of the host";
             EXPECT_EQ(missing(hostPicture()), "") << where << ": the host's own picture";
         }
