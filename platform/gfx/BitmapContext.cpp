@@ -595,10 +595,11 @@ void paintSurface(cairo_t* c, double alpha, cairo_surface_t* source, const Image
 }
 
 // Cairo takes no picture longer than 32767 pixels along a side: drawing one puts the context
-// into its error state, as drawing one shrunk too far does (see kMaxShrink). A nine-part
-// picture whose middle is left a rounding error wide would blank everything drawn after it.
+// into its error state, as drawing one shrunk too far does (see kMaxShrink).
 constexpr int kMaxCairoSide = 32767;
-// Less than this many device pixels across, a picture covers too little of any pixel to show.
+// Less than this many device pixels across, a picture covers too little of any pixel to show:
+// it is left out (a nine-part picture's middle left a rounding error wide would otherwise be
+// shrunk past the sampler and blank everything drawn after it).
 constexpr double kLeastSpan = 1.0 / 1024;
 
 // The device pixels a picture placed over `r` (user space) spans along its own two axes.
