@@ -594,11 +594,53 @@ void paintSurface(cairo_t* c, double alpha, cairo_surface_t* source, const Image
     cairo_set_source_rgba(c, 0, 0, 0, 0);
 }
 
+// Cairo takes no picture longer than 32767 pixels along a side: drawing one puts the context
+// into its error state, as drawing one shrunk too far does (see kMaxShrink).
+constexpr int kMaxCairoSide = 32767;
+// Less than this many device pixels across, a picture covers too little of any pixel to show:
+// it is left out (a nine-part picture's middle left a rounding error wide would otherwise be
+// shrunk past the sampler and blank everything drawn after it).
+constexpr double kLeastSpan = 1.0 / 1024;
+
+// The device pixels a picture placed over `r` (user space) spans along its own two axes.
+Size deviceSpan(cairo_t* c, const Rect& r) {
+    cairo_matrix_t m;
+    cairo_get_matrix(c, &m);
+    return {std::hypot(m.xx, m.yx) * r.width(), std::hypot(m.xy, m.yy) * r.height()};
+}
+
+// Whether a picture of width × height pixels spanning `span` device pixels can be drawn at all,
+// and whether the sampler can shrink it that far.
+bool drawable(int width, int height, Size span) {
+    return width <= kMaxCairoSide && height <= kMaxCairoSide && span.width >= kLeastSpan &&
+           span.height >= kLeastSpan;
+}
+bool samplable(int width, int height, Size span) {
+    return width <= span.width * detail::kMaxShrink && height <= span.height * detail::kMaxShrink;
+}
+
+// The picture to paint for `image` spanning `span` device pixels: the image itself, or a copy
+// shrunk to the pixels it takes (kept in `copy`) when the sampler cannot shrink it that far;
+// none when it would not show or cannot be drawn.
+const Image* paintable(const Image& image, Size span, Interpolation quality, ImageRef& copy) {
+    if (!drawable(image.width(), image.height(), span)) return nullptr;
+    if (samplable(image.width(), image.height(), span)) return &image;
+    const int cols = std::min(image.width(), static_cast<int>(std::ceil(span.width)));
+    const int rows = std::min(image.height(), static_cast<int>(std::ceil(span.height)));
+    copy = gfx::scale(image, cols, rows, quality);
+    return copy.get();
+}
+
 }  // namespace
 
-void BitmapContext::drawImage(const Image& image, const Rect& rect) {
+void BitmapContext::drawImage(const Image& picture, const Rect& rect) {
     const Rect r = rect.standardized();
     if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    ImageRef copy;
+    const Image* shown =
+        paintable(picture, deviceSpan(impl_->cr.get(), r), impl_->st.interpolation, copy);
+    if (!shown) return;
+    const Image& image = *shown;
     const ImagePaint how{.rect = r,
                          .width = image.width(),
                          .height = image.height(),
@@ -610,13 +652,17 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect) {
 }
 
 void BitmapContext::drawBitmap(const BitmapContext& source, const Rect& rect) {
-    // A grey context's pictures are grey; a context drawn into itself needs its pixels copied.
-    if (&source == this || source.impl_->format != PixelFormat::RGBA8Premultiplied) {
+    const Rect r = rect.standardized();
+    if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    // A grey context's pictures are grey; a context drawn into itself needs its pixels copied,
+    // and so does one the sampler cannot shrink that far.
+    const Size span = deviceSpan(impl_->cr.get(), r);
+    if (!drawable(source.impl_->pw, source.impl_->ph, span)) return;
+    if (&source == this || source.impl_->format != PixelFormat::RGBA8Premultiplied ||
+        !samplable(source.impl_->pw, source.impl_->ph, span)) {
         if (ImageRef copy = source.makeImage()) drawImage(*copy, rect);
         return;
     }
-    const Rect r = rect.standardized();
-    if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
     const ImagePaint how{.rect = r,
                          .width = source.impl_->pw,
                          .height = source.impl_->ph,
@@ -638,9 +684,14 @@ void BitmapContext::drawImage(const Image& image, const Rect& rect, const PixelR
     if (ImageRef part = crop(image, source)) drawImage(*part, rect);
 }
 
-void BitmapContext::fillMask(const Image& mask, const Rect& rect) {
+void BitmapContext::fillMask(const Image& picture, const Rect& rect) {
     const Rect r = rect.standardized();
-    if (r.isEmpty()) return;
+    if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height())) return;
+    ImageRef copy;
+    const Image* shown =
+        paintable(picture, deviceSpan(impl_->cr.get(), r), impl_->st.interpolation, copy);
+    if (!shown) return;
+    const Image& mask = *shown;
     const Origin origin = impl_->origin;
     const Color color = impl_->st.fill;
     const cairo_filter_t filter = detail::filterFor(impl_->st.interpolation);

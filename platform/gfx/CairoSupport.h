@@ -36,6 +36,13 @@ cairo_filter_t filterFor(Interpolation quality);
 // The most pixels a context or a working surface may have.
 inline constexpr long long kMaxPixels = 1LL << 28;
 
+// Pixman samples a picture through a 16.16 fixed-point map from device pixels to the picture's
+// pixels: shrunk more than 32768 times along an axis, a picture cannot be sampled at all (Cairo
+// then puts the whole context into its error state, in which nothing drawn afterwards shows),
+// and some thousand times already its filters lose the colour. Pictures are shrunk at most this
+// much in one go.
+inline constexpr double kMaxShrink = 1024;
+
 // Replaces the current path with `path` (CairoPath.cpp); a path with a non-finite point becomes
 // empty, as Cairo would otherwise stop drawing altogether.
 void appendPath(cairo_t* cr, const Path& path);

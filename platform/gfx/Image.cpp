@@ -223,6 +223,15 @@ ImageRef crop(const Image& image, const PixelRect& rect) {
 
 ImageRef scale(const Image& image, int width, int height, Interpolation interpolation) {
     if (!validSize(width, height)) return nullptr;
+    // Shrinking further than the sampler goes in one go takes steps.
+    const int stepWidth =
+        std::max(width, static_cast<int>(std::ceil(image.width() / detail::kMaxShrink)));
+    const int stepHeight =
+        std::max(height, static_cast<int>(std::ceil(image.height() / detail::kMaxShrink)));
+    if (stepWidth != width || stepHeight != height) {
+        const ImageRef step = scale(image, stepWidth, stepHeight, interpolation);
+        return step ? scale(*step, width, height, interpolation) : nullptr;
+    }
     detail::SurfacePtr target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     detail::SurfacePtr source = detail::wrapImage(image);

@@ -72,7 +72,7 @@ class Image {
 
 // A part of an image; the rectangle is clipped to the image first. Empty: nullptr.
 ImageRef crop(const Image& image, const PixelRect& rect);
-// The image resampled to width × height pixels.
+// The image resampled to width × height pixels, shrunk however far.
 ImageRef scale(const Image& image, int width, int height,
                Interpolation interpolation = Interpolation::Medium);
 // The image shrunk (never enlarged) so that its longer side is at most maxPixelSize, keeping the

@@ -418,4 +418,103 @@ TEST(Context, AContextDrawnFromItsPixelsMatchesItsPictureDrawn) {
     }
 }
 
+// The ways a picture is put down: drawn, drawn straight from the pixels of a context holding it
+// (none when no context can hold it), and used as a mask for the fill colour (red).
+struct PictureDrawing {
+    const char* name;
+    void (*draw)(BitmapContext& ctx, const Image& picture, const Rect& rect);
+};
+const PictureDrawing kPictureDrawings[] = {
+    {"drawn", [](BitmapContext& ctx, const Image& picture,
+                 const Rect& rect) { ctx.drawImage(picture, rect); }},
+    {"drawn from a context",
+     [](BitmapContext& ctx, const Image& picture, const Rect& rect) {
+         auto source = BitmapContext::makePixels(picture.width(), picture.height());
+         if (!source) return;
+         source->drawImage(picture, source->bounds());
+         ctx.drawBitmap(*source, rect);
+     }},
+    {"used as a mask",
+     [](BitmapContext& ctx, const Image& picture, const Rect& rect) {
+         ctx.setFillColor(Color::rgba(1, 0, 0));
+         ctx.fillMask(picture, rect);
+     }},
+};
+
+// Puts `picture` down over `rect` one way, then fills the 3 × 3 points at (6, 6) green: the
+// pixel (7, 2) of the 10 × 10 context shows whether that was drawn.
+std::unique_ptr<BitmapContext> drawnThenFilled(const PictureDrawing& way, const Image& picture,
+                                               const Rect& rect, double turn = 0) {
+    auto ctx = BitmapContext::makePixels(10, 10);
+    if (!ctx) return nullptr;
+    ctx->save();
+    ctx->rotate(turn);
+    way.draw(*ctx, picture, rect);
+    ctx->restore();
+    ctx->setFillColor(Color::rgba(0, 1, 0));
+    ctx->fillRect({6, 6, 3, 3});
+    return ctx;
+}
+
+// A picture squeezed to a sliver of a pixel (a nine-part picture's middle left a rounding
+// error wide) shows nothing, and the context goes on drawing what comes after it.
+TEST(Context, APictureSqueezedBelowAPixelLeavesTheContextDrawing) {
+    struct Case {
+        const char* name;
+        Rect rect;
+        double turn;
+    };
+    const Case cases[] = {
+        {"a rounding error wide, off the pixel grid", {3.3, 1.1, 2.2e-16, 4}, 0},
+        {"a rounding error wide, on the pixel grid", {3, 1, 3.6e-15, 4}, 0},
+        {"a rounding error high", {1.3, 2.1, 4, 3.6e-15}, 0},
+        {"a ten-thousandth of a pixel wide", {3.3, 1.1, 1e-4, 4}, 0},
+        {"a millionth of a pixel wide and turned", {3.3, 1.1, 1e-6, 4}, 0.3},
+    };
+    const ImageRef picture = Image::filled(30, 30, Color::rgba(1, 0, 0));
+    ASSERT_TRUE(picture);
+    for (const PictureDrawing& way : kPictureDrawings) {
+        for (const Case& c : cases) {
+            auto ctx = drawnThenFilled(way, *picture, c.rect, c.turn);
+            ASSERT_TRUE(ctx);
+            EXPECT_TRUE(near(ctx->pixel(7, 2), rgba(0, 255, 0), 0))
+                << way.name << ", " << c.name << ": what comes after it is drawn";
+            int shown = 0;
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x) shown = std::max<int>(shown, ctx->pixel(x, y).r);
+            EXPECT_LE(shown, 1) << way.name << ", " << c.name << ": the sliver shows nothing";
+        }
+    }
+}
+
+// A picture shrunk further than the sampler reaches in one go (30000 pixels drawn 0.8 pixels
+// long) still covers its part of the pixel in its colour; one longer than Cairo takes at all is
+// left out. Either way the context goes on drawing.
+TEST(Context, APictureShrunkFurtherThanTheSamplerReachesStillShows) {
+    struct Case {
+        const char* name;
+        int width, height;
+        Rect rect;
+        int probeX, probeY;
+        PixelRGBA8 expected;
+    };
+    const Case cases[] = {
+        {"a long row", 30000, 2, {4.1, 2, 0.8, 3}, 4, 6, rgba(204, 0, 0, 204)},
+        {"a tall column", 2, 30000, {1, 4.1, 3, 0.8}, 2, 5, rgba(204, 0, 0, 204)},
+        {"a row longer than Cairo takes", 40000, 2, {4.1, 2, 0.8, 3}, 4, 6, rgba(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const ImageRef picture = Image::filled(c.width, c.height, Color::rgba(1, 0, 0));
+        ASSERT_TRUE(picture) << c.name;
+        for (const PictureDrawing& way : kPictureDrawings) {
+            auto ctx = drawnThenFilled(way, *picture, c.rect);
+            ASSERT_TRUE(ctx);
+            EXPECT_TRUE(near(ctx->pixel(c.probeX, c.probeY), c.expected, 8))
+                << way.name << ", " << c.name;
+            EXPECT_TRUE(near(ctx->pixel(7, 2), rgba(0, 255, 0), 0))
+                << way.name << ", " << c.name << ": what comes after it is drawn";
+        }
+    }
+}
+
 }  // namespace

@@ -110,3 +110,20 @@ TEST(Image, BlurOfAStepCrossesHalfAtTheEdge) {
     EXPECT_LT(red(13), 12);   // 2σ before the edge: about 2%
     EXPECT_GT(red(26), 243);  // 2σ after
 }
+
+// Shrinking a picture far (30000 pixels to one, further than the sampler goes in one go) keeps
+// its colour, along either axis and at every quality.
+TEST(Image, ScaleShrinksAnyDistance) {
+    const ImageRef row = Image::filled(30000, 3, Color::rgba(0, 0, 1));
+    const ImageRef column = Image::filled(2, 30000, Color::rgba(0, 0, 1));
+    ASSERT_TRUE(row && column);
+    for (const ImageRef& picture : {row, column}) {
+        for (Interpolation q : {Interpolation::None, Interpolation::Low, Interpolation::Medium,
+                                Interpolation::High}) {
+            const ImageRef one = scale(*picture, 1, 1, q);
+            ASSERT_TRUE(one);
+            EXPECT_TRUE(near(one->pixel(0, 0), rgba(0, 0, 255), 1))
+                << picture->width() << " × " << picture->height() << ", quality " << int(q);
+        }
+    }
+}
