@@ -9,7 +9,6 @@
 #include "main/kit/UI2Icons3D.h"
 #include "main/kit/UI2Section.h"
 #include "main/kit/UI2Sound.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
@@ -65,7 +64,7 @@ views::View UI2Chip::mark(bool dark, const gfx::Color& offDot) const {
             .fill(on ? gfx::Color::white().multipliedAlpha(0.9) : offDot.multipliedAlpha(0.55))
             .frame(8, 8);
     }
-    const bool soft3D = UI2Icons3D::isOn(base::UserDefaults::standard());
+    const bool soft3D = UI2Icons3D::shown();
     if (const auto name = picture(*symbol, soft3D, dark)) {
         return views::View(UI2Icon3D{.name = *name, .size = 18, .dark = on ? std::optional(true) : std::nullopt})
             .padding(views::EdgeInsets{.leading = -2, .trailing = -2});
