@@ -16,7 +16,7 @@
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
-#include "tests/main/kit/KitSoundFixture.h"
+#include "tests/main/kit/KitGalleryFixture.h"
 
 namespace {
 
@@ -84,37 +84,14 @@ struct ComponentSheet {
     }
 };
 
-class UI2ComponentGalleryTest : public KitSoundTest {
+class UI2ComponentGalleryTest : public KitGalleryTest {
   protected:
-    void SetUp() override {
-        KitSoundTest::SetUp();
-        // The build's drawn 3D icons and the source's symbols, side by side.
-        std::filesystem::create_directory_symlink(testing_support::buildDir() / "Resources" / "Icons",
-                                                  bundle_.path() / "Icons");
-        std::filesystem::create_directory_symlink(testing_support::sourceDir() / "Resources" / "Symbols",
-                                                  bundle_.path() / "Symbols");
-        base::Bundle::main().resourcePath = bundle_.path();
-        UI2Icons3D::resetForTesting();
-    }
-    void TearDown() override {
-        hosts_.clear();
-        UI2Icons3D::resetForTesting();
-        KitSoundTest::TearDown();
-    }
     Host& panel(bool dark, bool disabled) {
-        auto host = std::make_unique<Host>(
-            View(ComponentSheet{disabled}),
-            HostOptions{.environment = Environment{}
-                                           .with(env::colorScheme, dark ? ColorScheme::Dark : ColorScheme::Light)
-                                           .with(env::displayScale, 2.0),
-                        .services = deskServices()});
-        host->setSize({kPanelWidth, kPanelHeight});
-        host->update();
-        hosts_.push_back(std::move(host));
-        return *hosts_.back();
+        Host& host = galleryHost(View(ComponentSheet{disabled}), dark);
+        host.setSize({kPanelWidth, kPanelHeight});
+        host.update();
+        return host;
     }
-    std::vector<std::unique_ptr<Host>> hosts_;
-    testing_support::TempDir bundle_;
 };
 
 TEST_F(UI2ComponentGalleryTest, EveryComponentInBothLooksEnabledAndDisabled) {
