@@ -158,11 +158,6 @@ void Node::setNeedsEvaluation() {
     host_.nodeNeedsEvaluation(*this);
 }
 
-std::optional<Animation> Node::motionAnimation() const {
-    if (!motion_) return std::nullopt;
-    return motion_->animation;
-}
-
 const std::optional<Animation>& Node::animationInPass() const {
     for (const Node* n = this; n; n = n->parent_) {
         if (const auto* scoped = n->element_ ? n->element_->scopedAnimation(*n) : nullptr) return *scoped;

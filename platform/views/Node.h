@@ -173,8 +173,6 @@ class Node {
     double motionOpacity(double time) const;
     double motionScale(double time) const;
     bool hasMotion() const { return motion_.has_value(); }
-    // The running motion's animation; none while the node is still.
-    std::optional<Animation> motionAnimation() const;
     // How changes below this node animate in the pass running now: the animation of the nearest
     // `.animation(_, value)` above whose value changed in this pass, else the pass's own.
     const std::optional<Animation>& animationInPass() const;
