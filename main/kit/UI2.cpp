@@ -10,10 +10,19 @@
 
 namespace tessaline::UI2 {
 
-bool weakGPU() {
-    static const bool weak = !BarEngine::strongGPU;
+namespace {
+std::optional<bool>& weakGPUOverride() {
+    static std::optional<bool> weak;
     return weak;
 }
+}  // namespace
+
+bool weakGPU() {
+    static const bool weak = !BarEngine::strongGPU;
+    return weakGPUOverride().value_or(weak);
+}
+
+void setWeakGPUForTesting(std::optional<bool> weak) { weakGPUOverride() = weak; }
 
 const views::FontSpec& title() {
     static const views::FontSpec f = views::FontSpec::system(15.5, text::Weight::Heavy);
@@ -36,18 +45,16 @@ const views::FontSpec& small() {
     return f;
 }
 
-std::optional<views::Animation> spring(bool, double, double) {
+std::optional<views::Animation> spring(bool reduce, double response, double damping) {
     if (weakGPU()) return std::nullopt;
-    return views::Animation::easeOut(0.42);
+    if (reduce) return views::Animation::easeOut(0.18);
+    return views::Animation::spring(response, damping);
 }
 std::optional<views::Animation> ease(double duration) {
     if (weakGPU()) return std::nullopt;
-    return views::Animation::easeInOut(duration);
+    return views::Animation::easeOut(duration);
 }
-std::optional<views::Animation> smooth(bool reduce) {
-    if (weakGPU() || reduce) return std::nullopt;
-    return views::Animation::easeInOut(0.3);
-}
+std::optional<views::Animation> smooth(bool reduce) { return spring(reduce, 0.42, 0.88); }
 
 std::string_view rawValue(Look look) {
     switch (look) {

@@ -28,6 +28,8 @@ inline constexpr const char* lookKey = "panelLook";
 // True while the bar engine does not count its GPU as strong: the animation functions below
 // then give no animation and live previews animate their layers only. Computed at first use.
 bool weakGPU();
+// Tests: count the GPU as weak (true) or strong (false); none goes back to the engine's word.
+void setWeakGPUForTesting(std::optional<bool> weak);
 
 // The system font in its default design.
 const views::FontSpec& title();    // 15.5 heavy
@@ -37,7 +39,10 @@ const views::FontSpec& caption();  // 11.5 regular
 const views::FontSpec& small();    // 11 regular
 
 // The animation functions the kit's views pass to their animations. With a weak GPU (always,
-// for now) they give none, whatever the arguments, so state changes happen at once.
+// for now) they give none, whatever the arguments, so state changes happen at once. Otherwise:
+// `spring` a spring of that response and damping fraction, `ease` an ease-out of that
+// duration, `smooth` a spring of response 0.42 and damping 0.88; with reduce motion `spring`
+// and `smooth` give a 0.18 s ease-out instead.
 std::optional<views::Animation> spring(bool reduce, double response = 0.42, double damping = 0.62);
 std::optional<views::Animation> ease(double duration);
 std::optional<views::Animation> smooth(bool reduce);

@@ -108,9 +108,7 @@ std::optional<std::string> UI2PillLabel::picture(const std::string& symbol, bool
 }
 
 views::View UI2PillLabel::icon(bool dark) const {
-    // Observed, so the pill follows the settings page's switch at once.
-    const bool soft3D = views::storage<bool>(UI2Icons3D::key, UI2Icons3D::defaultOn).get();
-    if (const auto name = picture(symbol, soft3D, dark)) {
+    if (const auto name = picture(symbol, UI2Icons3D::shown(), dark)) {
         return views::View(UI2Icon3D{.name = *name, .size = 19, .dark = on ? std::optional(true) : std::nullopt})
             .padding(views::EdgeInsets{.leading = -1.5, .trailing = -1.5});
     }

@@ -9,7 +9,6 @@
 #include "main/kit/UI2Icons3D.h"
 #include "main/kit/UI2Section.h"
 #include "main/kit/UI2Sound.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
@@ -53,7 +52,7 @@ views::View UI2Chip::mark(bool dark, const gfx::Color& offDot) const {
             .fill(on ? gfx::Color::white().multipliedAlpha(0.9) : offDot.multipliedAlpha(0.55))
             .frame(8, 8);
     }
-    const bool soft3D = UI2Icons3D::isOn(base::UserDefaults::standard());
+    const bool soft3D = UI2Icons3D::shown();
     if (const auto name = picture(*symbol, soft3D, dark)) {
         return views::View(UI2Icon3D{.name = *name, .size = 18, .dark = on ? std::optional(true) : std::nullopt})
             .padding(views::EdgeInsets{.leading = -2, .trailing = -2});
@@ -81,14 +80,14 @@ views::View UI2Chip::body(views::Ctx<UI2Chip>& ctx) const {
     };
     views::View row =
         views::HStack({mark(scheme == views::ColorScheme::Dark, colors.tx()),
+                       // The title takes the rest of the width (a spacer beside it would take half).
                        views::View(UI2FitText{.text = title,
                                               .size = 12.5,
                                               .weight = text::Weight::Semibold,
                                               .lines = 2,
                                               .minScale = 0.75})
-                           // Sized before the spacer: the title may take the whole row.
-                           .layoutPriority(1),
-                       views::Spacer(0)},
+                           .frame(views::FrameSpec{.maxWidth = views::kInfinity,
+                                                   .alignment = views::Alignment::leading()})},
                       views::VAlign::Center, 8)
             .foregroundStyle(on && !inWindow ? gfx::Color::white() : colors.tx())
             .padding(views::EdgeInsets{.leading = 11, .trailing = 11})

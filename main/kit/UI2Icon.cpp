@@ -6,7 +6,6 @@
 #include "main/model/RGB.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
-#include "platform/views/Storage.h"
 
 namespace tessaline {
 
@@ -61,7 +60,7 @@ std::optional<std::string> UI2IconSquare::picture(bool soft3D, bool dark) const 
 
 views::View UI2IconSquare::body(views::Ctx<UI2IconSquare>& ctx) const {
     // Observed, so the square follows the settings page's switch at once.
-    const bool soft3D = views::storage<bool>(UI2Icons3D::key, UI2Icons3D::defaultOn).get();
+    const bool soft3D = UI2Icons3D::shown();
     const bool dark = ctx.env(views::env::colorScheme) == views::ColorScheme::Dark;
     if (auto name = picture(soft3D, dark)) {
         return views::View(UI2Icon3D{*name, pictureSide(size), std::nullopt}).frame(size, size);

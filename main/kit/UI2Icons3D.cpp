@@ -4,6 +4,7 @@
 
 #include "platform/base/Bundle.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/views/Storage.h"
 
 namespace tessaline {
 
@@ -33,6 +34,8 @@ Store& store() {
 }  // namespace
 
 std::string moodName() { return moodName(base::UserDefaults::standard()); }
+
+bool shown() { return views::storage<bool>(key, defaultOn).get(); }
 
 const std::map<std::string, std::string>& square() {
     static const std::map<std::string, std::string> table = {

@@ -37,6 +37,10 @@ inline constexpr bool defaultOn = true;
 inline bool isOn(const base::UserDefaults& defaults) {
     return defaults.boolValue(key).value_or(defaultOn);
 }
+// The same switch in the standard defaults as views read it: observed, so a view that reads it
+// in its body follows a change at once. Icon squares, chips, segmented controls and pill labels
+// all take their soft 3D look from here.
+bool shown();
 
 // The stored mood set when it is "mask", "paw" or "mood"; "mask" otherwise.
 inline std::string moodName(const base::UserDefaults& defaults) {

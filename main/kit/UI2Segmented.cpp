@@ -8,7 +8,6 @@
 #include "main/kit/UI2Icons3D.h"
 #include "main/kit/UI2Section.h"
 #include "main/kit/UI2Sound.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
@@ -94,7 +93,7 @@ views::View UI2SegmentStrip::body(views::Ctx<UI2SegmentStrip>& ctx) const {
     const Look look{.accent = ui2Accent(ctx.environment()),
                     .inWindow = inWindow,
                     .dark = scheme == views::ColorScheme::Dark,
-                    .soft3D = UI2Icons3D::isOn(base::UserDefaults::standard()),
+                    .soft3D = UI2Icons3D::shown(),
                     .reduce = reduce};
     std::vector<views::View> row;
     for (std::size_t i = 0; i < segments.size(); ++i) {

@@ -1,7 +1,9 @@
 // The few animations views play: `withAnimation` makes the pass that follows its writes
 // animated; inserted and removed children then play their transition and persisting children
 // move and fade to their new place and opacity, all as functions of the host's media time.
-// Sizes, colours and text change at once. Main thread only.
+// `View::animation(_, value)` gives a part of the tree its own animation for the passes in
+// which the value changes. Scale and opacity effects play too; sizes, colours and text change
+// at once. Main thread only.
 #pragma once
 
 #include <functional>
@@ -13,8 +15,17 @@
 namespace views {
 
 struct Animation {
-    double duration = 0.25;
+    // A damped spring: `response` is the period in seconds of the undamped spring, `damping`
+    // the damping fraction (1 critically damped, below 1 it overshoots).
+    struct Spring {
+        double response = 0.42;
+        double damping = 0.62;
+        friend bool operator==(const Spring&, const Spring&) = default;
+    };
+
+    double duration = 0.25;  // a spring's: the time it takes to settle
     layers::TimingFunction curve = layers::TimingFunction::easeInEaseOut();
+    std::optional<Spring> springing;  // set: progress follows the spring, not the curve
 
     static Animation easeOut(double d = 0.25) { return {d, layers::TimingFunction::easeOut()}; }
     static Animation easeIn(double d = 0.25) { return {d, layers::TimingFunction::easeIn()}; }
@@ -22,6 +33,13 @@ struct Animation {
         return {d, layers::TimingFunction::easeInEaseOut()};
     }
     static Animation linear(double d = 0.25) { return {d, layers::TimingFunction::linear()}; }
+    static Animation spring(double response, double damping);
+
+    // Progress `elapsed` seconds after the start: 0 → 1, past 1 while a spring overshoots, and 1
+    // from `duration` on.
+    double progress(double elapsed) const;
+
+    friend bool operator==(const Animation&, const Animation&) = default;
 };
 
 // Runs `body`; the passes its writes schedule are animated with `animation` (none: immediate).

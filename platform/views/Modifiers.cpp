@@ -274,39 +274,59 @@ class EffectElement final : public ModifierElement {
         return o;
     }
     void update(Node& node, const Element& previous) const override {
-        auto& prev = static_cast<const EffectElement&>(previous).s_;
-        if (prev.opacity != s_.opacity && node.host().animationInPass()) {
-            node.storage() = OpacityMotion{prev.opacity.value_or(1), node.host().time(),
-                                           *node.host().animationInPass()};
-            node.host().requestFrame(node.host().time());
+        const auto& before = static_cast<const EffectElement&>(previous);
+        const auto& prev = before.s_;
+        const auto& animation = node.animationInPass();
+        if ((prev.opacity != s_.opacity || prev.scale != s_.scale) && animation) {
+            // From where the running motion has it now, to the new values.
+            const double now = node.host().time();
+            node.storage() = EffectMotion{.fromOpacity = before.opacityAt(node, now),
+                                          .fromScale = before.scaleAt(node, now),
+                                          .start = now,
+                                          .animation = *animation};
+            node.host().requestFrame(now);
         }
     }
-    gfx::AffineTransform transform(const Node& node) const {
+    gfx::AffineTransform transform(const Node& node, double scale) const {
         gfx::AffineTransform t = gfx::AffineTransform::translation(s_.offset.x, s_.offset.y);
-        if (s_.scale != 1 || s_.rotation != 0) {
+        if (scale != 1 || s_.rotation != 0) {
             Point a = s_.anchor.in(node.frame());
-            t = t.translated(a.x, a.y).scaled(s_.scale, s_.scale).rotated(-s_.rotation).translated(-a.x, -a.y);
+            t = t.translated(a.x, a.y).scaled(scale, scale).rotated(-s_.rotation).translated(-a.x, -a.y);
         }
         return t;
     }
+    // Redrawn every frame while the scale or opacity moves.
+    bool drawsContinuously(const Node& node) const override {
+        const auto* m = std::any_cast<EffectMotion>(&node.storage());
+        return m && node.host().time() - m->start < m->animation.duration;
+    }
+    // The progress of the running scale and opacity motion; none when there is none.
+    std::optional<double> motionProgress(const Node& node, double time) const {
+        const auto* m = std::any_cast<EffectMotion>(&node.storage());
+        if (!m || time - m->start >= m->animation.duration) return std::nullopt;
+        node.host().requestFrame(time + 1.0 / 60);
+        return m->animation.progress(time - m->start);
+    }
     double opacityAt(const Node& node, double time) const {
-        double target = s_.opacity.value_or(1);
-        if (auto* m = std::any_cast<OpacityMotion>(&node.storage())) {
-            double t = std::clamp((time - m->start) / std::max(m->animation.duration, 1e-9), 0.0, 1.0);
-            if (t < 1) {
-                node.host().requestFrame(time + 1.0 / 60);
-                return m->from + (target - m->from) * m->animation.curve(t);
-            }
-        }
-        return target;
+        const double target = s_.opacity.value_or(1);
+        const auto p = motionProgress(node, time);
+        if (!p) return target;
+        const double from = std::any_cast<EffectMotion>(&node.storage())->fromOpacity;
+        return std::clamp(from + (target - from) * *p, 0.0, 1.0);
+    }
+    double scaleAt(const Node& node, double time) const {
+        const auto p = motionProgress(node, time);
+        if (!p) return s_.scale;
+        const double from = std::any_cast<EffectMotion>(&node.storage())->fromScale;
+        return from + (s_.scale - from) * *p;
     }
     void draw(const Node& node, Painter& painter) const override {
         auto& ctx = painter.context();
         ctx.save();
-        ctx.concat(transform(node));
+        ctx.concat(transform(node, scaleAt(node, painter.time())));
         if (s_.clip) ctx.clip(s_.clip->path(node.frame()));
         double op = opacityAt(node, painter.time());
-        if (s_.opacity) ctx.setAlpha(std::max(op, 0.0));
+        if (s_.opacity) ctx.setAlpha(op);
         if (s_.blend) ctx.setBlendMode(*s_.blend);
         if (s_.shadow) {
             // The content as one picture, then that picture with its shadow (the shadow's blur
@@ -329,16 +349,17 @@ class EffectElement final : public ModifierElement {
     }
     bool hitTest(const Node& node, Point p, std::vector<const Node*>& path) const override {
         if (s_.opacity && *s_.opacity <= 0) return false;
-        gfx::AffineTransform t = transform(node);
+        gfx::AffineTransform t = transform(node, s_.scale);
         Point q = t.isIdentity() ? p : t.inverted().apply(p);
         if (s_.clip && !s_.clip->path(node.frame()).contains(q)) return false;
         return ModifierElement::hitTest(node, q, path);
     }
 
   private:
-    struct OpacityMotion {
-        double from;
-        double start;
+    struct EffectMotion {
+        double fromOpacity = 1;
+        double fromScale = 1;
+        double start = 0;
         Animation animation;
     };
     Spec s_;
@@ -422,6 +443,32 @@ class TransitionElement final : public ModifierElement {
 
   private:
     Transition t_;
+};
+
+class AnimationElement final : public ModifierElement {
+  public:
+    AnimationElement(View c, std::optional<Animation> a, std::string value)
+        : ModifierElement(std::move(c)), animation_(std::move(a)), value_(std::move(value)) {}
+    bool same(const Element& o) const override {
+        const auto& other = static_cast<const AnimationElement&>(o);
+        return other.value_ == value_ && other.animation_ == animation_;
+    }
+    void update(Node& node, const Element& previous) const override {
+        if (static_cast<const AnimationElement&>(previous).value_ != value_) {
+            node.storage() = ChangedIn{node.host().passCount()};
+        }
+    }
+    const std::optional<Animation>* scopedAnimation(const Node& node) const override {
+        const auto* changed = std::any_cast<ChangedIn>(&node.storage());
+        return changed && changed->pass == node.host().passCount() ? &animation_ : nullptr;
+    }
+
+  private:
+    struct ChangedIn {
+        int pass;
+    };
+    std::optional<Animation> animation_;
+    std::string value_;
 };
 
 class LifecycleElement final : public ModifierElement {
@@ -517,6 +564,9 @@ View View::blur(double radius) const { return View(std::make_shared<BlurElement>
 View View::mask(View content) const { return View(std::make_shared<MaskElement>(*this, std::move(content))); }
 View View::id(std::string value) const { return View(std::make_shared<IdElement>(*this, std::move(value))); }
 View View::transition(Transition t) const { return View(std::make_shared<TransitionElement>(*this, t)); }
+View View::animation(std::optional<Animation> a, std::string value) const {
+    return View(std::make_shared<AnimationElement>(*this, std::move(a), std::move(value)));
+}
 View View::onAppear(std::function<void()> a) const {
     return View(std::make_shared<LifecycleElement>(*this, LifecycleElement::Kind::Appear, std::move(a)));
 }

@@ -79,11 +79,7 @@ const std::any* LayoutValueElement::layoutValue(const Node& node, const void* ke
 
 // ---- Motion
 
-double NodeMotion::progress(double time) const {
-    if (animation.duration <= 0) return 1;
-    double x = std::clamp((time - start) / animation.duration, 0.0, 1.0);
-    return animation.curve(x);
-}
+double NodeMotion::progress(double time) const { return animation.progress(time - start); }
 
 // ---- Node
 
@@ -129,7 +125,7 @@ void Node::place(const Rect& frame) {
         placeDelta_ = frame_.origin - frame.origin;
         // In an animated pass a view that moved relative to its parent slides from where it was.
         Point relative = placeDelta_ - (parent_ ? parent_->placeDelta_ : Point{});
-        const auto& animation = host_.animationInPass();
+        const auto& animation = animationInPass();
         if (animation && (relative.x != 0 || relative.y != 0) && !removed_) {
             double now = host_.time();
             Point current = motionOffset(now);
@@ -160,6 +156,13 @@ void Node::setNeedsEvaluation() {
     dirty_ = true;
     for (Node* p = parent_; p && !p->descendantDirty_; p = p->parent_) p->descendantDirty_ = true;
     host_.nodeNeedsEvaluation(*this);
+}
+
+const std::optional<Animation>& Node::animationInPass() const {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (const auto* scoped = n->element_ ? n->element_->scopedAnimation(*n) : nullptr) return *scoped;
+    }
+    return host_.animationInPass();
 }
 
 Point Node::motionOffset(double time) const {

@@ -72,6 +72,9 @@ class Element {
     virtual bool drawsContinuously(const Node& /*node*/) const { return false; }
     // How far the drawing of this element reaches beyond its frame (shadows, blurs, offsets).
     virtual double visualOutset() const { return 0; }
+    // The animation this node gives its subtree in the pass running now (`.animation(_, value)`
+    // whose value changed in it; an empty one makes the changes immediate); nullptr otherwise.
+    virtual const std::optional<Animation>* scopedAnimation(const Node& /*node*/) const { return nullptr; }
 
     // ---- Input
     // The innermost node that takes presses along a hit path gets the press.
@@ -170,6 +173,9 @@ class Node {
     double motionOpacity(double time) const;
     double motionScale(double time) const;
     bool hasMotion() const { return motion_.has_value(); }
+    // How changes below this node animate in the pass running now: the animation of the nearest
+    // `.animation(_, value)` above whose value changed in this pass, else the pass's own.
+    const std::optional<Animation>& animationInPass() const;
 
     // ---- State kept for the element (component state, hosted views, text layout ...)
     std::any& storage() { return storage_; }

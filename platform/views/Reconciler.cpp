@@ -93,10 +93,11 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
             match->element_ = kc.view.element();
             match->env_ = childEnv;
             // Only the top of an inserted subtree plays the transition (its parent is on screen).
-            if (host_.passAnimation_ && node.paintedOnce_) {
+            const auto& animation = node.animationInPass();
+            if (animation && node.paintedOnce_) {
                 Transition t = transitionOf(*match);
                 match->motion_ = NodeMotion{.start = host_.time(),
-                                            .animation = *host_.passAnimation_,
+                                            .animation = *animation,
                                             .fromOffset = t.offset,
                                             .fromOpacity = t.opacity,
                                             .fromScale = t.scale};
@@ -143,10 +144,12 @@ void Reconciler::unmount(Node& node) {
 void Reconciler::remove(std::unique_ptr<Node> node, Node* parent) {
     host_.damage(node->painted_);
     unmount(*node);
-    if (host_.passAnimation_ && parent && !parent->removed_) {
+    const std::optional<Animation> animation =
+        parent && !parent->removed_ ? parent->animationInPass() : std::nullopt;
+    if (animation) {
         Transition t = transitionOf(*node);
         node->motion_ = NodeMotion{.start = host_.time(),
-                                   .animation = *host_.passAnimation_,
+                                   .animation = *animation,
                                    .toOffset = t.offset,
                                    .toOpacity = t.opacity,
                                    .toScale = t.scale,

@@ -1,5 +1,10 @@
-// Small pieces of the view layer: environment equality, the write check and withAnimation.
+// Small pieces of the view layer: environment equality, the write check, withAnimation and the
+// progress of an animation.
+#include <algorithm>
+#include <numbers>
+
 #include "platform/base/SystemLog.h"
+#include "platform/layers/SpringAnimation.h"
 #include "platform/views/Component.h"
 
 namespace views {
@@ -38,6 +43,31 @@ void withAnimation(std::optional<Animation> animation, const std::function<void(
 }
 
 const std::optional<Animation>& currentAnimation() { return animationSlot(); }
+
+namespace {
+// The spring of unit mass with that period and damping fraction.
+layers::SpringAnimation springOf(const Animation::Spring& s) {
+    layers::SpringAnimation spring;
+    const double response = std::max(s.response, 1e-3);
+    const double w0 = 2 * std::numbers::pi / response;
+    spring.mass = 1;
+    spring.stiffness = w0 * w0;
+    spring.damping = 2 * std::max(s.damping, 0.0) * w0;
+    return spring;
+}
+}  // namespace
+
+Animation Animation::spring(double response, double damping) {
+    const Spring s{.response = response, .damping = damping};
+    return {.duration = springOf(s).settlingDuration(), .curve = layers::TimingFunction::linear(), .springing = s};
+}
+
+double Animation::progress(double elapsed) const {
+    if (duration <= 0 || elapsed >= duration) return 1;
+    if (elapsed <= 0) return 0;
+    if (springing) return springOf(*springing).progressAt(elapsed);
+    return curve(elapsed / duration);
+}
 
 namespace detail {
 void enterBody() { ++evaluatingBodies(); }

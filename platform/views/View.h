@@ -167,6 +167,10 @@ class View {
     // A new `value` makes a new view: state, focus and hosted views start afresh.
     View id(std::string value) const;
     View transition(Transition t) const;
+    // In a pass where `value` differs from the last pass's, changes in this view (moves, fades,
+    // scale and opacity effects, insertions and removals) play `animation` instead of the pass's
+    // own; none makes them immediate.
+    View animation(std::optional<Animation> animation, std::string value) const;
     template <class T>
     View preference(const PreferenceKey<T>& key, T value) const;
     template <class T>

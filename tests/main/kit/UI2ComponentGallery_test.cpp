@@ -16,7 +16,7 @@
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
-#include "tests/main/kit/KitSoundFixture.h"
+#include "tests/main/kit/KitGalleryFixture.h"
 
 namespace {
 
@@ -84,25 +84,14 @@ struct ComponentSheet {
     }
 };
 
-class UI2ComponentGalleryTest : public KitIconsTest {
+class UI2ComponentGalleryTest : public KitGalleryTest {
   protected:
-    void TearDown() override {
-        hosts_.clear();
-        KitIconsTest::TearDown();
-    }
     Host& panel(bool dark, bool disabled) {
-        auto host = std::make_unique<Host>(
-            View(ComponentSheet{disabled}),
-            HostOptions{.environment = Environment{}
-                                           .with(env::colorScheme, dark ? ColorScheme::Dark : ColorScheme::Light)
-                                           .with(env::displayScale, 2.0),
-                        .services = deskServices()});
-        host->setSize({kPanelWidth, kPanelHeight});
-        host->update();
-        hosts_.push_back(std::move(host));
-        return *hosts_.back();
+        Host& host = galleryHost(View(ComponentSheet{disabled}), dark);
+        host.setSize({kPanelWidth, kPanelHeight});
+        host.update();
+        return host;
     }
-    std::vector<std::unique_ptr<Host>> hosts_;
 };
 
 TEST_F(UI2ComponentGalleryTest, EveryComponentInBothLooksEnabledAndDisabled) {

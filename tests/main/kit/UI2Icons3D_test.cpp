@@ -9,6 +9,8 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/views/Host.h"
+#include "platform/views/Primitives.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -80,6 +82,31 @@ TEST_F(UI2Icons3DTest, TheMoodSquareFollowsTheChosenSet) {
     EXPECT_EQ(UI2Icons3D::squareName("cpu"), std::nullopt) << "a chip symbol is no square";
     EXPECT_EQ(UI2Icons3D::showChip().at("circle.lefthalf.filled"), "theme");
     EXPECT_EQ(UI2Icons3D::pill().at("eye.slash"), "eye");
+}
+
+// Reads the 3D switch in its body, as the icon squares, chips and pill labels do.
+struct Soft3DReader {
+    views::View body(views::Ctx<Soft3DReader>&) const {
+        return views::Text(UI2Icons3D::shown() ? "объёмные" : "плоские");
+    }
+};
+
+TEST_F(UI2Icons3DTest, AMissingSwitchReadsAsOnAndAViewThatReadsItFollowsAChangeAtOnce) {
+    auto& d = base::UserDefaults::standard();
+    d.remove(UI2Icons3D::key);
+    EXPECT_TRUE(UI2Icons3D::isOn(d));
+    EXPECT_TRUE(UI2Icons3D::shown());
+    views::Host host{views::View(Soft3DReader{})};
+    host.setSize({200, 40});
+    host.update();
+    EXPECT_NE(host.accessibility().find("объёмные"), nullptr);
+    d.set(UI2Icons3D::key, false);
+    EXPECT_FALSE(UI2Icons3D::isOn(d));
+    host.update();
+    EXPECT_NE(host.accessibility().find("плоские"), nullptr) << host.accessibility().dump();
+    d.set(UI2Icons3D::key, true);
+    host.update();
+    EXPECT_NE(host.accessibility().find("объёмные"), nullptr);
 }
 
 TEST_F(UI2Icons3DTest, EveryTablePictureShipsInTheBuildsResources) {

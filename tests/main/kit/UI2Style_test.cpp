@@ -144,6 +144,28 @@ TEST(UI2StyleTest, TheGPUCountsAsWeakSoNoFunctionAnimates) {
     EXPECT_FALSE(ui2Lite(none.with(ui2env::lite, std::optional<bool>(false))));
 }
 
+TEST(UI2StyleTest, WithAStrongGPUTheFunctionsSpringOrEaseOutAndReduceMotionEasesOutQuickly) {
+    struct Case {
+        const char* sentence;
+        std::optional<views::Animation> got;
+        views::Animation want;
+    };
+    UI2::setWeakGPUForTesting(false);
+    const Case cases[] = {
+        {"spring gives the spring of its response and damping", UI2::spring(false, 0.42, 0.48),
+         views::Animation::spring(0.42, 0.48)},
+        {"spring's defaults are 0.42 and 0.62", UI2::spring(false), views::Animation::spring(0.42, 0.62)},
+        {"spring with reduce motion is a 0.18 s ease-out", UI2::spring(true, 1.0, 0.1),
+         views::Animation::easeOut(0.18)},
+        {"ease is an ease-out of its duration", UI2::ease(0.3), views::Animation::easeOut(0.3)},
+        {"smooth is a well-damped spring", UI2::smooth(false), views::Animation::spring(0.42, 0.88)},
+        {"smooth with reduce motion is a 0.18 s ease-out", UI2::smooth(true), views::Animation::easeOut(0.18)},
+    };
+    UI2::setWeakGPUForTesting(std::nullopt);
+    for (const Case& c : cases) EXPECT_EQ(c.got, std::optional(c.want)) << c.sentence;
+    EXPECT_TRUE(UI2::weakGPU()) << "the engine's word again";
+}
+
 TEST(UI2StyleTest, FontsAndRadiiAreTheKitsNumbers) {
     EXPECT_EQ(UI2::title().size, 15.5);
     EXPECT_EQ(UI2::title().weight, text::Weight::Heavy);

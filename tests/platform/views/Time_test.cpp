@@ -1,5 +1,9 @@
-// Time: immediate and animated removals, moves in an animated pass, periodic timelines, and an
-// idle host that schedules nothing.
+// Time: immediate and animated removals, moves in an animated pass, springs, a view's own
+// animation for changes of its value, periodic timelines, and an idle host that schedules
+// nothing.
+#include <cmath>
+#include <numbers>
+
 #include "platform/layers/TimingFunction.h"
 #include "tests/platform/views/ViewHarness.h"
 
@@ -144,6 +148,102 @@ TEST_F(ViewTest, OneChangeRedrawsOnlyWhereItShows) {
     for (auto& r : dmg) area += r.size.width * r.size.height;
     EXPECT_LT(area, 360.0 * 400 / 4) << "a small part of the host is redrawn";
     EXPECT_NE(element("n 1"), nullptr);
+}
+
+TEST(AnimationTest, AnUnderdampedSpringOvershootsOnceAndSettlesAtItsEnd) {
+    // Period 0.42 s, damping fraction 0.48: the first peak comes after half a damped period and
+    // overshoots by exp(−π ζ / √(1 − ζ²)).
+    const Animation spring = Animation::spring(0.42, 0.48);
+    const double zeta = 0.48;
+    const double wd = 2 * std::numbers::pi / 0.42 * std::sqrt(1 - zeta * zeta);
+    const double peak = std::numbers::pi / wd;
+    EXPECT_NEAR(spring.progress(peak), 1 + std::exp(-std::numbers::pi * zeta / std::sqrt(1 - zeta * zeta)), 1e-3);
+    EXPECT_NEAR(spring.progress(peak), 1.18, 0.01);
+    EXPECT_EQ(spring.progress(0), 0);
+    EXPECT_GT(spring.duration, 0.6) << "it rings for a while";
+    EXPECT_LT(spring.duration, 2.0);
+    EXPECT_NEAR(spring.progress(spring.duration - 0.01), 1, 2e-3);
+    EXPECT_EQ(spring.progress(spring.duration), 1);
+    // An ease-out follows its curve and stays within 0…1.
+    const Animation ease = Animation::easeOut(0.18);
+    EXPECT_NEAR(ease.progress(0.09), layers::TimingFunction::easeOut()(0.5), 1e-9);
+    EXPECT_EQ(ease.progress(0.5), 1);
+}
+
+// A red square, scaled and faded by `big`, with its own animation for changes of `big`.
+struct Pulsing {
+    struct State {
+        bool big = false;
+    };
+    std::optional<Animation> own;
+    std::function<void(StateHandle<State>)> expose;
+    View body(Ctx<Pulsing>& ctx) const {
+        auto h = ctx.handle();
+        const bool big = ctx.state().big;
+        return ZStack({Fill(gfx::Color::white()),
+                       Fill(gfx::Color::rgba(1, 0, 0))
+                           .frame(40, 40)
+                           .opacity(big ? 1 : 0.2)
+                           .scaleEffect(big ? 1 : 0.5)
+                           .animation(own, big ? "big" : "small")})
+            .frame(100, 100)
+            .onAppear([h, e = expose] { e(h); });
+    }
+};
+
+class OwnAnimationTest : public ViewTest {
+  protected:
+    void mountPulsing(std::optional<Animation> own) {
+        mount(Pulsing{own, [this](StateHandle<Pulsing::State> s) { handle = s; }}, Size{100, 100});
+        settle();
+    }
+    void grow(std::optional<Animation> pass) {
+        withAnimation(pass, [&] { handle.update([](Pulsing::State& s) { s.big = true; }); });
+        settle();
+    }
+    // Across the middle row: how wide the tinted square is, and how red its middle.
+    std::pair<double, double> widthAndRedness() {
+        auto image = render();
+        double width = 0;
+        for (double x = 0; x < 100; x += 0.5) {
+            if (pixel(image, x, 50).g < 250) width += 0.5;
+        }
+        return {width, 1.0 - pixel(image, 50, 50).g / 255.0};
+    }
+    StateHandle<Pulsing::State> handle;
+};
+
+TEST_F(OwnAnimationTest, AChangeOfTheValuePlaysTheViewsOwnAnimationInAPassThatHasNone) {
+    mountPulsing(Animation::linear(1));
+    EXPECT_NEAR(widthAndRedness().first, 20, 1);
+    grow(std::nullopt);
+    EXPECT_NEAR(widthAndRedness().first, 20, 1) << "it starts where it was";
+    advance(0.5);
+    const auto [width, red] = widthAndRedness();
+    EXPECT_NEAR(width, 30, 1) << "half way from 0.5 to 1";
+    EXPECT_NEAR(red, 0.6, 0.03) << "half way from 0.2 to 1";
+    advance(0.6);
+    EXPECT_NEAR(widthAndRedness().first, 40, 1);
+    EXPECT_NEAR(widthAndRedness().second, 1, 0.02);
+    advance(0.1);
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity) << "frames stop when it has arrived";
+}
+
+TEST_F(OwnAnimationTest, AViewWhoseOwnAnimationIsNoneChangesAtOnceInAnAnimatedPass) {
+    mountPulsing(std::nullopt);
+    grow(Animation::linear(1));
+    EXPECT_NEAR(widthAndRedness().first, 40, 1);
+    EXPECT_NEAR(widthAndRedness().second, 1, 0.02);
+}
+
+TEST_F(OwnAnimationTest, ASpringOvershootsTheScaleAndComesBack) {
+    const Animation spring = Animation::spring(0.42, 0.48);
+    mountPulsing(spring);
+    grow(std::nullopt);
+    advance(0.24);  // near the first peak: 0.5 + 0.5 × 1.18
+    EXPECT_NEAR(widthAndRedness().first, 40 * 1.09, 1.2);
+    advance(spring.duration);
+    EXPECT_NEAR(widthAndRedness().first, 40, 1);
 }
 
 }  // namespace
