@@ -20,7 +20,9 @@ struct UI2Shine {
     class V : public UI2Live::WindowedView {
       public:
         V();
-        void layout() override { apply(); }
+        void layout() override {
+            if (!noteWindow()) apply();  // entering applies
+        }
         // Lays the band out of sight on the left and, when it may, starts the sweep.
         void apply();
         // Where the band rests and where it sweeps to, for a view `width` points wide.
