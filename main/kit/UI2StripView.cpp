@@ -53,6 +53,7 @@ UI2StripView::V::V(UI2StripCache& cache, UI2FlipCache& flips) : cache_(cache), f
         if (!request || UI2Live::object(n) != request->key) return;
         image = cache_.image(*request);
         apply(false);
+        setNeedsDisplay();
     }));
     obs_.push_back(center.addObserver(UI2Live::changed, [this](const base::Notification& n) {
         if (!hoverKey || UI2Live::object(n) != hoverKey) return;
@@ -167,6 +168,7 @@ void UI2StripView::V::setHover(bool on, bool animated) {
         apply(false);
         stopFlip(animated);
     }
+    setNeedsDisplay();
 }
 
 // One sweep of light across the strip, tilted.
@@ -238,6 +240,7 @@ void UI2StripView::V::startFlip() {
     UI2Live::rate(a, UI2FlipCache::fps);
     flip->add(a, "flip");
     UI2Live::fade(flip, 1, 0.28, true);
+    setNeedsDisplay();
 }
 
 void UI2StripView::V::stopFlip(bool animated) {
@@ -247,9 +250,12 @@ void UI2StripView::V::stopFlip(bool animated) {
     base::DispatchQueue::main().asyncAfter(animated ? 0.3 : 0, [weak] {
         const auto v = weak.lock();
         if (!v || v->hovered || !v->flip) return;
-        layers::TransactionScope tx;
-        v->flip->removeAnimation("flip");
-        v->flip->setContents(nullptr);
+        {
+            layers::TransactionScope tx;
+            v->flip->removeAnimation("flip");
+            v->flip->setContents(nullptr);
+        }
+        v->setNeedsDisplay();
     });
 }
 

@@ -11,7 +11,8 @@
 //
 // A declarative view wrapping the layer-backed view `V`, which owns the layer tree and the
 // animations and remembers what it last applied, so layout passes do not restart a running
-// pan. Main thread only.
+// pan; what changes on a notification (a still, the hover, a flip-book) asks its host for a
+// redraw. Main thread only.
 #pragma once
 
 #include <memory>

@@ -198,6 +198,11 @@ void Host::setNeedsDisplay() {
 
 void Host::requestFrame(double mediaTime) { nextFrame_ = std::min(nextFrame_, mediaTime); }
 
+void Host::nodeNeedsDisplay(Node& node) {
+    node.changed_ = true;
+    scheduleUpdate();
+}
+
 void Host::collectDamage(Node& node) {
     double now = time();
     if (node.motion_ && node.motion_->finished(now) && !node.motion_->removal) {

@@ -185,6 +185,22 @@ TEST_F(UI2StripViewTest, HoveringARestingStripPansItAndLeavingGlidesItBack) {
     EXPECT_NEAR(scaleOf(v.stage), 1.0, 1e-9);
 }
 
+TEST_F(UI2StripViewTest, ARestingStripAsksForNoFrameAndAHoverRedrawsIt) {
+    show(strip(kWideStill, false));
+    deliverStills();
+    advance(1);
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), views::kInfinity) << "nothing moves, nothing is due";
+    const int passes = host_->passCount();
+    UI2Live::hover("tile:a", true);
+    base::RunLoop::main().drain();
+    EXPECT_EQ(host_->passCount(), passes + 1) << "the hover look is drawn at once";
+    advance(1);
+    EXPECT_GE(host_->passCount(), passes + 20) << "and the hovered strip keeps moving";
+    UI2Live::hover("tile:a", false);
+    advance(1);
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), views::kInfinity) << "at rest again";
+}
+
 TEST_F(UI2StripViewTest, WithReduceMotionOnlyTheRingShows) {
     backend_->reduce = true;
     UI2StripView::V& v = show(strip(kWideStill, false));

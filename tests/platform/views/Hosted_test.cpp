@@ -136,6 +136,49 @@ TEST_F(ViewTest, AHostedLayersPictureIsDrawnUpright) {
     EXPECT_GT(pixel(image, 20, 35).b, 200) << "its bottom row, blue, at the bottom";
 }
 
+// A hosted view whose layers change on an event of its own, outside any update: after
+// setNeedsDisplay the host redraws it in a pass of its own, and follows an animation added so.
+TEST_F(ViewTest, AHostedViewRedrawsWhenItsLayersChangeOutsideAnUpdate) {
+    struct Spy {
+        using HostedView = LayerView;
+        std::shared_ptr<LayerView>* out;
+        std::shared_ptr<LayerView> make() const {
+            *out = std::make_shared<LayerView>();
+            return *out;
+        }
+        void update(LayerView&) const {}
+    };
+    std::shared_ptr<LayerView> v;
+    Host& h = mount(VStack({View(Spy{&v}).frame(100, 40), Fill(gfx::Color::rgba(0, 1, 0)).frame(100, 40)},
+                           HAlign::Center, 0),
+                    Size{100, 80});
+    ASSERT_TRUE(v);
+    base::RunLoop::main().drain();
+    const int passes = h.passCount();
+    auto bar = std::make_shared<layers::Layer>();
+    bar->setFrame({0, 0, 100, 40});
+    bar->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
+    v->layer()->addSublayer(bar);
+    base::RunLoop::main().drain();
+    EXPECT_EQ(h.passCount(), passes) << "the host cannot know by itself";
+    v->setNeedsDisplay();
+    base::RunLoop::main().drain();
+    EXPECT_EQ(h.passCount(), passes + 1);
+    ASSERT_EQ(h.lastDamage().size(), 1u);
+    EXPECT_EQ(h.lastDamage()[0], (Rect{0, 0, 100, 40})) << "the view's own area only";
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity) << "a still picture asks for no frame";
+    layers::BasicAnimation fade("opacity");
+    fade.fromValue = 1.0;
+    fade.toValue = 0.0;
+    fade.duration = 1;
+    bar->add(fade, "fade");
+    v->setNeedsDisplay();
+    base::RunLoop::main().drain();
+    EXPECT_LT(base::RunLoop::main().nextDeadline(), kInfinity) << "frames while it animates";
+    advance(0.5);
+    EXPECT_GT(h.passCount(), passes + 10);
+}
+
 TEST_F(ViewTest, AHostedViewKnowsItsWindowAndVisibleRect) {
     struct Spy {
         using HostedView = LayerView;
