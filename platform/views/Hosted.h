@@ -63,6 +63,7 @@ class HostedElementBase : public Element {
     void place(Node& node, const Rect& frame) const override;
     void draw(const Node& node, Painter& painter) const override;
     bool drawsContinuously(const Node& node) const override;
+    bool pacesItself() const override { return true; }
     bool hitTest(const Node&, Point, std::vector<const Node*>&) const override { return false; }
     void unmount(Node& node) const override;
 
