@@ -1,12 +1,15 @@
 // A stand-in for the bar engine's stills in the preview caches' tests: it says whether it can
 // draw, accepts or refuses each still as told, and keeps the accepted stills with their
-// completions so a test answers them when and how it likes (or never).
+// completions so a test answers them when and how it likes (or never). And a recorder of the
+// kit's posts of one name.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "main/kit/UI2Live.h"
 #include "main/kit/UI2StripCache.h"
 #include "platform/gfx/Image.h"
 
@@ -41,6 +44,22 @@ struct RecordedStills {
         return gfx::Image::filled(static_cast<int>(job.size.width * job.scale),
                                   static_cast<int>(job.size.height * job.scale), color);
     }
+};
+
+// The objects of the kit's posts of one name, in order, heard while it lives.
+class HeardPosts {
+  public:
+    explicit HeardPosts(const char* name)
+        : token_(base::NotificationCenter::shared().addObserver(name, [this](const base::Notification& n) {
+              objects.push_back(UI2Live::object(n).value_or("?"));
+          })) {}
+    HeardPosts(const HeardPosts&) = delete;
+    HeardPosts& operator=(const HeardPosts&) = delete;
+
+    std::vector<std::string> objects;
+
+  private:
+    base::ObserverToken token_;
 };
 
 }  // namespace tessaline::kit_testing

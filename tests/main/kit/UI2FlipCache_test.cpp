@@ -54,17 +54,6 @@ TEST(UI2FlipFramesTest, TheAtlasLaysFrameIAtIWidths) {
 
 class UI2FlipCacheTest : public testing_support::ManualTimeTest {
   protected:
-    void SetUp() override {
-        ManualTimeTest::SetUp();
-        token_ = base::NotificationCenter::shared().addObserver(
-            UI2FlipCache::ready, [this](const base::Notification& n) {
-                posted.push_back(UI2Live::object(n).value_or("?"));
-            });
-    }
-    void TearDown() override {
-        token_.reset();
-        ManualTimeTest::TearDown();
-    }
     static UI2StripRequest stripRequest(bool day = false) {
         return {.key = "aurora|#FF0000|76x20",
                 .spec = {.palette = {RGB{1, 0, 0}}, .style = RenderStyle::aurora},
@@ -79,10 +68,8 @@ class UI2FlipCacheTest : public testing_support::ManualTimeTest {
     void settle() { base::RunLoop::main().drain(); }
 
     RecordedStills stills;
-    std::vector<std::string> posted;
-
-  private:
-    base::ObserverToken token_;
+    kit_testing::HeardPosts heard{UI2FlipCache::ready};
+    std::vector<std::string>& posted = heard.objects;
 };
 
 TEST_F(UI2FlipCacheTest, FramesFollowTheStillsSceneTimeAtATenthOfASecondApart) {

@@ -25,13 +25,8 @@ class UI2LiveTest : public testing_support::ManualTimeTest {
     void SetUp() override {
         ManualTimeTest::SetUp();
         UI2Live::resetForTesting();
-        token_ = base::NotificationCenter::shared().addObserver(
-            UI2Live::changed, [this](const base::Notification& n) {
-                posts.push_back(UI2Live::object(n).value_or("?"));
-            });
     }
     void TearDown() override {
-        token_.reset();
         hosts_.clear();
         UI2Live::resetForTesting();
         ManualTimeTest::TearDown();
@@ -51,12 +46,12 @@ class UI2LiveTest : public testing_support::ManualTimeTest {
         return *hosts_.back();
     }
 
-    std::vector<std::string> posts;
+    kit_testing::HeardPosts heard{UI2Live::changed};
+    std::vector<std::string>& posts = heard.objects;
     kit_testing::RecordedStills stills_;
     UI2StripCache cache_{stills_.source()};
 
   private:
-    base::ObserverToken token_;
     std::vector<std::unique_ptr<views::Host>> hosts_;
 };
 

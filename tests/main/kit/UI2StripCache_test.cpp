@@ -87,16 +87,6 @@ TEST(UI2StripRequestTest, AThemeSceneDropsReactAndTakesTheThemesDayHueAndLightRa
 
 class UI2StripCacheTest : public testing_support::ManualTimeTest {
   protected:
-    void SetUp() override {
-        ManualTimeTest::SetUp();
-        token_ = base::NotificationCenter::shared().addObserver(
-            UI2StripCache::ready,
-            [this](const base::Notification& n) { posted.push_back(UI2Live::object(n).value_or("?")); });
-    }
-    void TearDown() override {
-        token_.reset();
-        ManualTimeTest::TearDown();
-    }
     // A theme of its own colour for each `i`.
     static UI2StripRequest request(int i) {
         Preset theme = stripTheme("t" + std::to_string(i), RenderStyle::liquid);
@@ -106,10 +96,8 @@ class UI2StripCacheTest : public testing_support::ManualTimeTest {
     void settle() { base::RunLoop::main().drain(); }
 
     RecordedStills stills;
-    std::vector<std::string> posted;
-
-  private:
-    base::ObserverToken token_;
+    kit_testing::HeardPosts heard{UI2StripCache::ready};
+    std::vector<std::string>& posted = heard.objects;
 };
 
 TEST_F(UI2StripCacheTest, EachKeyIsRenderedOnceAtSceneTimeSevenAndScaleTwo) {

@@ -32,18 +32,19 @@ class MotionBackend : public desk::NullBackend {
     bool reduceMotion() const override { return reduce; }
 };
 
-// A strip that hands its hosted view to the test when it is made.
-struct SpiedStrip {
-    using HostedView = UI2StripView::V;
-    UI2StripView strip;
-    UI2StripView::V** made;
-    std::shared_ptr<UI2StripView::V> make() const {
-        auto v = strip.make();
+// A kit view that hands its hosted view to the test when it is made.
+template <class Component>
+struct Spied {
+    using HostedView = typename Component::HostedView;
+    Component component;
+    HostedView** made;
+    std::shared_ptr<HostedView> make() const {
+        auto v = component.make();
         *made = v.get();
         return v;
     }
-    void update(UI2StripView::V& v) const { strip.update(v); }
-    static void dismantle(UI2StripView::V& v) { UI2StripView::dismantle(v); }
+    void update(HostedView& v) const { component.update(v); }
+    static void dismantle(HostedView& v) { Component::dismantle(v); }
 };
 
 // A still six times as wide as tall: a 100 × 50 pt strip shows a third of it.
@@ -76,7 +77,7 @@ class UI2StripViewTest : public testing_support::ManualTimeTest {
     }
     // Shows `s` at 100 × 50 pt and hands back its hosted view.
     UI2StripView::V& show(UI2StripView s) {
-        host_ = std::make_unique<views::Host>(views::View(SpiedStrip{std::move(s), &view_}).frame(100, 50));
+        host_ = std::make_unique<views::Host>(views::View(Spied<UI2StripView>{std::move(s), &view_}).frame(100, 50));
         host_->setSize({100, 50});
         host_->update();
         return *view_;
@@ -283,21 +284,9 @@ class UI2ShineTest : public testing_support::ManualTimeTest {
         host_.reset();
         ManualTimeTest::TearDown();
     }
-    struct SpiedShine {
-        using HostedView = UI2Shine::V;
-        UI2Shine shine;
-        UI2Shine::V** made;
-        std::shared_ptr<UI2Shine::V> make() const {
-            auto v = shine.make();
-            *made = v.get();
-            return v;
-        }
-        void update(UI2Shine::V& v) const { shine.update(v); }
-        static void dismantle(UI2Shine::V& v) { UI2Shine::dismantle(v); }
-    };
     UI2Shine::V& show(bool animate, gfx::Size size) {
         host_ = std::make_unique<views::Host>(
-            views::View(SpiedShine{{animate}, &view_}).frame(size.width, size.height));
+            views::View(Spied<UI2Shine>{{animate}, &view_}).frame(size.width, size.height));
         host_->setSize(size);
         host_->update();
         return *view_;
@@ -320,7 +309,7 @@ TEST_F(UI2ShineTest, ABandOverTwoHundredByFortyTravelsFromMinus140To340) {
     EXPECT_NEAR(v.band->presentation()->position().x, 340, 1e-6) << "across in 2.4 s";
     advance(1.5);
     EXPECT_NEAR(v.band->presentation()->position().x, 340, 1e-6) << "resting out of sight";
-    host_->setRoot(views::View(SpiedShine{{false}, &view_}).frame(200, 40));
+    host_->setRoot(views::View(Spied<UI2Shine>{{false}, &view_}).frame(200, 40));
     host_->update();
     EXPECT_EQ(v.band->animation("shine"), nullptr) << "switched off at the next update";
 }

@@ -66,6 +66,17 @@ struct Panel {
     }
 };
 
+// A plain hosted view handed to the test when it is made.
+struct Spy {
+    using HostedView = LayerView;
+    std::shared_ptr<LayerView>* out;
+    std::shared_ptr<LayerView> make() const {
+        *out = std::make_shared<LayerView>();
+        return *out;
+    }
+    void update(LayerView&) const {}
+};
+
 // The probe outlives the host (the host dismantles its views when the test ends).
 class HostedTest : public ViewTest {
   protected:
@@ -139,15 +150,6 @@ TEST_F(ViewTest, AHostedLayersPictureIsDrawnUpright) {
 // A hosted view whose layers change on an event of its own, outside any update: after
 // setNeedsDisplay the host redraws it in a pass of its own, and follows an animation added so.
 TEST_F(ViewTest, AHostedViewRedrawsWhenItsLayersChangeOutsideAnUpdate) {
-    struct Spy {
-        using HostedView = LayerView;
-        std::shared_ptr<LayerView>* out;
-        std::shared_ptr<LayerView> make() const {
-            *out = std::make_shared<LayerView>();
-            return *out;
-        }
-        void update(LayerView&) const {}
-    };
     std::shared_ptr<LayerView> v;
     Host& h = mount(VStack({View(Spy{&v}).frame(100, 40), Fill(gfx::Color::rgba(0, 1, 0)).frame(100, 40)},
                            HAlign::Center, 0),
@@ -209,15 +211,6 @@ TEST_F(ViewTest, AHostedAnimationIsDrawnAtTheRateItAsksFor) {
 }
 
 TEST_F(ViewTest, AHostedViewKnowsItsWindowAndVisibleRect) {
-    struct Spy {
-        using HostedView = LayerView;
-        std::shared_ptr<LayerView>* out;
-        std::shared_ptr<LayerView> make() const {
-            *out = std::make_shared<LayerView>();
-            return *out;
-        }
-        void update(LayerView&) const {}
-    };
     std::shared_ptr<LayerView> v;
     mount(View(Spy{&v}).frame(100, 40).offset(0, 0).padding(EdgeInsets{.top = 10, .leading = 20}).frame(200, 200, Alignment::topLeading()), Size{200, 200});
     ASSERT_TRUE(v);
