@@ -95,7 +95,8 @@ struct Stage {
     void prepare() {
         BarEngine::Setup setup;
         setup.device = gpu::Device::systemDefault();
-        setup.sourceURL = std::filesystem::path(TESSALINE_SOURCE_DIR) / "Resources" / "Quorvel.glsl";
+        setup.sourceURL =
+            std::filesystem::path(TESSALINE_SOURCE_DIR) / "Resources" / "Quorvel.glsl";
         if (!setup.device) {
             error = "no GPU device";
             return;
@@ -111,11 +112,14 @@ struct Stage {
             const UI2StripRequest r = UI2StripRequest::preset(t, kStill);
             loop.runUntil([&] { return stills->image(r) != nullptr; }, 120);
             const std::string key = "flip|" + r.key + "|" + ui2SizeKey(kStrip);
-            loop.runUntil([&] {
-                flips->request(r, key, kStrip);
-                return flips->atlas(key).has_value();
-            }, 120);
-            if (!stills->image(r) || !flips->atlas(key)) error = "a still or a flip-book did not render";
+            loop.runUntil(
+                [&] {
+                    flips->request(r, key, kStrip);
+                    return flips->atlas(key).has_value();
+                },
+                120);
+            if (!stills->image(r) || !flips->atlas(key))
+                error = "a still or a flip-book did not render";
         }
     }
 };
@@ -134,14 +138,15 @@ views::View panel(Case c, Stage& stage, std::vector<UI2StripView::V*>* made) {
                                    .clipShape(views::RoundedRectangle(13)));
                 continue;
             }
-            pair.push_back(views::View(HeldStrip{UI2StripView{.request = request,
-                                                               .colors = theme.colors,
-                                                               .animate = c == Case::allPanning,
-                                                               .hoverKey = "tile:" + std::to_string(i),
-                                                               .cache = stage.stills.get(),
-                                                               .flips = stage.flips.get()},
-                                                  made})
-                               .frame(kStrip.width, kStrip.height));
+            pair.push_back(
+                views::View(HeldStrip{UI2StripView{.request = request,
+                                                   .colors = theme.colors,
+                                                   .animate = c == Case::allPanning,
+                                                   .hoverKey = "tile:" + std::to_string(i),
+                                                   .cache = stage.stills.get(),
+                                                   .flips = stage.flips.get()},
+                                      made})
+                    .frame(kStrip.width, kStrip.height));
         }
         rows.push_back(views::HStack(std::move(pair), views::VAlign::Center, 8));
     }
@@ -160,8 +165,8 @@ void strips(benchmark::State& state, Case c) {
     UI2Live::resetForTesting();
     std::vector<UI2StripView::V*> made;
     auto host = std::make_unique<views::Host>(
-        panel(c, stage, &made),
-        views::HostOptions{.environment = views::Environment{}.with(views::env::displayScale, 2.0)});
+        panel(c, stage, &made), views::HostOptions{.environment = views::Environment{}.with(
+                                                       views::env::displayScale, 2.0)});
     host->setSize(kPanel);
     host->update();
     if (c == Case::oneHovered) UI2Live::hover("tile:5", true);
@@ -170,8 +175,9 @@ void strips(benchmark::State& state, Case c) {
     auto& loop = base::RunLoop::main();
     base::TimerHandle repaint;
     if (c == Case::reference)
-        repaint = loop.scheduleTimer(1 / kReferenceRate, true, [h = host.get()](base::Timer&) { h->setNeedsDisplay(); },
-                                     base::RunLoopMode::Common);
+        repaint = loop.scheduleTimer(
+            1 / kReferenceRate, true, [h = host.get()](base::Timer&) { h->setNeedsDisplay(); },
+            base::RunLoopMode::Common);
     loop.advance(kSettle);
     double cpu = 0;
     int passes = 0;
@@ -189,7 +195,8 @@ void strips(benchmark::State& state, Case c) {
     if (c == Case::reference) reference = reference > 0 ? std::min(reference, cpu) : cpu;
     state.counters["ratio_to_reference"] = reference > 0 ? cpu / reference : 0;
     const char* threads = std::getenv("LP_NUM_THREADS");
-    state.SetLabel(stage.engine->device()->name() + ", LP_NUM_THREADS=" + (threads ? threads : "?"));
+    state.SetLabel(stage.engine->device()->name() +
+                   ", LP_NUM_THREADS=" + (threads ? threads : "?"));
 
     if (repaint) repaint->invalidate();
     host.reset();
@@ -202,15 +209,15 @@ void strips(benchmark::State& state, Case c) {
 }  // namespace
 
 // The reference runs first, so every later case has its ratio.
-#define STRIPS_CASE(name)                                                             \
-    BENCHMARK_CAPTURE(strips, name, Case::name)                                       \
-        ->Iterations(1)                                                               \
-        ->Repetitions(3)                                                              \
-        ->ComputeStatistics("min", [](const std::vector<double>& v) {                 \
-            return *std::min_element(v.begin(), v.end());                             \
-        })                                                                            \
-        ->ReportAggregatesOnly(true)                                                  \
-        ->UseManualTime()                                                             \
+#define STRIPS_CASE(name)                                                                       \
+    BENCHMARK_CAPTURE(strips, name, Case::name)                                                 \
+        ->Iterations(1)                                                                         \
+        ->Repetitions(3)                                                                        \
+        ->ComputeStatistics(                                                                    \
+            "min",                                                                              \
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }) \
+        ->ReportAggregatesOnly(true)                                                            \
+        ->UseManualTime()                                                                       \
         ->Unit(benchmark::kMillisecond);
 
 STRIPS_CASE(reference)

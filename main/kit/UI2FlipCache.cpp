@@ -31,9 +31,12 @@ UI2FlipCache& UI2FlipCache::shared() {
 }
 
 UI2FlipCache::UI2FlipCache(UI2Stills stills)
-    : stills_(std::move(stills)), composer_(std::make_unique<base::DispatchQueue>("tessaline.flipbook")) {}
+    : stills_(std::move(stills)),
+      composer_(std::make_unique<base::DispatchQueue>("tessaline.flipbook")) {}
 
-UI2FlipCache::~UI2FlipCache() { weak_.invalidate(); }
+UI2FlipCache::~UI2FlipCache() {
+    weak_.invalidate();
+}
 
 std::optional<UI2FlipCache::Atlas> UI2FlipCache::atlas(const std::string& key) const {
     const auto it = atlases_.find(key);
@@ -60,8 +63,8 @@ void UI2FlipCache::request(const UI2StripRequest& req, const std::string& key, g
     if (job_ && job_->key == key && now - job_->started < kInFlight) return;
     const int n = frameCount(static_cast<int>(size.width * 2));
     // A new job abandons the running one; its late frames carry the old generation.
-    job_ = Job{key, std::vector<gfx::ImageRef>(static_cast<std::size_t>(n)), n, now,
-               ++generations_};
+    job_ =
+        Job{key, std::vector<gfx::ImageRef>(static_cast<std::size_t>(n)), n, now, ++generations_};
     const std::uint64_t generation = job_->generation;
     UI2StripRequest shown = req;
     shown.size = size;

@@ -72,11 +72,17 @@ void probeInto(const layers::Layer& layer, int depth, std::vector<std::string>& 
 
 }  // namespace
 
-bool enabled() { return state().get(); }
+bool enabled() {
+    return state().get();
+}
 
-void setEnabled(bool on) { assignTracked(state(), on); }
+void setEnabled(bool on) {
+    assignTracked(state(), on);
+}
 
-bool layersOnly() { return enabled() && UI2::weakGPU(); }
+bool layersOnly() {
+    return enabled() && UI2::weakGPU();
+}
 
 void post(const std::string& name, const std::string& key) {
     base::NotificationCenter::shared().post(name, base::Dict{{objectKey, key}});
@@ -87,7 +93,9 @@ std::optional<std::string> object(const base::Notification& note) {
     return v ? v->asString() : std::nullopt;
 }
 
-const std::optional<std::string>& current() { return registry().current; }
+const std::optional<std::string>& current() {
+    return registry().current;
+}
 
 void registerView(const std::string& key, std::weak_ptr<views::LayerView> view) {
     observePopoverClose();

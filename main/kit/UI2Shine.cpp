@@ -6,8 +6,8 @@
 namespace tessaline {
 
 namespace {
-constexpr double kCycle = 4;        // seconds of one sweep and its rest
-constexpr double kCrossing = 0.6;   // the part of the cycle the band spends crossing
+constexpr double kCycle = 4;       // seconds of one sweep and its rest
+constexpr double kCrossing = 0.6;  // the part of the cycle the band spends crossing
 }  // namespace
 
 UI2Shine::V::V() : band(std::make_shared<layers::GradientLayer>()) {

@@ -25,22 +25,26 @@ std::string side(double points) {
 
 }  // namespace
 
-std::string ui2SizeKey(gfx::Size size) { return side(size.width) + "x" + side(size.height); }
+std::string ui2SizeKey(gfx::Size size) {
+    return side(size.width) + "x" + side(size.height);
+}
 
 UI2Stills UI2Stills::of(BarEngine& engine) {
     BarEngine* e = &engine;
     return {.canRender = [e] { return e->canUseMetal(); },
-            .render = [e](const UI2StillJob& j, std::function<void(gfx::ImageRef)> done) {
-                return e->renderStillAsync(j.spec, j.size, j.scale, j.time, j.heroX, j.textMode,
-                                           std::move(done));
-            }};
+            .render =
+                [e](const UI2StillJob& j, std::function<void(gfx::ImageRef)> done) {
+                    return e->renderStillAsync(j.spec, j.size, j.scale, j.time, j.heroX, j.textMode,
+                                               std::move(done));
+                }};
 }
 
 UI2Stills UI2Stills::shared() {
     return {.canRender = [] { return BarEngine::shared().canUseMetal(); },
-            .render = [](const UI2StillJob& j, std::function<void(gfx::ImageRef)> done) {
-                return of(BarEngine::shared()).render(j, std::move(done));
-            }};
+            .render =
+                [](const UI2StillJob& j, std::function<void(gfx::ImageRef)> done) {
+                    return of(BarEngine::shared()).render(j, std::move(done));
+                }};
 }
 
 UI2StripRequest UI2StripRequest::preset(const Preset& theme, gfx::Size size, bool day) {
@@ -56,20 +60,19 @@ UI2StripRequest UI2StripRequest::preset(const Preset& theme, gfx::Size size, boo
                    .veilDark = true,
                    .dayHue = DayHues::value(theme.id),
                    .lightRamp = LightRamps::value(theme.id)};
-    std::string key = std::string(theme.style.rawValue()) + "|" + hexes(theme.colors) + "|" +
-                      ui2SizeKey(size);
+    std::string key =
+        std::string(theme.style.rawValue()) + "|" + hexes(theme.colors) + "|" + ui2SizeKey(size);
     if (day) key += "|day|" + theme.id;
     return {std::move(key), std::move(spec), size, day};
 }
 
-UI2StripRequest UI2StripRequest::scene(const SceneSpec& spec, const std::string& id,
-                                       gfx::Size size, bool day) {
+UI2StripRequest UI2StripRequest::scene(const SceneSpec& spec, const std::string& id, gfx::Size size,
+                                       bool day) {
     SceneSpec copy = spec;
     copy.effects.erase(Effect::react);
     copy.progress.reset();
     std::string key = "now|" + id + "|" + std::string(spec.style.rawValue()) + "|" +
-                      hexes(spec.palette) + "|" + ui2SizeKey(size) + "|" +
-                      (day ? "true" : "false");
+                      hexes(spec.palette) + "|" + ui2SizeKey(size) + "|" + (day ? "true" : "false");
     return {std::move(key), std::move(copy), size, day};
 }
 
@@ -92,7 +95,9 @@ UI2StripCache::UI2StripCache(UI2Stills stills) : stills_(std::move(stills)) {
         barEngineUpdated, [this](const base::Notification&) { schedule(); });
 }
 
-UI2StripCache::~UI2StripCache() { weak_.invalidate(); }
+UI2StripCache::~UI2StripCache() {
+    weak_.invalidate();
+}
 
 gfx::ImageRef UI2StripCache::image(const UI2StripRequest& request) {
     if (const auto it = images_.find(request.key); it != images_.end()) return it->second;

@@ -55,7 +55,7 @@ struct UI2Stills {
 struct UI2StripRequest {
     std::string key;  // equal keys mean equal pictures
     SceneSpec spec;
-    gfx::Size size;  // points; rendered at twice this in pixels
+    gfx::Size size;    // points; rendered at twice this in pixels
     bool day = false;  // the daytime variant: the engine's text mode 2
 
     // A theme: "<style>|<hex>,<hex>…|<w>x<h>", and "|day|<theme id>" for the daytime variant.

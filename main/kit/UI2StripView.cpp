@@ -21,7 +21,9 @@ constexpr double kMinFlipWidth = 8;
 const gfx::Color kDefaultLeft = gfx::Color::rgba(0.25, 0.22, 0.4);
 const gfx::Color kDefaultRight = gfx::Color::rgba(0.45, 0.3, 0.55);
 
-gfx::Rect centred(double fraction) { return {(1 - fraction) / 2, 0, fraction, 1}; }
+gfx::Rect centred(double fraction) {
+    return {(1 - fraction) / 2, 0, fraction, 1};
+}
 
 bool sameRect(const gfx::Rect& a, const gfx::Rect& b) {
     return std::fabs(a.origin.x - b.origin.x) < 1e-6 && std::fabs(a.origin.y - b.origin.y) < 1e-6 &&
@@ -64,7 +66,9 @@ UI2StripView::V::V(UI2StripCache& cache, UI2FlipCache& flips) : cache_(cache), f
     }));
 }
 
-UI2StripView::V::~V() { obs_.clear(); }
+UI2StripView::V::~V() {
+    obs_.clear();
+}
 
 void UI2StripView::V::layout() {
     if (!noteWindow()) apply(false);
@@ -231,7 +235,8 @@ void UI2StripView::V::startFlip() {
         flip->setContentsRect({0, 0, 1.0 / n, 1});
     }
     layers::KeyframeAnimation a("contentsRect");
-    for (int i = 0; i < n; ++i) a.values.emplace_back(gfx::Rect{static_cast<double>(i) / n, 0, 1.0 / n, 1});
+    for (int i = 0; i < n; ++i)
+        a.values.emplace_back(gfx::Rect{static_cast<double>(i) / n, 0, 1.0 / n, 1});
     for (int j = 0; j <= n; ++j) a.keyTimes.push_back(static_cast<double>(j) / n);
     a.calculationMode = layers::CalculationMode::Discrete;
     a.duration = n / UI2FlipCache::fps;
@@ -306,6 +311,8 @@ void UI2StripView::update(V& view) const {
     view.apply(false);
 }
 
-void UI2StripView::dismantle(V& view) { view.leaveWindow(); }
+void UI2StripView::dismantle(V& view) {
+    view.leaveWindow();
+}
 
 }  // namespace tessaline

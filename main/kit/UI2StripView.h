@@ -75,8 +75,8 @@ struct UI2StripView {
         layers::LayerRef stage;  // carries the picture; the hover zoom scales it
         layers::LayerRef img;    // the still
         std::shared_ptr<layers::GradientLayer> fallback;
-        layers::LayerRef flip;                          // made on first use
-        layers::LayerRef ring;                          // made on the first hover
+        layers::LayerRef flip;                         // made on first use
+        layers::LayerRef ring;                         // made on the first hover
         std::shared_ptr<layers::GradientLayer> sheen;  // made on the first hover
         bool hovered = false;
         std::optional<std::string> registeredKey;

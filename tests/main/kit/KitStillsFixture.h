@@ -28,14 +28,15 @@ struct RecordedStills {
 
     UI2Stills source() {
         return {.canRender = [this] { return canRender; },
-                .render = [this](const UI2StillJob& job, std::function<void(gfx::ImageRef)> done) {
-                    if (accepts && !accepts(job)) {
-                        ++refused;
-                        return false;
-                    }
-                    calls.push_back({job, std::move(done)});
-                    return true;
-                }};
+                .render =
+                    [this](const UI2StillJob& job, std::function<void(gfx::ImageRef)> done) {
+                        if (accepts && !accepts(job)) {
+                            ++refused;
+                            return false;
+                        }
+                        calls.push_back({job, std::move(done)});
+                        return true;
+                    }};
     }
     // Answers accepted still `i` with `image` (nothing: the still failed).
     void answer(std::size_t i, gfx::ImageRef image) { calls.at(i).done(std::move(image)); }
@@ -50,9 +51,10 @@ struct RecordedStills {
 class HeardPosts {
   public:
     explicit HeardPosts(const char* name)
-        : token_(base::NotificationCenter::shared().addObserver(name, [this](const base::Notification& n) {
-              objects.push_back(UI2Live::object(n).value_or("?"));
-          })) {}
+        : token_(base::NotificationCenter::shared().addObserver(
+              name, [this](const base::Notification& n) {
+                  objects.push_back(UI2Live::object(n).value_or("?"));
+              })) {}
     HeardPosts(const HeardPosts&) = delete;
     HeardPosts& operator=(const HeardPosts&) = delete;
 

@@ -126,7 +126,8 @@ TEST_F(UI2LiveTest, TheProbeDescribesTheAnimationsOfAHoveredStrip) {
     UI2Live::hover("tile:a", true);
     const std::string line = UI2Live::probe("tile:a");
     EXPECT_NE(line.find("[zoom] x=0.000 op=1.00 s=1.000 y=0.0"), std::string::npos) << line;
-    EXPECT_NE(line.find("[fade] x=0.000 op=0.00"), std::string::npos) << "the ring fades in: " << line;
+    EXPECT_NE(line.find("[fade] x=0.000 op=0.00"), std::string::npos)
+        << "the ring fades in: " << line;
     EXPECT_NE(line.find("[sweep]"), std::string::npos) << line;
 }
 
@@ -158,13 +159,15 @@ TEST_F(UI2LiveTest, FadeAnimatesFromWhatIsShownOnlyWhenAskedAndVisible) {
 TEST_F(UI2LiveTest, ZoomSpringsFromTheShownScale) {
     auto layer = std::make_shared<layers::Layer>();
     UI2Live::zoom(layer, 1.07, true);
-    auto spring = std::dynamic_pointer_cast<const layers::SpringAnimation>(layer->animation("zoom"));
+    auto spring =
+        std::dynamic_pointer_cast<const layers::SpringAnimation>(layer->animation("zoom"));
     ASSERT_TRUE(spring);
     EXPECT_DOUBLE_EQ(std::get<double>(*spring->fromValue), 1.0);
     EXPECT_EQ(spring->stiffness, 240);
     EXPECT_EQ(spring->damping, 17);
     EXPECT_DOUBLE_EQ(spring->duration, spring->settlingDuration());
-    EXPECT_NEAR(layers::asNumber(*layer->value("transform.scale")), 1.07, 1e-9) << "the model value";
+    EXPECT_NEAR(layers::asNumber(*layer->value("transform.scale")), 1.07, 1e-9)
+        << "the model value";
     advance(0.05);
     const double shown = layers::asNumber(*layer->presentation()->value("transform.scale"));
     EXPECT_GT(shown, 1.0);

@@ -47,8 +47,9 @@ TEST(UI2StripRequestTest, KeysNameStyleColoursWholePointSizeAndTheDayVariant) {
          "aurora|#FF0000,#0000FF|120x50"},
         {"the day variant names the theme", UI2StripRequest::preset(theme, {300, 50}, true),
          "aurora|#FF0000,#0000FF|300x50|day|nightcity"},
-        {"a live scene", UI2StripRequest::scene({.palette = {RGB{0, 1, 0}}, .style = RenderStyle::city},
-                                                "menu", {80.5, 24}),
+        {"a live scene",
+         UI2StripRequest::scene({.palette = {RGB{0, 1, 0}}, .style = RenderStyle::city}, "menu",
+                                {80.5, 24}),
          "now|menu|city|#00FF00|80x24|false"},
         {"a live scene by day",
          UI2StripRequest::scene({.palette = {RGB{0, 1, 0}}, .style = RenderStyle::city}, "menu",
@@ -59,8 +60,7 @@ TEST(UI2StripRequestTest, KeysNameStyleColoursWholePointSizeAndTheDayVariant) {
 }
 
 TEST(UI2StripRequestTest, AThemeSceneDropsReactAndTakesTheThemesDayHueAndLightRamp) {
-    const Preset theme =
-        stripTheme("absflow", RenderStyle::absFlow, {Effect::react, Effect::glow});
+    const Preset theme = stripTheme("absflow", RenderStyle::absFlow, {Effect::react, Effect::glow});
     for (bool day : {false, true}) {
         const UI2StripRequest r = UI2StripRequest::preset(theme, {100, 30}, day);
         EXPECT_EQ(r.spec.effects, EffectSet{Effect::glow});
@@ -102,8 +102,8 @@ class UI2StripCacheTest : public testing_support::ManualTimeTest {
 
 TEST_F(UI2StripCacheTest, EachKeyIsRenderedOnceAtSceneTimeSevenAndScaleTwo) {
     UI2StripCache cache(stills.source());
-    const UI2StripRequest r = UI2StripRequest::preset(stripTheme("nightcity", RenderStyle::aurora),
-                                                      {300, 50}, true);
+    const UI2StripRequest r =
+        UI2StripRequest::preset(stripTheme("nightcity", RenderStyle::aurora), {300, 50}, true);
     EXPECT_EQ(cache.image(r), nullptr);
     EXPECT_EQ(cache.image(r), nullptr);
     EXPECT_TRUE(stills.calls.empty()) << "handed over in one pass on the main queue";

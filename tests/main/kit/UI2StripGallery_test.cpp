@@ -33,8 +33,8 @@ using namespace tessaline;
 using namespace views;
 
 constexpr gfx::Size kStrip{150, 30};
-constexpr double kRow = 38;      // points from one strip row to the next
-constexpr double kLabel = 92;    // width of the theme name column
+constexpr double kRow = 38;    // points from one strip row to the next
+constexpr double kLabel = 92;  // width of the theme name column
 constexpr double kPad = 10;
 
 // Twelve built-in themes of twelve different styles, in catalog order.
@@ -88,7 +88,8 @@ class UI2StripGalleryTest : public testing_support::ManualTimeTest {
             base::RunLoop::main().drain();
         }
     }
-    View strip(const Preset& theme, UI2StripCache& cache, std::optional<std::string> hoverKey = {}) {
+    View strip(const Preset& theme, UI2StripCache& cache,
+               std::optional<std::string> hoverKey = {}) {
         return View(UI2StripView{.request = UI2StripRequest::preset(theme, kStrip),
                                  .colors = theme.colors,
                                  .animate = false,
@@ -100,9 +101,10 @@ class UI2StripGalleryTest : public testing_support::ManualTimeTest {
     }
     Host& host(View root, gfx::Size size) {
         hosts_.push_back(std::make_unique<Host>(
-            std::move(root), HostOptions{.environment = Environment{}
-                                                            .with(env::colorScheme, ColorScheme::Dark)
-                                                            .with(env::displayScale, 2.0)}));
+            std::move(root),
+            HostOptions{.environment = Environment{}
+                                           .with(env::colorScheme, ColorScheme::Dark)
+                                           .with(env::displayScale, 2.0)}));
         hosts_.back()->setSize(size);
         hosts_.back()->update();
         return *hosts_.back();
@@ -125,7 +127,9 @@ TEST_F(UI2StripGalleryTest, TwelveStylesOnTheGPUAndAsGradientsWithAShineBand) {
     });
     std::vector<View> rows;
     for (const Preset& t : themes)
-        rows.push_back(HStack({Text(t.name).font(FontSpec::system(11)).foregroundStyle(gfx::Color::white())
+        rows.push_back(HStack({Text(t.name)
+                                   .font(FontSpec::system(11))
+                                   .foregroundStyle(gfx::Color::white())
                                    .frame(kLabel, kStrip.height, Alignment::topLeading()),
                                strip(t, *gpuStills_), strip(t, *plainStills_)},
                               VAlign::Center, 8)
@@ -160,8 +164,12 @@ TEST_F(UI2StripGalleryTest, TwelveStylesOnTheGPUAndAsGradientsWithAShineBand) {
         distinct.insert((p.r << 16) | (p.g << 8) | p.b);
         // The gradient without an engine runs from the first colour to the last.
         const int plainLeft = gpuLeft + static_cast<int>((kStrip.width + 8) * 2);
-        EXPECT_LT(colourGap(picture->color(plainLeft + 3, top + 30), themes[i].colors.front().color()), 0.25);
-        EXPECT_LT(colourGap(picture->color(plainLeft + 296, top + 30), themes[i].colors.back().color()), 0.25);
+        EXPECT_LT(
+            colourGap(picture->color(plainLeft + 3, top + 30), themes[i].colors.front().color()),
+            0.25);
+        EXPECT_LT(
+            colourGap(picture->color(plainLeft + 296, top + 30), themes[i].colors.back().color()),
+            0.25);
     }
     EXPECT_GE(distinct.size(), 10u) << "the styles look different";
 }
@@ -179,8 +187,8 @@ TEST_F(UI2StripGalleryTest, AFlipBookOverOneSecond) {
     EXPECT_EQ(flips_->atlas(key)->n, 30);
     advance(0.5);  // the fade-in and the zoom settle
     const int w = static_cast<int>(kStrip.width * 2), h = static_cast<int>(kStrip.height * 2);
-    auto film = gfx::BitmapContext::makePixels(w + 16, 10 * (h + 6) + 10, 1,
-                                               gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+    auto film = gfx::BitmapContext::makePixels(
+        w + 16, 10 * (h + 6) + 10, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     film->paint(gfx::Color::rgba(0.05, 0.05, 0.06));
     gfx::ImageRef previous;
     int moved = 0;
@@ -191,14 +199,16 @@ TEST_F(UI2StripGalleryTest, AFlipBookOverOneSecond) {
         film->drawImage(*frame, {8, 8.0 + f * (h + 6), double(w), double(h)});
         if (previous) {
             int differing = 0;
-            for (int x = 10; x < w - 10; x += 6) differing += frame->pixel(x, h / 2) != previous->pixel(x, h / 2);
+            for (int x = 10; x < w - 10; x += 6)
+                differing += frame->pixel(x, h / 2) != previous->pixel(x, h / 2);
             moved += differing > 3;
         }
         previous = frame;
         advance(0.1);
     }
     EXPECT_GE(moved, 7) << "the flip-book steps a frame every tenth of a second";
-    EXPECT_TRUE(gfx::writePNG(*film->makeImage(), testing_support::shotsDir("kit") / "flipbook.png").ok());
+    EXPECT_TRUE(
+        gfx::writePNG(*film->makeImage(), testing_support::shotsDir("kit") / "flipbook.png").ok());
 }
 
 }  // namespace

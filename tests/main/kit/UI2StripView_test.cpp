@@ -77,7 +77,8 @@ class UI2StripViewTest : public testing_support::ManualTimeTest {
     }
     // Shows `s` at 100 × 50 pt and hands back its hosted view.
     UI2StripView::V& show(UI2StripView s) {
-        host_ = std::make_unique<views::Host>(views::View(Spied<UI2StripView>{std::move(s), &view_}).frame(100, 50));
+        host_ = std::make_unique<views::Host>(
+            views::View(Spied<UI2StripView>{std::move(s), &view_}).frame(100, 50));
         host_->setSize({100, 50});
         host_->update();
         return *view_;
@@ -86,7 +87,8 @@ class UI2StripViewTest : public testing_support::ManualTimeTest {
     void deliverStills() {
         base::RunLoop::main().drain();
         for (std::size_t i = answered_; i < stills.calls.size(); ++i)
-            stills.answer(i, RecordedStills::picture(stills.calls[i].job, gfx::Color::rgba(1, 0, 0)));
+            stills.answer(i,
+                          RecordedStills::picture(stills.calls[i].job, gfx::Color::rgba(1, 0, 0)));
         answered_ = stills.calls.size();
         base::RunLoop::main().drain();
     }
@@ -190,7 +192,8 @@ TEST_F(UI2StripViewTest, ARestingStripAsksForNoFrameAndAHoverRedrawsIt) {
     show(strip(kWideStill, false));
     deliverStills();
     advance(1);
-    EXPECT_EQ(base::RunLoop::main().nextDeadline(), views::kInfinity) << "nothing moves, nothing is due";
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), views::kInfinity)
+        << "nothing moves, nothing is due";
     const int passes = host_->passCount();
     UI2Live::hover("tile:a", true);
     base::RunLoop::main().drain();
@@ -236,7 +239,8 @@ TEST_F(UI2StripViewTest, AfterTheDwellTheFlipBookPlaysFrameByFrame) {
     EXPECT_EQ(flips.rendering(), "flip|aurora|#FF0000|300x50|100x50");
     deliverStills();  // the flip-book's frames, then the atlas is stored and announced
     ASSERT_TRUE(v.flip);
-    auto play = std::dynamic_pointer_cast<const layers::KeyframeAnimation>(v.flip->animation("flip"));
+    auto play =
+        std::dynamic_pointer_cast<const layers::KeyframeAnimation>(v.flip->animation("flip"));
     ASSERT_TRUE(play);
     EXPECT_EQ(play->values.size(), 30u) << "200 px wide: 30 frames";
     EXPECT_EQ(play->keyTimes.size(), 31u);
@@ -299,7 +303,8 @@ TEST_F(UI2ShineTest, ABandOverTwoHundredByFortyTravelsFromMinus140To340) {
     UI2Shine::V& v = show(true, {200, 40});
     EXPECT_EQ(v.layer()->cornerRadius(), 20);
     EXPECT_EQ(v.band->position().x, -140);
-    auto sweep = std::dynamic_pointer_cast<const layers::KeyframeAnimation>(v.band->animation("shine"));
+    auto sweep =
+        std::dynamic_pointer_cast<const layers::KeyframeAnimation>(v.band->animation("shine"));
     ASSERT_TRUE(sweep);
     EXPECT_EQ(sweep->values, (std::vector<layers::AnimatedValue>{-140.0, 340.0, 340.0}));
     EXPECT_EQ(sweep->keyTimes, (std::vector<double>{0, 0.6, 1}));

@@ -151,7 +151,8 @@ TEST_F(ViewTest, AHostedLayersPictureIsDrawnUpright) {
 // setNeedsDisplay the host redraws it in a pass of its own, and follows an animation added so.
 TEST_F(ViewTest, AHostedViewRedrawsWhenItsLayersChangeOutsideAnUpdate) {
     std::shared_ptr<LayerView> v;
-    Host& h = mount(VStack({View(Spy{&v}).frame(100, 40), Fill(gfx::Color::rgba(0, 1, 0)).frame(100, 40)},
+    Host& h = mount(VStack({View(Spy{&v}).frame(100, 40),
+                            Fill(gfx::Color::rgba(0, 1, 0)).frame(100, 40)},
                            HAlign::Center, 0),
                     Size{100, 80});
     ASSERT_TRUE(v);
