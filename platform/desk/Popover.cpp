@@ -1,5 +1,6 @@
 #include "platform/desk/Popover.h"
 
+#include "platform/base/NotificationCenter.h"
 #include "platform/desk/Backend.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
@@ -106,6 +107,7 @@ void Popover::close() {
     if (!isShown()) return;
     window_->orderOut();
     backend().popoverClosed(*this);
+    base::NotificationCenter::shared().post(kPopoverDidClose);
     if (onClose_) {
         auto fn = onClose_;
         fn();

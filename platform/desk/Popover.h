@@ -1,6 +1,7 @@
 // Popovers: a content window anchored to a status item's button, with an arrow towards it.
 // Transient popovers close when the user clicks outside them; application-defined ones stay
-// until closed. Closing (by the user or by close()) calls the did-close callback.
+// until closed. Closing (by the user or by close()) posts kPopoverDidClose, then calls the
+// did-close callback.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,10 @@ class Layer;
 }
 
 namespace desk {
+
+// Posted on base::NotificationCenter::shared() each time a popover closes (by the user or by
+// close()), after its window went and before its did-close callback runs.
+inline constexpr const char* kPopoverDidClose = "NSPopoverDidCloseNotification";
 
 class StatusButton;
 class Window;

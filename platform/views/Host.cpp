@@ -198,6 +198,11 @@ void Host::setNeedsDisplay() {
 
 void Host::requestFrame(double mediaTime) { nextFrame_ = std::min(nextFrame_, mediaTime); }
 
+void Host::nodeNeedsDisplay(Node& node) {
+    node.changed_ = true;
+    scheduleUpdate();
+}
+
 void Host::collectDamage(Node& node) {
     double now = time();
     if (node.motion_ && node.motion_->finished(now) && !node.motion_->removal) {
@@ -221,7 +226,8 @@ void Host::collectDamage(Node& node) {
         if (a) t = a->paintTransform_;
         for (const Node* b = a; b; b = b->parent_) outset += b->element_->visualOutset();
         damage(t.apply(node.frame_).insetBy(-outset, -outset));
-        if (moving || node.element_->drawsContinuously(node)) requestFrame(now + 1.0 / 60);
+        if (moving || (node.element_->drawsContinuously(node) && !node.element_->pacesItself()))
+            requestFrame(now + 1.0 / 60);
     }
     for (auto& c : node.children_) collectDamage(*c);
 }

@@ -150,6 +150,9 @@ class Host {
     void setLateChildren(Node& node, std::vector<View> views);
     void nodeRemoved(Node& node);
     void requestFrame(double mediaTime);
+    // The node's drawing changed outside a pass (a hosted view's layers): redraws it in the next
+    // pass, which this schedules.
+    void nodeNeedsDisplay(Node& node);
     // The animation of the pass running now (withAnimation around the writes that caused it).
     const std::optional<Animation>& animationInPass() const { return passAnimation_; }
     bool isPressed(const Node* node) const { return pressed_ == node && pressInside_; }

@@ -36,6 +36,10 @@ Rect LayerView::visibleRect() const {
     return {shown.origin.x - frame_.origin.x, frame_.maxY() - shown.maxY(), shown.size.width, shown.size.height};
 }
 
+void LayerView::setNeedsDisplay() {
+    if (node_) node_->host().nodeNeedsDisplay(*node_);
+}
+
 LayerView* HostedElementBase::view(const Node& node) {
     auto* v = std::any_cast<std::shared_ptr<LayerView>>(&node.storage());
     return v ? v->get() : nullptr;

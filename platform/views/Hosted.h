@@ -45,11 +45,15 @@ class LayerView {
     Rect visibleRect() const;
     // Called after the view's size changed.
     virtual void layout() {}
+    // The layer tree changed outside an update (contents set, an animation added on an event):
+    // the host draws the view again in a pass of its own and follows its animations from there.
+    // Nothing happens before the view appears.
+    void setNeedsDisplay();
 
   private:
     friend class HostedElementBase;
     layers::LayerRef layer_;
-    const Node* node_ = nullptr;
+    Node* node_ = nullptr;
     Rect frame_;  // host view space
 };
 
@@ -59,6 +63,7 @@ class HostedElementBase : public Element {
     void place(Node& node, const Rect& frame) const override;
     void draw(const Node& node, Painter& painter) const override;
     bool drawsContinuously(const Node& node) const override;
+    bool pacesItself() const override { return true; }
     bool hitTest(const Node&, Point, std::vector<const Node*>&) const override { return false; }
     void unmount(Node& node) const override;
 

@@ -70,6 +70,9 @@ class Element {
     virtual void hostVisibilityChanged(Node& /*node*/, bool /*visible*/) const {}
     // Elements that draw something moving on their own (hosted layers) are redrawn each frame.
     virtual bool drawsContinuously(const Node& /*node*/) const { return false; }
+    // Such an element asks for its next frame itself when drawn, at the rate its motion wants
+    // (hosted layers, by their animations' frame rates); others are given one 1/60 s on.
+    virtual bool pacesItself() const { return false; }
     // How far the drawing of this element reaches beyond its frame (shadows, blurs, offsets).
     virtual double visualOutset() const { return 0; }
     // The animation this node gives its subtree in the pass running now (`.animation(_, value)`

@@ -2,6 +2,10 @@
 // against a recording desktop.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/base/NotificationCenter.h"
 #include "platform/desk/Accessibility.h"
 #include "platform/desk/Application.h"
 #include "platform/desk/Backend.h"
@@ -258,7 +262,13 @@ TEST_F(DeskTest, ButtonActsOnlyOnTheMouseButtonsItSendsOn) {
 TEST_F(DeskTest, PopoverClosesOnceAndTellsItsDelegate) {
     Popover popover;
     int closed = 0;
-    popover.setDidCloseHandler([&] { ++closed; });
+    std::vector<std::string> heard;  // the notification comes before the callback
+    popover.setDidCloseHandler([&] {
+        ++closed;
+        heard.push_back("callback");
+    });
+    auto token = base::NotificationCenter::shared().addObserver(
+        kPopoverDidClose, [&](const base::Notification&) { heard.push_back("posted"); });
     popover.close();  // not shown: nothing to close
     EXPECT_EQ(closed, 0);
     auto item = StatusBar::system().statusItem(kVariableStatusItemLength);
@@ -270,6 +280,7 @@ TEST_F(DeskTest, PopoverClosesOnceAndTellsItsDelegate) {
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(backend_->popoversClosed, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"posted", "callback"}));
 }
 
 TEST_F(DeskTest, CursorStackPopsBackToTheArrow) {

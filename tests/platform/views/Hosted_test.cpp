@@ -66,6 +66,17 @@ struct Panel {
     }
 };
 
+// A plain hosted view handed to the test when it is made.
+struct Spy {
+    using HostedView = LayerView;
+    std::shared_ptr<LayerView>* out;
+    std::shared_ptr<LayerView> make() const {
+        *out = std::make_shared<LayerView>();
+        return *out;
+    }
+    void update(LayerView&) const {}
+};
+
 // The probe outlives the host (the host dismantles its views when the test ends).
 class HostedTest : public ViewTest {
   protected:
@@ -136,16 +147,71 @@ TEST_F(ViewTest, AHostedLayersPictureIsDrawnUpright) {
     EXPECT_GT(pixel(image, 20, 35).b, 200) << "its bottom row, blue, at the bottom";
 }
 
-TEST_F(ViewTest, AHostedViewKnowsItsWindowAndVisibleRect) {
-    struct Spy {
+// A hosted view whose layers change on an event of its own, outside any update: after
+// setNeedsDisplay the host redraws it in a pass of its own, and follows an animation added so.
+TEST_F(ViewTest, AHostedViewRedrawsWhenItsLayersChangeOutsideAnUpdate) {
+    std::shared_ptr<LayerView> v;
+    Host& h = mount(VStack({View(Spy{&v}).frame(100, 40),
+                            Fill(gfx::Color::rgba(0, 1, 0)).frame(100, 40)},
+                           HAlign::Center, 0),
+                    Size{100, 80});
+    ASSERT_TRUE(v);
+    base::RunLoop::main().drain();
+    const int passes = h.passCount();
+    auto bar = std::make_shared<layers::Layer>();
+    bar->setFrame({0, 0, 100, 40});
+    bar->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
+    v->layer()->addSublayer(bar);
+    base::RunLoop::main().drain();
+    EXPECT_EQ(h.passCount(), passes) << "the host cannot know by itself";
+    v->setNeedsDisplay();
+    base::RunLoop::main().drain();
+    EXPECT_EQ(h.passCount(), passes + 1);
+    ASSERT_EQ(h.lastDamage().size(), 1u);
+    EXPECT_EQ(h.lastDamage()[0], (Rect{0, 0, 100, 40})) << "the view's own area only";
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity) << "a still picture asks for no frame";
+    layers::BasicAnimation fade("opacity");
+    fade.fromValue = 1.0;
+    fade.toValue = 0.0;
+    fade.duration = 1;
+    bar->add(fade, "fade");
+    v->setNeedsDisplay();
+    base::RunLoop::main().drain();
+    EXPECT_LT(base::RunLoop::main().nextDeadline(), kInfinity) << "frames while it animates";
+    advance(0.5);
+    EXPECT_GT(h.passCount(), passes + 10);
+}
+
+// A hosted layer that moves all the time but asks for 12 frames a second is drawn 12 times a
+// second, not at the host's own 60.
+TEST_F(ViewTest, AHostedAnimationIsDrawnAtTheRateItAsksFor) {
+    struct Slow {
         using HostedView = LayerView;
-        std::shared_ptr<LayerView>* out;
         std::shared_ptr<LayerView> make() const {
-            *out = std::make_shared<LayerView>();
-            return *out;
+            auto v = std::make_shared<LayerView>();
+            auto bar = std::make_shared<layers::Layer>();
+            bar->setFrame({0, 0, 100, 40});
+            bar->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
+            layers::BasicAnimation pulse("opacity");
+            pulse.fromValue = 1.0;
+            pulse.toValue = 0.2;
+            pulse.duration = 2;
+            pulse.repeatCount = layers::kForever;
+            pulse.preferredFrameRateRange = {8, 12, 12};
+            bar->add(pulse, "pulse");
+            v->layer()->addSublayer(bar);
+            return v;
         }
         void update(LayerView&) const {}
     };
+    Host& h = mount(View(Slow{}).frame(100, 40), Size{100, 40});
+    advance(0.5);
+    const int passes = h.passCount();
+    advance(2);
+    EXPECT_NEAR(h.passCount() - passes, 24, 2);
+}
+
+TEST_F(ViewTest, AHostedViewKnowsItsWindowAndVisibleRect) {
     std::shared_ptr<LayerView> v;
     mount(View(Spy{&v}).frame(100, 40).offset(0, 0).padding(EdgeInsets{.top = 10, .leading = 20}).frame(200, 200, Alignment::topLeading()), Size{200, 200});
     ASSERT_TRUE(v);
