@@ -76,6 +76,7 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
     Environment childEnv = node.element_->childEnvironment(node.env_);
     bool reordered = false;
     std::size_t expect = 0;
+    std::vector<Node*> inserted;
     for (auto& kc : children) {
         std::unique_ptr<Node> match;
         for (std::size_t i = 0; i < old.size(); ++i) {
@@ -93,14 +94,7 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
             match->element_ = kc.view.element();
             match->env_ = childEnv;
             // Only the top of an inserted subtree plays the transition (its parent is on screen).
-            if (host_.passAnimation_ && node.paintedOnce_) {
-                Transition t = transitionOf(*match);
-                match->motion_ = NodeMotion{.start = host_.time(),
-                                            .animation = *host_.passAnimation_,
-                                            .fromOffset = t.offset,
-                                            .fromOpacity = t.opacity,
-                                            .fromScale = t.scale};
-            }
+            if (host_.passAnimation_ && node.paintedOnce_) inserted.push_back(match.get());
         }
         node.children_.push_back(std::move(match));
     }
@@ -110,6 +104,17 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
     }
     for (auto& child : node.children_) {
         if (child->dirty_ || child->descendantDirty_ || !child->mounted_) evaluate(*child);
+    }
+    // The transition is found once the new subtree exists: it may sit below a branch or a
+    // component's body.
+    for (Node* n : inserted) {
+        Transition t = transitionOf(*n);
+        n->motion_ = NodeMotion{.start = host_.time(),
+                                .animation = *host_.passAnimation_,
+                                .fromOffset = t.offset,
+                                .fromOpacity = t.opacity,
+                                .fromScale = t.scale,
+                                .scaleAnchor = t.anchor};
     }
 }
 
@@ -150,6 +155,7 @@ void Reconciler::remove(std::unique_ptr<Node> node, Node* parent) {
                                    .toOffset = t.offset,
                                    .toOpacity = t.opacity,
                                    .toScale = t.scale,
+                                   .scaleAnchor = t.anchor,
                                    .removal = true};
         parent->leaving_.push_back(std::move(node));
         host_.requestFrame(host_.time());
