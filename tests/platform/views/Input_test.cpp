@@ -242,6 +242,19 @@ TEST_F(ViewTest, HoverReportsExitsBeforeEntersAndHelpAppearsAfterOneSecond) {
     EXPECT_FALSE(host().tooltip()) << "moving hides it and starts the rest again";
 }
 
+TEST_F(ViewTest, AnEmptyHelpShowsNoTooltipAndLeavesTheOuterOne) {
+    mount(HStack({Fill(gfx::Color::black()).frame(50, 50).help(""),
+                  Fill(gfx::Color::black()).frame(50, 50).help("").help("outer")},
+                 VAlign::Center, 0),
+          Size{100, 50});
+    hover({25, 25});
+    advance(1.1);
+    EXPECT_FALSE(host().tooltip()) << "an empty help";
+    hover({75, 25});
+    advance(1.1);
+    EXPECT_EQ(host().tooltip(), "outer");
+}
+
 TEST_F(ViewTest, OpacityZeroIsNotHitButAThousandthIs) {
     int a = 0, b = 0;
     mount(ZStack({Fill(gfx::Color::black()).onTapGesture([&] { ++a; }),
