@@ -231,11 +231,22 @@ class UI2MenuHostTest : public KitMenuTest {
     views::View page() {
         int* below = &below_;
         auto pick = [this](std::string id) { chosen(id); };
+        const int extra = extraRows_;
+        auto rows = [pick, extra] {
+            std::vector<UI2MenuItem> out = themeRows(pick);
+            for (int i = 1; i <= extra; ++i) {
+                const std::string id = "extra" + std::to_string(i);
+                out.push_back({.id = id, .title = "Ряд " + std::to_string(i), .action = [pick, id] {
+                                   pick(id);
+                               }});
+            }
+            return out;
+        };
         const views::View theme(UI2Dropdown{.id = "theme",
                                             .title = "Неон",
                                             .symbol = "paintpalette.fill",
                                             .help = "Тема",
-                                            .items = [pick] { return themeRows(pick); }});
+                                            .items = rows});
         const views::View look(UI2Dropdown{.id = "look",
                                            .title = "Тёмное",
                                            .symbol = std::nullopt,
@@ -243,7 +254,7 @@ class UI2MenuHostTest : public KitMenuTest {
                                            .items = lookRows});
         return views::ZStack({views::Button("Ниже", [below] { ++*below; })
                                   .frame(120, 30)
-                                  .padding(views::EdgeInsets{.top = 300, .leading = 20}),
+                                  .padding(views::EdgeInsets{.top = 200, .leading = 20}),
                               theme.padding(views::EdgeInsets{.top = 10, .leading = 230}),
                               look.padding(views::EdgeInsets{.top = 10, .leading = 20})},
                              views::Alignment::topLeading())
@@ -251,7 +262,8 @@ class UI2MenuHostTest : public KitMenuTest {
                                     .maxHeight = views::kInfinity,
                                     .alignment = views::Alignment::topLeading()});
     }
-    views::Host& host(bool dark = true, std::optional<bool> reduce = false, bool hosted = true) {
+    views::Host& host(bool dark = true, std::optional<bool> reduce = false, bool hosted = true,
+                      views::Size size = kHost) {
         const views::Environment env =
             views::Environment{}
                 .with(views::env::colorScheme,
@@ -261,7 +273,7 @@ class UI2MenuHostTest : public KitMenuTest {
         host_ = std::make_unique<views::Host>(
             hosted ? ui2MenuHost(page(), menu_) : page(),
             views::HostOptions{.environment = env, .services = views::deskServices()});
-        host_->setSize(kHost);
+        host_->setSize(size);
         host_->update();
         return *host_;
     }
@@ -300,6 +312,7 @@ class UI2MenuHostTest : public KitMenuTest {
     std::vector<std::string> chosen_;
     std::optional<std::string> openDuringAction_ = "not run";
     std::vector<std::string> soundsDuringAction_;
+    int extraRows_ = 0;  // rows "Ряд 1" … after the three of the right dropdown
 };
 
 TEST_F(UI2MenuHostTest, PressingAClosedDropdownPlaysOpenAndShowsItsRowsUnderIt) {
@@ -389,6 +402,23 @@ TEST_F(UI2MenuHostTest, TogglingAnotherDropdownSwitchesMenusDirectly) {
     EXPECT_EQ(shown->minY(), left.maxY() + 6);
     EXPECT_NE(element("Светлое"), nullptr) << tree_.dump();
     EXPECT_EQ(element("Закат"), nullptr) << "the first menu's rows are gone";
+}
+
+TEST_F(UI2MenuHostTest, ATallMenuScrollsInsideItsPanelAndItsLastRowCanBeChosen) {
+    extraRows_ = 7;  // ten rows, 332 high
+    host(true, false, true, {360, 240});
+    click("Неон");
+    const std::optional<views::Rect> shown = panel();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->size.height, 240 - 40 - 12) << "all the room below";
+    EXPECT_GT(frameOf("Ряд 7").minY(), shown->maxY()) << "the last row starts out of sight";
+    host_->scrollWheel(shown->center(), 200);
+    host_->update();
+    const views::Rect last = frameOf("Ряд 7");
+    EXPECT_LE(last.maxY(), shown->maxY()) << "scrolled into the panel";
+    click("Ряд 7");
+    EXPECT_EQ(chosen_, (std::vector<std::string>{"extra7"}));
+    EXPECT_FALSE(menu_->openID());
 }
 
 TEST_F(UI2MenuHostTest, AMenuShowsOnlyWhileItsDropdownIsOnScreenAndInsideAHost) {
