@@ -483,6 +483,7 @@ TEST_F(UI2MenuHostTest, OnAWeakGPUNothingAnimatesAndNothingHovers) {
     const int passes = h.passCount();
     advance(1);
     EXPECT_EQ(h.passCount(), passes) << "no frame was asked for";
+    EXPECT_FALSE(h.needsUpdate());
     const views::Rect row = frameOf("Закат");
     const views::Point lead{row.minX() + 4, row.midY()};  // inside the highlight, before the title
     const auto before = h.render(2);

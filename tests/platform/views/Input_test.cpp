@@ -255,6 +255,27 @@ TEST_F(ViewTest, AnEmptyHelpShowsNoTooltipAndLeavesTheOuterOne) {
     EXPECT_EQ(host().tooltip(), "outer");
 }
 
+TEST_F(ViewTest, AStrokedOutlineOverAControlIsHitOnlyOnItsLine) {
+    struct Case {
+        const char* what;
+        bool border;  // drawn inside the outline, else centred on it
+        Point onLine;
+    };
+    const Case cases[] = {{"a border", true, {21, 50}}, {"a stroke", false, {20.5, 50}}};
+    for (const Case& c : cases) {
+        int taps = 0, lines = 0;
+        const Shape shape = RoundedRectangle(10);
+        const View outline = c.border ? shape.strokeBorder(gfx::Color::black(), 2) : shape.stroke(gfx::Color::black(), 2);
+        mount(Fill(gfx::Color::white()).onTapGesture([&] { ++taps; }).overlay(outline.onTapGesture([&] { ++lines; })).frame(100, 60).padding(20),
+              Size{140, 100});
+        clickAt({70, 50});
+        EXPECT_EQ(taps, 1) << c.what << ": inside the outline the control takes the click";
+        EXPECT_EQ(lines, 0) << c.what;
+        clickAt(c.onLine);
+        EXPECT_EQ(lines, 1) << c.what << ": on the line the outline does";
+    }
+}
+
 TEST_F(ViewTest, OpacityZeroIsNotHitButAThousandthIs) {
     int a = 0, b = 0;
     mount(ZStack({Fill(gfx::Color::black()).onTapGesture([&] { ++a; }),
