@@ -421,6 +421,16 @@ TEST_F(UI2MenuHostTest, ATallMenuScrollsInsideItsPanelAndItsLastRowCanBeChosen) 
     EXPECT_FALSE(menu_->openID());
 }
 
+TEST_F(UI2MenuHostTest, ADropdownShowsItsHelpAfterARestAndNoTooltipWithoutOne) {
+    views::Host& h = host();
+    h.mouseMoved(frameOf("Неон").center());
+    advance(1.1);
+    EXPECT_EQ(h.tooltip(), "Тема");
+    h.mouseMoved(frameOf("Тёмное").center());
+    advance(1.1);
+    EXPECT_FALSE(h.tooltip()) << "no help, no empty tooltip";
+}
+
 TEST_F(UI2MenuHostTest, AMenuShowsOnlyWhileItsDropdownIsOnScreenAndInsideAHost) {
     host();
     menu_->toggle("gone", themeRows());
