@@ -70,6 +70,17 @@ void Reconciler::evaluate(Node& node) {
     }
 }
 
+NodeMotion Reconciler::transitionMotion(const Node& node, bool removal) const {
+    const Transition t = transitionOf(node);
+    NodeMotion m{.start = host_.time(), .animation = *host_.passAnimation_, .removal = removal};
+    m.scaleAnchor = t.anchor;
+    // An inserted view comes from the transition's far end, a removed one goes to it.
+    (removal ? m.toOffset : m.fromOffset) = t.offset;
+    (removal ? m.toOpacity : m.fromOpacity) = t.opacity;
+    (removal ? m.toScale : m.fromScale) = t.scale;
+    return m;
+}
+
 void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
     std::vector<std::unique_ptr<Node>> old = std::move(node.children_);
     node.children_.clear();
@@ -107,15 +118,7 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
     }
     // The transition is found once the new subtree exists: it may sit below a branch or a
     // component's body.
-    for (Node* n : inserted) {
-        Transition t = transitionOf(*n);
-        n->motion_ = NodeMotion{.start = host_.time(),
-                                .animation = *host_.passAnimation_,
-                                .fromOffset = t.offset,
-                                .fromOpacity = t.opacity,
-                                .fromScale = t.scale,
-                                .scaleAnchor = t.anchor};
-    }
+    for (Node* n : inserted) n->motion_ = transitionMotion(*n, false);
 }
 
 void Reconciler::update(Node& child, const std::shared_ptr<const Element>& element,
@@ -149,14 +152,7 @@ void Reconciler::remove(std::unique_ptr<Node> node, Node* parent) {
     host_.damage(node->painted_);
     unmount(*node);
     if (host_.passAnimation_ && parent && !parent->removed_) {
-        Transition t = transitionOf(*node);
-        node->motion_ = NodeMotion{.start = host_.time(),
-                                   .animation = *host_.passAnimation_,
-                                   .toOffset = t.offset,
-                                   .toOpacity = t.opacity,
-                                   .toScale = t.scale,
-                                   .scaleAnchor = t.anchor,
-                                   .removal = true};
+        node->motion_ = transitionMotion(*node, true);
         parent->leaving_.push_back(std::move(node));
         host_.requestFrame(host_.time());
     }

@@ -31,6 +31,8 @@ class Reconciler {
   private:
     std::vector<KeyedChild> childViews(Node& node);
     void update(Node& child, const std::shared_ptr<const Element>& element, const Environment& env);
+    // The motion of a view entering or leaving in the running animated pass.
+    NodeMotion transitionMotion(const Node& node, bool removal) const;
     Host& host_;
 };
 
