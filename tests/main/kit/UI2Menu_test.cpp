@@ -412,6 +412,14 @@ TEST_F(UI2MenuHostTest, ATallMenuScrollsInsideItsPanelAndItsLastRowCanBeChosen) 
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->size.height, 240 - 40 - 12) << "all the room below";
     EXPECT_GT(frameOf("Ряд 7").minY(), shown->maxY()) << "the last row starts out of sight";
+    const auto picture = host_->render(2);
+    auto brightness = [&](double x, double y) {
+        const gfx::Color c = picture->color(static_cast<int>(x * 2), static_cast<int>(y * 2));
+        return c.r + c.g + c.b;
+    };
+    EXPECT_GT(brightness(shown->maxX() - 4.5, shown->minY() + 40),
+              brightness(shown->maxX() - 9, shown->minY() + 40) + 0.1)
+        << "the scroll indicator at the panel's right edge";
     host_->scrollWheel(shown->center(), 200);
     host_->update();
     const views::Rect last = frameOf("Ряд 7");

@@ -331,6 +331,24 @@ TEST_F(ViewTest, TheWheelScrollsTheInnermostScrollView) {
     EXPECT_NEAR(frame("row19").maxY(), 100, 0.01) << "clamped at the end";
 }
 
+TEST_F(ViewTest, AScrollViewShowsWhereItIsOnlyWhileItsContentIsTaller) {
+    std::vector<View> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back(Fill(gfx::Color::white()).frame(FrameSpec{.height = 20}));
+    // 400 of content in 100: a knob a quarter of the 96-point track, 5 wide, 2 from the edge.
+    mount(ScrollView(VStack(rows, HAlign::Leading, 0)).frame(200, 100), Size{200, 100});
+    auto top = render();
+    EXPECT_LT(pixel(top, 195.5, 10).r, 240) << "the knob at the top";
+    EXPECT_EQ(pixel(top, 195.5, 40).r, 255) << "below the knob's 24 points";
+    EXPECT_EQ(pixel(top, 191.5, 10).r, 255) << "left of the knob";
+    scroll({50, 50}, 1000);
+    auto bottom = render();
+    EXPECT_EQ(pixel(bottom, 195.5, 10).r, 255);
+    EXPECT_LT(pixel(bottom, 195.5, 90).r, 240) << "the knob at the bottom";
+    rows.resize(5);
+    mount(ScrollView(VStack(rows, HAlign::Leading, 0)).frame(200, 100).background(Fill(gfx::Color::white())), Size{200, 100});
+    EXPECT_EQ(pixel(render(), 195.5, 10).r, 255) << "content that fits shows no knob";
+}
+
 TEST_F(ViewTest, AMenuPopsItsItemsBelowItself) {
     int chosen = 0;
     mount(Menu(Text("More"), {MenuEntry{.title = "One", .action = [&] { ++chosen; }}}));
