@@ -52,15 +52,22 @@ struct Transition {
     double opacity = 1;  // opacity at the far end
     Point offset;        // offset at the far end
     double scale = 1;    // scale at the far end
+    UnitPoint anchor;    // the point of the view's frame that stays put while it scales
 
     friend bool operator==(const Transition&, const Transition&) = default;
     static Transition identity() { return {}; }
     static Transition fade() { return {.opacity = 0}; }
     static Transition move(Point by) { return {.offset = by}; }
-    static Transition scaled(double s) { return {.scale = s}; }
-    // Both at once (opacities multiply, offsets add, scales multiply).
+    static Transition scaled(double s, UnitPoint anchor = UnitPoint::center()) {
+        return {.scale = s, .anchor = anchor};
+    }
+    // Both at once (opacities multiply, offsets add, scales multiply); the scale keeps the
+    // anchor of whichever side scales (this one's when both do).
     Transition combined(const Transition& o) const {
-        return {opacity * o.opacity, {offset.x + o.offset.x, offset.y + o.offset.y}, scale * o.scale};
+        return {opacity * o.opacity,
+                {offset.x + o.offset.x, offset.y + o.offset.y},
+                scale * o.scale,
+                scale == 1 && o.scale != 1 ? o.anchor : anchor};
     }
 };
 

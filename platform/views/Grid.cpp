@@ -110,6 +110,11 @@ class GridElement final : public Element {
     double rowSpacing_;
 };
 
+// The scroll indicator: its width, its distance from the view's edges and its least length.
+constexpr double kIndicatorWidth = 5;
+constexpr double kIndicatorInset = 2;
+constexpr double kIndicatorMinimum = 16;
+
 struct ScrollState {
     double offset = 0;
     double contentHeight = 0;
@@ -139,7 +144,22 @@ class ScrollElement final : public ModifierElement {
         ctx.save();
         ctx.clip(node.frame());
         ModifierElement::draw(node, painter);
+        drawIndicator(node, ctx);
         ctx.restore();
+    }
+    // While the content is taller than the view, a thin knob along its right edge shows how
+    // much of it is in sight and where.
+    static void drawIndicator(const Node& node, gfx::BitmapContext& ctx) {
+        const auto& st = *std::any_cast<ScrollState>(&node.storage());
+        const Rect& f = node.frame();
+        const double hidden = st.contentHeight - f.size.height;
+        if (hidden <= 0.5 || f.size.height < 2 * kIndicatorInset + kIndicatorMinimum) return;
+        const double track = f.size.height - 2 * kIndicatorInset;
+        const double length = std::max(track * f.size.height / st.contentHeight, kIndicatorMinimum);
+        const double y = f.minY() + kIndicatorInset + (track - length) * st.offset / hidden;
+        const Rect knob{f.maxX() - kIndicatorInset - kIndicatorWidth, y, kIndicatorWidth, length};
+        fillPath(ctx, gfx::Path::roundedRect(knob, kIndicatorWidth / 2), SemanticColor::Tertiary,
+                 node.environment(), knob);
     }
     bool hitTest(const Node& node, Point p, std::vector<const Node*>& path) const override {
         if (!node.frame().contains(p)) return false;

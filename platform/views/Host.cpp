@@ -174,8 +174,13 @@ void Host::setLateChildren(Node& node, std::vector<View> views) {
         kids.push_back({ChildKey{static_cast<int>(i), c.type(), c.explicitId().value_or("")},
                         std::move(views[i])});
     }
+    // The children are measured and placed by `node` right away, and its own size never
+    // depends on them: making them leaves the layout around it as valid as it was (else every
+    // pass would leave the next one a whole layout to do).
+    const bool layoutWasDirty = layoutDirty_;
     Reconciler(*this).setChildren(node, std::move(kids));
     Reconciler(*this).evaluate(node);
+    if (inPass_) layoutDirty_ = layoutWasDirty;
 }
 
 void Host::nodeRemoved(Node& node) {

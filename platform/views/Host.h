@@ -110,7 +110,8 @@ class Host {
     void mouseExited();
     bool scrollWheel(Point p, double deltaY);
     bool keyDown(const KeyPress& key);
-    // The tooltip shown now (a view's help after the pointer rested on it for 1 s), and where
+    // The tooltip shown now (the innermost non-empty help under the pointer after it rested for
+    // 1 s), and where
     // the pointer rested. A move, a click or the pointer leaving hides it.
     const std::optional<std::string>& tooltip() const { return tooltip_; }
     Point tooltipLocation() const { return tooltipAt_; }

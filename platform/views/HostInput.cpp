@@ -137,7 +137,8 @@ void Host::mouseMoved(Point p) {
     auto path = hitPath(root_.get(), p);
     const std::string* help = nullptr;
     for (const Node* n : path) {
-        if (auto* h = n->element().helpText()) help = h;
+        // An empty help is no tooltip (the views around may still have one).
+        if (auto* h = n->element().helpText(); h && !h->empty()) help = h;
     }
     if (help) {
         std::string text = *help;

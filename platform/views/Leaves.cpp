@@ -122,9 +122,21 @@ class ShapeElement final : public Element {
             ctx.restore();
         });
     }
+    // A filled shape is hit inside its outline, a stroked one only on its line (an outline
+    // drawn over a control leaves the control its clicks).
     bool hitTest(const Node& node, Point p, std::vector<const Node*>& path) const override {
-        if (!node.frame().contains(p)) return false;
-        if (mode_ == Mode::Fill && !shape_.path(node.frame()).contains(p)) return false;
+        const Rect& f = node.frame();
+        if (mode_ == Mode::Fill) {
+            if (!f.contains(p) || !shape_.path(f).contains(p)) return false;
+        } else {
+            const double outside = mode_ == Mode::Stroke ? width_ / 2 : 0;
+            const Rect outer = f.insetBy(-outside, -outside);
+            const Rect inner = outer.insetBy(width_, width_);
+            if (!shape_.path(outer).contains(p)) return false;
+            if (inner.size.width > 0 && inner.size.height > 0 && shape_.path(inner).contains(p)) {
+                return false;
+            }
+        }
         path.push_back(&node);
         return true;
     }

@@ -201,7 +201,7 @@ void Node::draw(Painter& painter) const {
         ctx.save();
         ctx.translate(off.x, off.y);
         if (scale != 1) {
-            Point c = frame_.center();
+            Point c = motion_->scaleAnchor.in(frame_);
             ctx.translate(c.x, c.y);
             ctx.scaleBy(scale, scale);
             ctx.translate(-c.x, -c.y);

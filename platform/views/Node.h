@@ -124,13 +124,15 @@ class Element {
 };
 
 // Per-node animation: the node is drawn moved by `offset`, at `opacity` times its own and
-// scaled by `scale`, each going from its `from` value to its `to` value over the animation.
+// scaled by `scale` about `scaleAnchor` of its frame, each going from its `from` value to its
+// `to` value over the animation.
 struct NodeMotion {
     double start = 0;
     Animation animation;
     Point fromOffset, toOffset;
     double fromOpacity = 1, toOpacity = 1;
     double fromScale = 1, toScale = 1;
+    UnitPoint scaleAnchor;
     bool removal = false;
 
     double progress(double time) const;

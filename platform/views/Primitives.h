@@ -85,7 +85,8 @@ View ForEach(const Items& items, IdFn id, Make make) {
     }
     return ForEachKeyed(std::move(out));
 }
-// A vertical scroll view; its content gets an unspecified height.
+// A vertical scroll view; its content gets an unspecified height. While the content is taller
+// than the view a thin indicator along its right edge shows where the view is.
 View ScrollView(View content);
 
 struct GridItem {

@@ -70,12 +70,25 @@ void Reconciler::evaluate(Node& node) {
     }
 }
 
+NodeMotion Reconciler::transitionMotion(const Node& node, const Animation& animation,
+                                        bool removal) const {
+    const Transition t = transitionOf(node);
+    NodeMotion m{.start = host_.time(), .animation = animation, .removal = removal};
+    m.scaleAnchor = t.anchor;
+    // An inserted view comes from the transition's far end, a removed one goes to it.
+    (removal ? m.toOffset : m.fromOffset) = t.offset;
+    (removal ? m.toOpacity : m.fromOpacity) = t.opacity;
+    (removal ? m.toScale : m.fromScale) = t.scale;
+    return m;
+}
+
 void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
     std::vector<std::unique_ptr<Node>> old = std::move(node.children_);
     node.children_.clear();
     Environment childEnv = node.element_->childEnvironment(node.env_);
     bool reordered = false;
     std::size_t expect = 0;
+    std::vector<std::pair<Node*, Animation>> inserted;
     for (auto& kc : children) {
         std::unique_ptr<Node> match;
         for (std::size_t i = 0; i < old.size(); ++i) {
@@ -94,14 +107,7 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
             match->env_ = childEnv;
             // Only the top of an inserted subtree plays the transition (its parent is on screen).
             const auto& animation = node.animationInPass();
-            if (animation && node.paintedOnce_) {
-                Transition t = transitionOf(*match);
-                match->motion_ = NodeMotion{.start = host_.time(),
-                                            .animation = *animation,
-                                            .fromOffset = t.offset,
-                                            .fromOpacity = t.opacity,
-                                            .fromScale = t.scale};
-            }
+            if (animation && node.paintedOnce_) inserted.push_back({match.get(), *animation});
         }
         node.children_.push_back(std::move(match));
     }
@@ -112,6 +118,9 @@ void Reconciler::setChildren(Node& node, std::vector<KeyedChild> children) {
     for (auto& child : node.children_) {
         if (child->dirty_ || child->descendantDirty_ || !child->mounted_) evaluate(*child);
     }
+    // The transition is found once the new subtree exists: it may sit below a branch or a
+    // component's body.
+    for (auto& [n, animation] : inserted) n->motion_ = transitionMotion(*n, animation, false);
 }
 
 void Reconciler::update(Node& child, const std::shared_ptr<const Element>& element,
@@ -147,13 +156,7 @@ void Reconciler::remove(std::unique_ptr<Node> node, Node* parent) {
     const std::optional<Animation> animation =
         parent && !parent->removed_ ? parent->animationInPass() : std::nullopt;
     if (animation) {
-        Transition t = transitionOf(*node);
-        node->motion_ = NodeMotion{.start = host_.time(),
-                                   .animation = *animation,
-                                   .toOffset = t.offset,
-                                   .toOpacity = t.opacity,
-                                   .toScale = t.scale,
-                                   .removal = true};
+        node->motion_ = transitionMotion(*node, *animation, true);
         parent->leaving_.push_back(std::move(node));
         host_.requestFrame(host_.time());
     }

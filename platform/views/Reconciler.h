@@ -31,6 +31,8 @@ class Reconciler {
   private:
     std::vector<KeyedChild> childViews(Node& node);
     void update(Node& child, const std::shared_ptr<const Element>& element, const Environment& env);
+    // The motion of a view entering or leaving with `animation` (the pass's, or its subtree's own).
+    NodeMotion transitionMotion(const Node& node, const Animation& animation, bool removal) const;
     Host& host_;
 };
 

@@ -242,6 +242,40 @@ TEST_F(ViewTest, HoverReportsExitsBeforeEntersAndHelpAppearsAfterOneSecond) {
     EXPECT_FALSE(host().tooltip()) << "moving hides it and starts the rest again";
 }
 
+TEST_F(ViewTest, AnEmptyHelpShowsNoTooltipAndLeavesTheOuterOne) {
+    mount(HStack({Fill(gfx::Color::black()).frame(50, 50).help(""),
+                  Fill(gfx::Color::black()).frame(50, 50).help("").help("outer")},
+                 VAlign::Center, 0),
+          Size{100, 50});
+    hover({25, 25});
+    advance(1.1);
+    EXPECT_FALSE(host().tooltip()) << "an empty help";
+    hover({75, 25});
+    advance(1.1);
+    EXPECT_EQ(host().tooltip(), "outer");
+}
+
+TEST_F(ViewTest, AStrokedOutlineOverAControlIsHitOnlyOnItsLine) {
+    struct Case {
+        const char* what;
+        bool border;  // drawn inside the outline, else centred on it
+        Point onLine;
+    };
+    const Case cases[] = {{"a border", true, {21, 50}}, {"a stroke", false, {20.5, 50}}};
+    for (const Case& c : cases) {
+        int taps = 0, lines = 0;
+        const Shape shape = RoundedRectangle(10);
+        const View outline = c.border ? shape.strokeBorder(gfx::Color::black(), 2) : shape.stroke(gfx::Color::black(), 2);
+        mount(Fill(gfx::Color::white()).onTapGesture([&] { ++taps; }).overlay(outline.onTapGesture([&] { ++lines; })).frame(100, 60).padding(20),
+              Size{140, 100});
+        clickAt({70, 50});
+        EXPECT_EQ(taps, 1) << c.what << ": inside the outline the control takes the click";
+        EXPECT_EQ(lines, 0) << c.what;
+        clickAt(c.onLine);
+        EXPECT_EQ(lines, 1) << c.what << ": on the line the outline does";
+    }
+}
+
 TEST_F(ViewTest, OpacityZeroIsNotHitButAThousandthIs) {
     int a = 0, b = 0;
     mount(ZStack({Fill(gfx::Color::black()).onTapGesture([&] { ++a; }),
@@ -295,6 +329,24 @@ TEST_F(ViewTest, TheWheelScrollsTheInnermostScrollView) {
     EXPECT_NEAR(frame("row0").minY(), -30, 0.01);
     scroll({50, 50}, 1000);
     EXPECT_NEAR(frame("row19").maxY(), 100, 0.01) << "clamped at the end";
+}
+
+TEST_F(ViewTest, AScrollViewShowsWhereItIsOnlyWhileItsContentIsTaller) {
+    std::vector<View> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back(Fill(gfx::Color::white()).frame(FrameSpec{.height = 20}));
+    // 400 of content in 100: a knob a quarter of the 96-point track, 5 wide, 2 from the edge.
+    mount(ScrollView(VStack(rows, HAlign::Leading, 0)).frame(200, 100), Size{200, 100});
+    auto top = render();
+    EXPECT_LT(pixel(top, 195.5, 10).r, 240) << "the knob at the top";
+    EXPECT_EQ(pixel(top, 195.5, 40).r, 255) << "below the knob's 24 points";
+    EXPECT_EQ(pixel(top, 191.5, 10).r, 255) << "left of the knob";
+    scroll({50, 50}, 1000);
+    auto bottom = render();
+    EXPECT_EQ(pixel(bottom, 195.5, 10).r, 255);
+    EXPECT_LT(pixel(bottom, 195.5, 90).r, 240) << "the knob at the bottom";
+    rows.resize(5);
+    mount(ScrollView(VStack(rows, HAlign::Leading, 0)).frame(200, 100).background(Fill(gfx::Color::white())), Size{200, 100});
+    EXPECT_EQ(pixel(render(), 195.5, 10).r, 255) << "content that fits shows no knob";
 }
 
 TEST_F(ViewTest, AMenuPopsItsItemsBelowItself) {

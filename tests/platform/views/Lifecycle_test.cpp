@@ -92,5 +92,52 @@ TEST_F(ViewTest, AnInsertedViewFadesInDuringAnAnimatedPass) {
     EXPECT_EQ(pixel(render(), 10, 10).r, 0);
 }
 
+// The transition sits on the content of a branch, below the node that is inserted: it is read
+// once the new subtree exists (before, such a view always faded).
+TEST_F(ViewTest, AnInsertedViewGrowsFromTheAnchorOfItsTransition) {
+    struct Late {
+        struct State {
+            bool shown = false;
+        };
+        UnitPoint anchor;
+        std::function<void(StateHandle<State>)> expose;
+        View body(Ctx<Late>& ctx) const {
+            auto h = ctx.handle();
+            return ZStack({Fill(gfx::Color::white()),
+                           If(ctx.state().shown, Fill(gfx::Color::black()).transition(Transition::scaled(0.5, anchor)))})
+                .onAppear([h, e = expose] { e(h); });
+        }
+    };
+    struct Case {
+        const char* what;
+        UnitPoint anchor;
+        Point inside, outside;  // at the start: a point the half-size square covers, one it does not
+    };
+    const Case cases[] = {
+        {"the top-trailing corner stays put", {1, 0}, {15, 5}, {5, 5}},
+        {"the bottom-trailing corner stays put", {1, 1}, {15, 15}, {15, 5}},
+        {"the centre stays put by default", UnitPoint::center(), {10, 10}, {2, 2}},
+    };
+    for (const Case& c : cases) {
+        StateHandle<Late::State> h;
+        mount(Late{c.anchor, [&](StateHandle<Late::State> s) { h = s; }}, Size{20, 20});
+        settle();
+        withAnimation(Animation::linear(1), [&] { h.update([](Late::State& s) { s.shown = true; }); });
+        settle();
+        auto start = render();
+        EXPECT_EQ(pixel(start, c.inside.x, c.inside.y).r, 0) << c.what;
+        EXPECT_EQ(pixel(start, c.outside.x, c.outside.y).r, 255) << c.what;
+        advance(1.1);
+        EXPECT_EQ(pixel(render(), c.outside.x, c.outside.y).r, 0) << c.what << ": full size at the end";
+    }
+}
+
+TEST(TransitionTest, CombiningKeepsTheAnchorOfTheSideThatScales) {
+    const Transition grow = Transition::scaled(0.88, {1, 0});
+    EXPECT_EQ(Transition::fade().combined(grow), (Transition{.opacity = 0, .scale = 0.88, .anchor = {1, 0}}));
+    EXPECT_EQ(grow.combined(Transition::fade()), (Transition{.opacity = 0, .scale = 0.88, .anchor = {1, 0}}));
+    EXPECT_EQ(Transition::fade().combined(Transition::move({3, 4})).anchor, UnitPoint::center());
+}
+
 }  // namespace
 }  // namespace views_test

@@ -103,5 +103,22 @@ TEST_F(ViewTest, ChoosingARowClosesTheMenu) {
     EXPECT_FALSE(menu.openID.peek());
 }
 
+TEST_F(ViewTest, AHostWithLateChildrenSettlesAfterAPass) {
+    MenuCenter menu;
+    menu.items = {{"One", 20}};
+    View content = View(Dropdown{&menu, "Look"}).padding(EdgeInsets{.top = 10, .leading = 10}).frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+    mount(menuHost(content, &menu), Size{360, 300});
+    EXPECT_FALSE(host().needsUpdate()) << "closed";
+    click("Look");
+    ASSERT_TRUE(host().frameOf("panel"));
+    EXPECT_FALSE(host().needsUpdate()) << "open: the reader's new children left nothing to do";
+    const int passes = host().passCount();
+    host().mouseMoved({300, 280});
+    EXPECT_EQ(host().passCount(), passes) << "a move that changes nothing runs no pass";
+    click("One");
+    EXPECT_FALSE(host().frameOf("panel"));
+    EXPECT_FALSE(host().needsUpdate());
+}
+
 }  // namespace
 }  // namespace views_test
