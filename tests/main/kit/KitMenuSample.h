@@ -35,31 +35,36 @@ inline std::vector<tessaline::UI2MenuItem> items() {
             {.id = "pixels", .title = "Пиксели"}};
 }
 
+// A card of settings rows whose first row holds the sample's dropdown.
+inline views::View sampleRows(const tessaline::UI2Colors& colors) {
+    auto constant = [](bool v) { return views::Binding<bool>::constant(v); };
+    const views::View themeRow = views::HStack(
+        {views::Text("Тема").font(tessaline::UI2::body()).foregroundStyle(colors.tx()),
+         views::Spacer(),
+         views::View(tessaline::UI2Dropdown{.id = kDropdownID,
+                                            .title = "Неоновый город",
+                                            .symbol = "paintpalette.fill",
+                                            .help = std::nullopt,
+                                            .items = items})
+             .layoutPriority(1)},
+        views::VAlign::Center, 8);
+    const views::View rows = views::VStack(
+        {themeRow,
+         views::View(tessaline::UI2ToggleRow("Мерцание", std::nullopt, constant(true))),
+         views::View(tessaline::UI2ToggleRow(
+             "Звуки панели", "Щелчки при нажатии на переключатели", constant(false))),
+         views::View(tessaline::UI2ToggleRow("Снег", std::nullopt, constant(true)))},
+        views::HAlign::Leading, 10);
+    return tessaline::ui2Card(rows.padding(12), tessaline::UI2::rTile);
+}
+
 struct SamplePage {
     views::View body(views::Ctx<SamplePage>& ctx) const {
         const tessaline::UI2Colors colors(ctx.env(views::env::colorScheme));
-        auto constant = [](bool v) { return views::Binding<bool>::constant(v); };
-        const views::View themeRow = views::HStack(
-            {views::Text("Тема").font(tessaline::UI2::body()).foregroundStyle(colors.tx()),
-             views::Spacer(),
-             views::View(tessaline::UI2Dropdown{.id = kDropdownID,
-                                                .title = "Неоновый город",
-                                                .symbol = "paintpalette.fill",
-                                                .help = std::nullopt,
-                                                .items = items})
-                 .layoutPriority(1)},
-            views::VAlign::Center, 8);
-        const views::View rows = views::VStack(
-            {themeRow,
-             views::View(tessaline::UI2ToggleRow("Мерцание", std::nullopt, constant(true))),
-             views::View(tessaline::UI2ToggleRow(
-                 "Звуки панели", "Щелчки при нажатии на переключатели", constant(false))),
-             views::View(tessaline::UI2ToggleRow("Снег", std::nullopt, constant(true)))},
-            views::HAlign::Leading, 10);
         return views::VStack({views::Text("Оформление")
                                   .font(tessaline::UI2::header())
                                   .foregroundStyle(colors.tx()),
-                              tessaline::ui2Card(rows.padding(12), tessaline::UI2::rTile)},
+                              sampleRows(colors)},
                              views::HAlign::Leading, 10)
             .padding(14)
             .frame(kWidth, kHeight, views::Alignment::topLeading())
@@ -99,16 +104,6 @@ inline gfx::ImageRef openMenuSample(bool dark) {
 
 }  // namespace kit_menu_sample
 
-// The sound fixture with a bundle of the source's symbols (the check mark, the chevron).
-class KitMenuTest : public KitSoundTest {
-  protected:
-    void SetUp() override {
-        KitSoundTest::SetUp();
-        std::filesystem::create_directory_symlink(
-            testing_support::sourceDir() / "Resources" / "Symbols", symbols_.path() / "Symbols");
-        base::Bundle::main().resourcePath = symbols_.path();
-    }
-
-  private:
-    testing_support::TempDir symbols_;
-};
+// The sound fixture with a bundle of the build's 3D icons and the source's symbols (the check
+// mark, the chevron).
+class KitMenuTest : public KitIconsTest {};

@@ -21,6 +21,7 @@
 #include "platform/views/Primitives.h"
 #include "platform/views/Shape.h"
 #include "tests/main/kit/KitGalleryFixture.h"
+#include "tests/main/kit/KitMenuSample.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ using namespace views;
 
 constexpr double kColumnWidth = 364;
 constexpr double kColumnGap = 20;
-// Left clear at the bottom of each column for the next cell (a dropdown open over a row).
-constexpr double kRoomBelow = 170;
+// Left clear at the bottom of each column so the open menu fits below its dropdown.
+constexpr double kRoomBelow = 40;
 
 // One captioned part of a column.
 struct ControlCell {
@@ -126,10 +127,11 @@ View rowCell(const UI2Colors& colors) {
 }
 
 // The cells of a column, top to bottom. A new control joins as one more entry; the room below
-// the last cell is kRoomBelow.
+// the last cell is kRoomBelow. The last holds the dropdown whose menu the test opens.
 std::vector<ControlCell> controlCells(const UI2Colors& colors) {
     return {{"ЧИПЫ", chipCell()},          {"СЕГМЕНТЫ", segmentedCell()}, {"ПОЛЗУНКИ", sliderCell()},
-            {"КОЛЬЦА", ringCell()},        {"ОТМЕТКИ", checkCell(colors)}, {"СТРОКИ", rowCell(colors)}};
+            {"КОЛЬЦА", ringCell()},        {"ОТМЕТКИ", checkCell(colors)}, {"СТРОКИ", rowCell(colors)},
+            {"МЕНЮ", kit_menu_sample::sampleRows(colors).id("menu.rows")}};
 }
 
 struct ControlColumn {
@@ -152,13 +154,19 @@ bool accentLike(const gfx::Color& c) { return std::max(c.r, c.b) - c.g > 0.3 && 
 
 class UI2ControlGalleryTest : public KitGalleryTest {
   protected:
-    // A column as tall as its cells and the room below them, in the kit's fallback accent.
+    // A column as tall as its cells and the room below them, in the kit's fallback accent, with
+    // the last cell's menu open over the rows below its dropdown.
     Host& column(bool dark) {
-        Host& host = galleryHost(View(ControlColumn{}).environment(ui2env::accent, UI2Accent::fallback()), dark);
+        auto menu = menus_.emplace_back(std::make_shared<UI2MenuCenter>());
+        Host& host = galleryHost(
+            ui2MenuHost(View(ControlColumn{}).environment(ui2env::accent, UI2Accent::fallback()), menu), dark);
         host.setSize({kColumnWidth, host.sizeThatFits(Proposal{kColumnWidth, std::nullopt}).height});
+        host.update();
+        menu->toggle(kit_menu_sample::kDropdownID, kit_menu_sample::items());
         host.update();
         return host;
     }
+    std::vector<std::shared_ptr<UI2MenuCenter>> menus_;
 };
 
 TEST_F(UI2ControlGalleryTest, EveryControlInBothLooksDrawsItsAccentParts) {
@@ -191,6 +199,14 @@ TEST_F(UI2ControlGalleryTest, EveryControlInBothLooksDrawsItsAccentParts) {
         const Rect on = frame("ring.on"), off = frame("ring.off");
         EXPECT_TRUE(accentLike(pixel(on.minX() + 1, on.midY()))) << look << ": the chosen ring's band";
         EXPECT_FALSE(accentLike(pixel(off.minX() + 1, off.midY()))) << look << ": the other ring's band";
+        // The menu opens below its dropdown, over the rows of its card, in the panel's solid colour.
+        const Rect rows = frame("menu.rows"), panel = frame("ui2.menu.panel");
+        EXPECT_GT(panel.minY(), rows.minY()) << look << ": the menu is below its dropdown";
+        EXPECT_LT(panel.minY(), rows.maxY() - 60) << look << ": the menu covers the rows below";
+        const gfx::Color fill = pixel(panel.minX() + 3, panel.midY());
+        const gfx::Color solid = UI2Colors(dark ? ColorScheme::Dark : ColorScheme::Light).solid();
+        EXPECT_NEAR(fill.r, solid.r, 0.04) << look << ": the menu's fill";
+        EXPECT_NEAR(fill.b, solid.b, 0.04) << look << ": the menu's fill";
     }
     ASSERT_EQ(pictures.size(), 2u);
     const int w = static_cast<int>(2 * kColumnWidth), gap = static_cast<int>(2 * kColumnGap);
