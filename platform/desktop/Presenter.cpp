@@ -271,7 +271,9 @@ std::unique_ptr<Presenter> Presenter::open(Desktop& desktop, int maxWidth, Trans
 void Presenter::setIcon(const std::vector<gfx::ImageRef>& sizes) {
     impl_->icon = wmIconCardinals(sizes);
     for (const auto& surface : impl_->surfaces) impl_->applyIcon(surface->window());
-    XFlush(impl_->display);
+    // A round trip, not a flush: once this returns the server holds the icon, so a window manager
+    // (or anyone) reading it on another connection sees it.
+    XSync(impl_->display, False);
 }
 
 std::vector<unsigned long> wmIconCardinals(const std::vector<gfx::ImageRef>& sizes) {
