@@ -80,14 +80,12 @@ views::View UI2Chip::body(views::Ctx<UI2Chip>& ctx) const {
     };
     views::View row =
         views::HStack({mark(scheme == views::ColorScheme::Dark, colors.tx()),
-                       // The title takes the rest of the width (a spacer beside it would take half).
                        views::View(UI2FitText{.text = title,
                                               .size = 12.5,
                                               .weight = text::Weight::Semibold,
                                               .lines = 2,
-                                              .minScale = 0.75})
-                           .frame(views::FrameSpec{.maxWidth = views::kInfinity,
-                                                   .alignment = views::Alignment::leading()})},
+                                              .minScale = 0.75}),
+                       views::Spacer(0)},
                       views::VAlign::Center, 8)
             .foregroundStyle(on && !inWindow ? gfx::Color::white() : colors.tx())
             .padding(views::EdgeInsets{.leading = 11, .trailing = 11})

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 #include "platform/views/Layout.h"
 #include "platform/views/Primitives.h"
@@ -76,47 +77,65 @@ class StackElement final : public Element {
         return out;
     }
 
+    // What a child needs and may take along the axis.
+    struct Claim {
+        std::size_t index;
+        double min, max, priority;
+        bool spacer;
+    };
+
     // Shares `remaining` among the children: higher priority groups first, within a group the
-    // least flexible first, each offered an equal share of what is left.
+    // least flexible first, each offered an equal share of what is left. Spacers come last in
+    // their group: they get what the others leave, their minimum length kept free for them.
     void distribute(const std::vector<Node*>& kids, double remaining, std::optional<double> cross,
                     std::vector<Size>& sizes) const {
-        struct Info {
-            std::size_t index;
-            double min, max, priority;
-        };
-        std::vector<Info> infos;
+        std::vector<Claim> claims;
         for (std::size_t i = 0; i < kids.size(); ++i) {
             double mn = along(kids[i]->sizeThatFits(withAxis(axis_, 0.0, cross)), axis_);
             double mx = along(kids[i]->sizeThatFits(withAxis(axis_, kInfinity, cross)), axis_);
-            infos.push_back({i, mn, mx, kids[i]->layoutPriority()});
+            claims.push_back({i, mn, mx, kids[i]->layoutPriority(), kids[i]->isSpacer()});
         }
         std::vector<double> priorities;
-        for (auto& f : infos) priorities.push_back(f.priority);
+        for (auto& f : claims) priorities.push_back(f.priority);
         std::sort(priorities.begin(), priorities.end(), std::greater<>());
         priorities.erase(std::unique(priorities.begin(), priorities.end()), priorities.end());
         for (double prio : priorities) {
             double reserved = 0;
-            for (auto& f : infos) {
+            for (auto& f : claims) {
                 if (f.priority < prio) reserved += f.min;
             }
-            std::vector<Info> group;
-            for (auto& f : infos) {
+            std::vector<Claim> group;
+            for (auto& f : claims) {
                 if (f.priority == prio) group.push_back(f);
             }
-            std::stable_sort(group.begin(), group.end(), [](const Info& a, const Info& b) {
+            std::stable_sort(group.begin(), group.end(), [](const Claim& a, const Claim& b) {
                 return a.max - a.min < b.max - b.min;
             });
+            auto spacers = std::stable_partition(group.begin(), group.end(),
+                                                 [](const Claim& f) { return !f.spacer; });
+            double spacerMin = 0;
+            for (auto it = spacers; it != group.end(); ++it) spacerMin += it->min;
             double avail = remaining - reserved;
-            std::size_t left = group.size();
-            for (auto& f : group) {
-                double share = std::max(avail / static_cast<double>(left), 0.0);
-                Size s = kids[f.index]->sizeThatFits(withAxis(axis_, share, cross));
-                sizes[f.index] = s;
-                avail -= along(s, axis_);
-                remaining -= along(s, axis_);
-                --left;
-            }
+            double used = offerEqually(kids, {group.begin(), spacers}, avail - spacerMin, cross, sizes);
+            used += offerEqually(kids, {spacers, group.end()}, avail - used, cross, sizes);
+            remaining -= used;
         }
+    }
+
+    // Offers each of `claims` in turn an equal share of what is left of `avail`; returns the
+    // length they took.
+    double offerEqually(const std::vector<Node*>& kids, std::span<const Claim> claims, double avail,
+                        std::optional<double> cross, std::vector<Size>& sizes) const {
+        double used = 0;
+        std::size_t left = claims.size();
+        for (const Claim& f : claims) {
+            double share = std::max((avail - used) / static_cast<double>(left), 0.0);
+            Size s = kids[f.index]->sizeThatFits(withAxis(axis_, share, cross));
+            sizes[f.index] = s;
+            used += along(s, axis_);
+            --left;
+        }
+        return used;
     }
 
     Size measure(Node& node, const Proposal& p) const override { return plan(node, p).total; }

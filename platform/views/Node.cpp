@@ -144,6 +144,14 @@ std::optional<Axis> Node::containerAxis() const {
     return std::nullopt;
 }
 
+bool Node::isSpacer() const {
+    for (const Node* n = this; n; n = n->content()) {
+        if (n->element_->isSpacer()) return true;
+        if (!n->element_->passesTraits()) return false;
+    }
+    return false;
+}
+
 void Node::invalidateLayout() {
     for (Node* n = this; n; n = n->parent_) {
         n->cache_.clear();

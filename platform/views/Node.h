@@ -166,6 +166,8 @@ class Node {
     Rect contentBounds() const;
     double baseline(Size size, bool first) { return element_->baseline(*this, size, first); }
     double layoutPriority() const { return element_->layoutPriority(*this); }
+    // A spacer, seen through the modifiers around it (stacks offer it space last).
+    bool isSpacer() const;
     // The axis of the stack this node sits in directly (spacers stretch along it).
     std::optional<Axis> containerAxis() const;
     void invalidateLayout();

@@ -46,7 +46,8 @@ View Fill(Paint paint);
 // An image; resizable images fill their proposal, others take their size in points
 // (pixels ÷ display scale).
 View Image(gfx::ImageRef image, bool resizable = false);
-// Flexible room along the enclosing stack's axis, at least `minLength` (8 by default).
+// Flexible room along the enclosing stack's axis, at least `minLength` (8 by default). The stack
+// offers it what the other children of its priority leave, not an equal share.
 View Spacer(std::optional<double> minLength = std::nullopt);
 // A 1 pt separator line across the enclosing stack.
 View Divider();

@@ -78,14 +78,11 @@ struct ButtonSheet {
                                           VAlign::Center, 10),
                                    secondary("Открыть настройки", true, true)},
                                   HAlign::Leading, 10);
-        // A row shares its width evenly among flexible children, the spacer included: the pills
-        // keep their own widths, as the panel's footer keeps them.
         View pills = HStack({View(UI2PillLabel{.symbol = "gearshape"}),
                              View(UI2PillLabel{.symbol = "eye.slash", .on = true}),
-                             View(UI2PillLabel{.symbol = "power", .title = "Выйти"}).fixedSize(),
+                             View(UI2PillLabel{.symbol = "power", .title = "Выйти"}),
                              View(UI2PillLabel{.symbol = "eye.slash", .title = "Скрыть", .on = true,
-                                               .chevron = true})
-                                 .fixedSize(),
+                                               .chevron = true}),
                              Spacer()},
                             VAlign::Center, 8);
         View rounds = HStack({View(UI2RoundButton{.symbol = "backward.fill", .help = "Назад"}),

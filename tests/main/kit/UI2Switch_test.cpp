@@ -197,6 +197,16 @@ TEST_F(UI2SwitchTest, ALongTitleWrapsAndTheSwitchKeepsTheRightEnd) {
     EXPECT_GT(wrapped.height, one.height + 10) << "the title wraps onto more lines";
 }
 
+TEST_F(UI2SwitchTest, ASubtitleThatFitsBesideTheSwitchStaysOnOneLine) {
+    // The spacer before the switch gets what the texts leave, not half the row.
+    auto height = [this](std::string_view subtitle) {
+        return views::Host(views::View(UI2ToggleRow("Звуки панели", subtitle, binding())))
+            .sizeThatFits({320, std::nullopt})
+            .height;
+    };
+    EXPECT_EQ(height("Щелчки при нажатии на переключатели"), height("Щелчки"));
+}
+
 TEST_F(UI2SwitchTest, ACaptionIsAHeaderAndAHintWraps) {
     views::Host caption(views::View(UI2Caption{"Поведение"}));
     caption.setSize({200, 20});

@@ -177,13 +177,13 @@ const LayoutCase kCases[] = {
      },
      {300, 200},
      {{"a", {0, 0, 30, 20}}, {"x", {54, 0, 6, 10}}}},
-    {"the least flexible child of an HStack is sized first and the text wraps in its share",
+    {"the least flexible child of an HStack is sized first and the text wraps in what it and the spacer's minimum leave",
      [] {
          return topLeft(HStack({Text("abcdefghij").id("a"), Spacer(20), Text("x").id("x")}, VAlign::Top, 0)
                             .frame(60, std::nullopt, Alignment::topLeading()));
      },
      {300, 200},
-     {{"a", {0, 0, 24, 30}}, {"x", {54, 0, 6, 10}}}},
+     {{"a", {0, 0, 30, 20}}, {"x", {54, 0, 6, 10}}}},
     {"a higher layout priority takes its ideal width first; the other text wraps in what is left",
      [] {
          return topLeft(HStack({Text("aaaaaaaaaa").id("low"), Text("bbbbbbbbbb").layoutPriority(1).id("high")},
