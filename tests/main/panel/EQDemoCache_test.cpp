@@ -181,9 +181,11 @@ TEST_F(EQDemoCacheTest, MendARefusedLoopWaitsAndItsEarlierStillsAreIgnored) {
     for (std::size_t i = 0; i < 5; ++i)  // the old attempt's stills, late and black
         stills.answer(i, RecordedStills::picture(stills.calls[i].job, gfx::Color::black()));
     settle();
-    answerLoop(5, 0);  // the new attempt's first still is missing
-    EXPECT_TRUE(heard.objects.empty()) << "a late still of the refused attempt fills no hole";
-    EXPECT_TRUE(cache.isWaiting(key));
+    EXPECT_TRUE(cache.isRendering(key)) << "the late stills finish nothing";
+    answerLoop(5);
+    EXPECT_EQ(heard.objects, std::vector<std::string>{key});
+    ASSERT_TRUE(cache.frames(key));
+    EXPECT_EQ(*cache.frames(key), given) << "the new attempt's stills alone";
 }
 
 // A mend: a loop one of whose stills never came back stayed rendering for the rest of the run,
