@@ -105,9 +105,9 @@ void EQStylePreview::V::show(const std::vector<gfx::ImageRef>& loopFrames, bool 
         UI2Live::rate(in, 30);
         img->add(in, "swap");
         std::weak_ptr<V> weak = weak_from_this();
-        base::DispatchQueue::main().asyncAfter(kFade, [weak] {
+        base::DispatchQueue::main().asyncAfter(kFade, [weak, fadeNumber = ++fades_] {
             const auto v = weak.lock();
-            if (!v || v->img->animation("swap")) return;
+            if (!v || v->fades_ != fadeNumber) return;  // a later fade owns the old picture
             layers::TransactionScope tx;
             v->prior->setContents(nullptr);
         });

@@ -64,6 +64,7 @@ struct EQStylePreview {
         void order(const Preset& preset, const std::string& key);
         void show(const std::vector<gfx::ImageRef>& loopFrames, bool fade);
         EQDemoCache& cache_;
+        int fades_ = 0;
         base::ObserverToken obs_;
     };
     using HostedView = V;
