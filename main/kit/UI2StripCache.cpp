@@ -65,8 +65,8 @@ UI2StripRequest UI2StripRequest::preset(const Preset& theme, gfx::Size size, boo
                    .veilDark = true,
                    .dayHue = DayHues::value(theme.id),
                    .lightRamp = LightRamps::value(theme.id)};
-    std::string key =
-        std::string(theme.style.rawValue()) + "|" + ui2ColorKey(theme.colors) + "|" + ui2SizeKey(size);
+    std::string key = std::string(theme.style.rawValue()) + "|" + ui2ColorKey(theme.colors) + "|" +
+                      ui2SizeKey(size);
     if (day) key += "|day|" + theme.id;
     return {std::move(key), std::move(spec), size, day};
 }
@@ -77,7 +77,8 @@ UI2StripRequest UI2StripRequest::scene(const SceneSpec& spec, const std::string&
     copy.effects.erase(Effect::react);
     copy.progress.reset();
     std::string key = "now|" + id + "|" + std::string(spec.style.rawValue()) + "|" +
-                      ui2ColorKey(spec.palette) + "|" + ui2SizeKey(size) + "|" + (day ? "true" : "false");
+                      ui2ColorKey(spec.palette) + "|" + ui2SizeKey(size) + "|" +
+                      (day ? "true" : "false");
     return {std::move(key), std::move(copy), size, day};
 }
 

@@ -84,8 +84,7 @@ void EQDemoCache::start(const std::string& k, const Wait& wait) {
         }
     }
     base::DispatchQueue::main().asyncAfter(
-        kInFlightLimit,
-        weak_.bind([k, generation](EQDemoCache& c) { c.expire(k, generation); }));
+        kInFlightLimit, weak_.bind([k, generation](EQDemoCache& c) { c.expire(k, generation); }));
 }
 
 void EQDemoCache::got(const std::string& k, std::uint64_t generation, int index,

@@ -42,10 +42,14 @@ TEST(EQDemoKeyTest, IdStyleColoursTruncatedSizeAndTenthsOfTheScale) {
     };
     const Case cases[] = {
         {"a retina preview", {120, 44}, 2, "eq|eqclassic|eqMirror|#FF0000,#0000FF|120x44@20"},
-        {"fractions of a point are dropped", {120.6, 44.9}, 2,
+        {"fractions of a point are dropped",
+         {120.6, 44.9},
+         2,
          "eq|eqclassic|eqMirror|#FF0000,#0000FF|120x44@20"},
         {"a plain screen", {120, 44}, 1, "eq|eqclassic|eqMirror|#FF0000,#0000FF|120x44@10"},
-        {"a scaled screen rounds to tenths", {120, 44}, 1.666,
+        {"a scaled screen rounds to tenths",
+         {120, 44},
+         1.666,
          "eq|eqclassic|eqMirror|#FF0000,#0000FF|120x44@17"},
     };
     for (const Case& c : cases) EXPECT_EQ(EQDemoCache::key(p, c.size, c.scale), c.key) << c.what;
@@ -78,9 +82,10 @@ class EQDemoCacheTest : public testing_support::ManualTimeTest {
     void answerLoop(std::size_t from, int hole = -1) {
         given.clear();
         for (std::size_t i = from; i < from + 20; ++i) {
-            given.push_back(static_cast<int>(i - from) == hole
-                                ? nullptr
-                                : RecordedStills::picture(stills.calls[i].job, gfx::Color::white()));
+            given.push_back(
+                static_cast<int>(i - from) == hole
+                    ? nullptr
+                    : RecordedStills::picture(stills.calls[i].job, gfx::Color::white()));
             stills.answer(i, given.back());
         }
         settle();

@@ -75,8 +75,8 @@ class ThumbCacheTest : public testing_support::ManualTimeTest {
 
 TEST_F(ThumbCacheTest, TwoAsksForOneLookRenderOnceWithTheThumbnailsStill) {
     ThumbCache cache(stills.source());
-    const Preset t = thumbTheme("absflow", RenderStyle::absFlow, kRedBlue,
-                                {Effect::react, Effect::glow});
+    const Preset t =
+        thumbTheme("absflow", RenderStyle::absFlow, kRedBlue, {Effect::react, Effect::glow});
     EXPECT_EQ(cache.image(t, true), nullptr);
     EXPECT_EQ(cache.image(t, true), nullptr);
     EXPECT_TRUE(stills.calls.empty()) << "handed over by a drain posted to the main queue";
@@ -109,8 +109,7 @@ TEST_F(ThumbCacheTest, VersionMovesByOnePerStoredStillAndTellsTheReadersThatAske
     int reruns = 0;
     base::TrackingToken row;
     std::function<void()> track = [&] {
-        row = base::withObservationTracking([&] { cache.image(theme(1)); },
-                                            [&] { ++reruns; });
+        row = base::withObservationTracking([&] { cache.image(theme(1)); }, [&] { ++reruns; });
     };
     track();
     cache.image(theme(2));
@@ -228,8 +227,8 @@ TEST_F(ThumbCacheTest, ARowAskedWhileItsArtLoadsShowsTheStillOnceTheSourceIsRead
 
 TEST_F(ThumbCacheTest, TheSharedCacheFollowsTheDecorationStills) {
     int heard = 0;
-    base::TrackingToken row = base::withObservationTracking(
-        [&] { ThumbCache::shared().notices(); }, [&] { ++heard; });
+    base::TrackingToken row =
+        base::withObservationTracking([&] { ThumbCache::shared().notices(); }, [&] { ++heard; });
     UI2Live::post(ThumbCache::decorReady, "garland|120x40");
     EXPECT_EQ(heard, 1);
 }
