@@ -104,6 +104,26 @@ TEST_F(ThumbCacheTest, TwoAsksForOneLookRenderOnceWithTheThumbnailsStill) {
     EXPECT_EQ(stills.calls[1].job.textMode, 0);
 }
 
+TEST_F(ThumbCacheTest, ThemesOfEqualStyleAndColoursShareThePlainStillButNotTheDayStill) {
+    ThumbCache cache(stills.source());
+    const Preset first = thumbTheme("first", RenderStyle::aurora, kRedBlue);
+    Preset second = thumbTheme("second", RenderStyle::aurora, kRedBlue);
+    second.speed = 4;
+    cache.image(first);
+    cache.image(second);
+    settle();
+    ASSERT_EQ(stills.calls.size(), 1u);
+    EXPECT_EQ(stills.calls[0].job.spec.speed, 1.5) << "rendered for the theme asked first";
+    const gfx::ImageRef still = picture(0);
+    stills.answer(0, still);
+    settle();
+    EXPECT_EQ(cache.image(second), still);
+    cache.image(first, true);
+    cache.image(second, true);
+    settle();
+    EXPECT_EQ(stills.calls.size(), 3u) << "each day look is its own";
+}
+
 TEST_F(ThumbCacheTest, VersionMovesByOnePerStoredStillAndTellsTheReadersThatAsked) {
     ThumbCache cache(stills.source());
     int reruns = 0;
