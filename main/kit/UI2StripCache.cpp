@@ -13,12 +13,6 @@ namespace tessaline {
 
 namespace {
 
-std::string hexes(const std::vector<RGB>& colors) {
-    std::string out;
-    for (const RGB& c : colors) out += (out.empty() ? "" : ",") + c.hex();
-    return out;
-}
-
 std::string side(double points) {
     return std::to_string(std::isfinite(points) ? static_cast<long long>(points) : 0LL);
 }
@@ -27,6 +21,17 @@ std::string side(double points) {
 
 std::string ui2SizeKey(gfx::Size size) {
     return side(size.width) + "x" + side(size.height);
+}
+
+std::string ui2ColorKey(const std::vector<RGB>& colors) {
+    std::string out;
+    for (const RGB& c : colors) out += (out.empty() ? "" : ",") + c.hex();
+    return out;
+}
+
+std::string ui2ScaleKey(double scale) {
+    const double tenths = std::round(scale * 10);
+    return "@" + std::to_string(std::isfinite(tenths) ? static_cast<long long>(tenths) : 0LL);
 }
 
 UI2Stills UI2Stills::of(BarEngine& engine) {
@@ -60,8 +65,8 @@ UI2StripRequest UI2StripRequest::preset(const Preset& theme, gfx::Size size, boo
                    .veilDark = true,
                    .dayHue = DayHues::value(theme.id),
                    .lightRamp = LightRamps::value(theme.id)};
-    std::string key =
-        std::string(theme.style.rawValue()) + "|" + hexes(theme.colors) + "|" + ui2SizeKey(size);
+    std::string key = std::string(theme.style.rawValue()) + "|" + ui2ColorKey(theme.colors) + "|" +
+                      ui2SizeKey(size);
     if (day) key += "|day|" + theme.id;
     return {std::move(key), std::move(spec), size, day};
 }
@@ -72,7 +77,8 @@ UI2StripRequest UI2StripRequest::scene(const SceneSpec& spec, const std::string&
     copy.effects.erase(Effect::react);
     copy.progress.reset();
     std::string key = "now|" + id + "|" + std::string(spec.style.rawValue()) + "|" +
-                      hexes(spec.palette) + "|" + ui2SizeKey(size) + "|" + (day ? "true" : "false");
+                      ui2ColorKey(spec.palette) + "|" + ui2SizeKey(size) + "|" +
+                      (day ? "true" : "false");
     return {std::move(key), std::move(copy), size, day};
 }
 

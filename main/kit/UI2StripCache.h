@@ -72,6 +72,11 @@ struct UI2StripRequest {
 
 // "<w>x<h>" with each side truncated to an integer: the size part of the preview keys.
 std::string ui2SizeKey(gfx::Size size);
+// The colours as "#RRGGBB" joined by ",": the colour part of the preview keys.
+std::string ui2ColorKey(const std::vector<RGB>& colors);
+// "@" and the pixel scale times ten, rounded ("@20" for 2): the density part of the keys of
+// stills rendered at a screen's own density.
+std::string ui2ScaleKey(double scale);
 
 class UI2StripCache {
   public:
