@@ -254,7 +254,7 @@ void PeekArt::setAccentPair(AccentPair rule) {
 
 std::pair<RGB, RGB> PeekArt::accentPair(const std::vector<RGB>& palette) {
     if (accentRule()) return accentRule()(palette);
-    if (palette.empty()) return {RGB{0.36, 0.42, 1.0}, RGB{0.88, 0.31, 0.69}};
+    if (palette.empty()) return {RGB::fromHex(0x5B6BFF), RGB::fromHex(0xE04FB0)};
     return {palette.front(), palette.back()};
 }
 

@@ -121,6 +121,14 @@ using AccentPair = std::function<std::pair<RGB, RGB>(const std::vector<RGB>& pal
 void setAccentPair(AccentPair rule);
 std::pair<RGB, RGB> accentPair(const std::vector<RGB>& palette);
 
+// The kit's 3D picture of `name` (dark variant) for `scale` pixels per point, while 3D icons
+// are on; the application installs it. Without one there are no 3D icons and the card draws
+// symbols in their place.
+using Icon3DSource = std::function<gfx::ImageRef(const std::string& name, double scale)>;
+void setIcons3D(Icon3DSource source);
+// Draws the 3D icon in the square of side `size` centred on `center`; whether it existed.
+bool icon3D(gfx::BitmapContext& context, const std::string& name, gfx::Point center, double size);
+
 // The rows inside the card.
 void drawMusic(gfx::BitmapContext& context, const PeekContent& content, const Layout& layout,
                std::optional<PeekHit> hover, const Tint& tint);

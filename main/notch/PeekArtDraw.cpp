@@ -162,6 +162,30 @@ void PeekArt::glyph(gfx::BitmapContext& ctx, const std::string& name, gfx::Point
     ctx.restore();
 }
 
+namespace {
+
+PeekArt::Icon3DSource& icons3D() {
+    static PeekArt::Icon3DSource source;
+    return source;
+}
+
+}  // namespace
+
+void PeekArt::setIcons3D(Icon3DSource source) {
+    icons3D() = std::move(source);
+}
+
+bool PeekArt::icon3D(gfx::BitmapContext& ctx, const std::string& name, gfx::Point center,
+                     double size) {
+    const auto image = icons3D() ? icons3D()(name, ctx.scale()) : nullptr;
+    if (!image) return false;
+    ctx.save();
+    ctx.setInterpolation(gfx::Interpolation::High);
+    ctx.drawImage(*image, {center.x - size / 2, center.y - size / 2, size, size});
+    ctx.restore();
+    return true;
+}
+
 void PeekArt::fill(gfx::BitmapContext& ctx, const gfx::Image& image, const gfx::Rect& rect) {
     if (image.width() <= 0 || image.height() <= 0) return;
     const double k = std::max(rect.width() / image.width(), rect.height() / image.height());

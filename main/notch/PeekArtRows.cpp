@@ -69,6 +69,7 @@ void PeekArt::drawMusic(gfx::BitmapContext& ctx, const PeekContent& content, con
         gradient(ctx, tint.rim, square);
     }
     ctx.restore();
+    if (!music.art) icon3D(ctx, "musicchip", square.center(), 28);
     ctx.setStrokeColor(cg(kWhite, 0.12));
     ctx.setLineWidth(0.8);
     ctx.stroke(rounded);
@@ -115,8 +116,10 @@ void drawPetButton(gfx::BitmapContext& ctx, const PeekContent::Pet& pet, const g
     ctx.setStrokeColor(PeekArt::cg(kWhite, hot ? 0.3 : 0.16));
     ctx.setLineWidth(0.75);
     ctx.stroke(capsule);
-    PeekArt::glyph(ctx, pet.play ? "pawprint.fill" : "heart.fill", {b.minX() + 13, b.midY()}, 9.5,
-                   text::Weight::Bold, 0.95);
+    if (!PeekArt::icon3D(ctx, pet.play ? "paw" : "heart", {b.minX() + 13, b.midY() + 0.5}, 15)) {
+        PeekArt::glyph(ctx, pet.play ? "pawprint.fill" : "heart.fill", {b.minX() + 13, b.midY()},
+                       9.5, text::Weight::Bold, 0.95);
+    }
     PeekArt::text(ctx, pet.action, {b.minX() + 22, b.midY() - 7.5, b.width() - 26, 15},
                   {.size = 11, .weight = text::Weight::Semibold, .alpha = 0.95});
 }

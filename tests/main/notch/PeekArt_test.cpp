@@ -195,6 +195,29 @@ TEST_F(PeekArtTest, TheOutlineFlaresIntoEarsAndTheEasingEndsAtItsEnds) {
     EXPECT_GT(PeekArt::ease(0.3), 0.8);  // a fast start
 }
 
+TEST_F(PeekArtTest, ThreeDIconsComeFromTheInstalledSourceOrNotAtAll) {
+    auto ctx = gfx::BitmapContext::make({20, 20}, 2);
+    ASSERT_TRUE(ctx);
+    EXPECT_FALSE(PeekArt::icon3D(*ctx, "paw", {10, 10}, 10));
+    std::vector<std::string> asked;
+    PeekArt::setIcons3D([&](const std::string& name, double scale) -> gfx::ImageRef {
+        asked.push_back(name + "@" + std::to_string(static_cast<int>(scale)));
+        return name == "paw" ? gfx::Image::filled(4, 4, gfx::Color::rgba(1, 0, 0, 1)) : nullptr;
+    });
+    EXPECT_FALSE(PeekArt::icon3D(*ctx, "heart", {10, 10}, 10));
+    EXPECT_TRUE(PeekArt::icon3D(*ctx, "paw", {10, 10}, 10));
+    PeekArt::setIcons3D(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"heart@2", "paw@2"}));
+    EXPECT_EQ(ctx->pixel(20, 20).r, 255);  // the square's middle, in pixels from the top
+    EXPECT_EQ(ctx->pixel(4, 4).a, 0);      // outside the 10-point square
+}
+
+TEST_F(PeekArtTest, WithoutTheKitsRuleTheAccentPairIsTheFirstAndLastColour) {
+    EXPECT_EQ(PeekArt::accentPair({RGB{1, 0, 0}, RGB{0, 1, 0}, RGB{0, 0, 1}}),
+              (std::pair{RGB{1, 0, 0}, RGB{0, 0, 1}}));
+    EXPECT_EQ(PeekArt::accentPair({}), (std::pair{RGB::fromHex(0x5B6BFF), RGB::fromHex(0xE04FB0)}));
+}
+
 TEST_F(PeekArtTest, CardPicturesOfEveryRowAndHover) {
     struct Shot {
         PeekContent content;
