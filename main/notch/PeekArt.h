@@ -129,6 +129,10 @@ void setIcons3D(Icon3DSource source);
 // Draws the 3D icon in the square of side `size` centred on `center`; whether it existed.
 bool icon3D(gfx::BitmapContext& context, const std::string& name, gfx::Point center, double size);
 
+// The size (12, 11 or 10) at which "  ·  mood" fits beside the pet's name in `width`; none when
+// the mood is empty or fits at none of them (the name then stands alone).
+std::optional<double> moodSize(const std::string& name, const std::string& mood, double width);
+
 // The rows inside the card.
 void drawMusic(gfx::BitmapContext& context, const PeekContent& content, const Layout& layout,
                std::optional<PeekHit> hover, const Tint& tint);

@@ -124,27 +124,33 @@ void drawPetButton(gfx::BitmapContext& ctx, const PeekContent::Pet& pet, const g
                   {.size = 11, .weight = text::Weight::Semibold, .alpha = 0.95});
 }
 
-// The name, with "  ·  mood" at the first of 12, 11 and 10 pt that fits beside it.
+// The name, with "  ·  mood" beside it when it fits.
 void drawPetLine(gfx::BitmapContext& ctx, const PeekContent::Pet& pet, const gfx::Rect& line) {
-    const text::Font nameFont = text::Font::system(12.5, text::Weight::Semibold);
-    const double nameWidth = text::textWidth(pet.name, nameFont);
     PeekArt::text(ctx, pet.name, line,
                   {.size = 12.5, .weight = text::Weight::Semibold, .alpha = 0.95});
-    if (pet.mood.empty()) return;
-    const std::string suffix = "  ·  " + pet.mood;
-    for (const double size : {12.0, 11.0, 10.0}) {
-        const double suffixWidth = text::textWidth(suffix, text::Font::system(size));
-        if (std::ceil(nameWidth + suffixWidth) > line.width()) continue;
-        const double x = line.minX() + nameWidth;
-        // Both parts share the name's baseline.
-        const double drop = (12.5 - size) * 0.8;
-        PeekArt::text(ctx, suffix, {x, line.minY() - drop, line.maxX() - x, line.height()},
-                      {.size = size, .alpha = 0.7});
-        return;
-    }
+    const auto size = PeekArt::moodSize(pet.name, pet.mood, line.width());
+    if (!size) return;
+    const double x =
+        line.minX() + text::textWidth(pet.name, text::Font::system(12.5, text::Weight::Semibold));
+    // Both parts share the name's baseline.
+    const double drop = (12.5 - *size) * 0.8;
+    PeekArt::text(ctx, "  ·  " + pet.mood, {x, line.minY() - drop, line.maxX() - x, line.height()},
+                  {.size = *size, .alpha = 0.7});
 }
 
 }  // namespace
+
+std::optional<double> PeekArt::moodSize(const std::string& name, const std::string& mood,
+                                        double width) {
+    if (mood.empty()) return std::nullopt;
+    const double nameWidth =
+        text::textWidth(name, text::Font::system(12.5, text::Weight::Semibold));
+    for (const double size : {12.0, 11.0, 10.0}) {
+        const double suffix = text::textWidth("  ·  " + mood, text::Font::system(size));
+        if (std::ceil(nameWidth + suffix) <= width) return size;
+    }
+    return std::nullopt;
+}
 
 void PeekArt::drawPet(gfx::BitmapContext& ctx, const PeekContent::Pet& pet, const Layout& l,
                       std::optional<PeekHit> hover, const Tint& tint) {

@@ -195,6 +195,21 @@ TEST_F(PeekArtTest, TheOutlineFlaresIntoEarsAndTheEasingEndsAtItsEnds) {
     EXPECT_GT(PeekArt::ease(0.3), 0.8);  // a fast start
 }
 
+TEST_F(PeekArtTest, TheMoodShrinksToFitBesideTheNameOrIsLeftOut) {
+    EXPECT_EQ(PeekArt::moodSize("Кот", "спит", 200), 12);
+    EXPECT_EQ(PeekArt::moodSize("Кот", "", 200), std::nullopt);
+    const std::string mood = "еле держится на лапах";
+    const double at12 = *PeekArt::moodSize("Кот", mood, 1000);
+    EXPECT_EQ(at12, 12);
+    // Find a width where only the smaller sizes fit, then one where none does.
+    double width = 200;
+    while (PeekArt::moodSize("Кот", mood, width) == 12.0) width -= 1;
+    const auto smaller = PeekArt::moodSize("Кот", mood, width);
+    ASSERT_TRUE(smaller) << width;  // a point less room gives 11 pt, not nothing
+    EXPECT_EQ(*smaller, 11);
+    EXPECT_EQ(PeekArt::moodSize("Капибара Василиса Премудрая", mood, 160), std::nullopt);
+}
+
 TEST_F(PeekArtTest, ThreeDIconsComeFromTheInstalledSourceOrNotAtAll) {
     auto ctx = gfx::BitmapContext::make({20, 20}, 2);
     ASSERT_TRUE(ctx);
