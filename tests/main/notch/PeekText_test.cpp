@@ -84,6 +84,22 @@ TEST_F(PeekTextTest, AUserThemeKeepsItsOwnNameInEveryLanguage) {
               PeekText::k("theme.aiglow", Presets::title(builtIn, false), std::string("en")));
 }
 
+TEST_F(PeekTextTest, APetsStillIsTrimmedToItsVisiblePixels) {
+    const auto cat = PeekPet::still(PetKind::cat, "idle");
+    ASSERT_TRUE(cat);
+    const auto rowVisible = [&](int y) {
+        for (int x = 0; x < cat->width(); ++x) {
+            if (cat->pixel(x, y).a > PeekPet::kVisibleAlpha) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(rowVisible(0));
+    EXPECT_TRUE(rowVisible(cat->height() - 1));
+    // A clip the atlas lacks falls back to "idle"; no pet has no picture.
+    EXPECT_TRUE(PeekPet::still(PetKind::cat, "no_such_clip"));
+    EXPECT_FALSE(PeekPet::still(PetKind::off, "idle"));
+}
+
 // A strip of `frames` frames of 4 × 3 pixels, frame i marked by an opaque pixel at column i.
 gfx::ImageRef markedStrip(int frames) {
     const int w = frames * 4;
