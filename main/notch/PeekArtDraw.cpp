@@ -107,6 +107,30 @@ std::vector<std::u16string> wrapped(const std::u16string& s, const text::Font& f
     return lines;
 }
 
+std::size_t glyphCount(const text::TextLine& line) {
+    std::size_t n = 0;
+    for (const auto& run : line.runs()) n += run.glyphs.size();
+    return n;
+}
+
+// The line with `kern` points of extra space after every glyph.
+void drawKerned(gfx::BitmapContext& ctx, const text::TextLine& line, gfx::Point origin,
+                double kern) {
+    if (kern == 0) {
+        text::drawLine(ctx, line, origin);
+        return;
+    }
+    double extra = 0;
+    for (const auto& run : line.runs()) {
+        std::vector<gfx::Point> positions = run.positions;
+        for (auto& p : positions) {
+            p.x += extra;
+            extra += kern;
+        }
+        text::drawGlyphs(ctx, run.font, run.glyphs, positions, origin);
+    }
+}
+
 }  // namespace
 
 void PeekArt::text(gfx::BitmapContext& ctx, const std::string& string, const gfx::Rect& rect,
@@ -131,12 +155,13 @@ void PeekArt::text(gfx::BitmapContext& ctx, const std::string& string, const gfx
         if (cutLast && i + 1 == lines.size()) shown += u"…";
         shown = truncated(shown, font, rect.width());
         const auto line = text::TextLine::make(shown, font);
+        const double width = line.width() + style.kern * static_cast<double>(glyphCount(line));
         double x = rect.minX();
-        if (style.align == Align::center) x += (rect.width() - line.width()) / 2;
-        if (style.align == Align::right) x += rect.width() - line.width();
+        if (style.align == Align::center) x += (rect.width() - width) / 2;
+        if (style.align == Align::right) x += rect.width() - width;
         const double baseline =
             top - (style.wrap ? (lineHeight + line.ascent() - line.descent()) / 2 : line.ascent());
-        text::drawLine(ctx, line, {x, baseline});
+        drawKerned(ctx, line, {x, baseline}, style.kern);
         top -= lineHeight;
     }
     ctx.restore();

@@ -210,6 +210,38 @@ TEST_F(PeekArtTest, TheMoodShrinksToFitBesideTheNameOrIsLeftOut) {
     EXPECT_EQ(PeekArt::moodSize("Капибара Василиса Премудрая", mood, 160), std::nullopt);
 }
 
+// The columns between the first and the last one that text painted.
+int inkWidth(const PeekArt::TextStyle& style, const std::string& s) {
+    auto ctx = gfx::BitmapContext::make({200, 30}, 1);
+    PeekArt::text(*ctx, s, {0, 0, 200, 30}, style);
+    int first = 200, last = -1;
+    for (int x = 0; x < 200; ++x) {
+        for (int y = 0; y < 30; ++y) {
+            if (ctx->pixel(x, y).a > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return last - first;
+}
+
+TEST_F(PeekArtTest, TextTakesItsKerningAndIsCutWithAnEllipsisWhenTooWide) {
+    const PeekArt::TextStyle plain{.size = 11};
+    PeekArt::TextStyle kerned = plain;
+    kerned.kern = 2;
+    EXPECT_NEAR(inkWidth(kerned, "Музыка") - inkWidth(plain, "Музыка"), 10, 1.5);  // 5 gaps
+    const std::string longTitle = "Northern Lights Over the Quiet Harbour and Far Beyond";
+    auto ctx = gfx::BitmapContext::make({60, 20}, 1);
+    PeekArt::text(*ctx, longTitle, {0, 0, 60, 20}, plain);
+    int last = -1;
+    for (int x = 0; x < 60; ++x) {
+        for (int y = 0; y < 20; ++y) last = ctx->pixel(x, y).a > 0 ? std::max(last, x) : last;
+    }
+    EXPECT_GE(last, 40);  // it fills the width
+    EXPECT_LT(last, 60);  // and stops inside it
+}
+
 TEST_F(PeekArtTest, ThreeDIconsComeFromTheInstalledSourceOrNotAtAll) {
     auto ctx = gfx::BitmapContext::make({20, 20}, 2);
     ASSERT_TRUE(ctx);
