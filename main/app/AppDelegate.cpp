@@ -7,6 +7,8 @@
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
 #include "main/infra/Usage.h"
+#include "main/kit/UI2Accent.h"
+#include "main/kit/UI2Icons3D.h"
 #include "main/menubar/IconHider.h"
 #include "main/menubar/MacOS27.h"
 #include "main/menubar/MenuBar27Geometry.h"
@@ -15,6 +17,7 @@
 #include "main/model/Welcome.h"
 #include "main/notch/MusicMonitor.h"
 #include "main/notch/NotchPeek.h"
+#include "main/notch/PeekArt.h"
 #include "main/render/BarEngine.h"
 #include "main/render/MetalBarView.h"
 #include "main/sensing/MenuBarZones.h"
@@ -39,6 +42,19 @@ namespace tessaline {
 namespace {
 
 constexpr std::size_t kURLTextLimit = 80;
+
+// The notch card draws with the kit's accent colours and 3D pictures.
+void installCardArt() {
+    PeekArt::setAccentPair([](const std::vector<RGB>& palette) {
+        const UI2Accent accent = UI2Accent::from(palette);
+        return std::pair{accent.c1, accent.c2};
+    });
+    PeekArt::setIcons3D([](const std::string& name, double scale) -> gfx::ImageRef {
+        if (!UI2Icons3D::shown()) return nullptr;
+        const auto picture = UI2Icons3D::image(name, true);
+        return picture ? picture->best(scale) : nullptr;
+    });
+}
 
 }  // namespace
 
@@ -156,6 +172,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         d.menuChanged(reason);
     });
     menuWatch_->start();
+    installCardArt();
     NotchPeek::shared().start(*model_);
     NotchPeek::shared().openPanel = weak_.bind([](AppDelegate& d) {
         if (!d.popoverShown()) d.togglePanel();

@@ -4,12 +4,6 @@
 
 namespace tessaline {
 
-std::optional<double> MenuBarGeometry::height(const desk::Screen& screen) {
-    const double h = screen.menuBarHeight();
-    if (h > 0.5 && h < 80) return h;
-    return std::nullopt;
-}
-
 desk::Rect barWindowFrame(const desk::Screen& screen, double barHeight) {
     return {screen.frame.minX(), screen.frame.maxY() - barHeight, screen.frame.width(), barHeight};
 }

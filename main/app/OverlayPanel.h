@@ -1,8 +1,8 @@
 // The windows over the menu bar. OverlayPanel is the borderless, non-activating, click-through
 // panel every one of them is made of (the bar's, the stage's, the logo's); it never becomes key
 // or main and keeps any frame it is given. configureBarWindow dresses a panel as one screen's
-// bar window; PanelState is what the fallback bar reads of it. MenuBarGeometry tells a screen's
-// menu-bar height (and so whether it shows a menu bar at all), and GlassFactory makes the glass
+// bar window; PanelState is what the fallback bar reads of it. MenuBarGeometry (from the
+// sensing code) tells a screen's menu-bar height, and GlassFactory makes the glass
 // backdrop behind a glass bar. Owned by the overlay controllers; main thread only.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "main/model/GlassMode.h"
 #include "main/render/FallbackBar.h"
+#include "main/sensing/MenuBarGeometry.h"
 #include "platform/base/Observation.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Screen.h"
@@ -35,11 +36,6 @@ struct PanelState {
 
     BarPanelState snapshot() const { return {.visible = visible.get(), .screenFrame = screenFrame}; }
 };
-
-namespace MenuBarGeometry {
-// Frame top minus visible-frame top when 0.5 < h < 80; none when the screen shows no menu bar.
-std::optional<double> height(const desk::Screen& screen);
-}  // namespace MenuBarGeometry
 
 // The bar window's frame over a screen's menu bar of height `barHeight`.
 desk::Rect barWindowFrame(const desk::Screen& screen, double barHeight);

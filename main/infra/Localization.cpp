@@ -187,6 +187,12 @@ std::string trk(std::string_view key, std::string_view russianDefault) {
 
 namespace L10n {
 
+std::shared_ptr<const Table> tableFor(const std::string& language) {
+    const auto available = availableLocalizations();
+    if (std::ranges::find(available, language) == available.end()) return nullptr;
+    return std::make_shared<const Table>(loadTable(language));
+}
+
 std::string language() {
     Current& c = current();
     std::lock_guard guard(c.lock);

@@ -14,11 +14,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -48,6 +50,10 @@ std::optional<std::string> bestLocalization(const std::vector<std::string>& avai
 std::optional<std::vector<std::string>> ownLanguages();
 std::optional<std::vector<std::string>> desktopLanguages();
 
+// One language's merged table (key -> text), read afresh from its folder; none when the bundle
+// has no folder for that language. For texts shown in a language other than the interface's.
+using Table = std::unordered_map<std::string, std::string>;
+std::shared_ptr<const Table> tableFor(const std::string& language);
 // Tests: pick the language and load the tables again on next use.
 void reloadForTesting();
 
