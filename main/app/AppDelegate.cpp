@@ -18,6 +18,7 @@
 #include "main/notch/MusicMonitor.h"
 #include "main/notch/NotchPeek.h"
 #include "main/notch/PeekArt.h"
+#include "main/notch/PeekChips.h"
 #include "main/render/BarEngine.h"
 #include "main/render/MetalBarView.h"
 #include "main/sensing/MenuBarZones.h"
@@ -27,6 +28,7 @@
 #include "main/sensing/PowerMonitor.h"
 #include "main/sensing/WallpaperMonitor.h"
 #include "main/settings/SettingsServices.h"
+#include "main/panel/ThumbCache.h"
 #include "main/settings/UsageStatistics.h"
 #include "main/themes/ThemeImport.h"
 #include "main/window/AppWindow.h"
@@ -43,8 +45,17 @@ namespace {
 
 constexpr std::size_t kURLTextLimit = 80;
 
+// The card's theme chips show the panel's thumbnail stills.
+class ThumbStills final : public PeekChips::ThemeStills {
+  public:
+    gfx::ImageRef image(const Preset& theme, bool day) override {
+        return ThumbCache::shared().image(theme, day);
+    }
+};
+
 // The notch card draws with the kit's accent colours and 3D pictures.
 void installCardArt() {
+    PeekChips::setThemeStills(std::make_shared<ThumbStills>());
     PeekArt::setAccentPair([](const std::vector<RGB>& palette) {
         const UI2Accent accent = UI2Accent::from(palette);
         return std::pair{accent.c1, accent.c2};
