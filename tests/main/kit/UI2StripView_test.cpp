@@ -18,34 +18,16 @@
 #include "platform/layers/KeyframeAnimation.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
+#include "tests/main/kit/KitHostedSpy.h"
 #include "tests/main/kit/KitStillsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using namespace tessaline;
+using kit_testing::MotionBackend;
 using kit_testing::RecordedStills;
-
-class MotionBackend : public desk::NullBackend {
-  public:
-    bool reduce = false;
-    bool reduceMotion() const override { return reduce; }
-};
-
-// A kit view that hands its hosted view to the test when it is made.
-template <class Component>
-struct Spied {
-    using HostedView = typename Component::HostedView;
-    Component component;
-    HostedView** made;
-    std::shared_ptr<HostedView> make() const {
-        auto v = component.make();
-        *made = v.get();
-        return v;
-    }
-    void update(HostedView& v) const { component.update(v); }
-    static void dismantle(HostedView& v) { Component::dismantle(v); }
-};
+using kit_testing::Spied;
 
 // A still six times as wide as tall: a 100 × 50 pt strip shows a third of it.
 const UI2StripRequest kWideStill{.key = "aurora|#FF0000|300x50",
