@@ -66,7 +66,8 @@ void DecorOverlayCache::schedule() {
 // The decoration's tree built into a host of the still's size and drawn as it stands; none
 // when the build failed or no bitmap could be made. The host's layers and the decoration's
 // pack are let go either way.
-gfx::ImageRef DecorOverlayCache::render(const Job& job) const {
+gfx::ImageRef DecorOverlayCache::render(const Job& job) {
+    ++renders_;
     auto host = std::make_shared<layers::Layer>();
     host->setFrame({0, 0, job.size.width, job.size.height});
     auto inner = std::make_shared<layers::Layer>();

@@ -53,17 +53,19 @@ class DecorOverlayCache : public std::enable_shared_from_this<DecorOverlayCache>
     // Tests: what is stored and what waits.
     std::size_t stored() const { return images_.size(); }
     const std::deque<Job>& queued() const { return queue_; }
+    int rendersForTesting() const { return renders_; }
 
   private:
     bool waiting(const std::string& key) const;
     void schedule();
     void next();
-    gfx::ImageRef render(const Job& job) const;
+    gfx::ImageRef render(const Job& job);
     void retryLater(Job job);
 
     std::map<std::string, gfx::ImageRef> images_;
     std::deque<Job> queue_;
     bool scheduled_ = false;
+    int renders_ = 0;
 };
 
 }  // namespace tessaline

@@ -133,7 +133,7 @@ void DecorStripOverlay::configure(V& view) const {
 
 std::shared_ptr<DecorStripOverlay::V> DecorStripOverlay::make() const {
     auto view = std::make_shared<V>(cache ? *cache : DecorOverlayCache::shared());
-    configure(view.operator*());
+    configure(*view);
     return view;
 }
 
