@@ -122,11 +122,7 @@ void UI2SpriteView::V::hop() {
 
 void UI2SpriteView::V::link() {
     if (!inWindow()) return;
-    if (registeredKey != hoverKey) {
-        if (registeredKey) UI2Live::unregisterView(*registeredKey, weak_from_this());
-        registeredKey = hoverKey;
-        if (registeredKey) UI2Live::registerView(*registeredKey, weak_from_this());
-    }
+    UI2Live::relink(registeredKey, hoverKey, weak_from_this());
     if (hovered && (!hoverKey || UI2Live::current() != hoverKey)) setHovered(false);
 }
 
@@ -140,8 +136,7 @@ void UI2SpriteView::V::didEnterWindow() {
 }
 
 void UI2SpriteView::V::didLeaveWindow() {
-    if (registeredKey) UI2Live::unregisterView(*registeredKey, weak_from_this());
-    registeredKey.reset();
+    UI2Live::relink(registeredKey, std::nullopt, weak_from_this());
     hovered = false;
 }
 

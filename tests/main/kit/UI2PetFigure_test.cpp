@@ -118,19 +118,11 @@ TEST(UI2PetFigurePlanTest, AClipTheAtlasLacksFallsBackToIdleThenToOneFrame) {
     }
 }
 
-class UI2SpriteViewTest : public testing_support::ManualTimeTest {
+class UI2SpriteViewTest : public kit_testing::MotionTest {
   protected:
-    void SetUp() override {
-        ManualTimeTest::SetUp();
-        UI2Live::resetForTesting();
-        backend_ = std::make_shared<kit_testing::MotionBackend>();
-        desk::installBackend(backend_);
-    }
     void TearDown() override {
         host_.reset();
-        desk::installBackend(nullptr);
-        UI2Live::resetForTesting();
-        ManualTimeTest::TearDown();
+        MotionTest::TearDown();
     }
     UI2SpriteView::V& show(UI2SpriteView s) {
         host_ = std::make_unique<views::Host>(
@@ -158,7 +150,6 @@ class UI2SpriteViewTest : public testing_support::ManualTimeTest {
 
     gfx::ImageRef walk = gfx::Image::filled(240, 40, gfx::Color::rgba(0, 0, 1));
     int walkLoads = 0;
-    std::shared_ptr<kit_testing::MotionBackend> backend_;
     std::unique_ptr<views::Host> host_;
 
   private:

@@ -25,7 +25,6 @@
 namespace {
 
 using namespace tessaline;
-using kit_testing::MotionBackend;
 using kit_testing::RecordedStills;
 using kit_testing::Spied;
 
@@ -34,19 +33,11 @@ const UI2StripRequest kWideStill{.key = "aurora|#FF0000|300x50",
                                  .spec = {.palette = {RGB{1, 0, 0}}, .style = RenderStyle::aurora},
                                  .size = {300, 50}};
 
-class UI2StripViewTest : public testing_support::ManualTimeTest {
+class UI2StripViewTest : public kit_testing::MotionTest {
   protected:
-    void SetUp() override {
-        ManualTimeTest::SetUp();
-        UI2Live::resetForTesting();
-        backend_ = std::make_shared<MotionBackend>();
-        desk::installBackend(backend_);
-    }
     void TearDown() override {
         host_.reset();
-        desk::installBackend(nullptr);
-        UI2Live::resetForTesting();
-        ManualTimeTest::TearDown();
+        MotionTest::TearDown();
     }
     UI2StripView strip(std::optional<UI2StripRequest> request, bool animate,
                        std::optional<std::string> hoverKey = "tile:a") {
@@ -85,7 +76,6 @@ class UI2StripViewTest : public testing_support::ManualTimeTest {
     RecordedStills stills;
     UI2StripCache cache{stills.source()};
     UI2FlipCache flips{stills.source()};
-    std::shared_ptr<MotionBackend> backend_;
     std::unique_ptr<views::Host> host_;
 
   private:

@@ -56,25 +56,20 @@ TEST(DecorStripOverlayTest, AStillsKeyDropsFractionsAndRoundsTheScale) {
               "neon|300x60|10|10@13");
 }
 
-class DecorOverlayTest : public testing_support::ManualTimeTest {
+class DecorOverlayTest : public kit_testing::MotionTest {
   protected:
     void SetUp() override {
-        ManualTimeTest::SetUp();
+        MotionTest::SetUp();
         saved_ = base::Bundle::main().resourcePath;
         base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
         DecorPack::resetForTesting();
-        UI2Live::resetForTesting();
-        backend_ = std::make_shared<kit_testing::MotionBackend>();
-        desk::installBackend(backend_);
     }
     void TearDown() override {
         hosts_.clear();
         cache_.reset();
-        desk::installBackend(nullptr);
         DecorPack::resetForTesting();
-        UI2Live::resetForTesting();
         base::Bundle::main().resourcePath = saved_;
-        ManualTimeTest::TearDown();
+        MotionTest::TearDown();
     }
     // Shows the overlay at `size` and hands back its hosted view.
     DecorStripOverlay::V& show(DecorStripOverlay overlay, gfx::Size size) {
@@ -94,7 +89,6 @@ class DecorOverlayTest : public testing_support::ManualTimeTest {
     static int turn() { return base::RunLoop::main().drain(); }
 
     std::shared_ptr<DecorOverlayCache> cache_ = std::make_shared<DecorOverlayCache>();
-    std::shared_ptr<kit_testing::MotionBackend> backend_;
     std::vector<std::unique_ptr<views::Host>> hosts_;
     std::filesystem::path saved_;
 };
