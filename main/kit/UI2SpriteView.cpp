@@ -102,9 +102,8 @@ void UI2SpriteView::V::hop() {
     const double h = std::max(0.08 * bounds().size.height, 2.5);  // upwards: the y axis points up
     layers::KeyframeAnimation lift =
         hopTrack("transform.translation.y", {0, h, 0, 0.3 * h, 0}, {0, 0.32, 0.62, 0.82, 1});
-    lift.timingFunctions = {
-        layers::TimingFunction::easeOut(), layers::TimingFunction::easeIn(),
-        layers::TimingFunction::easeOut(), layers::TimingFunction::easeIn()};
+    lift.timingFunctions = {layers::TimingFunction::easeOut(), layers::TimingFunction::easeIn(),
+                            layers::TimingFunction::easeOut(), layers::TimingFunction::easeIn()};
     const std::vector<double> times{0, 0.3, 0.64, 0.84, 1};
     layers::AnimationGroup group;
     group.add(lift);

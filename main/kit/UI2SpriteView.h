@@ -29,7 +29,8 @@ struct UI2SpriteView {
     bool animate = true;
     int still = 0;  // the frame shown when not playing
     std::optional<std::string> hoverKey;
-    std::function<gfx::ImageRef()> hoverLoad;  // the strip played while hovered; none: no hover strip
+    std::function<gfx::ImageRef()>
+        hoverLoad;  // the strip played while hovered; none: no hover strip
     int hoverFrames = 1;
     double hoverFps = 10;
     double hopDelay = 0;  // seconds before the hop on hover

@@ -26,8 +26,7 @@ DecorOverlayCache& DecorOverlayCache::shared() {
 std::string DecorOverlayCache::key(BarDecor decor, gfx::Size size, double top, double hang,
                                    double scale) {
     return std::string(decor.rawValue()) + "|" + whole(size.width) + "x" + whole(size.height) +
-           "|" + whole(top) + "|" + whole(hang) + "@" +
-           std::to_string(std::llround(scale * 10));
+           "|" + whole(top) + "|" + whole(hang) + "@" + std::to_string(std::llround(scale * 10));
 }
 
 gfx::ImageRef DecorOverlayCache::image(const std::string& key) const {
@@ -41,8 +40,8 @@ bool DecorOverlayCache::waiting(const std::string& key) const {
     return false;
 }
 
-void DecorOverlayCache::request(BarDecor decor, const std::string& key, gfx::Size size,
-                                double top, double hang, double scale) {
+void DecorOverlayCache::request(BarDecor decor, const std::string& key, gfx::Size size, double top,
+                                double hang, double scale) {
     if (decor == BarDecor::none || images_.contains(key) || waiting(key)) return;
     queue_.push_back(Job{.key = key,
                          .decor = decor,
@@ -73,13 +72,13 @@ gfx::ImageRef DecorOverlayCache::render(const Job& job) {
     auto inner = std::make_shared<layers::Layer>();
     inner->setFrame(host->bounds());
     host->addSublayer(inner);
-    const bool built = Decor::build(job.decor, inner, job.size.width, job.top, job.hang,
-                                    job.scale, std::nullopt, std::nullopt);
+    const bool built = Decor::build(job.decor, inner, job.size.width, job.top, job.hang, job.scale,
+                                    std::nullopt, std::nullopt);
     inner->setKeyedValue("decorGen", -1.0);  // the engine's own retries leave this host alone
     gfx::ImageRef image;
     if (built)
-        image = layers::Renderer::renderImage(*host, job.scale,
-                                              {.mediaTime = 0, .animations = false});
+        image =
+            layers::Renderer::renderImage(*host, job.scale, {.mediaTime = 0, .animations = false});
     host->removeAllSublayers();
     DecorPack::release(std::string(job.decor.rawValue()));
     return image;

@@ -28,11 +28,12 @@ DecorStripOverlay::V::V(DecorOverlayCache& cache)
     : still(std::make_shared<layers::Layer>()), cache_(cache) {
     layer()->setMasksToBounds(true);
     layer()->addSublayer(still);
-    obs_ = base::NotificationCenter::shared().addObserver(
-        DecorOverlayCache::ready, [this](const base::Notification& n) {
-            const auto key = UI2Live::object(n);
-            if (key && key == wantedStill) showStill(*key);
-        });
+    obs_ = base::NotificationCenter::shared().addObserver(DecorOverlayCache::ready,
+                                                          [this](const base::Notification& n) {
+                                                              const auto key = UI2Live::object(n);
+                                                              if (key && key == wantedStill)
+                                                                  showStill(*key);
+                                                          });
 }
 
 DecorStripOverlay::V::~V() {

@@ -26,8 +26,9 @@ namespace {
 using namespace tessaline;
 
 bool sameFrameRect(const gfx::Rect& a, const gfx::Rect& b) {
-    return std::abs(a.origin.x - b.origin.x) < 1e-9 && std::abs(a.size.width - b.size.width) < 1e-9 &&
-           a.origin.y == b.origin.y && a.size.height == b.size.height;
+    return std::abs(a.origin.x - b.origin.x) < 1e-9 &&
+           std::abs(a.size.width - b.size.width) < 1e-9 && a.origin.y == b.origin.y &&
+           a.size.height == b.size.height;
 }
 
 TEST(UI2PetAtlasTest, ReadsTheFrameAndTheClipsLeniently) {
@@ -44,8 +45,11 @@ TEST(UI2PetAtlasTest, ReadsTheFrameAndTheClipsLeniently) {
 }
 
 TEST(UI2PetAtlasTest, AFrameOfOtherThanTwoNumbersIsAMissingAtlas) {
-    const char* bad[] = {R"({"frame": [134, 120, 3], "clips": {}})", R"({"frame": [134]})",
-                         R"({"frame": ["134", 120]})", R"({"clips": {}})", R"([134, 120])",
+    const char* bad[] = {R"({"frame": [134, 120, 3], "clips": {}})",
+                         R"({"frame": [134]})",
+                         R"({"frame": ["134", 120]})",
+                         R"({"clips": {}})",
+                         R"([134, 120])",
                          R"({"frame": [134, 120)"};
     for (const char* text : bad) EXPECT_FALSE(UI2PetAtlas::parse(text)) << text;
 }
@@ -65,9 +69,9 @@ class UI2PetAtlasFileTest : public testing_support::ManualTimeTest {
     }
     void writeManifest(const std::string& atlas, const std::string& text) {
         ASSERT_TRUE(base::files::makeDirectories(bundle_.path() / "Pets" / atlas).ok());
-        ASSERT_TRUE(base::files::writeAtomically(
-                        bundle_.path() / "Pets" / atlas / "manifest.json", text)
-                        .ok());
+        ASSERT_TRUE(
+            base::files::writeAtomically(bundle_.path() / "Pets" / atlas / "manifest.json", text)
+                .ok());
     }
     testing_support::TempDir bundle_;
     std::filesystem::path saved_;
@@ -132,16 +136,21 @@ class UI2SpriteViewTest : public kit_testing::MotionTest {
         return *view_;
     }
     UI2SpriteView sprite(int frames, bool animate, int still = 0) {
-        return UI2SpriteView{.strip = gfx::Image::filled(40 * frames, 40, gfx::Color::rgba(1, 0, 0)),
-                             .frames = frames,
-                             .fps = 8,
-                             .trim = 0.12,
-                             .animate = animate,
-                             .still = still,
-                             .hoverKey = "pet:cat",
-                             .hoverLoad = [this] { ++walkLoads; return walk; },
-                             .hoverFrames = 6,
-                             .hoverFps = 12};
+        return UI2SpriteView{
+            .strip = gfx::Image::filled(40 * frames, 40, gfx::Color::rgba(1, 0, 0)),
+            .frames = frames,
+            .fps = 8,
+            .trim = 0.12,
+            .animate = animate,
+            .still = still,
+            .hoverKey = "pet:cat",
+            .hoverLoad =
+                [this] {
+                    ++walkLoads;
+                    return walk;
+                },
+            .hoverFrames = 6,
+            .hoverFps = 12};
     }
     static std::shared_ptr<const layers::KeyframeAnimation> frames(const UI2SpriteView::V& v) {
         return std::dynamic_pointer_cast<const layers::KeyframeAnimation>(

@@ -106,8 +106,8 @@ TEST_F(DecorOverlayTest, OneRenderPerKeyAndPerTurnOfTheMainLoop) {
     turn();
     EXPECT_EQ(between, 1u) << "one render per turn";
     EXPECT_EQ(cache_->stored(), 2u);
-    EXPECT_EQ(heard.objects, (std::vector<std::string>{"garland|200x60|36|30@20",
-                                                       "neon|200x60|36|30@20"}));
+    EXPECT_EQ(heard.objects,
+              (std::vector<std::string>{"garland|200x60|36|30@20", "neon|200x60|36|30@20"}));
     const gfx::ImageRef still = cache_->image("garland|200x60|36|30@20");
     ASSERT_TRUE(still);
     EXPECT_EQ(still->width(), 400);

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "main/decor/DecorPack.h"
 #include "main/kit/UI2Live.h"
 #include "main/kit/UI2PetAtlas.h"
 #include "main/kit/UI2PetFigure.h"
 #include "main/panel/DecorOverlayCache.h"
 #include "main/panel/DecorStripOverlay.h"
-#include "main/decor/DecorPack.h"
 #include "main/stage/PetKindInfo.h"
 #include "main/stage/PetSprite.h"
 #include "platform/base/Bundle.h"
@@ -129,7 +129,8 @@ class PetsDecorSheetTest : public testing_support::ManualTimeTest {
         View bar = Fill(gfx::Color::rgba(0.42, 0.3, 0.66)).frame(std::nullopt, kBarH);
         View backdrop = VStack({bar, Fill(kDesk)}, HAlign::Center, 0);
         return VStack({label(std::string(decor.rawValue())),
-                       ZStack({backdrop, View(DecorStripOverlay{.decor = decor, .edge = kBarH,
+                       ZStack({backdrop, View(DecorStripOverlay{.decor = decor,
+                                                                .edge = kBarH,
                                                                 .radius = 10,
                                                                 .cache = cache_.get()})})
                            .frame(kStripBox.width, kStripBox.height)
@@ -166,14 +167,14 @@ TEST_F(PetsDecorSheetTest, EveryPetAtRestAndWalkingAndThreeDecorationsUnderStrip
     rows.push_back(HStack(std::move(strips), VAlign::Top, 0).padding(EdgeInsets{8, 0, 0, 0}));
     const gfx::Size size{2 * kPad + kColumns * kCellW,
                          stripsTop(all.size()) + kLabelH + kStripBox.height + kPad};
-    host_ = std::make_unique<Host>(VStack(std::move(rows), HAlign::Leading, 0)
-                                       .padding(kPad)
-                                       .frame(size.width, size.height, Alignment::topLeading())
-                                       .background(Fill(kSheetBack)),
-                                   HostOptions{.environment = Environment{}
-                                                                  .with(env::colorScheme,
-                                                                        ColorScheme::Dark)
-                                                                  .with(env::displayScale, 2.0)});
+    host_ = std::make_unique<Host>(
+        VStack(std::move(rows), HAlign::Leading, 0)
+            .padding(kPad)
+            .frame(size.width, size.height, Alignment::topLeading())
+            .background(Fill(kSheetBack)),
+        HostOptions{.environment = Environment{}
+                                       .with(env::colorScheme, ColorScheme::Dark)
+                                       .with(env::displayScale, 2.0)});
     host_->setSize(size);
     host_->update();
     base::RunLoop::main().drain();  // the decorations' stills
@@ -188,9 +189,9 @@ TEST_F(PetsDecorSheetTest, EveryPetAtRestAndWalkingAndThreeDecorationsUnderStrip
     host_->update();
     const gfx::ImageRef later = host_->render(kSheetScale);
     ASSERT_TRUE(later);
-    const gfx::Color cellBack = sheet->color(
-        static_cast<int>((figureBox(0, 0).origin.x + 1) * kSheetScale),
-        static_cast<int>((figureBox(0, 0).origin.y + 1) * kSheetScale));
+    const gfx::Color cellBack =
+        sheet->color(static_cast<int>((figureBox(0, 0).origin.x + 1) * kSheetScale),
+                     static_cast<int>((figureBox(0, 0).origin.y + 1) * kSheetScale));
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(std::string(all[i].rawValue()));
         for (int column : {0, 1}) {
@@ -204,20 +205,21 @@ TEST_F(PetsDecorSheetTest, EveryPetAtRestAndWalkingAndThreeDecorationsUnderStrip
             EXPECT_GE(ink->y1, box.y1 - 12) << "standing on the bottom of its box";
         }
         const gfx::Rect rest = figureBox(i, 0), walk = figureBox(i, 1);
-        EXPECT_EQ(differing(*sheet, *later, PixelBox::of(rest.origin.x, rest.origin.y,
-                                                         rest.size.width, rest.size.height)),
+        EXPECT_EQ(differing(*sheet, *later,
+                            PixelBox::of(rest.origin.x, rest.origin.y, rest.size.width,
+                                         rest.size.height)),
                   0)
             << "the resting figure holds still";
-        EXPECT_GT(differing(*sheet, *later, PixelBox::of(walk.origin.x, walk.origin.y,
-                                                         walk.size.width, walk.size.height)),
+        EXPECT_GT(differing(*sheet, *later,
+                            PixelBox::of(walk.origin.x, walk.origin.y, walk.size.width,
+                                         walk.size.height)),
                   20)
             << "the walking figure moves on";
     }
     const double top = stripsTop(all.size()) + kLabelH;
     for (std::size_t i = 0; i < kHung.size(); ++i) {
         SCOPED_TRACE(std::string(kHung[i].rawValue()));
-        ASSERT_TRUE(cache_->image(
-            DecorOverlayCache::key(kHung[i], kStripBox, 42.5, 30, 2)));
+        ASSERT_TRUE(cache_->image(DecorOverlayCache::key(kHung[i], kStripBox, 42.5, 30, 2)));
         const double left = kPad + i * (kStripBox.width + 10);
         const PixelBox below = PixelBox::of(left + 4, top + kBarH + 1, kStripBox.width - 8,
                                             kStripBox.height - kBarH - 2);
