@@ -16,6 +16,7 @@
 #include "platform/base/Files.h"
 #include "platform/desk/Backend.h"
 #include "platform/layers/KeyframeAnimation.h"
+#include "platform/views/DeskHosting.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
 #include "tests/main/kit/KitHostedSpy.h"
@@ -95,6 +96,24 @@ TEST_F(UI2PetAtlasFileTest, AGoodManifestIsReadOnceAndLendsItsFrameWidthToTheSta
     EXPECT_EQ(PetHooks::shared().manifestFrameWidth("nobody"), std::nullopt);
     EXPECT_EQ(UI2PetAtlas::readsForTesting(), 2) << "fox once, the unknown atlas once";
     PetHooks::shared().manifestFrameWidth = nullptr;
+}
+
+TEST_F(UI2PetAtlasFileTest, WithoutAnAtlasAFigureIsAPawAndOffIsNothing) {
+    std::filesystem::create_directory_symlink(
+        testing_support::sourceDir() / "Resources" / "Symbols", bundle_.path() / "Symbols");
+    auto inkOf = [](PetKind kind) {
+        views::Host host(views::View(UI2PetFigure{.kind = kind}).frame(40, 40),
+                         views::HostOptions{.services = views::deskServices()});
+        host.setSize({40, 40});
+        host.update();
+        const gfx::ImageRef picture = host.render(2);
+        int ink = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x) ink += picture->pixel(x, y).a > 128;
+        return ink;
+    };
+    EXPECT_GT(inkOf(PetKind::cat), 150) << "the paw symbol";
+    EXPECT_EQ(inkOf(PetKind::off), 0);
 }
 
 TEST(UI2PetFigurePlanTest, AClipTheAtlasLacksFallsBackToIdleThenToOneFrame) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,19 @@ TEST_F(PetsDecorSheetTest, EveryPetAtRestAndWalkingAndThreeDecorationsUnderStrip
                   20)
             << "the walking figure moves on";
     }
+    // The ducks bring their duckling, yellow, at the trailing side of the duck.
+    const auto ducks = std::find(all.begin(), all.end(), PetKind(PetKind::ducks)) - all.begin();
+    const gfx::Rect pond = figureBox(static_cast<std::size_t>(ducks), 0);
+    int yellow = 0;
+    for (const PixelBox box = PixelBox::of(pond.origin.x + 0.75 * pond.size.width, pond.origin.y,
+                                           0.25 * pond.size.width, pond.size.height);
+         int y : std::views::iota(box.y0, box.y1))
+        for (int x = box.x0; x < box.x1; ++x) {
+            const gfx::Color c = sheet->color(x, y);
+            yellow += c.r > 0.8 && c.g > 0.6 && c.b < 0.35;
+        }
+    EXPECT_GT(yellow, 40) << "the duckling";
+
     const double top = stripsTop(all.size()) + kLabelH;
     for (std::size_t i = 0; i < kHung.size(); ++i) {
         SCOPED_TRACE(std::string(kHung[i].rawValue()));
