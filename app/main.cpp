@@ -22,6 +22,7 @@
 
 #include "main/app/AppDelegate.h"
 #include "main/app/TessalineIcon.h"
+#include "main/kit/UI2PetAtlas.h"
 #include "main/pet/PetOnStage.h"
 #include "main/settings/UpdateHandOver.h"
 #include "platform/base/Bundle.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     auto delegate = std::make_unique<tessaline::AppDelegate>();
     delegate->setPetFactory(tessaline::PetOnStage::factory());
     tessaline::PetOnStage::installHooks([] { return tessaline::TessalineIcon::menuBar(2); });
+    tessaline::UI2PetAtlas::installHook();
     auto& app = desk::Application::shared();
     app.setDelegate(delegate.get());
     app.setActivationPolicy(desk::ActivationPolicy::Accessory);

@@ -108,6 +108,14 @@ void unregisterView(const std::string& key, const std::weak_ptr<views::LayerView
     if (it != views.end() && sameView(it->second, view)) views.erase(it);
 }
 
+void relink(std::optional<std::string>& registered, const std::optional<std::string>& wanted,
+            const std::weak_ptr<views::LayerView>& view) {
+    if (registered == wanted) return;
+    if (registered) unregisterView(*registered, view);
+    registered = wanted;
+    if (registered) registerView(*registered, view);
+}
+
 void hover(const std::string& key, bool on) {
     observePopoverClose();
     std::optional<std::string>& cur = registry().current;

@@ -47,6 +47,10 @@ const std::optional<std::string>& current();
 void registerView(const std::string& key, std::weak_ptr<views::LayerView> view);
 // Removes the key's entry only when it still refers to this very view (freed or not).
 void unregisterView(const std::string& key, const std::weak_ptr<views::LayerView>& view);
+// Moves a view's entry from the key it is registered under (`registered`, none: no entry) to
+// `wanted` (none: no entry), and records the new key in `registered`. Nothing when they match.
+void relink(std::optional<std::string>& registered, const std::optional<std::string>& wanted,
+            const std::weak_ptr<views::LayerView>& view);
 // Sets (`on`) or clears the hovered key. Moving the hover from A to B posts A, then B; hovering
 // the current key again posts nothing; a late leave of a key that is no longer the hovered one
 // changes nothing.

@@ -266,11 +266,7 @@ void UI2StripView::V::stopFlip(bool animated) {
 
 void UI2StripView::V::link() {
     if (!inWindow()) return;
-    if (registeredKey != hoverKey) {
-        if (registeredKey) UI2Live::unregisterView(*registeredKey, weak_from_this());
-        registeredKey = hoverKey;
-        if (registeredKey) UI2Live::registerView(*registeredKey, weak_from_this());
-    }
+    UI2Live::relink(registeredKey, hoverKey, weak_from_this());
     if (hovered && (!hoverKey || UI2Live::current() != hoverKey)) setHover(false, false);
 }
 
@@ -281,8 +277,7 @@ void UI2StripView::V::didEnterWindow() {
 }
 
 void UI2StripView::V::didLeaveWindow() {
-    if (registeredKey) UI2Live::unregisterView(*registeredKey, weak_from_this());
-    registeredKey.reset();
+    UI2Live::relink(registeredKey, std::nullopt, weak_from_this());
     if (hovered) setHover(false, false);
 }
 

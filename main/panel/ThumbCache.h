@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "main/kit/UI2StripCache.h"
+#include "main/panel/DecorOverlayCache.h"
 #include "main/model/Preset.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Observation.h"
@@ -41,7 +42,7 @@ class ThumbCache {
     // Renders of one look that may end without a picture before it is given up.
     static constexpr int kAttempts = 3;
     // The ready notification of the decoration stills, followed by the shared instance.
-    static constexpr const char* decorReady = "DecorOverlayReady";
+    static constexpr const char* decorReady = DecorOverlayCache::ready;
 
     static ThumbCache& shared();
     explicit ThumbCache(UI2Stills stills);

@@ -18,6 +18,7 @@
 #include "platform/layers/KeyframeAnimation.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
+#include "tests/main/kit/KitHostedSpy.h"
 #include "tests/main/kit/KitStillsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,46 +26,18 @@ namespace {
 
 using namespace tessaline;
 using kit_testing::RecordedStills;
-
-class MotionBackend : public desk::NullBackend {
-  public:
-    bool reduce = false;
-    bool reduceMotion() const override { return reduce; }
-};
-
-// A kit view that hands its hosted view to the test when it is made.
-template <class Component>
-struct Spied {
-    using HostedView = typename Component::HostedView;
-    Component component;
-    HostedView** made;
-    std::shared_ptr<HostedView> make() const {
-        auto v = component.make();
-        *made = v.get();
-        return v;
-    }
-    void update(HostedView& v) const { component.update(v); }
-    static void dismantle(HostedView& v) { Component::dismantle(v); }
-};
+using kit_testing::Spied;
 
 // A still six times as wide as tall: a 100 × 50 pt strip shows a third of it.
 const UI2StripRequest kWideStill{.key = "aurora|#FF0000|300x50",
                                  .spec = {.palette = {RGB{1, 0, 0}}, .style = RenderStyle::aurora},
                                  .size = {300, 50}};
 
-class UI2StripViewTest : public testing_support::ManualTimeTest {
+class UI2StripViewTest : public kit_testing::MotionTest {
   protected:
-    void SetUp() override {
-        ManualTimeTest::SetUp();
-        UI2Live::resetForTesting();
-        backend_ = std::make_shared<MotionBackend>();
-        desk::installBackend(backend_);
-    }
     void TearDown() override {
         host_.reset();
-        desk::installBackend(nullptr);
-        UI2Live::resetForTesting();
-        ManualTimeTest::TearDown();
+        MotionTest::TearDown();
     }
     UI2StripView strip(std::optional<UI2StripRequest> request, bool animate,
                        std::optional<std::string> hoverKey = "tile:a") {
@@ -103,7 +76,6 @@ class UI2StripViewTest : public testing_support::ManualTimeTest {
     RecordedStills stills;
     UI2StripCache cache{stills.source()};
     UI2FlipCache flips{stills.source()};
-    std::shared_ptr<MotionBackend> backend_;
     std::unique_ptr<views::Host> host_;
 
   private:
