@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/panel/PanelSheet.h"
 #include "main/kit/UI2Live.h"
 #include "main/model/Presets.h"
 #include "main/panel/EQDemoCache.h"
@@ -56,10 +57,6 @@ std::vector<Preset> sheetThemes() {
         out.push_back(p);
     }
     return out;
-}
-
-double gap(gfx::Color a, gfx::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
 class PanelThumbsSheetTest : public testing_support::ManualTimeTest {
@@ -196,7 +193,7 @@ TEST_F(PanelThumbsSheetTest, TwelveThemesInBothLooksAndFourEqualiserLoops) {
             ASSERT_EQ(still->height(), 56);
             const int left = x + (day ? static_cast<int>(2 * (76 + kLookGap)) : 0);
             for (const auto& [dx, dy] : {std::pair{40, 14}, std::pair{110, 40}})
-                EXPECT_LT(gap(sheet->color(left + dx, y + dy), still->color(dx, dy)), 0.05)
+                EXPECT_LT(panel_sheet::colourGap(sheet->color(left + dx, y + dy), still->color(dx, dy)), 0.05)
                     << "the sheet shows the engine's still of the look";
         }
         const auto px = sheet->pixel(x + 76, y + 28);
@@ -212,12 +209,12 @@ TEST_F(PanelThumbsSheetTest, TwelveThemesInBothLooksAndFourEqualiserLoops) {
             static_cast<int>(2 * (kPad + 3 * kCellH + 8 + r * kEqRow + (kEqRow - kEq.height) / 2));
         const int rest = static_cast<int>(2 * (kPad + kEqName + kLookGap));
         const int playing = rest + static_cast<int>(2 * (kEq.width + kLookGap));
-        EXPECT_LT(gap(sheet->color(rest + 120, y + 44), loop[1]->color(120, 44)), 0.05)
+        EXPECT_LT(panel_sheet::colourGap(sheet->color(rest + 120, y + 44), loop[1]->color(120, 44)), 0.05)
             << "the resting preview shows the second still";
         bool ofTheLoop = false;
         for (const gfx::ImageRef& f : loop)
-            ofTheLoop |= gap(sheet->color(playing + 120, y + 44), f->color(120, 44)) < 0.05 &&
-                         gap(sheet->color(playing + 60, y + 60), f->color(60, 60)) < 0.05;
+            ofTheLoop |= panel_sheet::colourGap(sheet->color(playing + 120, y + 44), f->color(120, 44)) < 0.05 &&
+                         panel_sheet::colourGap(sheet->color(playing + 60, y + 60), f->color(60, 60)) < 0.05;
         EXPECT_TRUE(ofTheLoop) << "the playing preview shows a still of its loop";
         int moved = 0;
         for (int sx = 4; sx < 236; sx += 4)

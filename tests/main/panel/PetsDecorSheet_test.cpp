@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/main/panel/PanelSheet.h"
 #include "main/decor/DecorPack.h"
 #include "main/kit/UI2Live.h"
 #include "main/kit/UI2PetAtlas.h"
@@ -34,21 +35,17 @@ using namespace tessaline;
 using namespace views;
 
 constexpr double kSheetScale = 2;
-constexpr double kPad = 12;
+constexpr double kPetsPad = 12;
 constexpr gfx::Size kFigure{64, 56};  // the box of one figure
-constexpr double kCellW = 2 * kFigure.width + 24;
+constexpr double kPetCellW = 2 * kFigure.width + 24;
 constexpr double kLabelH = 16;
-constexpr double kCellH = kLabelH + kFigure.height + 12;
+constexpr double kPetCellH = kLabelH + kFigure.height + 12;
 constexpr int kColumns = 5;
 constexpr gfx::Size kStripBox{232, 64};
 constexpr double kBarH = 22;  // the bar along the top of each strip; the decoration hangs below
 const gfx::Color kSheetBack = gfx::Color::rgba(0.1, 0.1, 0.13);
 const gfx::Color kDesk = gfx::Color::rgba(0.16, 0.2, 0.3);
 const std::vector<BarDecor> kHung{BarDecor::garland, BarDecor::fairy, BarDecor::icicles};
-
-double gap(gfx::Color a, gfx::Color b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
 
 // Pixel rectangle of a box in points.
 struct PixelBox {
@@ -64,7 +61,7 @@ std::optional<PixelBox> inked(const gfx::Image& image, PixelBox box, gfx::Color 
     std::optional<PixelBox> out;
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
-            if (gap(image.color(x, y), back) < 0.12) continue;
+            if (panel_sheet::colourGap(image.color(x, y), back) < 0.12) continue;
             if (!out) out = PixelBox{x, y, x, y};
             out->x0 = std::min(out->x0, x);
             out->y0 = std::min(out->y0, y);
@@ -113,7 +110,7 @@ class PetsDecorSheetTest : public testing_support::ManualTimeTest {
         return Text(text)
             .font(FontSpec::system(10, text::Weight::Semibold))
             .foregroundStyle(gfx::Color::rgba(1, 1, 1, 0.8))
-            .frame(kCellW, kLabelH, Alignment::topLeading());
+            .frame(kPetCellW, kLabelH, Alignment::topLeading());
     }
     View petCell(PetKind kind) const {
         auto figure = [kind](std::string clip, bool animate) {
@@ -124,7 +121,7 @@ class PetsDecorSheetTest : public testing_support::ManualTimeTest {
         return VStack({label(std::string(kind.rawValue())),
                        HStack({figure("idle", false), figure("walk", true)}, VAlign::Bottom, 8)},
                       HAlign::Leading, 0)
-            .frame(kCellW, kCellH, Alignment::topLeading());
+            .frame(kPetCellW, kPetCellH, Alignment::topLeading());
     }
     View strip(BarDecor decor) const {
         View bar = Fill(gfx::Color::rgba(0.42, 0.3, 0.66)).frame(std::nullopt, kBarH);
@@ -141,12 +138,12 @@ class PetsDecorSheetTest : public testing_support::ManualTimeTest {
     }
     // Where figure `column` (0 idle, 1 walk) of kind number `i` sits on the sheet, in points.
     static gfx::Rect figureBox(std::size_t i, int column) {
-        const double x = kPad + (i % kColumns) * kCellW + column * (kFigure.width + 8);
-        const double y = kPad + (i / kColumns) * kCellH + kLabelH;
+        const double x = kPetsPad + (i % kColumns) * kPetCellW + column * (kFigure.width + 8);
+        const double y = kPetsPad + (i / kColumns) * kPetCellH + kLabelH;
         return {x, y, kFigure.width, kFigure.height};
     }
     static double stripsTop(std::size_t kindCount) {
-        return kPad + ((kindCount + kColumns - 1) / kColumns) * kCellH + 8;
+        return kPetsPad + ((kindCount + kColumns - 1) / kColumns) * kPetCellH + 8;
     }
 
     std::shared_ptr<DecorOverlayCache> cache_ = std::make_shared<DecorOverlayCache>();
@@ -166,11 +163,11 @@ TEST_F(PetsDecorSheetTest, EveryPetAtRestAndWalkingAndThreeDecorationsUnderStrip
     std::vector<View> strips;
     for (BarDecor d : kHung) strips.push_back(strip(d));
     rows.push_back(HStack(std::move(strips), VAlign::Top, 0).padding(EdgeInsets{8, 0, 0, 0}));
-    const gfx::Size size{2 * kPad + kColumns * kCellW,
-                         stripsTop(all.size()) + kLabelH + kStripBox.height + kPad};
+    const gfx::Size size{2 * kPetsPad + kColumns * kPetCellW,
+                         stripsTop(all.size()) + kLabelH + kStripBox.height + kPetsPad};
     host_ = std::make_unique<Host>(
         VStack(std::move(rows), HAlign::Leading, 0)
-            .padding(kPad)
+            .padding(kPetsPad)
             .frame(size.width, size.height, Alignment::topLeading())
             .background(Fill(kSheetBack)),
         HostOptions{.environment = Environment{}
@@ -234,7 +231,7 @@ TEST_F(PetsDecorSheetTest, EveryPetAtRestAndWalkingAndThreeDecorationsUnderStrip
     for (std::size_t i = 0; i < kHung.size(); ++i) {
         SCOPED_TRACE(std::string(kHung[i].rawValue()));
         ASSERT_TRUE(cache_->image(DecorOverlayCache::key(kHung[i], kStripBox, 42.5, 30, 2)));
-        const double left = kPad + i * (kStripBox.width + 10);
+        const double left = kPetsPad + i * (kStripBox.width + 10);
         const PixelBox below = PixelBox::of(left + 4, top + kBarH + 1, kStripBox.width - 8,
                                             kStripBox.height - kBarH - 2);
         const auto ink = inked(*sheet, below, kDesk);
