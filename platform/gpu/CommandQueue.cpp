@@ -83,9 +83,14 @@ bool CommandBuffer::encode(const RenderPass& pass) {
                 glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
             }
             glUseProgram(pass.pipeline->program());
-            glBindBuffer(GL_UNIFORM_BUFFER, objects.uniformBuffer);
-            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(pass.uniformSize),
-                         pass.uniforms, GL_STREAM_DRAW);
+            const auto* bytes = static_cast<const unsigned char*>(pass.uniforms);
+            if (!std::equal(bytes, bytes + pass.uniformSize, objects.uniforms.begin(),
+                            objects.uniforms.end())) {
+                glBindBuffer(GL_UNIFORM_BUFFER, objects.uniformBuffer);
+                glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(pass.uniformSize),
+                             pass.uniforms, GL_STREAM_DRAW);
+                objects.uniforms.assign(bytes, bytes + pass.uniformSize);
+            }
             glBindBufferBase(GL_UNIFORM_BUFFER, 0, objects.uniformBuffer);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, pass.texture1 != nullptr ? pass.texture1->name() : 0);

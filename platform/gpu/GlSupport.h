@@ -43,6 +43,9 @@ struct Device::Impl {
         GLuint uniformBuffer = 0;
         GLuint drawFramebuffer = 0;
         bool queryActive = false;
+        // What the uniform buffer holds: a pass with the same block (the passes of one frame,
+        // mostly) uploads nothing.
+        std::vector<unsigned char> uniforms;
     };
     // The current context's objects (a context of the device must be current).
     ContextObjects& objects();

@@ -448,4 +448,42 @@ TEST_F(GpuTest, AQueueDrawsWithItsOwnContextBesideTheMainThread) {
     }
 }
 
+// A context uploads a pass's block only when it differs from the one its uniform buffer holds:
+// a repeated block draws as before, and a changed one (even by one lane, in the next buffer)
+// is drawn with its new values.
+TEST_F(GpuTest, ARepeatedBlockIsKeptAndAChangedOneUploaded) {
+    auto lib = Library::fromSource(*device, kProbeSource);
+    ASSERT_TRUE(lib) << lib.error();
+    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    ASSERT_TRUE(pipeline);
+    auto queue = device->makeCommandQueue();
+    auto target = device->makeTexture(4, 2);
+    ASSERT_TRUE(target);
+    Block red, green;
+    for (Block* b : {&red, &green}) b->set(1, 4, 2, 1, 1);
+    red.set(10, 1, 0, 0, 1);
+    red.set(11, 1, 0, 0, 1);
+    green.set(10, 0, 1, 0, 1);
+    green.set(11, 0, 1, 0, 1);
+    struct Step {
+        const char* what;
+        const Block* block;
+        int red, green;
+    };
+    const Step steps[] = {{"the first block", &red, 255, 0},
+                          {"the same block again", &red, 255, 0},
+                          {"a changed block", &green, 0, 255},
+                          {"the first block once more", &red, 255, 0}};
+    for (const Step& step : steps) {
+        auto cb = queue->makeCommandBuffer();
+        ASSERT_TRUE(cb->encode({target.get(), true, pipeline->get(), step.block->lanes.data(),
+                                sizeof step.block->lanes, nullptr, 3}));
+        cb->commit();
+        auto image = target->readBack();
+        ASSERT_TRUE(image) << step.what;
+        EXPECT_EQ(image->pixel(1, 0).r, step.red) << step.what;
+        EXPECT_EQ(image->pixel(1, 0).g, step.green) << step.what;
+    }
+}
+
 }  // namespace
