@@ -102,6 +102,7 @@ BarEngine::Setup BarEngine::defaultSetup() {
 
 BarEngine::BarEngine(Setup setup)
     : device_(std::move(setup.device)),
+      compiler_(std::move(setup.compiler)),
       sourceURL_(std::move(setup.sourceURL)),
       compileQueue_(std::make_unique<base::DispatchQueue>("quorvel.shaders")) {
     if (device_) queue_ = device_->makeCommandQueue();
@@ -230,6 +231,30 @@ std::pair<int, int> artSize(int style, int layers, const BarUniforms& u, int tar
     return {static_cast<int>(std::floor(w / px)) + 2, static_cast<int>(std::floor(h / px)) + 2};
 }
 
+// The size of the first drawing of a new pipeline, in points at scale 2.
+constexpr gfx::Size kWarmUpSize{12, 3};
+
+// Draws `pipeline` once, on the calling thread's context, into a small target bound as a live
+// bar binds it: the blank texture 0 and, where the program reads one, a texture 1 whose sides
+// are no powers of two, as the art texture's are (a software device builds code for each such
+// binding state). A software device builds the program's machine code for this context here,
+// on the render queue, rather than in the first frame the program draws.
+void drawFirstFrame(gpu::Device& device, const gpu::RenderPipeline& pipeline,
+                    const BarUniforms& block) {
+    device.withContext([&] {
+        auto target = device.makeTexture(static_cast<int>(kWarmUpSize.width * 2),
+                                         static_cast<int>(kWarmUpSize.height * 2));
+        auto blank = device.makeTexture(BarEngine::blankSide, BarEngine::blankSide);
+        auto art = pipeline.readsTexture1() ? device.makeTexture(3, 3) : nullptr;
+        if (!target || !blank || (pipeline.readsTexture1() && !art)) return;
+        auto buffer = device.makeCommandQueue()->makeCommandBuffer();
+        gpu::RenderPass pass{target.get(), true, &pipeline, &block, sizeof block, blank.get(),
+                             barVertices(pipeline.style(), pipeline.layers(), block)};
+        pass.texture1 = art.get();
+        if (buffer->encode(pass)) buffer->commit();
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
@@ -252,38 +277,55 @@ bool BarEngine::encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pas
     if (pass.pipeline == nullptr || pass.target == nullptr || pass.uniforms == nullptr ||
         pass.uniformSize != sizeof(BarUniforms))
         return (pass.pipeline == nullptr || !pass.pipeline->readsTexture1()) && buffer.encode(pass);
-    const int maxViewport = device_ ? device_->maxViewportSize() : 0;
-    const int style = pass.pipeline->style(), layers = pass.pipeline->layers();
-    const auto& block = *static_cast<const BarUniforms*>(pass.uniforms);
-    // The items pass, drawn over the bar's once it is done.
-    const gpu::RenderPipeline* items = nullptr;
+    const auto passes = barPasses(*pass.pipeline);
+    return passes && encodeBarPasses(buffer, pass, *passes, artTex_);
+}
+
+std::optional<BarEngine::BarPasses> BarEngine::barPasses(const gpu::RenderPipeline& bar) const {
+    const int style = bar.style(), layers = bar.layers();
+    BarPasses passes;
     if (hasBarItems(style, layers)) {
         const auto it = pipelines_.find({style, layers | BarLayer::items});
-        if (it == pipelines_.end()) return false;
-        items = it->second.get();
+        if (it == pipelines_.end()) return std::nullopt;
+        passes.items = it->second;
     }
-    gpu::RenderPass barPass = pass;
-    if (pass.pipeline->readsTexture1()) {
+    if (bar.readsTexture1()) {
         const auto art = pipelines_.find({style, artLayers(layers)});
-        if (art == pipelines_.end()) return false;
+        if (art == pipelines_.end()) return std::nullopt;
+        passes.art = art->second;
+    }
+    return passes;
+}
+
+bool BarEngine::encodeBarPasses(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass,
+                                const BarPasses& passes, std::shared_ptr<gpu::Texture>& artTex) {
+    if (pass.pipeline == nullptr || pass.target == nullptr || pass.uniforms == nullptr ||
+        pass.uniformSize != sizeof(BarUniforms) || (pass.pipeline->readsTexture1() && !passes.art))
+        return false;
+    gpu::Device& device = pass.target->device();
+    const int maxViewport = device.maxViewportSize();
+    const auto& block = *static_cast<const BarUniforms*>(pass.uniforms);
+    gpu::RenderPass barPass = pass;
+    if (passes.art) {
+        const int style = pass.pipeline->style(), layers = pass.pipeline->layers();
         const auto [cols, rows] = artSize(style, layers, block, pass.target->width());
-        if (!artTex_ || artTex_->width() != cols || artTex_->height() != rows)
-            artTex_ = device_->makeTexture(cols, rows);
-        if (!artTex_) return false;
+        if (!artTex || artTex->width() != cols || artTex->height() != rows)
+            artTex = device.makeTexture(cols, rows);
+        if (!artTex) return false;
         gpu::RenderPass artPass = pass;
-        artPass.target = artTex_.get();
+        artPass.target = artTex.get();
         artPass.clear = false;
-        artPass.pipeline = art->second.get();
+        artPass.pipeline = passes.art.get();
         artPass.texture1 = nullptr;
         if (!encodeReaching(buffer, artPass, maxViewport)) return false;
-        barPass.texture1 = artTex_.get();
+        barPass.texture1 = artTex.get();
     }
     if (!encodeReaching(buffer, barPass, maxViewport)) return false;
-    if (items == nullptr) return true;
+    if (!passes.items) return true;
     gpu::RenderPass itemsPass = barPass;
     itemsPass.clear = false;
     itemsPass.keep = true;
-    itemsPass.pipeline = items;
+    itemsPass.pipeline = passes.items.get();
     return encodeReaching(buffer, itemsPass, maxViewport);
 }
 
@@ -292,15 +334,26 @@ void BarEngine::compile(Key key) {
     if (pending_.count(key) != 0) return;
     const int generation = generation_;
     pending_[key] = generation;
-    compileQueue_->async([weak = weak_.weak(), key, generation, library = library_] {
+    // A small bar of the style for the first drawing.
+    SceneSpec spec;
+    spec.palette = {RGB::fromHex(0x264653), RGB::fromHex(0xe9c46a)};
+    BarUniforms block = stillUniforms(spec, kWarmUpSize.width, kWarmUpSize.width * 2,
+                                      kWarmUpSize.height * 2, 2, 3, 0, 0, 0, 0.5);
+    block.style.x = static_cast<float>(key.first);
+    compileQueue_->async([weak = weak_.weak(), key, generation, library = library_,
+                          compiler = compiler_, device = device_, block] {
         const double start = base::mediaTime();
-        auto built = library->makePipeline("bar_vertex", "bar_fragment", key.first, key.second);
+        auto built = compiler ? compiler(*library, key.first, key.second)
+                              : library->makePipeline("bar_vertex", "bar_fragment", key.first,
+                                                      key.second);
         std::shared_ptr<gpu::RenderPipeline> pipeline;
         std::string error;
-        if (built)
+        if (built) {
             pipeline = *built;
-        else
+            drawFirstFrame(*device, *pipeline, block);
+        } else {
             error = cut(built.error(), kStyleErrorLimit);
+        }
         const double ms = (base::mediaTime() - start) * 1000;
         base::onMain([weak, key, generation, pipeline = std::move(pipeline), error, ms] {
             if (BarEngine* self = weak.get())

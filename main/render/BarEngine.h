@@ -1,8 +1,11 @@
 // BarEngine: the one GPU engine of the application. It picks the device, owns the command
 // queue, builds the shader library from the bundle's shader source (or, in developer builds,
 // the developer directory's copy, reloaded when it changes) and compiles one pipeline per
-// render style on demand on the serial queue "quorvel.shaders". Bar views, previews and the
-// developer benchmark draw through it. Two notifications tell the rest of the application
+// render style on demand on the serial queue "quorvel.shaders". The same queue draws the live
+// bars' frames (renderQueue): a software device builds a program's machine code the first time
+// the program draws in a context, so each new pipeline draws once there, on that queue, before
+// it is announced, and the main thread never waits for a compilation. Bar views, previews and
+// the developer benchmark draw through it. Two notifications tell the rest of the application
 // when something new is ready (barEngineUpdated) and when GPU drawing is impossible
 // (barEngineFailed). All state lives on the main thread.
 #pragma once
@@ -46,10 +49,21 @@ inline constexpr const char* barEngineFailed = "QuorvelEngineFailed";
 
 class BarEngine {
   public:
+    // Links one pipeline (a scene number and its layers) from the library; runs on the render
+    // queue. Tests put a slower one in its place.
+    using Compiler = std::function<base::Result<std::shared_ptr<gpu::RenderPipeline>>(
+        const gpu::Library& library, int style, int layers)>;
     struct Setup {
         std::shared_ptr<gpu::Device> device;
         // The shader source; none when there is none to build from.
         std::optional<std::filesystem::path> sourceURL;
+        // None: the library's own (Library::makePipeline).
+        Compiler compiler;
+    };
+    // The pipelines of the passes a bar pass draws before and after its own (encodeBar).
+    struct BarPasses {
+        std::shared_ptr<gpu::RenderPipeline> art;
+        std::shared_ptr<gpu::RenderPipeline> items;
     };
 
     // The application's engine, made on first use with defaultSetup() and kept.
@@ -92,6 +106,14 @@ class BarEngine {
     // (barVertices) into a viewport reaching clipReach target heights beyond the target, so
     // that no strip is clipped. False when a pass could not be encoded.
     bool encodeBar(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass);
+    // encodeBar in two halves, for drawing on the render queue: the pipelines of the passes
+    // around `bar`'s (main thread; none while one is missing), and the encoding with them (any
+    // thread, with `artTex` as the texture of the art pass, made or remade at its size there).
+    std::optional<BarPasses> barPasses(const gpu::RenderPipeline& bar) const;
+    static bool encodeBarPasses(gpu::CommandBuffer& buffer, const gpu::RenderPass& pass,
+                                const BarPasses& passes, std::shared_ptr<gpu::Texture>& artTex);
+    // The serial queue that compiles the pipelines and draws the live bars with its context.
+    base::DispatchQueue& renderQueue() const { return *compileQueue_; }
     bool isPending(int index, int layers = 0) const { return pending_.count({index, layers}) != 0; }
     std::size_t pendingCount() const { return pending_.size(); }
 
@@ -108,8 +130,10 @@ class BarEngine {
     bool hotReloadRunning() const { return timer_ != nullptr; }
 
     // A picture of one frame of `spec` at `size` points and `scale` pixels per point, at
-    // animation time `time`. With `wait`, drawn now and returned; otherwise nothing is
-    // returned and `done` receives the picture (or nothing) on the main queue. Sizes that are
+    // animation time `time`. With `wait`, drawn now and returned (the main thread waits for the
+    // device, and for any build the render queue runs); otherwise it is drawn on the render
+    // queue, nothing is returned and `done` receives the picture (or nothing) on the main
+    // queue. Sizes that are
     // not positive and finite, or larger than the device draws, give nothing.
     gfx::ImageRef renderStill(const SceneSpec& spec, gfx::Size size, double scale, double time,
                               double heroX, int shape = 0, int textMode = 0,
@@ -130,6 +154,12 @@ class BarEngine {
     BarUniforms stillUniforms(const SceneSpec& spec, double width, int pixelWidth, int pixelHeight,
                               double scale, double time, double heroX, int shape, int textMode,
                               std::optional<double> dayFraction) const;
+
+    // The side of the blank texture 0 a bar reads when it blends over no old look. Its sides are
+    // no powers of two, as a cross-fade's old look's and the art's are: a software device builds
+    // a program's code anew for each such binding state, so the bar's frames with and without a
+    // cross-fade (and the first drawing that builds the code) share one.
+    static constexpr int blankSide = 3;
 
     // Consumers take their ordinary paths: there is no "strong GPU" tier.
     static constexpr bool strongGPU = false;
@@ -157,11 +187,18 @@ class BarEngine {
     void compile(Key key);
     void finishCompile(Key key, int generation, std::shared_ptr<gpu::RenderPipeline> pipeline,
                        const std::string& error, double ms);
-    // Encodes and commits one still; calls `done` with the picture or nothing.
-    bool drawStill(const gpu::RenderPipeline& pipeline, const BarUniforms& block, int w, int h,
-                   bool wait, gfx::ImageRef* out, std::function<void(gfx::ImageRef)> done);
+    // Draws one still: with `wait` here, into `out`; otherwise on the render queue, and `done`
+    // receives the picture or nothing on the main queue. False when it cannot be drawn.
+    bool drawStill(const std::shared_ptr<gpu::RenderPipeline>& pipeline, const BarUniforms& block,
+                   int w, int h, bool wait, gfx::ImageRef* out,
+                   std::function<void(gfx::ImageRef)> done);
+    // Encodes, commits and reads back one still on the calling thread's context.
+    static gfx::ImageRef drawStillHere(gpu::Device& device, const gpu::RenderPipeline& pipeline,
+                                       const BarPasses& passes, const BarUniforms& block, int w,
+                                       int h);
 
     std::shared_ptr<gpu::Device> device_;
+    Compiler compiler_;
     std::unique_ptr<gpu::CommandQueue> queue_;
     std::string status_ = "загружается";
     bool failed_ = false;

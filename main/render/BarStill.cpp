@@ -104,33 +104,46 @@ gfx::ImageRef BarEngine::renderStill(const SceneSpec& spec, gfx::Size size, doub
     const BarUniforms block =
         stillUniforms(spec, size.width, *w, *h, scale, time, heroX, shape, textMode, dayFraction);
     gfx::ImageRef image;
-    if (!drawStill(*pipe, block, *w, *h, wait, &image, done)) return fail();
+    if (!drawStill(pipe, block, *w, *h, wait, &image, done)) return fail();
     return image;
 }
 
-bool BarEngine::drawStill(const gpu::RenderPipeline& pipe, const BarUniforms& block, int w, int h,
-                          bool wait, gfx::ImageRef* out, std::function<void(gfx::ImageRef)> done) {
-    auto target = device_->makeTexture(w, h);
-    auto placeholder = device_->makeTexture(1, 1);
-    if (!target || !placeholder) return false;
-    placeholder->clear();
-    auto buffer = queue_->makeCommandBuffer();
-    if (!encodeBar(*buffer,
-                   {target.get(), true, &pipe, &block, sizeof block, placeholder.get(), kBarVertices}))
-        return false;
+bool BarEngine::drawStill(const std::shared_ptr<gpu::RenderPipeline>& pipe,
+                          const BarUniforms& block, int w, int h, bool wait, gfx::ImageRef* out,
+                          std::function<void(gfx::ImageRef)> done) {
+    const auto passes = barPasses(*pipe);
+    if (!passes) return false;
+    // A still that is not waited for is drawn on the render queue, like the live bars: the
+    // main thread does not wait for the device.
     if (!wait) {
-        buffer->addCompletedHandler([target, done](const gpu::CommandBuffer& b) {
+        compileQueue_->async([device = device_, pipe, passes = *passes, block, w, h, done] {
             gfx::ImageRef image;
-            if (b.status() == gpu::CommandBuffer::Status::Completed) image = target->readBack();
-            if (done) done(std::move(image));
+            device->withContext([&] { image = drawStillHere(*device, *pipe, passes, block, w, h); });
+            if (done) base::onMain([done, image = std::move(image)] { done(image); });
         });
-        buffer->commit();
         return true;
     }
-    buffer->commit();
-    if (buffer->status() != gpu::CommandBuffer::Status::Completed) return false;
-    *out = target->readBack();
+    *out = drawStillHere(*device_, *pipe, *passes, block, w, h);
     return *out != nullptr;
+}
+
+gfx::ImageRef BarEngine::drawStillHere(gpu::Device& device, const gpu::RenderPipeline& pipe,
+                                       const BarPasses& passes, const BarUniforms& block, int w,
+                                       int h) {
+    auto target = device.makeTexture(w, h);
+    auto placeholder = device.makeTexture(blankSide, blankSide);
+    if (!target || !placeholder) return nullptr;
+    placeholder->clear();
+    std::shared_ptr<gpu::Texture> art;
+    auto buffer = device.makeCommandQueue()->makeCommandBuffer();
+    if (!encodeBarPasses(*buffer,
+                         {target.get(), true, &pipe, &block, sizeof block, placeholder.get(),
+                          kBarVertices},
+                         passes, art))
+        return nullptr;
+    buffer->commit();
+    if (buffer->status() != gpu::CommandBuffer::Status::Completed) return nullptr;
+    return target->readBack();
 }
 
 bool BarEngine::renderStillAsync(const SceneSpec& spec, gfx::Size size, double scale, double time,
@@ -176,7 +189,7 @@ std::optional<double> BarEngine::gpuMilliseconds(const SceneSpec& spec, gfx::Siz
     if (!benchTarget_ || benchTarget_->width() != *w || benchTarget_->height() != *h)
         benchTarget_ = device_->makeTexture(*w, *h);
     if (!benchPlaceholder_) {
-        benchPlaceholder_ = device_->makeTexture(1, 1);
+        benchPlaceholder_ = device_->makeTexture(blankSide, blankSide);
         if (benchPlaceholder_) benchPlaceholder_->clear();
     }
     const auto& target = benchTarget_;

@@ -41,9 +41,41 @@ struct MetalBarView::Shared {
     MetalBarView* view = nullptr;  // main thread only; cleared when the view goes
     std::counting_semaphore<2> inFlight{2};
     GpuTimeTotals gpu;
-    // The layer's drawable size, changed and read on the presentation queue only.
-    PixelSize layerSize;
     base::ObserverToken engineObserver;
+    // Render queue only: the layer's drawable size, the queue frames are committed to, the two
+    // frame textures, the texture a cross-fade's old look is drawn into, the art textures of
+    // the frame's passes and of the old look's, and a blank texture 0. All made there, so that
+    // the main thread never waits for the device.
+    PixelSize layerSize;
+    std::unique_ptr<gpu::CommandQueue> queue;
+    std::shared_ptr<gpu::Texture> frameTex[2];
+    std::shared_ptr<gpu::Texture> prevTex;
+    std::shared_ptr<gpu::Texture> artTex;
+    std::shared_ptr<gpu::Texture> prevArtTex;
+    std::shared_ptr<gpu::Texture> blank;
+};
+
+// One frame as the main thread decided it, for the render queue to draw: the pipelines (held,
+// so that a library rebuilt meanwhile cannot take them away), the block, and which frame
+// texture it goes into.
+struct MetalBarView::FrameJob {
+    std::shared_ptr<gpu::RenderPipeline> pipeline;
+    BarEngine::BarPasses passes;
+    BarUniforms block;
+    int slot = 0;
+    bool clear = false;
+    bool keep = false;
+    // A cross-fade's old look, drawn first into the texture kept for it, which the frame then
+    // reads as texture 0 with `fadeFactor` in its block; without it the frame reads a blank
+    // texture.
+    std::shared_ptr<gpu::RenderPipeline> prevPipeline;
+    BarEngine::BarPasses prevPasses;
+    BarUniforms prevBlock;
+    bool prevClear = false;
+    float fadeFactor = 0;
+    PixelSize size;
+    // The frame's device time goes to the render scale's totals.
+    bool timed = false;
 };
 
 std::unique_ptr<MetalBarView> MetalBarView::make(gfx::Rect frame, int fps, BarEngine& engine) {
@@ -58,9 +90,9 @@ MetalBarView::MetalBarView(gfx::Rect frame, int fps, BarEngine& engine)
       params_([] { return FrameParams::idle(); }),
       lastDrawCall_(base::mediaTime()),
       fps_(fps),
-      shared_(std::make_shared<Shared>()),
-      presentQueue_(std::make_unique<base::DispatchQueue>("tessaline.present")) {
+      shared_(std::make_shared<Shared>()) {
     shared_->view = this;
+    shared_->queue = engine.device()->makeCommandQueue();
     layer_->setFrame({0, 0, frame.width(), frame.height()});
     layer_->setContentsGravity(layers::ContentsGravity::Resize);
     std::weak_ptr<Shared> weak = shared_;
@@ -74,8 +106,7 @@ MetalBarView::~MetalBarView() {
     if (link_) link_->invalidate();
     shared_->view = nullptr;
     shared_->engineObserver.reset();
-    // Finishes the presentations already queued.
-    presentQueue_.reset();
+    // Frames already queued are drawn and presented into the layer, which they hold.
 }
 
 void MetalBarView::setParams(std::function<FrameParams()> params) {
@@ -234,20 +265,13 @@ void MetalBarView::applyDrawableSize() {
                                         scale_.dynScale(), renderScale_);
     if (size == drawSize_) return;
     drawSize_ = size;
-    presentQueue_->async([shared = shared_, size] { shared->layerSize = size; });
+    engine_.renderQueue().async([shared = shared_, size] { shared->layerSize = size; });
 }
 
 void MetalBarView::setRenderScale(double scale) {
     if (scale == renderScale_) return;
     renderScale_ = scale;
     applyDrawableSize();
-}
-
-std::shared_ptr<gpu::Texture> MetalBarView::texture(std::shared_ptr<gpu::Texture>& slot,
-                                                    PixelSize size) {
-    if (!slot || slot->width() != size.width || slot->height() != size.height)
-        slot = engine_.device()->makeTexture(size.width, size.height);
-    return slot;
 }
 
 // ---- one frame ----
@@ -262,9 +286,7 @@ void MetalBarView::drawFrame() {
     // Read once: every part of this frame is drawn from the same parameters.
     const FrameParams p = params_();
     const int style = p.spec.style.index();
-    gpu::CommandQueue* queue = engine_.queue();
-    if (queue == nullptr || engine_.device() == nullptr) return;
-    auto buffer = queue->makeCommandBuffer();
+    if (engine_.queue() == nullptr || engine_.device() == nullptr) return;
 
     const double now = base::mediaTime();
     if (fade_.trigger(p, now)) wake(CrossFade::kWake);
@@ -272,21 +294,24 @@ void MetalBarView::drawFrame() {
     Diag::step("metal: uniforms");
     if (drawSize_.width == 0 && drawSize_.height == 0) applyDrawableSize();
     if (drawSize_.width < 1 || drawSize_.height < 1) return;
-    BarUniforms u = fillUniforms(p, now);
+    FrameJob job;
+    job.block = fillUniforms(p, now);
     // The style's pipeline with the layers this frame draws (a cross-fade adds its own below).
-    BarUniforms probe = u;
+    BarUniforms probe = job.block;
     if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
     const int layers = barLayers(probe);
-    auto pipeline = engine_.pipeline(style, layers);
-    if (!pipeline) return;
-    const gpu::Texture* texture0 = encodeCrossFade(*buffer, u, now);
-
-    const bool capsules = (layers & BarLayer::capsule) != 0;
-    auto target = encodeFrame(*buffer, *pipeline, u, texture0, capsules);
-    if (!target) return;
-    buffer->commit();
+    job.pipeline = engine_.pipeline(style, layers);
+    if (!job.pipeline) return;
+    const auto passes = engine_.barPasses(*job.pipeline);
+    if (!passes) return;
+    job.passes = *passes;
+    planCrossFade(job, now);
+    Diag::step("metal: encode");
+    if (!planFrame(job, (layers & BarLayer::capsule) != 0)) return;
     adaptScale(style, now);
-    present(std::move(target));
+    engine_.renderQueue().async([shared = shared_, job = std::move(job), layer = layer_] {
+        render(shared, job, layer);
+    });
     fade_.markDrawn(p);
 }
 
@@ -306,83 +331,51 @@ BarUniforms MetalBarView::fillUniforms(const FrameParams& p, double now) {
     return filled.uniforms;
 }
 
-// The old look is drawn live into its own texture while a cross-fade runs; the frame then
-// blends over it. Answers the texture the frame reads (a blank one without a fade).
-const gpu::Texture* MetalBarView::encodeCrossFade(gpu::CommandBuffer& buffer, BarUniforms& u,
-                                                  double now) {
-    if (!dummyTex_) {
-        dummyTex_ = engine_.device()->makeTexture(1, 1);
-        if (dummyTex_) dummyTex_->clear();
-    }
+// While a cross-fade runs, the old look is drawn live into a texture of its own, which the
+// frame blends over; otherwise the frame reads a blank texture.
+void MetalBarView::planCrossFade(FrameJob& job, double now) {
     lastFadeFactor_.reset();
     const auto t = fade_.progress(now);
-    if (!t || !fade_.previous()) return dummyTex_.get();
-    const BarUniforms old = previousBlock(u, *fade_.previous());
+    if (!t || !fade_.previous()) return;
+    const BarUniforms old = previousBlock(job.block, *fade_.previous());
     const int oldLayers = barLayers(old);
     auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), oldLayers);
-    auto prev = prevPipeline ? texture(prevTex_, drawSize_) : nullptr;
-    if (!prev) return dummyTex_.get();
+    const auto prevPasses = prevPipeline ? engine_.barPasses(*prevPipeline) : std::nullopt;
+    if (!prevPasses) return;
+    job.prevPipeline = std::move(prevPipeline);
+    job.prevPasses = *prevPasses;
+    job.prevBlock = old;
     // Cleared first where capsules leave pixels out; otherwise every pixel is drawn.
-    const bool clear = (oldLayers & BarLayer::capsule) != 0;
-    if (!engine_.encodeBar(buffer, {prev.get(), clear, prevPipeline.get(), &old, sizeof old,
-                                    dummyTex_.get(), kBarVertices})) {
-        return dummyTex_.get();
-    }
-    u.tr.x = static_cast<float>(crossFadeFactor(*t));
+    job.prevClear = (oldLayers & BarLayer::capsule) != 0;
+    job.fadeFactor = static_cast<float>(crossFadeFactor(*t));
     lastFadeFactor_ = crossFadeFactor(*t);
-    return prev.get();
 }
 
-// Encodes the frame into the next of the two frame textures. Nothing (and the frame is
-// skipped) while two frames are still in flight. Every pixel is written unless the shape draws
+// Picks the next of the two frame textures for the frame. False (and the frame is skipped)
+// while two frames are still in flight. Every pixel is written unless the shape draws
 // capsules, which leave the pixels outside them as they were: the texture is cleared first
 // then, unless its last frame had the very same capsules (and so left out the same pixels,
 // cleared when those capsules came), which spares a software device a pass over every pixel.
-std::shared_ptr<gpu::Texture> MetalBarView::encodeFrame(gpu::CommandBuffer& buffer,
-                                                        const gpu::RenderPipeline& pipeline,
-                                                        const BarUniforms& u,
-                                                        const gpu::Texture* texture0,
-                                                        bool capsules) {
+bool MetalBarView::planFrame(FrameJob& job, bool capsules) {
     if (!shared_->inFlight.try_acquire()) {
         ++skippedFrames;
-        return nullptr;
+        return false;
     }
-    // What a new texture holds is not known.
+    // What a new texture holds is not known: the render queue makes one when the size changes.
     std::optional<Capsules>& drawn = frameCapsules_[frameSlot_];
-    const gpu::Texture* old = frameTex_[frameSlot_].get();
-    auto target = texture(frameTex_[frameSlot_], drawSize_);
-    if (target.get() != old) drawn.reset();
-    if (!target) {
-        shared_->inFlight.release();
-        return nullptr;
-    }
-    Diag::step("metal: encode");
+    if (!(frameSize_[frameSlot_] == drawSize_)) drawn.reset();
+    frameSize_[frameSlot_] = drawSize_;
+    job.slot = frameSlot_;
     std::optional<Capsules> now;
+    const BarUniforms& u = job.block;
     if (capsules) now = Capsules{{u.res.x, u.res.y, u.res.z, 0}, u.islands, u.style.z};
-    gpu::RenderPass pass{target.get(), capsules && drawn != now, &pipeline, &u, sizeof u, texture0,
-                         kBarVertices};
-    pass.keep = capsules;
-    drawn.reset();
-    if (!engine_.encodeBar(buffer, pass)) {
-        shared_->inFlight.release();
-        return nullptr;
-    }
+    job.clear = capsules && drawn != now;
+    job.keep = capsules;
     drawn = now;
     frameSlot_ = 1 - frameSlot_;
-    if (!fade_.running()) {
-        std::weak_ptr<Shared> weak = shared_;
-        buffer.addCompletedHandler([weak](const gpu::CommandBuffer& done) {
-            auto s = weak.lock();
-            // A software device is judged by the processor time it took: its wall time swings
-            // with whatever else the machine is doing.
-            const double assumed = assumedGpuMilliseconds.load();
-            const double ms = assumed >= 0                       ? assumed
-                              : done.processorMilliseconds() >= 0 ? done.processorMilliseconds()
-                                                                 : done.gpuMilliseconds();
-            if (s && s->view && ms > 0) s->gpu.add(ms);
-        });
-    }
-    return target;
+    job.size = drawSize_;
+    job.timed = !fade_.running();
+    return true;
 }
 
 void MetalBarView::adaptScale(int style, double now) {
@@ -392,28 +385,85 @@ void MetalBarView::adaptScale(int style, double now) {
     if (decision.applySize) applyDrawableSize();
 }
 
-// Reads the frame back on the presentation queue and makes it the layer's contents on the main
-// thread; the in-flight slot is given back either way.
-void MetalBarView::present(std::shared_ptr<gpu::Texture> target) {
-    const PixelSize size = drawSize_;
-    presentQueue_->async([shared = shared_, target = std::move(target), size, layer = layer_] {
+namespace {
+
+// The device time a finished frame took, as the render scale judges it: on a software device
+// the processor time (its wall time swings with whatever else the machine is doing).
+double judgedMilliseconds(const gpu::CommandBuffer& done, double assumed) {
+    if (assumed >= 0) return assumed;
+    return done.processorMilliseconds() >= 0 ? done.processorMilliseconds()
+                                             : done.gpuMilliseconds();
+}
+
+}  // namespace
+
+namespace {
+
+// The texture in `slot` at `size`, made anew when it has another size (`made` tells).
+std::shared_ptr<gpu::Texture> textureAt(gpu::Device& device, std::shared_ptr<gpu::Texture>& slot,
+                                        PixelSize size, bool* made = nullptr) {
+    const bool fresh = !slot || slot->width() != size.width || slot->height() != size.height;
+    if (fresh) slot = device.makeTexture(size.width, size.height);
+    if (made != nullptr) *made = fresh;
+    return slot;
+}
+
+}  // namespace
+
+void MetalBarView::render(const std::shared_ptr<Shared>& shared, const FrameJob& job,
+                          const std::shared_ptr<layers::Layer>& layer) {
+    // The drawable: a frame of another size than the layer's is not presented.
+    if (!(job.size == shared->layerSize)) {
+        shared->inFlight.release();
+        return;
+    }
+    gpu::Device& device = shared->queue->device();
+    gfx::ImageRef image;
+    device.withContext([&] {
+        if (!shared->blank &&
+            (shared->blank = device.makeTexture(BarEngine::blankSide, BarEngine::blankSide)))
+            shared->blank->clear();
+        bool made = false;
+        const auto target = textureAt(device, shared->frameTex[job.slot], job.size, &made);
+        if (!target || !shared->blank) return;
+        auto buffer = shared->queue->makeCommandBuffer();
+        BarUniforms block = job.block;
+        const gpu::Texture* texture0 = shared->blank.get();
+        const auto prev = job.prevPipeline ? textureAt(device, shared->prevTex, job.size) : nullptr;
+        if (prev && BarEngine::encodeBarPasses(*buffer,
+                                               {prev.get(), job.prevClear, job.prevPipeline.get(),
+                                                &job.prevBlock, sizeof job.prevBlock,
+                                                shared->blank.get(), kBarVertices},
+                                               job.prevPasses, shared->prevArtTex)) {
+            texture0 = prev.get();
+            block.tr.x = job.fadeFactor;
+        }
+        // A texture made just now holds nothing known: a frame that keeps pixels clears it.
+        gpu::RenderPass pass{target.get(), job.clear || (made && job.keep), job.pipeline.get(),
+                             &block,       sizeof block,                    texture0,
+                             kBarVertices};
+        pass.keep = job.keep;
+        if (!BarEngine::encodeBarPasses(*buffer, pass, job.passes, shared->artTex)) return;
+        if (job.timed) {
+            std::weak_ptr<Shared> weak = shared;
+            buffer->addCompletedHandler([weak](const gpu::CommandBuffer& done) {
+                const double ms = judgedMilliseconds(done, assumedGpuMilliseconds.load());
+                if (auto s = weak.lock(); s && s->view && ms > 0) s->gpu.add(ms);
+            });
+        }
+        buffer->commit();
         const double start = base::mediaTime();
-        // The drawable: a frame of another size than the layer's is not presented.
-        if (!(size == shared->layerSize)) {
-            shared->inFlight.release();
-            return;
-        }
-        gfx::ImageRef image = target->readBack();
+        image = target->readBack();
         if (base::mediaTime() - start > kSlowDrawable) ++slowDrawables;
-        if (!image) {
-            shared->inFlight.release();
-            return;
-        }
-        base::onMain([shared, layer, image = std::move(image)] {
-            layer->setContents(image);
-            ++presented;
-            shared->inFlight.release();
-        });
+    });
+    if (!image) {
+        shared->inFlight.release();
+        return;
+    }
+    base::onMain([shared, layer, image = std::move(image)] {
+        layer->setContents(image);
+        ++presented;
+        shared->inFlight.release();
     });
 }
 

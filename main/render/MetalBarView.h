@@ -1,11 +1,12 @@
 // MetalBarView: the view that draws the animated bar on the GPU. The overlay controller of each
 // screen makes one per overlay window and gives it a closure returning the current
 // FrameParams. The view owns its display link, paces and pauses it, fills the uniform block
-// every frame, encodes one full-screen triangle with the style's pipeline into an offscreen
-// texture on the main thread and hands the presentation to the serial queue
-// "tessaline.present", with at most two frames in flight. A presented frame becomes the
-// contents of the view's layer, which the owner puts into its window. It also runs the
-// cross-fade, ripples, waves and island spring, and adapts its render scale to GPU time.
+// every frame and picks the style's pipelines on the main thread, and hands the drawing into an
+// offscreen texture and its read-back to the engine's render queue (BarEngine::renderQueue),
+// with at most two frames in flight: the main thread never waits for the device. A presented
+// frame becomes the contents of the view's layer, which the owner puts into its window. It also
+// runs the cross-fade, ripples, waves and island spring, and adapts its render scale to GPU
+// time.
 #pragma once
 
 #include <atomic>
@@ -16,14 +17,12 @@
 #include <string>
 
 #include "main/model/FrameParams.h"
+#include "main/render/BarEngine.h"
 #include "main/render/BarFrameState.h"
 #include "main/render/CrossFade.h"
 #include "main/render/RenderScale.h"
 #include "platform/gfx/Geometry.h"
 
-namespace base {
-class DispatchQueue;
-}
 namespace desk {
 class Window;
 }
@@ -38,8 +37,6 @@ class Layer;
 }  // namespace layers
 
 namespace tessaline {
-
-class BarEngine;
 
 class MetalBarView {
   public:
@@ -104,6 +101,7 @@ class MetalBarView {
 
   private:
     struct Shared;
+    struct FrameJob;
     MetalBarView(gfx::Rect frame, int fps, BarEngine& engine);
 
     void startLink();
@@ -112,16 +110,14 @@ class MetalBarView {
     void requestDraw();
     void applyDrawableSize();
     std::optional<double> backingScale() const;
-    std::shared_ptr<gpu::Texture> texture(std::shared_ptr<gpu::Texture>& slot, PixelSize size);
     // The parts of one frame, in the order drawFrame runs them.
     BarUniforms fillUniforms(const FrameParams& p, double now);
-    const gpu::Texture* encodeCrossFade(gpu::CommandBuffer& buffer, BarUniforms& u, double now);
-    std::shared_ptr<gpu::Texture> encodeFrame(gpu::CommandBuffer& buffer,
-                                              const gpu::RenderPipeline& pipeline,
-                                              const BarUniforms& u, const gpu::Texture* texture0,
-                                              bool capsules);
+    void planCrossFade(FrameJob& job, double now);
+    bool planFrame(FrameJob& job, bool capsules);
     void adaptScale(int style, double now);
-    void present(std::shared_ptr<gpu::Texture> target);
+    // On the render queue: draws the job, reads it back and makes it the layer's contents.
+    static void render(const std::shared_ptr<Shared>& shared, const FrameJob& job,
+                       const std::shared_ptr<layers::Layer>& layer);
 
     BarEngine& engine_;
     gfx::Rect frame_;
@@ -139,8 +135,8 @@ class MetalBarView {
     double lastDrawCall_ = 0;
     CrossFade fade_;
     std::optional<double> lastFadeFactor_;
-    std::shared_ptr<gpu::Texture> prevTex_;
-    std::shared_ptr<gpu::Texture> frameTex_[2];
+    // The size each of the two frame textures (kept on the render queue) was last drawn at.
+    PixelSize frameSize_[2];
     // The capsules a frame texture's last frame was drawn in, as the block's lanes they come
     // from (size and scale, islands, shape). None while its pixels outside them are not known
     // to be clear (see encodeFrame).
@@ -151,7 +147,6 @@ class MetalBarView {
     };
     std::optional<Capsules> frameCapsules_[2];
     int frameSlot_ = 0;
-    std::shared_ptr<gpu::Texture> dummyTex_;
     bool basePaused_ = false;
     int fps_ = 30;
     double renderScale_ = 0;
@@ -159,7 +154,6 @@ class MetalBarView {
     RenderScaleAdapter scale_;
     // What queued work and completion handlers share with the view (outlives it).
     std::shared_ptr<Shared> shared_;
-    std::unique_ptr<base::DispatchQueue> presentQueue_;
 };
 
 }  // namespace tessaline

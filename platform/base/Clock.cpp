@@ -33,8 +33,9 @@ struct ClockSlot {
 };
 
 ClockSlot& slot() {
-    static ClockSlot s;
-    return s;
+    // Never destroyed: serial queues' threads may still read the clock while the process exits.
+    static ClockSlot* s = new ClockSlot();
+    return *s;
 }
 
 // The observers of clock changes. A call in progress holds the registry's call lock, so a

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/base/DispatchQueue.h"
-#include "platform/base/RunLoop.h"
 #include "platform/gpu/GlSupport.h"
 #include "platform/gpu/Library.h"
 #include "platform/gpu/Texture.h"
@@ -44,14 +43,13 @@ CommandBuffer::~CommandBuffer() {
     device_->withContext([&] {
         d.endQuery(GL_TIME_ELAPSED_EXT);
         d.deleteQueries(1, &query_);
+        d.objects().queryActive = false;
     });
-    d.queryActive = false;
 }
 
 bool CommandBuffer::encode(const RenderPass& pass) {
     if (committed_ || pass.target == nullptr || pass.pipeline == nullptr ||
-        pass.uniforms == nullptr || pass.uniformSize == 0 || pass.vertexCount < 0 ||
-        !base::RunLoop::main().isMainThread())
+        pass.uniforms == nullptr || pass.uniformSize == 0 || pass.vertexCount < 0)
         return false;
     Device::Impl& d = device_->impl();
     const std::optional<Viewport> viewport = viewportOf(pass, d.maxViewportSize);
@@ -62,14 +60,14 @@ bool CommandBuffer::encode(const RenderPass& pass) {
     bool ok = false;
     if (passes_ == 0 && d.software) processorStart_ = device_->processorSeconds();
     device_->withContext([&] {
+        Device::Impl::ContextObjects& objects = d.objects();
         if (passes_ == 0) encodeStart_ = steadySeconds();
-        if (passes_ == 0 && d.timerQuery && !d.queryActive) {
+        if (passes_ == 0 && d.timerQuery && !objects.queryActive) {
             d.genQueries(1, &query_);
             d.beginQuery(GL_TIME_ELAPSED_EXT, query_);
-            d.queryActive = true;
+            objects.queryActive = true;
         }
-        if (d.drawFramebuffer == 0) glGenFramebuffers(1, &d.drawFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.drawFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, objects.drawFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                pass.target->name(), 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
@@ -85,10 +83,15 @@ bool CommandBuffer::encode(const RenderPass& pass) {
                 glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
             }
             glUseProgram(pass.pipeline->program());
-            glBindBuffer(GL_UNIFORM_BUFFER, d.uniformBuffer);
-            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(pass.uniformSize),
-                         pass.uniforms, GL_STREAM_DRAW);
-            glBindBufferBase(GL_UNIFORM_BUFFER, 0, d.uniformBuffer);
+            const auto* bytes = static_cast<const unsigned char*>(pass.uniforms);
+            if (!std::equal(bytes, bytes + pass.uniformSize, objects.uniforms.begin(),
+                            objects.uniforms.end())) {
+                glBindBuffer(GL_UNIFORM_BUFFER, objects.uniformBuffer);
+                glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(pass.uniformSize),
+                             pass.uniforms, GL_STREAM_DRAW);
+                objects.uniforms.assign(bytes, bytes + pass.uniformSize);
+            }
+            glBindBufferBase(GL_UNIFORM_BUFFER, 0, objects.uniformBuffer);
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, pass.texture1 != nullptr ? pass.texture1->name() : 0);
             glActiveTexture(GL_TEXTURE0);
@@ -141,9 +144,11 @@ void CommandBuffer::commit() {
         }
     });
     if (query_ != 0) {
-        device_->withContext([&] { d.deleteQueries(1, &query_); });
+        device_->withContext([&] {
+            d.deleteQueries(1, &query_);
+            d.objects().queryActive = false;
+        });
         query_ = 0;
-        d.queryActive = false;
     }
     if (passes_ > 0 && d.software)
         processorMs_ = std::max(0.0, (device_->processorSeconds() - processorStart_) * 1000);

@@ -1,7 +1,9 @@
-// CommandQueue and CommandBuffer: how drawing reaches the device. Work is encoded on the main
-// thread into a command buffer; committing it runs it to completion and times it on the GPU
-// (a timer query where the driver has one, else the time the finish takes); completion
-// handlers then run on the main queue. Buffers of one queue complete in commit order.
+// CommandQueue and CommandBuffer: how drawing reaches the device. Work is encoded into a command
+// buffer, on the main thread or on a serial queue's thread (one buffer is encoded and committed
+// on one thread, with that thread's context); committing it runs it to completion and times it
+// on the GPU (a timer query where the driver has one, else the time the finish takes);
+// completion handlers then run on the main queue. Buffers of one queue complete in commit
+// order.
 #pragma once
 
 #include <cstddef>
@@ -54,13 +56,12 @@ class CommandBuffer : public std::enable_shared_from_this<CommandBuffer> {
     CommandBuffer(const CommandBuffer&) = delete;
     CommandBuffer& operator=(const CommandBuffer&) = delete;
 
-    // Main thread. False (and nothing drawn) when the pass lacks a target, a pipeline or
-    // uniforms, when its viewport is empty or larger than the device allows, after commit, or
-    // off the main thread.
+    // False (and nothing drawn) when the pass lacks a target, a pipeline or uniforms, when its
+    // viewport is empty or larger than the device allows, or after commit.
     bool encode(const RenderPass& pass);
     // Runs on the main queue once the buffer has completed (also when it failed).
     void addCompletedHandler(std::function<void(const CommandBuffer&)> handler);
-    // Runs the encoded work to completion. Main thread; once.
+    // Runs the encoded work to completion, on the thread that encoded it; once.
     void commit();
 
     Status status() const { return status_; }

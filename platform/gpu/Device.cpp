@@ -120,7 +120,6 @@ std::unique_ptr<Device::Impl> openDevice() {
         impl->timerQuery = impl->genQueries && impl->deleteQueries && impl->beginQuery &&
                            impl->endQuery && impl->queryResult;
     }
-    glGenBuffers(1, &impl->uniformBuffer);
     return impl;
 }
 
@@ -142,6 +141,17 @@ std::string glErrorText() {
         }();
     }
     return text;
+}
+
+Device::Impl::ContextObjects& Device::Impl::objects() {
+    ContextObjects* found = nullptr;
+    {
+        std::lock_guard guard(lock);
+        found = &contextObjects[currentContext()];
+    }
+    if (found->uniformBuffer == 0) glGenBuffers(1, &found->uniformBuffer);
+    if (found->drawFramebuffer == 0) glGenFramebuffers(1, &found->drawFramebuffer);
+    return *found;
 }
 
 void Device::Impl::useMain() {
@@ -194,6 +204,9 @@ bool Device::hasTimerQuery() const {
 }
 bool Device::isSoftware() const {
     return impl_->software;
+}
+long Device::mainThreadUses() const {
+    return impl_->mainThreadUses.load();
 }
 
 namespace {
@@ -267,42 +280,80 @@ std::shared_ptr<Texture> Device::makeTexture(int width, int height) {
             glDeleteTextures(1, &name);
             name = 0;
         }
+        // Made here, drawn into elsewhere: the other contexts of the group see it once flushed.
+        glFlush();
     });
     if (name == 0) return nullptr;
     return std::shared_ptr<Texture>(new Texture(shared_from_this(), name, width, height));
 }
 
+namespace {
+
+// The shared context a worker thread borrowed from the pool: it stays current on that thread
+// until the thread ends, and then goes back to the pool. A software device builds a program's
+// machine code for each context it is drawn in, the first time it is drawn there; a thread that
+// kept changing contexts would have it built again and again.
+struct HeldContext {
+    Device::Impl* device = nullptr;
+    EGLContext context = EGL_NO_CONTEXT;
+    // withContext calls running on this thread (an inner one runs inside the outer one).
+    int depth = 0;
+    HeldContext() = default;
+    HeldContext(const HeldContext&) = delete;
+    HeldContext& operator=(const HeldContext&) = delete;
+    ~HeldContext() {
+        if (context == EGL_NO_CONTEXT) return;
+        eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        currentContext() = EGL_NO_CONTEXT;
+        std::lock_guard guard(device->lock);
+        device->freeContexts.push_back(context);
+    }
+};
+
+HeldContext& heldContext() {
+    thread_local HeldContext held;
+    return held;
+}
+
+}  // namespace
+
 bool Device::withContext(const std::function<void()>& fn) {
     Impl& d = *impl_;
+    std::lock_guard driver(d.driverLock);
     if (base::RunLoop::main().isMainThread()) {
+        ++d.mainThreadUses;
         d.useMain();
         d.collectGarbage();
         fn();
         return true;
     }
-    // Already inside a borrowed context on this thread.
-    if (currentContext() != EGL_NO_CONTEXT) {
+    HeldContext& held = heldContext();
+    if (held.depth > 0) {
         fn();
         return true;
     }
-    EGLContext context = EGL_NO_CONTEXT;
-    {
-        std::lock_guard guard(d.lock);
-        if (!d.freeContexts.empty()) {
-            context = d.freeContexts.back();
-            d.freeContexts.pop_back();
+    if (held.context == EGL_NO_CONTEXT) {
+        EGLContext context = EGL_NO_CONTEXT;
+        {
+            std::lock_guard guard(d.lock);
+            if (!d.freeContexts.empty()) {
+                context = d.freeContexts.back();
+                d.freeContexts.pop_back();
+            }
         }
+        if (context == EGL_NO_CONTEXT) context = makeContext(d.display, d.mainContext);
+        if (context == EGL_NO_CONTEXT) return false;
+        held.device = &d;
+        held.context = context;
     }
-    if (context == EGL_NO_CONTEXT) context = makeContext(d.display, d.mainContext);
-    if (context == EGL_NO_CONTEXT || !makeCurrent(d.display, context)) return false;
+    if (!makeCurrent(d.display, held.context)) return false;
+    ++held.depth;
     d.collectGarbage();
     fn();
-    // Finish before letting go, so what was made here is complete for every other context.
+    // Finished before returning, so what was made or drawn here is complete for every other
+    // context.
     glFinish();
-    eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    currentContext() = EGL_NO_CONTEXT;
-    std::lock_guard guard(d.lock);
-    d.freeContexts.push_back(context);
+    --held.depth;
     return true;
 }
 

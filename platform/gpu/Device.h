@@ -1,8 +1,10 @@
 // Device: the GPU the bar is drawn with, the stand-in for a Metal device on EGL and OpenGL ES 3
 // (Mesa; llvmpipe renders on the CPU where there is no GPU). One device per process, made on the
 // main thread and kept for the life of the process. Its objects (textures, pipelines) belong to
-// one share group: the main thread draws with the device's main context, and work on serial
-// queues (shader compilation, presentation) borrows a shared context from a small pool.
+// one share group: the main thread draws with the device's main context, and a worker thread
+// (shader compilation, drawing and presentation on a serial queue) takes a shared context from a
+// small pool the first time it needs one and keeps it until the thread ends. Threads take turns
+// with the driver (withContext): work that must not wait belongs on one thread.
 #pragma once
 
 #include <functional>
@@ -53,9 +55,16 @@ class Device : public std::enable_shared_from_this<Device> {
     std::shared_ptr<Texture> makeTexture(int width, int height);
 
     // Runs `fn` with one of the device's contexts current on the calling thread: the main
-    // context on the main thread, a shared context borrowed from the pool elsewhere. Returns
-    // false, without running `fn`, when no context could be made current.
+    // context on the main thread, elsewhere the thread's own shared context (taken from the
+    // pool on its first call), finished when `fn` returns so that other contexts see what it
+    // made. One thread at a time: a call waits while another thread's runs (the driver does not
+    // take two threads drawing at once). Returns false, without running `fn`, when no context
+    // could be made current.
     bool withContext(const std::function<void()>& fn);
+
+    // How many times the main thread has used the device (withContext) so far: tests check that
+    // work which must never wait leaves it to other threads.
+    long mainThreadUses() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }

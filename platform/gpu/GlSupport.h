@@ -8,6 +8,8 @@
 // After gl3.h, which it builds on.
 #include <GLES2/gl2ext.h>
 
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,13 +36,27 @@ struct Device::Impl {
     PFNGLENDQUERYEXTPROC endQuery = nullptr;
     PFNGLGETQUERYOBJECTUI64VEXTPROC queryResult = nullptr;
 
-    // Main context only: the uniform buffer every draw fills, and whether a timer query runs.
-    GLuint uniformBuffer = 0;
-    bool queryActive = false;
-    // Main context only: the framebuffer every pass draws through, its target attached anew.
-    GLuint drawFramebuffer = 0;
+    // What each context draws with, made in it the first time it draws: the uniform buffer
+    // every draw fills, the framebuffer every pass draws through (its target attached anew;
+    // framebuffers are not shared between contexts), and whether its timer query runs.
+    struct ContextObjects {
+        GLuint uniformBuffer = 0;
+        GLuint drawFramebuffer = 0;
+        bool queryActive = false;
+        // What the uniform buffer holds: a pass with the same block (the passes of one frame,
+        // mostly) uploads nothing.
+        std::vector<unsigned char> uniforms;
+    };
+    // The current context's objects (a context of the device must be current).
+    ContextObjects& objects();
 
     std::mutex lock;
+    std::map<EGLContext, ContextObjects> contextObjects;
+    // Held by whichever thread has a context in use (withContext): one thread at a time talks
+    // to the driver. Mesa's software device crashes when two contexts draw the same program at
+    // the same moment.
+    std::recursive_mutex driverLock;
+    std::atomic<long> mainThreadUses{0};
     std::vector<EGLContext> freeContexts;  // shared contexts not borrowed right now
     std::vector<GLuint> deadTextures;      // released by owners on any thread
     std::vector<GLuint> deadPrograms;

@@ -21,6 +21,7 @@ void Texture::clear() {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE,
                         zeros.data());
         glBindTexture(GL_TEXTURE_2D, 0);
+        glFlush();
     });
 }
 

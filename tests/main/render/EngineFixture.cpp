@@ -55,9 +55,10 @@ std::shared_ptr<gpu::Device> EngineTest::systemDevice() {
     return gpu::Device::systemDefault();
 }
 
-BarEngine& EngineTest::makeEngine(bool withDevice) {
+BarEngine& EngineTest::makeEngine(bool withDevice, BarEngine::Compiler compiler) {
     gpu::Device::setDisabledForTesting(!withDevice);
     BarEngine::Setup setup;
+    setup.compiler = std::move(compiler);
     setup.device = gpu::Device::systemDefault();
     if (base::files::exists(source)) setup.sourceURL = source;
     engine = std::make_unique<BarEngine>(setup);

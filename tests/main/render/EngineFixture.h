@@ -24,8 +24,9 @@ class EngineTest : public testing_support::ManualTimeTest {
     void TearDown() override;
     // Writes `text` as the source file (a later modification date each time).
     std::filesystem::path writeSource(const std::string& text);
-    // An engine on the system device (or none) reading the source file.
-    BarEngine& makeEngine(bool withDevice = true);
+    // An engine on the system device (or none) reading the source file, compiling with
+    // `compiler` (none: the library's own).
+    BarEngine& makeEngine(bool withDevice = true, BarEngine::Compiler compiler = {});
     static std::shared_ptr<gpu::Device> systemDevice();
     // Runs queued compilations and their results.
     void settle();

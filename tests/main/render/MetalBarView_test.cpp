@@ -3,6 +3,11 @@
 // scale from GPU times, pausing, cross-fades and the failing initialiser.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "main/model/BarModel.h"
 #include "main/render/MetalBarView.h"
 #include "platform/desk/Application.h"
@@ -12,7 +17,10 @@
 #include "platform/desktop/Compositor.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/base/DispatchQueue.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gpu/Device.h"
+#include "platform/gpu/Library.h"
 #include "platform/layers/DisplayLink.h"
 #include "platform/layers/Layer.h"
 #include "tests/main/render/EngineFixture.h"
@@ -294,6 +302,120 @@ TEST_F(MetalBarViewTest, AStyleChangeCrossFadesWithTheOldLookDrawnLive) {
     advance(0.6);
     EXPECT_FALSE(v.crossFade().running());
     EXPECT_FALSE(v.lastFadeFactor());
+}
+
+// A compiler that holds the builds of one style on the render queue until the test lets them
+// go, with the device in use as a real compilation has it (so that any drawing the main thread
+// tried meanwhile would wait for it), and tells whether it ever ran on the main thread.
+struct HeldStyleCompiler {
+    std::mutex lock;
+    std::condition_variable changed;
+    int heldStyle = -1;
+    bool released = false;
+    int waiting = 0;
+    bool timedOut = false;
+    bool ranOnMain = false;
+
+    static BarEngine::Compiler compiler(std::shared_ptr<HeldStyleCompiler> self) {
+        return [self](const gpu::Library& library, int style, int layers) {
+            std::unique_lock guard(self->lock);
+            self->ranOnMain = self->ranOnMain || base::RunLoop::main().isMainThread();
+            guard.unlock();
+            if (style == self->heldStyle) {
+                gpu::Device::systemDefault()->withContext([&] {
+                    std::unique_lock held(self->lock);
+                    ++self->waiting;
+                    // Bounded, so that a main loop waiting for the build fails the test
+                    // instead of hanging it.
+                    if (!self->changed.wait_for(held, std::chrono::seconds(60),
+                                                [&] { return self->released; }))
+                        self->timedOut = true;
+                    --self->waiting;
+                });
+            }
+            return library.makePipeline("bar_vertex", "bar_fragment", style, layers);
+        };
+    }
+    int waitingNow() {
+        std::lock_guard guard(lock);
+        return waiting;
+    }
+    void release() {
+        std::lock_guard guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+// Serial queues on their own threads for one test, back to inline work after it.
+struct QueuesOnTheirThreads {
+    QueuesOnTheirThreads() { base::DispatchQueue::setInlineForTesting(false); }
+    ~QueuesOnTheirThreads() { base::DispatchQueue::setInlineForTesting(true); }
+    QueuesOnTheirThreads(const QueuesOnTheirThreads&) = delete;
+    QueuesOnTheirThreads& operator=(const QueuesOnTheirThreads&) = delete;
+};
+
+// A style change never makes the main loop wait for the new style's build: while a slow
+// compiler holds the device on the render queue, the display link keeps turning the main loop
+// at its 30 frames a second of manual time and the bar keeps its last frame; once the build is
+// let go, the bar shows the new style. No turn uses the device at all, so none can wait for a
+// build or for the code a software device builds at a program's first drawing.
+TEST_F(MetalBarViewTest, AStyleChangeLeavesTheBuildToTheRenderQueue) {
+    auto slow = std::make_shared<HeldStyleCompiler>();
+    slow->heldStyle = RenderStyle(RenderStyle::city).index();
+    engine.reset();
+    makeEngine(true, HeldStyleCompiler::compiler(slow));
+    settle();
+    ASSERT_TRUE(engine->hasLibrary());
+    QueuesOnTheirThreads threads;
+    // One frame period of manual time a turn, with a moment of real time for the render
+    // queue's thread to post its results; false when `done` does not hold within `turns`.
+    const auto turnUntil = [&](const std::function<bool()>& done, int turns) {
+        for (int i = 0; i < turns && !done(); ++i) {
+            advance(1.0 / 30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    constexpr int kTurns = 15000;
+    MetalBarView& v = makeView(120, 24, 30);
+    RenderStyle style = RenderStyle::aurora;
+    v.setParams([&] { return visibleFrame(style, 120, 24); });
+    ASSERT_TRUE(turnUntil([] { return MetalBarView::presented >= 2; }, kTurns));
+
+    // From here on the main thread has no business with the device.
+    const long mainUses = engine->device()->mainThreadUses();
+    style = RenderStyle::city;
+    ASSERT_TRUE(turnUntil([&] { return slow->waitingNow() > 0; }, kTurns))
+        << "the city's build never started";
+    turnUntil([] { return false; }, 3);
+    const gfx::ImageRef lastAurora = v.layer()->contents();
+    const double ticksFrom = v.lastDrawCall();
+    turnUntil([] { return false; }, 60);
+    EXPECT_EQ(slow->waitingNow(), 1) << "the build is still held";
+    EXPECT_NEAR(v.lastDrawCall() - ticksFrom, 2, 0.1)
+        << "the display link ticked on through two seconds of turns";
+    EXPECT_EQ(v.layer()->contents(), lastAurora) << "the bar keeps its last frame meanwhile";
+    ASSERT_TRUE(v.crossFade().lastDrawn());
+    EXPECT_EQ(v.crossFade().lastDrawn()->spec.style, RenderStyle::aurora);
+
+    slow->release();
+    int presentedThen = -1;
+    EXPECT_TRUE(turnUntil(
+        [&] {
+            const auto& drawn = v.crossFade().lastDrawn();
+            if (presentedThen < 0 && drawn && drawn->spec.style == RenderStyle::city)
+                presentedThen = MetalBarView::presented;
+            return presentedThen >= 0 && MetalBarView::presented > presentedThen;
+        },
+        kTurns))
+        << "a city frame was presented once its build was let go";
+    EXPECT_NE(v.layer()->contents(), lastAurora);
+    EXPECT_EQ(engine->device()->mainThreadUses(), mainUses)
+        << "the main thread neither built nor drew: the first city frames, which a software "
+           "device builds the program's code for, were drawn on the render queue";
+    EXPECT_FALSE(slow->ranOnMain) << "every build ran on the render queue";
+    EXPECT_FALSE(slow->timedOut);
 }
 
 TEST_F(MetalBarViewTest, FrameRateRangeFollowsFps) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <thread>
+
+#include "platform/base/DispatchQueue.h"
 
 namespace {
 
@@ -53,6 +58,27 @@ TEST(ProcessClock, AReplacedClockStaysUsableByWhoeverStillHoldsIt) {
     manual.reset();
     base::setClock(std::make_shared<base::RealClock>());
     EXPECT_EQ(held.mediaTime(), 7);
+}
+
+// The application keeps its serial queues (the GPU engine's among them) until the process ends,
+// so a queue's thread may still read the clock while the static destructors run at exit: the
+// clock must outlive them (a thread calling into a destroyed clock crashes the exit).
+TEST(ClockAtExit, AQueueThreadMayReadTheClockWhileTheProcessExits) {
+    EXPECT_EXIT(
+        {
+            base::DispatchQueue::setInlineForTesting(false);
+            std::atomic<bool> reading{false};
+            // Never destroyed: std::exit does not unwind, as the application's kept engine is not.
+            auto queue = std::make_unique<base::DispatchQueue>("test.exit");
+            queue->async([&reading] {
+                for (;;) {
+                    if (base::mediaTime() >= 0) reading = true;
+                }
+            });
+            while (!reading) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
@@ -399,6 +400,90 @@ TEST_F(GpuTest, WorkOnASerialQueueIsUsableOnTheMainThread) {
     ASSERT_TRUE(readOnQueue);
     EXPECT_EQ(readOnQueue->pixel(1, 1).g, 255);
     EXPECT_EQ(readOnQueue->pixel(1, 1).a, 255);
+}
+
+// A serial queue's thread draws and reads back with its own context while the main thread
+// draws with the main one, each into its own target with its own colour, textures let go of
+// on both threads: neither thread's frames take the other's colour or pixels.
+TEST_F(GpuTest, AQueueDrawsWithItsOwnContextBesideTheMainThread) {
+    base::DispatchQueue::setInlineForTesting(false);
+    auto lib = Library::fromSource(*device, kProbeSource);
+    ASSERT_TRUE(lib) << lib.error();
+    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    ASSERT_TRUE(pipeline);
+    const auto draw = [&](float red, float green) -> gfx::ImageRef {
+        gfx::ImageRef image;
+        device->withContext([&] {
+            auto target = device->makeTexture(8, 4);
+            Block b;
+            b.set(1, 8, 4, 1, 1);
+            b.set(10, red, green, 0, 1);
+            b.set(11, red, green, 0, 1);
+            auto cb = device->makeCommandQueue()->makeCommandBuffer();
+            if (!target || !cb->encode({target.get(), true, pipeline->get(), b.lanes.data(),
+                                        sizeof b.lanes, nullptr, 3}))
+                return;
+            cb->commit();
+            image = target->readBack();
+        });
+        return image;
+    };
+    constexpr int kFrames = 12;
+    std::vector<gfx::ImageRef> queued(kFrames), mainOnes(kFrames);
+    {
+        base::DispatchQueue queue("test.render");
+        for (int i = 0; i < kFrames; ++i) {
+            queue.async([&, i] { queued[i] = draw(0, 1); });
+            mainOnes[i] = draw(1, 0);
+        }
+        queue.sync([] {});
+    }
+    base::DispatchQueue::setInlineForTesting(true);
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_TRUE(queued[i] && mainOnes[i]) << "frame " << i;
+        EXPECT_EQ(queued[i]->pixel(3, 1).g, 255) << "queue frame " << i;
+        EXPECT_EQ(queued[i]->pixel(3, 1).r, 0) << "queue frame " << i;
+        EXPECT_EQ(mainOnes[i]->pixel(3, 1).r, 255) << "main frame " << i;
+        EXPECT_EQ(mainOnes[i]->pixel(3, 1).g, 0) << "main frame " << i;
+    }
+}
+
+// A context uploads a pass's block only when it differs from the one its uniform buffer holds:
+// a repeated block draws as before, and a changed one (even by one lane, in the next buffer)
+// is drawn with its new values.
+TEST_F(GpuTest, ARepeatedBlockIsKeptAndAChangedOneUploaded) {
+    auto lib = Library::fromSource(*device, kProbeSource);
+    ASSERT_TRUE(lib) << lib.error();
+    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    ASSERT_TRUE(pipeline);
+    auto queue = device->makeCommandQueue();
+    auto target = device->makeTexture(4, 2);
+    ASSERT_TRUE(target);
+    Block red, green;
+    for (Block* b : {&red, &green}) b->set(1, 4, 2, 1, 1);
+    red.set(10, 1, 0, 0, 1);
+    red.set(11, 1, 0, 0, 1);
+    green.set(10, 0, 1, 0, 1);
+    green.set(11, 0, 1, 0, 1);
+    struct Step {
+        const char* what;
+        const Block* block;
+        int red, green;
+    };
+    const Step steps[] = {{"the first block", &red, 255, 0},
+                          {"the same block again", &red, 255, 0},
+                          {"a changed block", &green, 0, 255},
+                          {"the first block once more", &red, 255, 0}};
+    for (const Step& step : steps) {
+        auto cb = queue->makeCommandBuffer();
+        ASSERT_TRUE(cb->encode({target.get(), true, pipeline->get(), step.block->lanes.data(),
+                                sizeof step.block->lanes, nullptr, 3}));
+        cb->commit();
+        auto image = target->readBack();
+        ASSERT_TRUE(image) << step.what;
+        EXPECT_EQ(image->pixel(1, 0).r, step.red) << step.what;
+        EXPECT_EQ(image->pixel(1, 0).g, step.green) << step.what;
+    }
 }
 
 }  // namespace
