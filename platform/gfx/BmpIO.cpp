@@ -8,7 +8,7 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
-#define STBI_MAX_DIMENSIONS (1 << 15)
+#define STBI_MAX_DIMENSIONS ((1 << 15) - 1)
 #include <stb_image.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -14,8 +14,9 @@
 namespace gfx::detail {
 
 // Files come from outside (wallpapers, downloaded art): a header announcing a giant picture is
-// refused before any memory is taken for it. 64 M pixels covers the largest desktop pictures.
-inline constexpr std::uint64_t kMaxPictureSide = 1U << 15;
+// refused before any memory is taken for it. 64 M pixels covers the largest desktop pictures; a
+// side stays within what a drawing surface takes (32767 pixels), so every picture read can show.
+inline constexpr std::uint64_t kMaxPictureSide = (1U << 15) - 1;
 inline constexpr std::uint64_t kMaxPicturePixels = 1ULL << 26;
 
 // Fails, naming the size, when a picture of width × height pixels is empty or above the caps.

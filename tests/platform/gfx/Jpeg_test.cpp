@@ -86,7 +86,8 @@ TEST(JpegTest, PicturesDeclaredAboveTheCapsAreRefusedBeforeDecoding) {
     } cases[] = {
         {"the picture as written", 64, 40, false},
         {"9000 × 9000: more than 2^26 pixels", 9000, 9000, true},
-        {"40000 × 8: a side above 32768", 40000, 8, true},
+        {"40000 × 8: a side above 32767", 40000, 8, true},
+        {"32768 × 8: one pixel wider than a drawing surface takes", 32768, 8, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

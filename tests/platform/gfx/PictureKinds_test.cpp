@@ -357,8 +357,9 @@ TEST(PictureKinds, CutShortOrDeclaredAboveTheCapsTheyAreRefusedSayingWhy) {
         auto bytes = c.encode(*original);
         ASSERT_TRUE(bytes) << bytes.error();
         EXPECT_TRUE(c.decode(sizes[k].declare(*bytes, 64, 16))) << "the size as written reads";
-        // 9000 × 9000 is more than 2^26 pixels; 40000 is a side above 32768.
-        for (auto [w, h] : {std::pair{9000U, 9000U}, std::pair{40000U, 8U}}) {
+        // 9000 × 9000 is more than 2^26 pixels; 40000 and 32768 are sides above the 32767 a
+        // drawing surface takes.
+        for (auto [w, h] : {std::pair{9000U, 9000U}, std::pair{40000U, 8U}, std::pair{32768U, 8U}}) {
             if (w > sizes[k].largestSide) continue;
             auto huge = c.decode(sizes[k].declare(*bytes, w, h));
             ASSERT_FALSE(huge) << w << " × " << h;
