@@ -4,6 +4,7 @@
 #include "main/kit/UI2Colors.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
+#include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
 
 namespace tessaline {
@@ -55,11 +56,19 @@ PageText textOf(AppPage page) {
     }
 }
 
-// Marks a module or page that its own subsystem has not built yet.
-View standIn(AppPage page) {
-    return VStack({Text("Заглушка: " + std::string(rawValue(page))),
-                   Text("Эта страница появится вместе со своим модулем.")},
-                  HAlign::Leading, 6)
+// Marks a module or page that its own subsystem has not built yet. The bar modules' stand-in
+// keeps their way into the theme editor.
+View standIn(AppPage page, const AppPageActions& actions) {
+    std::vector<View> lines{Text("Заглушка: " + std::string(rawValue(page))),
+                            Text("Эта страница появится вместе со своим модулем.")};
+    if (page == AppPage::edit)
+        lines.push_back(Text("Вкладка: " + std::string(rawValue(actions.tab)))
+                            .id("standIn.edit.tab." + std::string(rawValue(actions.tab))));
+    if (page == AppPage::barLook || page == AppPage::music || page == AppPage::edit)
+        lines.push_back(Button(Text("Изменить тему"),
+                               [edit = actions.editTheme] { edit(ThemeDraft{.name = "Тема"}); })
+                            .id("standIn.editTheme"));
+    return VStack(std::move(lines), HAlign::Leading, 6)
         .padding(16)
         .background(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(0.9, 0.6, 0.2), 2))
         .id("standIn." + std::string(rawValue(page)));
@@ -81,16 +90,16 @@ View appColumnPage(const std::string& title, const std::string& subtitle, View m
             .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::leading()}));
 }
 
-View appWindowContent(BarModel& model, AppPage page) {
+View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actions) {
     (void)model;
     switch (page) {
         case AppPage::looks:
         case AppPage::edit:
         case AppPage::newYear:
-            return VStack({standIn(page)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
+            return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
         default: {
             const PageText t = textOf(page);
-            return appColumnPage(t.title, t.subtitle, standIn(page));
+            return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }
 }

@@ -196,6 +196,12 @@ int AppWindow::windowsMadeForTesting() {
     return shown().made;
 }
 
+bool AppWindow::drawsDarkForTesting() {
+    const Shown& s = shown();
+    return s.hosting &&
+           s.hosting->host().environment().get(views::env::colorScheme) == views::ColorScheme::Dark;
+}
+
 void AppWindow::resetForTesting() {
     Shown& s = shown();
     s.lookObserver.reset();

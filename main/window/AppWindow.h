@@ -59,6 +59,8 @@ class AppWindow {
     static desk::Window* window();
     // Tests: how many windows show has made, and forget the window.
     static int windowsMadeForTesting();
+    // Whether the window's content draws in the dark scheme now.
+    static bool drawsDarkForTesting();
     static void resetForTesting();
 };
 

@@ -48,6 +48,19 @@ struct WindowView {
         auto go = [handle](AppPage page) {
             withAnimation(UI2::ease(0.18), [&] { handle.update([page](State& s) { s.nav.go(page); }); });
         };
+        const AppPageActions actions{
+            .openEdit =
+                [handle, go](AppEditTab tab) {
+                    handle.update([tab](State& s) { s.nav.tab = tab; });
+                    go(AppPage::edit);
+                },
+            .go = go,
+            .editTheme =
+                [handle](ThemeDraft draft) {
+                    handle.update([&draft](State& s) { s.nav.editing = std::move(draft); });
+                },
+            .tab = nav.currentTab(),
+        };
         const UI2Colors c = UI2Colors::of(ctx.environment());
         View right = nav.editing
                          ? themeEditorStandIn(*nav.editing,
@@ -58,7 +71,7 @@ struct WindowView {
                                .id("themeEditor")
                                .padding(EdgeInsets{30, 0, 0, 0})
                                .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()})
-                         : ui2InWindow(appWindowContent(*model, nav.currentPage()))
+                         : ui2InWindow(appWindowContent(*model, nav.currentPage(), actions))
                                .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
         View content = HStack({AppSidebar::make(*model, nav.currentPage(), go),
                                Fill(c.line()).frame(1, std::nullopt), right},

@@ -5,6 +5,7 @@
 // and the page header the pages share. Views; main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,7 +36,15 @@ views::View appPageHeader(const std::string& title, const std::optional<std::str
 views::View appColumnPage(const std::string& title, const std::string& subtitle,
                           views::View module);
 
+// What the pages may ask of the window.
+struct AppPageActions {
+    std::function<void(AppEditTab)> openEdit;       // the edit page at a tab
+    std::function<void(AppPage)> go;                // another page
+    std::function<void(ThemeDraft)> editTheme;      // the theme editor over the page
+    AppEditTab tab = AppEditTab::bar;               // the edit page's current tab
+};
+
 // The page of the window for a page (the window's page table).
-views::View appWindowContent(BarModel& model, AppPage page);
+views::View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actions);
 
 }  // namespace tessaline

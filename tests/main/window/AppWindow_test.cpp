@@ -94,6 +94,21 @@ TEST_F(AppWindowTest, TheRequestCarriesThePageAndOnlyAGivenTab) {
     EXPECT_FALSE(spy.seen[1].userInfo.contains("userInfo"));
 }
 
+TEST_F(AppWindowTest, TheWindowFollowsThePanelLookAfterItWasMade) {
+    BarModel model;
+    base::UserDefaults& defaults = base::UserDefaults::standard();
+    defaults.set("panelLook", "dark");
+    AppWindow::show(model, AppPage::looks);
+    EXPECT_TRUE(AppWindow::drawsDarkForTesting());
+    defaults.set("panelLook", "light");
+    advance(0.1);
+    EXPECT_FALSE(AppWindow::drawsDarkForTesting());
+    defaults.set("panelLook", "dark");
+    advance(0.1);
+    EXPECT_TRUE(AppWindow::drawsDarkForTesting());
+    defaults.remove("panelLook");
+}
+
 struct RequestCase {
     const char* what;
     base::Dict info;

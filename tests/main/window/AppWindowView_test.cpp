@@ -1,0 +1,157 @@
+// The window's root view: the sidebar marks the page shown (the edit page marks the looks
+// row), a click or a request changes the page, the theme editor takes the right column at the
+// panel's width under a 30-point inset and any navigation closes it; and the developer
+// snapshot, written only inside the developer directory.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "main/infra/Log.h"
+#include "main/kit/CC.h"
+#include "main/model/BarModel.h"
+#include "main/window/AppWindow.h"
+#include "main/window/AppWindowGo.h"
+#include "main/window/AppWindowView.h"
+#include "platform/base/Bundle.h"
+#include "platform/views/Host.h"
+#include "tests/main/kit/KitSoundFixture.h"
+
+namespace {
+
+using namespace tessaline;
+
+TEST(AppSidebarTest, TheEditPageMarksOnlyTheLooksRowEveryOtherPageItsOwn) {
+    for (AppPage page : kAllAppPages) {
+        const AppPage expected = page == AppPage::edit ? AppPage::looks : page;
+        EXPECT_EQ(AppSidebar::rowOf(page), expected) << rawValue(page);
+    }
+}
+
+class AppWindowViewTest : public KitSoundTest {
+  protected:
+    void TearDown() override {
+        host_.reset();
+        model_.reset();
+        KitSoundTest::TearDown();
+    }
+    views::Host& open(AppPage start, AppEditTab tab = AppEditTab::bar) {
+        model_ = std::make_unique<BarModel>();
+        host_ = std::make_unique<views::Host>(makeAppWindowView(*model_, start, tab));
+        host_->setSize({1120, 760});
+        host_->setVisible(true);
+        host_->update();
+        return *host_;
+    }
+    void click(const std::string& id) {
+        const auto frame = host_->frameOf(id);
+        ASSERT_TRUE(frame.has_value()) << id;
+        const views::Point p{frame->midX(), frame->midY()};
+        host_->mouseDown(p);
+        host_->mouseUp(p);
+        advance(0.5);
+        host_->update();
+    }
+    bool shows(const std::string& id) const { return host_->frameOf(id).has_value(); }
+
+    std::unique_ptr<BarModel> model_;
+    std::unique_ptr<views::Host> host_;
+};
+
+TEST_F(AppWindowViewTest, SidebarClicksAndRequestsChangeThePage) {
+    open(AppPage::settings);
+    EXPECT_TRUE(shows("standIn.settings"));
+    click("music");
+    EXPECT_TRUE(shows("standIn.music"));
+    EXPECT_FALSE(shows("standIn.settings"));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"ui_select"});
+    postAppWindowGo(AppPage::logo, std::nullopt);
+    advance(0.5);
+    host_->update();
+    EXPECT_TRUE(shows("standIn.logo"));
+}
+
+TEST_F(AppWindowViewTest, TheThemeEditorIsPanelWideUnderAnInsetAndAnyNavigationClosesIt) {
+    open(AppPage::barLook);
+    click("standIn.editTheme");
+    const auto editor = host_->frameOf("themeEditor");
+    ASSERT_TRUE(editor.has_value());
+    EXPECT_EQ(editor->size.width, CC::panelWidth);
+    EXPECT_EQ(editor->minY(), 30);
+    // Centred in the column right of the 240-point sidebar and its hairline.
+    EXPECT_NEAR(editor->midX(), 241 + (1120 - 241) / 2.0, 0.5);
+    EXPECT_FALSE(shows("standIn.barLook"));
+    click("barLook");  // the page already shown
+    EXPECT_FALSE(shows("themeEditor"));
+    EXPECT_TRUE(shows("standIn.barLook"));
+}
+
+TEST_F(AppWindowViewTest, AStartTabAndAnEditRequestComeUpOnTheEditPage) {
+    open(AppPage::barLook);
+    click("standIn.editTheme");
+    postAppWindowGo(AppPage::edit, AppEditTab::decor);
+    advance(0.5);
+    host_->update();
+    EXPECT_FALSE(shows("themeEditor"));
+    EXPECT_TRUE(shows("standIn.edit"));
+    EXPECT_TRUE(shows("standIn.edit.tab.decor"));
+}
+
+TEST_F(AppWindowViewTest, AViewMadeAtTheEditPageAndATabShowsThatTab) {
+    open(AppPage::edit, AppEditTab::pet);
+    EXPECT_TRUE(shows("standIn.edit.tab.pet"));
+}
+
+class AppWindowShotTest : public KitSoundTest {
+  protected:
+    void SetUp() override {
+        KitSoundTest::SetUp();
+        devDir_ = home() / "dev";
+        std::filesystem::create_directories(devDir_);
+        base::Bundle::main().info.set("QVDebugLogDir", devDir_.string());
+        Log::reloadForTesting();
+        model_ = std::make_unique<BarModel>();
+    }
+    void TearDown() override {
+        model_.reset();
+        base::Bundle::main().info.erase("QVDebugLogDir");
+        Log::reloadForTesting();
+        KitSoundTest::TearDown();
+    }
+    std::vector<std::string> logged() const {
+        return testing_support::logMessages(*Log::url());
+    }
+    std::filesystem::path devDir_;
+    std::unique_ptr<BarModel> model_;
+};
+
+TEST_F(AppWindowShotTest, WritesTheFileInsideTheDeveloperDirectoryAndLogsIt) {
+    AppWindow::snapshot(*model_, AppPage::settings, AppEditTab::bar, "shots/a.png", 600);
+    EXPECT_TRUE(CC::snapshotPlain);
+    advance(1.7);
+    EXPECT_FALSE(CC::snapshotPlain);
+    EXPECT_TRUE(std::filesystem::exists(devDir_ / "shots" / "a.png"));
+    const auto lines = logged();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "app window shot -> shots/a.png"), 1);
+}
+
+TEST_F(AppWindowShotTest, RefusesANameThatClimbsOutAndSaysWhy) {
+    AppWindow::snapshot(*model_, AppPage::settings, AppEditTab::bar, "../a.png");
+    advance(1.7);
+    EXPECT_FALSE(std::filesystem::exists(devDir_.parent_path() / "a.png"));
+    const auto lines = logged();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "app window shot failed: ../a.png: climbs out of the developer directory"),
+              1);
+    EXPECT_FALSE(CC::snapshotPlain);
+}
+
+TEST_F(AppWindowShotTest, WithoutADeveloperDirectoryNothingIsWritten) {
+    base::Bundle::main().info.erase("QVDebugLogDir");
+    Log::reloadForTesting();
+    AppWindow::snapshot(*model_, AppPage::settings, AppEditTab::bar, "b.png");
+    EXPECT_FALSE(CC::snapshotPlain);
+    advance(1.7);
+    EXPECT_FALSE(std::filesystem::exists(devDir_ / "b.png"));
+}
+
+}  // namespace
