@@ -57,7 +57,12 @@ struct Sidebar {
 
     View item(const Row& row, const UI2Colors& c, const UI2Accent& accent) const {
         const bool on = rowOf(shown) == row.page;
-        const gfx::Color ink = on ? gfx::Color::white() : c.tx();
+        // White on a faint white plate reads only on the dark sidebar; the light one marks the
+        // row with its own text colour on a faint dark plate.
+        const bool dark = c.tx().r > 0.5;
+        const gfx::Color ink = on && dark ? gfx::Color::white() : c.tx();
+        const gfx::Color plate = dark ? gfx::Color::white().withAlpha(0.11)
+                                      : gfx::Color::black().withAlpha(0.07);
         View content =
             HStack({SystemImage(row.symbol).font(FontSpec{13, text::Weight::Semibold})
                         .frame(20, std::nullopt),
@@ -70,8 +75,7 @@ struct Sidebar {
                 .foregroundStyle(ink)
                 .padding(EdgeInsets{0, 10, 0, 10})
                 .frame(std::nullopt, 34)
-                .background(RoundedRectangle(9).fill(on ? gfx::Color::white().withAlpha(0.11)
-                                                         : gfx::Color::clear()));
+                .background(RoundedRectangle(9).fill(on ? plate : gfx::Color::clear()));
         if (on)
             content = content.overlay(Fill(accent.horizontal())
                                           .clipShape(Capsule())
