@@ -196,6 +196,10 @@ int AppWindow::windowsMadeForTesting() {
     return shown().made;
 }
 
+views::Host* AppWindow::host() {
+    return shown().hosting ? &shown().hosting->host() : nullptr;
+}
+
 bool AppWindow::drawsDarkForTesting() {
     const Shown& s = shown();
     return s.hosting &&

@@ -18,6 +18,9 @@
 namespace desk {
 class Window;
 }
+namespace views {
+class Host;
+}
 
 namespace tessaline {
 
@@ -59,6 +62,8 @@ class AppWindow {
     static desk::Window* window();
     // Tests: how many windows show has made, and forget the window.
     static int windowsMadeForTesting();
+    // The views of the window once made, for the presenter and tests.
+    static views::Host* host();
     // Whether the window's content draws in the dark scheme now.
     static bool drawsDarkForTesting();
     static void resetForTesting();
