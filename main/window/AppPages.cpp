@@ -2,6 +2,11 @@
 // stand-ins until their own subsystems land: each says so on the page.
 #include "main/infra/Localization.h"
 #include "main/kit/UI2Colors.h"
+#include "main/kit/UI2Glow.h"
+#include "main/kit/UI2Switch.h"
+#include "main/menubar/MacOS27.h"
+#include "main/model/BarModel.h"
+#include "main/sensing/DevSim.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
@@ -33,6 +38,24 @@ struct PageHeader {
     }
 };
 
+// Icons are hidden by the system's own mechanism on macOS 27 (or its simulation), else by our
+// separator item.
+bool systemHidesIcons() {
+    return MacOS27::on() || DevSim::icons27();
+}
+
+// Below macOS 27: one card with the switch of the separator item.
+View separatorIconsCard(BarModel& model) {
+    BarModel* m = &model;
+    return ui2Card(View(UI2ToggleRow("Спрятать значки",
+                                     "Зажмите ⌘ и перетащите лишние значки левее черты |. "
+                                     "Показать: стрелка ‹ или ⌃⌥⌘H.",
+                                     Binding<bool>([m] { return m->hideIcons(); },
+                                                   [m](bool on) { m->setHideIcons(on); })))
+                       .padding(16)
+                       .id("iconsCard"));
+}
+
 struct PageText {
     const char* title;
     const char* subtitle;
@@ -50,7 +73,10 @@ PageText textOf(AppPage page) {
         case AppPage::notch:
             return {"Вырез", "Карточка с музыкой, питомцем и темами в вырезе MacBook."};
         case AppPage::icons:
-            return {"Спрятать значки", "Лишние значки уходят за черту, строка меню свободнее."};
+            return {"Спрятать значки",
+                    systemHidesIcons() ? "Выберите, какие значки прятать. Нажмите стрелку в "
+                                         "строке меню, чтобы показать их снова."
+                                       : "Лишние значки уходят за черту, строка меню свободнее."};
         case AppPage::settings: return {"Настройки", "То, что меняют редко."};
         default: return {"", ""};
     }
@@ -91,7 +117,6 @@ View appColumnPage(const std::string& title, const std::string& subtitle, View m
 }
 
 View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actions) {
-    (void)model;
     switch (page) {
         case AppPage::looks:
         case AppPage::edit:
@@ -99,6 +124,8 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
             return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
         default: {
             const PageText t = textOf(page);
+            if (page == AppPage::icons && !systemHidesIcons())
+                return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
             return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }

@@ -27,6 +27,14 @@ TEST(AppSidebarTest, TheEditPageMarksOnlyTheLooksRowEveryOtherPageItsOwn) {
     }
 }
 
+// The switch of that label in an accessibility tree, depth first; null when there is none.
+const views::AxElement* windowSwitchLabelled(const views::AxElement& e, const std::string& label) {
+    if (e.role == views::AxRole::Switch && e.label == label) return &e;
+    for (const views::AxElement& child : e.children)
+        if (const auto* found = windowSwitchLabelled(child, label)) return found;
+    return nullptr;
+}
+
 class AppWindowViewTest : public KitSoundTest {
   protected:
     void TearDown() override {
@@ -99,6 +107,37 @@ TEST_F(AppWindowViewTest, AStartTabAndAnEditRequestComeUpOnTheEditPage) {
 TEST_F(AppWindowViewTest, AViewMadeAtTheEditPageAndATabShowsThatTab) {
     open(AppPage::edit, AppEditTab::pet);
     EXPECT_TRUE(shows("standIn.edit.tab.pet"));
+}
+
+TEST_F(AppWindowViewTest, BelowMacOS27TheIconsPageIsOneSwitchOfTheSeparator) {
+    open(AppPage::icons);
+    ASSERT_TRUE(shows("iconsCard"));
+    EXPECT_FALSE(shows("standIn.icons"));
+    EXPECT_FALSE(model_->hideIcons());
+    const views::AxElement tree = host_->accessibility();
+    const views::AxElement* toggle = windowSwitchLabelled(tree, "Спрятать значки");
+    ASSERT_NE(toggle, nullptr) << tree.dump();
+    const views::Point p{toggle->frame.midX(), toggle->frame.midY()};
+    host_->mouseDown(p);
+    host_->mouseUp(p);
+    host_->update();
+    EXPECT_TRUE(model_->hideIcons()) << tree.dump();
+}
+
+TEST_F(AppWindowViewTest, TheSidebarShowsTheModelsSwitchesAsTheyChange) {
+    open(AppPage::looks);
+    model_->setEnabled(false);
+    model_->setFestive(true);
+    host_->update();
+    const std::string off = host_->accessibility().dump();
+    EXPECT_NE(off.find("Выключен"), std::string::npos);
+    EXPECT_NE(off.find("ВКЛ"), std::string::npos);
+    model_->setEnabled(true);
+    model_->setFestive(false);
+    host_->update();
+    const std::string on = host_->accessibility().dump();
+    EXPECT_NE(on.find("Включён"), std::string::npos);
+    EXPECT_NE(on.find("ВЫКЛ"), std::string::npos);
 }
 
 class AppWindowShotTest : public KitSoundTest {
