@@ -126,18 +126,20 @@ TEST_F(AppWindowViewTest, BelowMacOS27TheIconsPageIsOneSwitchOfTheSeparator) {
 
 TEST_F(AppWindowViewTest, TheSidebarShowsTheModelsSwitchesAsTheyChange) {
     open(AppPage::looks);
-    model_->setEnabled(false);
-    model_->setFestive(true);
-    host_->update();
-    const std::string off = host_->accessibility().dump();
-    EXPECT_NE(off.find("Выключен"), std::string::npos);
-    EXPECT_NE(off.find("ВКЛ"), std::string::npos);
-    model_->setEnabled(true);
-    model_->setFestive(false);
-    host_->update();
-    const std::string on = host_->accessibility().dump();
-    EXPECT_NE(on.find("Включён"), std::string::npos);
-    EXPECT_NE(on.find("ВЫКЛ"), std::string::npos);
+    struct State {
+        bool enabled, festive;
+        const char* line;
+        const char* badge;
+    };
+    for (const State& st : {State{false, true, "Выключен", "ВКЛ"},
+                            State{true, false, "Включён", "ВЫКЛ"}}) {
+        model_->setEnabled(st.enabled);
+        model_->setFestive(st.festive);
+        host_->update();
+        const std::string shown = host_->accessibility().dump();
+        EXPECT_NE(shown.find(st.line), std::string::npos) << shown;
+        EXPECT_NE(shown.find(st.badge), std::string::npos) << shown;
+    }
 }
 
 class AppWindowShotTest : public KitSoundTest {
