@@ -41,9 +41,10 @@ struct Shown {
     int made = 0;
 };
 
+// Never destroyed: the window outlives everything at exit, when the desktop may be gone.
 Shown& shown() {
-    static Shown s;
-    return s;
+    static Shown* s = new Shown;
+    return *s;
 }
 
 bool darkAppearance(const std::optional<std::string>& name) {

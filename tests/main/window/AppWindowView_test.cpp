@@ -14,6 +14,7 @@
 #include "main/window/AppWindowView.h"
 #include "platform/base/Bundle.h"
 #include "platform/views/Host.h"
+#include "platform/views/Primitives.h"
 #include "tests/main/kit/KitSoundFixture.h"
 
 namespace {
@@ -33,6 +34,20 @@ const views::AxElement* windowSwitchLabelled(const views::AxElement& e, const st
     for (const views::AxElement& child : e.children)
         if (const auto* found = windowSwitchLabelled(child, label)) return found;
     return nullptr;
+}
+
+TEST(AppColumnPageTest, OnlyTheModuleStopsAt640AndBothSit30In) {
+    for (const double width : {1000.0, 500.0}) {
+        views::Host host(appColumnPage("Настройки", "То, что меняют редко.",
+                                       views::Fill(gfx::Color::white()).frame(std::nullopt, 50)
+                                           .id("module")));
+        host.setSize({width, 600});
+        host.update();
+        const auto module = host.frameOf("module");
+        ASSERT_TRUE(module.has_value());
+        EXPECT_EQ(module->minX(), 30) << width;
+        EXPECT_EQ(module->size.width, std::min(640.0, width - 60)) << width;
+    }
 }
 
 class AppWindowViewTest : public KitSoundTest {
@@ -182,6 +197,20 @@ TEST_F(AppWindowShotTest, RefusesANameThatClimbsOutAndSaysWhy) {
     const auto lines = logged();
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "app window shot failed: ../a.png: climbs out of the developer directory"),
+              1);
+    EXPECT_FALSE(CC::snapshotPlain);
+}
+
+TEST_F(AppWindowShotTest, AFailedWriteLogsWhyAndNoShotLine) {
+    std::filesystem::create_directories(devDir_ / "shots" / "c.png");  // a folder in the way
+    AppWindow::snapshot(*model_, AppPage::looks, AppEditTab::bar, "shots/c.png", 400);
+    advance(1.7);
+    const auto lines = logged();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "app window shot -> shots/c.png"), 0);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.rfind("app window shot failed: shots/c.png: ", 0) == 0;
+                            }),
               1);
     EXPECT_FALSE(CC::snapshotPlain);
 }
