@@ -59,7 +59,7 @@ struct Sidebar {
         const bool on = rowOf(shown) == row.page;
         // White on a faint white plate reads only on the dark sidebar; the light one marks the
         // row with its own text colour on a faint dark plate.
-        const bool dark = c.tx().r > 0.5;
+        const bool dark = c.dark;
         const gfx::Color ink = on && dark ? gfx::Color::white() : c.tx();
         const gfx::Color plate = dark ? gfx::Color::white().withAlpha(0.11)
                                       : gfx::Color::black().withAlpha(0.07);
@@ -86,8 +86,12 @@ struct Sidebar {
                            click(row.page));
     }
 
-    View festiveItem() const {
+    View festiveItem(const UI2Colors& c) const {
         const bool on = shown == AppPage::newYear;
+        // White reads on the solid red and on the dark sidebar; the light sidebar's pale red
+        // row takes a deeper red.
+        const gfx::Color ink = on || c.dark ? gfx::Color::white()
+                                                    : gfx::Color::rgba(0.62, 0.12, 0.2);
         const bool festive = model->festive();
         View badge = Text(festive ? tr("ВКЛ") : tr("ВЫКЛ"))
                          .font(FontSpec{9.5, text::Weight::Heavy})
@@ -105,7 +109,7 @@ struct Sidebar {
                         .minimumScaleFactor(0.75),
                     Spacer(0), badge},
                    VAlign::Center, 10)
-                .foregroundStyle(gfx::Color::white())
+                .foregroundStyle(ink)
                 .padding(EdgeInsets{0, 10, 0, 10})
                 .frame(std::nullopt, 34)
                 .background(Fill(on ? kFestiveRed : kFestiveRed.withAlpha(0.22))
@@ -136,7 +140,7 @@ struct Sidebar {
     View body(Ctx<Sidebar>& ctx) const {
         const UI2Colors c = UI2Colors::of(ctx.environment());
         const UI2Accent accent = ctx.environment().get(ui2env::accent);
-        std::vector<View> rows{title(c, accent), item(kMainRow, c, accent), festiveItem(),
+        std::vector<View> rows{title(c, accent), item(kMainRow, c, accent), festiveItem(c),
                                LocalizedText("ДОПОЛНИТЕЛЬНО")
                                    .font(FontSpec{10.5, text::Weight::Bold})
                                    .tracking(0.8)
