@@ -14,6 +14,7 @@
 #include "main/settings/Updates.h"
 #include "main/stage/PetAtlas.h"
 #include "main/stage/PetStage.h"
+#include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Application.h"
@@ -55,6 +56,7 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
     desk::Application::shared().setDelegate(nullptr);
+    AppWindow::resetForTesting();  // the window holds the delegate's model
     delegate_.reset();
     engine_.reset();
     shaderDir_.reset();

@@ -7,6 +7,7 @@
 #include "main/model/Presets.h"
 #include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindow.h"
+#include "platform/desk/Window.h"
 #include "platform/base/Clock.h"
 #include "platform/base/UserDefaults.h"
 #include "tests/main/app/AppFixture.h"
@@ -97,10 +98,12 @@ TEST_F(AppTest, AnOpenedURLThatHoldsNoThemeLogsThatItCouldNotBeImported) {
 
 TEST_F(AppTest, ReopeningOpensTheWindowOnTheLooksPageAndAnswersNo) {
     launch("macbook-notch.json");
-    AppWindow::lastPage().reset();
+    AppWindow::resetForTesting();
     EXPECT_FALSE(desktop_->reopenApplication());
     EXPECT_EQ(AppWindow::lastPage(), AppPage::looks);
     EXPECT_EQ(countLogged("reopen: open the Tessaline window"), 1);
+    ASSERT_NE(AppWindow::window(), nullptr);
+    EXPECT_TRUE(AppWindow::window()->isVisible());
 }
 
 TEST_F(AppTest, EventsCountedAfterTheDelegateIsGoneAreDropped) {

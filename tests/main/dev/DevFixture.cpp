@@ -30,7 +30,7 @@ void resetEverything() {
     PetStage::resetRequestsForTesting();
     LookPresets::resetForTesting();
     SavedLooks::resetForTesting();
-    AppWindow::lastPage().reset();
+    AppWindow::resetForTesting();
     Usage::setShared(nullptr);
 }
 

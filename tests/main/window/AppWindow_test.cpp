@@ -1,0 +1,186 @@
+// The application window: page names, the request that carries a page and a tab into the
+// window, the one window that show makes (and the panel it closes, the count it makes), the
+// sections it opens once, and where a snapshot may be written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/infra/Usage.h"
+#include "main/kit/UI2Section.h"
+#include "main/model/BarModel.h"
+#include "main/window/AppWindow.h"
+#include "main/window/AppWindowGo.h"
+#include "main/window/AppWindowNav.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/desk/Window.h"
+#include "tests/main/kit/KitSoundFixture.h"
+
+namespace {
+
+using namespace tessaline;
+
+TEST(AppPageTest, OnlyExactRawValuesNameAPage) {
+    EXPECT_EQ(appPageFromRaw("newYear"), AppPage::newYear);
+    EXPECT_EQ(appPageFromRaw("NewYear"), std::nullopt);
+    EXPECT_EQ(appPageFromRaw(""), std::nullopt);
+    for (AppPage page : kAllAppPages) EXPECT_EQ(appPageFromRaw(rawValue(page)), page);
+    EXPECT_EQ(appEditTabFromRaw("decor"), AppEditTab::decor);
+    EXPECT_EQ(appEditTabFromRaw("Pet"), std::nullopt);
+}
+
+// Records every "TessalineAppWindowGo" posted while it lives.
+struct GoSpy {
+    std::vector<base::Notification> seen;
+    base::ObserverToken token = base::NotificationCenter::shared().addObserver(
+        kAppWindowGo, [this](const base::Notification& n) { seen.push_back(n); });
+};
+
+class AppWindowTest : public KitSoundTest {
+  protected:
+    void SetUp() override {
+        KitSoundTest::SetUp();
+        AppWindow::resetForTesting();
+        Usage::setCounter([this](std::string_view e) { counted_.emplace_back(e); });
+        AppWindow::closePanel() = [this] {
+            order_.push_back("panel closed" + std::string(AppWindow::window() ? " (window)" : ""));
+        };
+    }
+    void TearDown() override {
+        AppWindow::closePanel() = {};
+        Usage::setCounter({});
+        AppWindow::resetForTesting();
+        KitSoundTest::TearDown();
+    }
+    std::vector<std::string> counted_;
+    std::vector<std::string> order_;
+};
+
+TEST_F(AppWindowTest, ShowMakesOneWindowAndCountsEveryCall) {
+    BarModel model;
+    GoSpy spy;
+    AppWindow::show(model, AppPage::looks);
+    desk::Window* first = AppWindow::window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->frame().size.width, 1120);
+    EXPECT_EQ(first->frame().size.height, 760);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isKeyWindow());
+    first->orderOut();
+    AppWindow::show(model, AppPage::settings);
+    AppWindow::show(model, AppPage::edit, AppEditTab::pet);
+    EXPECT_EQ(AppWindow::window(), first);
+    EXPECT_EQ(AppWindow::windowsMadeForTesting(), 1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(counted_, std::vector<std::string>(3, "app_window_open"));
+    // The panel is closed before the window exists on the first call, every call.
+    EXPECT_EQ(order_, (std::vector<std::string>{"panel closed", "panel closed (window)",
+                                                "panel closed (window)"}));
+    ASSERT_EQ(spy.seen.size(), 3u);
+    EXPECT_EQ(AppWindow::lastPage(), AppPage::edit);
+    EXPECT_EQ(AppWindow::kMinimumSize.width, 980);
+    EXPECT_EQ(AppWindow::kMinimumSize.height, 640);
+}
+
+TEST_F(AppWindowTest, TheRequestCarriesThePageAndOnlyAGivenTab) {
+    BarModel model;
+    GoSpy spy;
+    AppWindow::show(model, AppPage::edit, AppEditTab::pet);
+    AppWindow::show(model, AppPage::looks);
+    ASSERT_EQ(spy.seen.size(), 2u);
+    EXPECT_EQ(spy.seen[0].userInfo,
+              (base::Dict{{"object", "edit"}, {"userInfo", base::Dict{{"tab", "pet"}}}}));
+    EXPECT_EQ(spy.seen[1].userInfo, (base::Dict{{"object", "looks"}}));
+    EXPECT_FALSE(spy.seen[1].userInfo.contains("userInfo"));
+}
+
+TEST_F(AppWindowTest, TheWindowFollowsThePanelLookAfterItWasMade) {
+    BarModel model;
+    base::UserDefaults& defaults = base::UserDefaults::standard();
+    defaults.set("panelLook", "dark");
+    AppWindow::show(model, AppPage::looks);
+    EXPECT_TRUE(AppWindow::drawsDarkForTesting());
+    defaults.set("panelLook", "light");
+    advance(0.1);
+    EXPECT_FALSE(AppWindow::drawsDarkForTesting());
+    defaults.set("panelLook", "dark");
+    advance(0.1);
+    EXPECT_TRUE(AppWindow::drawsDarkForTesting());
+    defaults.remove("panelLook");
+}
+
+struct RequestCase {
+    const char* what;
+    base::Dict info;
+    AppPage page;
+    AppEditTab tab;
+    bool editorOpen;
+};
+
+TEST(AppWindowNavTest, RequestsChangeWhatTheyNameAndNothingElse) {
+    const RequestCase cases[] = {
+        {"an unknown page with a known tab changes only the tab; the editor stays",
+         {{"object", "bogus"}, {"userInfo", base::Dict{{"tab", "decor"}}}}, AppPage::barLook,
+         AppEditTab::decor, true},
+        {"a page and a tab close the editor and show both",
+         {{"object", "edit"}, {"userInfo", base::Dict{{"tab", "decor"}}}}, AppPage::edit,
+         AppEditTab::decor, false},
+        {"an object that is not a string and no tab change nothing",
+         {{"object", 3}}, AppPage::barLook, AppEditTab::pet, true},
+        {"a page in another letter case is no page",
+         {{"object", "Settings"}}, AppPage::barLook, AppEditTab::pet, true},
+        {"the page already shown still closes the editor",
+         {{"object", "barLook"}}, AppPage::barLook, AppEditTab::pet, false},
+    };
+    for (const RequestCase& c : cases) {
+        AppWindowNav nav{.start = AppPage::barLook, .startTab = AppEditTab::pet};
+        nav.editing = ThemeDraft{.name = "Закат"};
+        nav.receive(readAppWindowGo(base::Notification{kAppWindowGo, c.info}));
+        EXPECT_EQ(nav.currentPage(), c.page) << c.what;
+        EXPECT_EQ(nav.currentTab(), c.tab) << c.what;
+        EXPECT_EQ(nav.editing.has_value(), c.editorOpen) << c.what;
+    }
+}
+
+TEST(AppWindowNavTest, OpeningTheEditPageAtATabKeepsTheTabAfterGoingBack) {
+    AppWindowNav nav;
+    nav.openEdit(AppEditTab::pet);
+    EXPECT_EQ(nav.currentPage(), AppPage::edit);
+    nav.go(AppPage::looks);
+    EXPECT_EQ(nav.currentPage(), AppPage::looks);
+    EXPECT_EQ(nav.currentTab(), AppEditTab::pet);
+}
+
+class AppWindowSectionsTest : public KitSoundTest {
+  protected:
+    static constexpr const char* kSections[] = {"theme",  "music", "look",
+                                                "decor",  "festive", "banner",
+                                                "notch",  "petcharacter", "petreactions"};
+    void TearDown() override {
+        for (const char* s : kSections) defaults().remove(UI2Section::key(s));
+        defaults().remove("appWindowSectionsOpened");
+        KitSoundTest::TearDown();
+    }
+    static base::UserDefaults& defaults() { return base::UserDefaults::standard(); }
+};
+
+TEST_F(AppWindowSectionsTest, OpensTheNineSectionsOnceAndLeavesTheUsersChoiceAfterwards) {
+    AppWindow::openSectionsOnce();
+    for (const char* s : kSections)
+        EXPECT_EQ(defaults().boolValue(UI2Section::key(s)), true) << s;
+    EXPECT_EQ(defaults().boolValue("appWindowSectionsOpened"), true);
+    defaults().set(UI2Section::key("music"), false);
+    AppWindow::openSectionsOnce();
+    EXPECT_EQ(defaults().boolValue(UI2Section::key("music")), false);
+}
+
+TEST(AppWindowSnapshotTest, OnlyRelativeNamesInsideTheDeveloperDirectoryAreTargets) {
+    const std::filesystem::path dev = "/tmp/dev";
+    EXPECT_EQ(AppWindow::snapshotTarget(dev, "shots/a.png").value(), dev / "shots/a.png");
+    EXPECT_FALSE(AppWindow::snapshotTarget(dev, "../a.png"));
+    EXPECT_FALSE(AppWindow::snapshotTarget(dev, "shots/../../a.png"));
+    EXPECT_FALSE(AppWindow::snapshotTarget(dev, "/etc/a.png"));
+    EXPECT_FALSE(AppWindow::snapshotTarget(dev, ""));
+}
+
+}  // namespace
