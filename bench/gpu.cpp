@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/EmptyPass.h"
+#include "bench/BenchSupport.h"
 #include "main/render/BarEngine.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
@@ -45,11 +45,7 @@ SceneSpec specFor(RenderStyle style) {
         .style = style};
 }
 
-double processSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench_support::processSeconds;
 
 BarEngine& engine() {
     static BarEngine* e = [] {
@@ -99,7 +95,7 @@ void BM_Style(benchmark::State& state, RenderStyle style) {
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
-// One empty pass (see EmptyPass.h).
+// One empty pass (see BenchSupport.h).
 void BM_EmptyPass(benchmark::State& state) {
     BarEngine& e = engine();
     if (!e.device() || !e.queue()) {

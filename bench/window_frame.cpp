@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/EmptyPass.h"
+#include "bench/BenchSupport.h"
 #include "main/render/BarEngine.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
@@ -44,11 +44,7 @@ constexpr double kBarWidth = 1512, kBarHeight = 37, kScreenHeight = 982, kScale 
 constexpr int kPixelWidth = 3024, kPixelHeight = 74;
 constexpr int kFrames = 60;
 
-double processSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench_support::processSeconds;
 
 BarEngine& engine() {
     static BarEngine* e = [] {
