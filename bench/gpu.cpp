@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "main/render/BarEngine.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
@@ -44,11 +45,7 @@ SceneSpec specFor(RenderStyle style) {
         .style = style};
 }
 
-double processSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench_support::processSeconds;
 
 BarEngine& engine() {
     static BarEngine* e = [] {
@@ -98,33 +95,14 @@ void BM_Style(benchmark::State& state, RenderStyle style) {
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
-// One pass of a shader that does next to nothing per pixel: what a frame costs besides shading
-// (clearing, rasterising, writing the pixels, the uniform upload, the finish and its timing).
-// The colour changes along the row: a software device fills a pass of one constant colour
-// by a quicker road no bar takes. The colour comes from the vertex stage, as the bar's
-// per-frame values do: read from the uniform block per pixel it would be a gather on a
-// software device, dearer than the rest of the pass.
+// One empty pass (see BenchSupport.h).
 void BM_EmptyPass(benchmark::State& state) {
     BarEngine& e = engine();
     if (!e.device() || !e.queue()) {
         state.SkipWithError("no GPU device");
         return;
     }
-    auto library = gpu::Library::fromSource(*e.device(), R"(precision highp float;
-layout(std140) uniform BarUniforms { vec4 f[26]; };
-#pragma stage bar_vertex
-flat out vec4 vColour;
-void bar_vertex() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-    vColour = f[10];
-}
-#pragma stage bar_fragment
-flat in vec4 vColour;
-out vec4 fragColor;
-uniform sampler2D prevTex;
-void bar_fragment() { fragColor = vColour * fract(gl_FragCoord.x * 0.01); }
-)");
+    auto library = gpu::Library::fromSource(*e.device(), bench_support::kEmptyPassSource);
     if (!library) {
         state.SkipWithError(library.error().c_str());
         return;

@@ -13,6 +13,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Screen.h"
+#include "platform/gfx/PixelPool.h"
 #include "platform/gpu/CommandQueue.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Library.h"
@@ -53,6 +54,9 @@ struct MetalBarView::Shared {
     std::shared_ptr<gpu::Texture> artTex;
     std::shared_ptr<gpu::Texture> prevArtTex;
     std::shared_ptr<gpu::Texture> blank;
+    // The presented frames' pixels: two in flight and the one the layer shows come back here
+    // once the layer lets them go, so that a steady bar allocates no frame.
+    std::shared_ptr<gfx::PixelPool> frames = gfx::PixelPool::make(3);
 };
 
 // One frame as the main thread decided it, for the render queue to draw: the pipelines (held,
@@ -100,6 +104,10 @@ MetalBarView::MetalBarView(gfx::Rect frame, int fps, BarEngine& engine)
         barEngineUpdated, [weak](const base::Notification&) {
             if (auto s = weak.lock(); s && s->view) s->view->refresh();
         });
+}
+
+std::size_t MetalBarView::frameAllocations() const {
+    return shared_->frames->allocations();
 }
 
 MetalBarView::~MetalBarView() {
@@ -453,7 +461,7 @@ void MetalBarView::render(const std::shared_ptr<Shared>& shared, const FrameJob&
         }
         buffer->commit();
         const double start = base::mediaTime();
-        image = target->readBack();
+        image = target->readBack(*shared->frames);
         if (base::mediaTime() - start > kSlowDrawable) ++slowDrawables;
     });
     if (!image) {

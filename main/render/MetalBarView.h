@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +87,8 @@ class MetalBarView {
     double dynScale() const { return scale_.dynScale(); }
     const CrossFade& crossFade() const { return fade_; }
     const BarFrameState& frameState() const { return state_; }
+    // Frame buffers allocated for read-back so far (a steady bar reuses a few).
+    std::size_t frameAllocations() const;
     // The cross-fade factor of the last frame drawn; none when it drew without one.
     std::optional<double> lastFadeFactor() const { return lastFadeFactor_; }
 

@@ -71,6 +71,9 @@ struct Presenter::Impl : std::enable_shared_from_this<Impl> {
     FramePacer pacer{kFrameRate};
     std::uint64_t frames = 0;
     bool refreshing = false;
+    std::function<double()> traceClock;
+    FrameTrace trace;
+    double traceNow() const { return traceClock ? traceClock() : 0; }
 
     explicit Impl(Desktop& d) : desktop(d) { compositor.usePresentationsOf(&damage); }
     ~Impl();
@@ -147,15 +150,22 @@ void Presenter::Impl::applyIcon(unsigned long window) const {
 }
 
 void Presenter::Impl::collect(double mediaTime) {
+    const double start = traceNow();
     if (screensMoved()) makeWindows();
     for (const auto& area : damage.collect(mediaTime)) pending.push_back(area);
+    trace.damage = traceNow() - start;
 }
 
 bool Presenter::Impl::draw(double mediaTime) {
+    const double start = traceNow();
+    trace.composedPixels = 0;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        surfaces[i]->redraw(compositor, screenOf[i], mediaTime, pending);
+        trace.composedPixels += surfaces[i]->redraw(compositor, screenOf[i], mediaTime, pending);
     }
+    const double composed = traceNow();
+    trace.compose = composed - start;
     send();
+    trace.send = traceNow() - composed;
     const bool drew = !pending.empty();
     pending.clear();
     return drew;
@@ -329,6 +339,15 @@ void Presenter::toWindow(std::size_t index, desk::Point global, int& x, int& y) 
     const auto& w = *impl_->surfaces.at(index);
     x = static_cast<int>((global.x - w.screen().frame.minX()) * w.scale());
     y = static_cast<int>((w.screen().frame.maxY() - global.y) * w.scale());
+}
+
+void Presenter::setTraceClock(std::function<double()> clock) {
+    impl_->traceClock = std::move(clock);
+    impl_->trace = {};
+}
+
+Presenter::FrameTrace Presenter::lastFrameTrace() const {
+    return impl_->trace;
 }
 
 void Presenter::present(double mediaTime) {

@@ -56,6 +56,20 @@ class Presenter {
     void toWindow(std::size_t index, desk::Point global, int& x, int& y) const;
     // The frames drawn and sent since start() (and by present()).
     std::uint64_t framesShown() const;
+    // Where the last frame's time went, for a developer's trace of one frame: finding what
+    // changed, composing it into the kept pictures, sending it to the server (and waiting for
+    // it to read shared memory), in seconds of the trace clock (zero without one), and how
+    // many pixels were composed.
+    struct FrameTrace {
+        double damage = 0;
+        double compose = 0;
+        double send = 0;
+        std::uint64_t composedPixels = 0;
+    };
+    // The clock the trace reads (a thread's processor time or a monotonic clock; nothing: no
+    // tracing).
+    void setTraceClock(std::function<double()> clock);
+    FrameTrace lastFrameTrace() const;
     // Whether pixels go through shared memory.
     bool usesSharedMemory() const;
 

@@ -124,11 +124,15 @@ ScreenSurface::~ScreenSurface() {
     if (window_) XDestroyWindow(display_, window_);
 }
 
-void ScreenSurface::redraw(const Compositor& compositor, std::size_t index, double mediaTime,
-                           const std::vector<desk::Rect>& damage) {
+std::uint64_t ScreenSurface::redraw(const Compositor& compositor, std::size_t index,
+                                    double mediaTime, const std::vector<desk::Rect>& damage) {
+    std::uint64_t drawn = 0;
     for (const gfx::Rect& px : picture_->redraw(compositor, index, mediaTime, damage)) {
         noteForSending(px);
+        drawn += static_cast<std::uint64_t>(px.width() * px.height());
     }
+    if (drawn > 0) picture_->context().data();  // finishes the drawing
+    return drawn;
 }
 
 void ScreenSurface::exposed(int x, int y, int width, int height) {

@@ -4,6 +4,7 @@
 // machine, else with XPutImage. Private to the presenter; main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +42,9 @@ class ScreenSurface {
     bool usesSharedMemory() const { return shm_ != nullptr; }
 
     // Redraws the kept picture where `damage` (global points) meets the screen, snapped out to
-    // whole pixels so the result equals a full render, and notes those pixels for sending.
-    void redraw(const Compositor& compositor, std::size_t index, double mediaTime,
+    // whole pixels so the result equals a full render, and notes those pixels for sending. Gives
+    // how many pixels it drew (the drawing is finished by then).
+    std::uint64_t redraw(const Compositor& compositor, std::size_t index, double mediaTime,
                 const std::vector<desk::Rect>& damage);
     // Notes window pixels the server lost (it asked for them again) for sending.
     void exposed(int x, int y, int width, int height);

@@ -54,6 +54,7 @@ class Image {
     bool hasAlpha() const;
 
   private:
+    friend class PixelPool;
     // Only the factories above make images (they check the sizes).
     struct Key {
         explicit Key() = default;
@@ -67,7 +68,8 @@ class Image {
     int width_;
     int height_;
     int bytesPerRow_;
-    std::vector<std::uint8_t> data_;
+    // Mutable only so that a pool's deleter can take the bytes back from a dying image.
+    mutable std::vector<std::uint8_t> data_;
 };
 
 // A part of an image; the rectangle is clipped to the image first. Empty: nullptr.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/PixelPool.h"
 #include "platform/gpu/GlSupport.h"
 
 namespace gpu {
@@ -82,10 +83,7 @@ void flipRowsToBgra(std::uint8_t* pixels, int width, int height) {
 
 }  // namespace
 
-gfx::ImageRef Texture::readBack() const {
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-    const std::size_t bytes = rowBytes * static_cast<std::size_t>(height_);
-    std::vector<std::uint8_t> pixels(bytes);
+bool Texture::readInto(std::uint8_t* pixels) const {
     bool ok = false;
     device_->withContext([&] {
         GLuint fbo = 0;
@@ -94,18 +92,32 @@ gfx::ImageRef Texture::readBack() const {
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
         if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             ok = glGetError() == GL_NO_ERROR;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
     });
-    if (!ok) return nullptr;
+    if (!ok) return false;
     // GL rows run bottom-up; images want top-down B, G, R, A, swapped here (reading R, G, B, A,
     // the order every device reads, is a plain copy on a software one). Shaders write
     // premultiplied colour; a channel above its alpha would break that, so it is held to it.
-    flipRowsToBgra(pixels.data(), width_, height_);
+    flipRowsToBgra(pixels, width_, height_);
+    return true;
+}
+
+gfx::ImageRef Texture::readBack() const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height_));
+    if (!readInto(pixels.data())) return nullptr;
     return gfx::Image::make(width_, height_, std::move(pixels), static_cast<int>(rowBytes));
+}
+
+gfx::ImageRef Texture::readBack(gfx::PixelPool& pool) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> pixels = pool.take(rowBytes * static_cast<std::size_t>(height_));
+    if (!readInto(pixels.data())) return nullptr;
+    return pool.wrap(width_, height_, std::move(pixels), static_cast<int>(rowBytes));
 }
 
 }  // namespace gpu

@@ -3,9 +3,14 @@
 // thread, deleted by the device the next time one of its contexts is in use.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/gfx/Image.h"
+
+namespace gfx {
+class PixelPool;
+}
 
 namespace gpu {
 
@@ -29,9 +34,14 @@ class Texture {
     // (the texture's rows run bottom-up), ready for gfx and the desktop compositor. Any thread;
     // nothing when the device cannot read it.
     gfx::ImageRef readBack() const;
+    // The same, into one of the pool's buffers (a frame read back every turn allocates nothing
+    // once the pool holds its spare buffers).
+    gfx::ImageRef readBack(gfx::PixelPool& pool) const;
 
   private:
     friend class Device;
+    // Reads the pixels into `pixels` (width × height × 4 bytes) as readBack gives them.
+    bool readInto(std::uint8_t* pixels) const;
     Texture(std::shared_ptr<Device> device, unsigned name, int width, int height)
         : device_(std::move(device)), name_(name), width_(width), height_(height) {}
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "main/model/BarModel.h"
@@ -116,6 +117,37 @@ TEST_F(MetalBarViewTest, DrawsAtTheModelsFrameRateIntoTheWindow) {
     auto screen = compositor.renderScreen(0, base::mediaTime(), 1);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(gfx::writePNG(*screen, testing_support::shotsDir("render") / "bar-view.png"));
+}
+
+// A steady bar reads each frame back into one of a few buffers the layer has let go of: a
+// hundred frames allocate no more than the first few did, and the layer never shows a buffer
+// that a frame still in flight is being read into.
+TEST_F(MetalBarViewTest, ASteadyBarReusesItsFrameBuffers) {
+    MetalBarView& v = makeView(200, 24, 60);
+    v.setParams([] { return visibleFrame(RenderStyle::aurora, 200, 24); });
+    advance(0.5);
+    settle();
+    ASSERT_GT(MetalBarView::presented, 2);
+    const std::size_t warm = v.frameAllocations();
+    EXPECT_GE(warm, 1u);
+    EXPECT_LE(warm, 3u);
+    std::set<const std::uint8_t*> buffers;
+    std::set<const gfx::Image*> images;
+    const int before = MetalBarView::presented;
+    for (int i = 0; i < 100; ++i) {
+        advance(1.0 / 60);
+        settle();
+        const gfx::ImageRef shown = v.layer()->contents();
+        ASSERT_TRUE(shown);
+        buffers.insert(shown->data());
+        images.insert(shown.get());
+        EXPECT_EQ(shown->pixel(100, 12).a, 255) << "frame " << i;
+    }
+    ASSERT_GT(MetalBarView::presented - before, 50);
+    EXPECT_EQ(v.frameAllocations(), warm);
+    EXPECT_LE(buffers.size(), 3u);
+    // Each frame is still an image of its own (caches keyed by image see a new one).
+    EXPECT_GT(images.size(), 1u);
 }
 
 TEST_F(MetalBarViewTest, AThirdFrameWhileTwoAreInFlightIsSkipped) {

@@ -281,6 +281,35 @@ std::vector<unsigned long> windowIcon(Display* display, ::Window window) {
     return out;
 }
 
+// The frame trace reads the clock it was given around each stage: a clock that moves one tick
+// a read gives each stage of a frame one tick, the composed pixels are the changed box's, and a
+// frame with nothing changed composes nothing.
+TEST_F(PresenterTest, TheFrameTraceTimesEachStageWithTheGivenClock) {
+    auto& d = load("macbook-notch.json");
+    BoxWindow content;
+    auto presenter = desktop::Presenter::open(d, 600);
+    ASSERT_NE(presenter, nullptr);
+    settle(*presenter);
+    presenter->present(base::mediaTime());
+    EXPECT_EQ(presenter->lastFrameTrace().compose, 0) << "no clock, no times";
+    double ticks = 0;
+    presenter->setTraceClock([&ticks] { return ticks += 1; });
+
+    content.box->setBackgroundColor(gfx::Color::rgba(0.1, 0.2, 0.9));
+    presenter->present(base::mediaTime());
+    const auto changed = presenter->lastFrameTrace();
+    EXPECT_EQ(changed.damage, 1);
+    EXPECT_EQ(changed.compose, 1);
+    EXPECT_EQ(changed.send, 1);
+    // The 80 × 60 pt box at the window's scale, snapped out to whole pixels.
+    const double side = presenter->scale(0);
+    EXPECT_GE(changed.composedPixels, static_cast<std::uint64_t>(80 * side * 60 * side));
+    EXPECT_LE(changed.composedPixels, static_cast<std::uint64_t>((80 * side + 2) * (60 * side + 2)));
+
+    presenter->present(base::mediaTime());
+    EXPECT_EQ(presenter->lastFrameTrace().composedPixels, 0u);
+}
+
 TEST_F(PresenterTest, EveryWindowCarriesTheIconAlsoWindowsMadeLater) {
     auto& d = load("two-screens.json");
     auto presenter = desktop::Presenter::open(d, 1000);

@@ -11,6 +11,7 @@
 
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/RunLoop.h"
+#include "platform/gfx/PixelPool.h"
 #include "platform/gpu/CommandQueue.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Library.h"
@@ -67,9 +68,10 @@ class GpuTest : public testing_support::ManualTimeTest {
         Device::setProcessorClockForTesting({});
         ManualTimeTest::TearDown();
     }
-    // A target of w x h drawn by the fragment stage `body` (after kStages), read back; none
-    // (and a failure) when it cannot be drawn.
-    gfx::ImageRef drawnAndReadBack(const char* body, int w, int h) {
+    // A target of w x h drawn by the fragment stage `body` (after kStages), read back (into
+    // `pool`'s buffers when one is given); none (and a failure) when it cannot be drawn.
+    gfx::ImageRef drawnAndReadBack(const char* body, int w, int h,
+                                   gfx::PixelPool* pool = nullptr) {
         auto lib = Library::fromSource(*device, std::string(kStages) + body);
         if (!lib) {
             ADD_FAILURE() << lib.error();
@@ -91,7 +93,7 @@ class GpuTest : public testing_support::ManualTimeTest {
             return nullptr;
         }
         cb->commit();
-        return target->readBack();
+        return pool ? target->readBack(*pool) : target->readBack();
     }
     std::shared_ptr<Device> device;
 };
@@ -241,6 +243,28 @@ TEST_F(GpuTest, ReadBackPutsEveryPixelOfAWideOddPictureInItsPlace) {
                 ++wrong;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// A frame read back into a pooled buffer that held another picture is written whole: the
+// same bytes as a read-back into a fresh buffer, in the very buffer the dropped image gave back.
+TEST_F(GpuTest, ReadBackIntoAPooledBufferWritesEveryByteOfIt) {
+    constexpr int kWidth = 37, kHeight = 5;
+    constexpr const char* kPicture = R"(void bar_fragment() {
+    fragColor = vec4(mod(floor(gl_FragCoord.x) * 7.0, 256.0), floor(gl_FragCoord.y) * 40.0,
+                     0.0, 200.0) / 255.0;
+}
+)";
+    auto pool = gfx::PixelPool::make(1);
+    std::vector<std::uint8_t> stale = pool->take(kWidth * 4 * kHeight);
+    std::fill(stale.begin(), stale.end(), 0xab);
+    const std::uint8_t* buffer = stale.data();
+    pool->wrap(kWidth, kHeight, std::move(stale), kWidth * 4).reset();
+    const auto fresh = drawnAndReadBack(kPicture, kWidth, kHeight);
+    const auto pooled = drawnAndReadBack(kPicture, kWidth, kHeight, pool.get());
+    ASSERT_TRUE(fresh && pooled);
+    EXPECT_EQ(pooled->data(), buffer);
+    EXPECT_EQ(pool->allocations(), 1u);
+    EXPECT_TRUE(std::equal(fresh->data(), fresh->data() + fresh->byteCount(), pooled->data()));
 }
 
 // Read-back holds every colour to its pixel's alpha, whichever channels stand above it and
