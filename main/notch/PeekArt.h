@@ -40,6 +40,8 @@ inline constexpr double corner = 16;
 inline constexpr double pad = 14;
 inline constexpr double chipGap = 6;
 inline constexpr double imageWidth = 350;
+// The white of the card's highlights, lines and glyphs.
+inline const RGB white{1, 1, 1};
 
 const text::Font& tabFont();
 const text::Font& petButtonFont();

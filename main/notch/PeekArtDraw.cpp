@@ -11,8 +11,6 @@ namespace tessaline {
 
 namespace {
 
-const RGB kWhite{1, 1, 1};
-
 void drawBody(gfx::BitmapContext& ctx, const PeekArt::Tint& tint, double h) {
     ctx.save();
     ctx.clip(PeekArt::bodyPath(h));
@@ -25,7 +23,7 @@ void drawBody(gfx::BitmapContext& ctx, const PeekArt::Tint& tint, double h) {
     ctx.drawRadialGradient(glow, {PeekArt::width / 5, -12}, 0, {PeekArt::width / 5, -12},
                            PeekArt::width * 0.62);
     ctx.restore();
-    ctx.setStrokeColor(PeekArt::cg(kWhite, 0.07));
+    ctx.setStrokeColor(PeekArt::cg(PeekArt::white, 0.07));
     ctx.setLineWidth(1);
     ctx.stroke(PeekArt::bodyPath(h));
 }
@@ -245,7 +243,7 @@ void PeekArt::draw(const PeekContent& content, const Layout& l, std::optional<Pe
     if (content.pet && l.pet) drawPet(ctx, *content.pet, l, hover, t);
     if (content.music && l.progress) drawProgress(ctx, *content.music, *l.progress, t, now);
     if (l.divider) {
-        ctx.setFillColor(cg(kWhite, 0.08));
+        ctx.setFillColor(cg(PeekArt::white, 0.08));
         ctx.fillRect({pad, *l.divider, width - 2 * pad, 0.75});
     }
     drawTabs(ctx, content, l, hover);

@@ -10,8 +10,6 @@ namespace tessaline {
 
 namespace {
 
-const RGB kWhite{1, 1, 1};
-
 bool hovered(std::optional<PeekHit> hover, PeekHit what) {
     return hover && *hover == what;
 }
@@ -40,11 +38,11 @@ void drawButton(gfx::BitmapContext& ctx, int i, const gfx::Rect& b, bool playing
         ctx.clip(circle);
         accentGradient(ctx, cardAccent(tint), circle.boundingBox(), hot ? 1.0 : 0.85);
         ctx.restore();
-        ctx.setStrokeColor(PeekArt::cg(kWhite, 0.18));
+        ctx.setStrokeColor(PeekArt::cg(PeekArt::white, 0.18));
         ctx.setLineWidth(0.75);
         ctx.stroke(circle);
     } else if (hot) {
-        ctx.setFillColor(PeekArt::cg(kWhite, 0.12));
+        ctx.setFillColor(PeekArt::cg(PeekArt::white, 0.12));
         ctx.fill(gfx::Path::circle(c, 12));
     }
     static const char* const names[] = {"backward.fill", "pause.fill", "forward.fill"};
@@ -70,7 +68,7 @@ void PeekArt::drawMusic(gfx::BitmapContext& ctx, const PeekContent& content, con
     }
     ctx.restore();
     if (!music.art) icon3D(ctx, "musicchip", square.center(), 28);
-    ctx.setStrokeColor(cg(kWhite, 0.12));
+    ctx.setStrokeColor(cg(PeekArt::white, 0.12));
     ctx.setLineWidth(0.8);
     ctx.stroke(rounded);
     const double x = square.maxX() + 10;
@@ -94,11 +92,11 @@ void PeekArt::drawProgress(gfx::BitmapContext& ctx, const PeekContent::Music& mu
     const double labelWidth = std::ceil(text::textWidth(*label, font));
     const double trackWidth = std::max(20.0, p.width() - labelWidth - 10);
     const gfx::Rect track{p.minX(), p.midY() - 1.5, trackWidth, 3};
-    ctx.setFillColor(cg(kWhite, 0.16));
+    ctx.setFillColor(cg(PeekArt::white, 0.16));
     ctx.fill(gfx::Path::roundedRect(track, 1.5));
     const gfx::Rect done{track.minX(), track.minY(),
                          std::max(3.0, e / *music.duration * trackWidth), 3};
-    ctx.setFillColor(cg(tint.accent.mix(kWhite, 0.25), 0.95));
+    ctx.setFillColor(cg(tint.accent.mix(PeekArt::white, 0.25), 0.95));
     ctx.fill(gfx::Path::roundedRect(done, 1.5));
     text(ctx, *label, {p.maxX() - labelWidth - 2, p.midY() - 6.5, labelWidth + 2, 13},
          {.size = 9.5, .weight = text::Weight::Medium, .alpha = 0.6, .align = Align::right});
@@ -113,7 +111,7 @@ void drawPetButton(gfx::BitmapContext& ctx, const PeekContent::Pet& pet, const g
     ctx.clip(capsule);
     accentGradient(ctx, cardAccent(tint), b, hot ? 1.0 : 0.8);
     ctx.restore();
-    ctx.setStrokeColor(PeekArt::cg(kWhite, hot ? 0.3 : 0.16));
+    ctx.setStrokeColor(PeekArt::cg(PeekArt::white, hot ? 0.3 : 0.16));
     ctx.setLineWidth(0.75);
     ctx.stroke(capsule);
     if (!PeekArt::icon3D(ctx, pet.play ? "paw" : "heart", {b.minX() + 13, b.midY() + 0.5}, 15)) {
@@ -186,7 +184,7 @@ void PeekArt::drawTabs(gfx::BitmapContext& ctx, const PeekContent& content, cons
             accentGradient(ctx, accentPair(content.palette), r, 0.95);
             ctx.restore();
         } else if (hot) {
-            ctx.setFillColor(cg(kWhite, 0.07));
+            ctx.setFillColor(cg(PeekArt::white, 0.07));
             ctx.fill(capsule);
         }
         text(ctx, content.tabTitles[i], {r.minX(), r.minY() + 3, r.width(), 15},
@@ -207,7 +205,7 @@ void drawChipFace(gfx::BitmapContext& ctx, const PeekContent::Chip& chip, const 
     ctx.save();
     ctx.clip(rounded);
     if (chip.none) {
-        ctx.setFillColor(PeekArt::cg(kWhite, 0.07));
+        ctx.setFillColor(PeekArt::cg(PeekArt::white, 0.07));
         ctx.fillRect(c);
     } else if (chip.thumb) {
         PeekArt::fill(ctx, *chip.thumb, c);
@@ -216,7 +214,7 @@ void drawChipFace(gfx::BitmapContext& ctx, const PeekContent::Chip& chip, const 
     }
     ctx.restore();
     if (chip.none) PeekArt::glyph(ctx, "nosign", c.center(), 11, text::Weight::Medium, 0.6);
-    ctx.setStrokeColor(PeekArt::cg(kWhite, 0.14));
+    ctx.setStrokeColor(PeekArt::cg(PeekArt::white, 0.14));
     ctx.setLineWidth(0.75);
     ctx.stroke(rounded);
 }
@@ -252,7 +250,7 @@ void PeekArt::drawChips(gfx::BitmapContext& ctx, const PeekContent& content, con
         if (current) {
             drawCurrentRing(ctx, c, accentPair(content.palette));
         } else if (hot) {
-            ctx.setStrokeColor(cg(kWhite, 0.5));
+            ctx.setStrokeColor(cg(PeekArt::white, 0.5));
             ctx.setLineWidth(1.2);
             ctx.stroke(gfx::Path::roundedRect(c.insetBy(-2.5, -2.5), 8.5));
         }

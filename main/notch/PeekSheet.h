@@ -63,6 +63,8 @@ std::string clockText(const std::string& lang);
 void drawCell(const Cell& cell, gfx::BitmapContext& context, const gfx::ImageRef& still);
 // Writes the PNG, creating its folder first; whether the file was written.
 bool writePNG(const gfx::Image& image, const std::filesystem::path& file);
+// Seconds between two passes that ask again for stills that are not ready.
+inline constexpr double stillWait = 0.4;
 
 // Asks for a bar still of `spec` (size in points, scale, time, hero x, text mode); false while
 // it cannot yet (ask again later); `done` then gets the picture or nothing, on any thread.

@@ -18,7 +18,6 @@ namespace {
 
 using Tab = PeekContent::Tab;
 
-constexpr double kWait = 0.4;
 constexpr int kMostWaits = 24;
 // The backing scales a developer may ask for: beyond 8 the bitmap grows without showing more.
 constexpr double kMinScale = 1;
@@ -142,7 +141,7 @@ void waitThenRender(std::shared_ptr<const ArtOrder> order, int count) {
         renderArt(*order);
         return;
     }
-    base::DispatchQueue::main().asyncAfter(kWait,
+    base::DispatchQueue::main().asyncAfter(PeekSheet::stillWait,
                                            [order, count] { waitThenRender(order, count + 1); });
 }
 

@@ -25,9 +25,7 @@ namespace {
 using PeekSheet::Cell;
 using Tab = PeekContent::Tab;
 
-constexpr double kWait = 0.4;
 constexpr int kSheetPasses = 21;
-constexpr int kArtPasses = 24;
 // The slide row's cells are drawn at this fraction of a grid cell.
 constexpr double kSlideScale = 0.58;
 
@@ -106,7 +104,7 @@ void SheetJob::pump() {
         if (cell.tab != Tab::decor) pending += chipsWithoutThumb(PeekSheet::sheetContent(cell));
     }
     if (pending > 0 && tries < kSheetPasses) {
-        base::DispatchQueue::main().asyncAfter(kWait,
+        base::DispatchQueue::main().asyncAfter(PeekSheet::stillWait,
                                                [self = shared_from_this()] { self->pump(); });
         return;
     }
@@ -157,7 +155,7 @@ void SheetJob::draw(int pending) const {
         drawCell(slide[k], *ctx, stillOf(slide[k]));
         ctx->restore();
     }
-    if (writePNG(*ctx->makeImage(), target)) {
+    if (PeekSheet::writePNG(*ctx->makeImage(), target)) {
         Log::write(sheetLogLine(file, static_cast<int>(grid.size() + slide.size()), pending));
     }
 }

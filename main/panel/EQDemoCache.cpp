@@ -12,7 +12,6 @@ namespace tessaline {
 
 namespace {
 
-constexpr double kMinSide = 8;
 constexpr double kSlowest = 0.25;  // slower scenes are timed as this speed
 constexpr double kFirstTime = 7;   // scene seconds: the loop begins at the first beat after this
 constexpr int kBeats = 4;
@@ -55,7 +54,7 @@ std::vector<double> EQDemoCache::stillTimes(double speed) {
 void EQDemoCache::request(const Preset& preset, const std::string& k, gfx::Size size,
                           double scale) {
     if (store_.count(k) != 0 || jobs_.count(k) != 0 || waiting_.count(k) != 0) return;
-    if (!(size.width >= kMinSide) || !(size.height >= kMinSide)) return;  // NaN included
+    if (!(size.width >= minSide) || !(size.height >= minSide)) return;  // NaN included
     if (!stills_.canRender || !stills_.canRender()) return;
     start(k, Wait{UI2StripRequest::preset(preset, size).spec, size, scale});
 }

@@ -35,6 +35,8 @@ class EQDemoCache {
   public:
     // Stills per loop.
     static constexpr int frameCount = 20;
+    // A loop is made only for a size at least this wide and high, in points.
+    static constexpr double minSide = 8;
     static constexpr double bpm = 112;
     // The playing time of one loop: four beats.
     static constexpr double loop = 4 * 60.0 / bpm;

@@ -12,7 +12,6 @@ namespace tessaline {
 
 namespace {
 
-constexpr double kMinSide = 8;
 constexpr double kFade = 0.25;         // seconds of the fade from one theme to another
 constexpr double kResizeSettle = 0.3;  // seconds a resized preview waits before it asks
 
@@ -58,7 +57,7 @@ gfx::Size EQStylePreview::V::wholeSize() const {
 
 std::optional<std::string> EQStylePreview::V::wantedKey() const {
     const gfx::Rect b = bounds();
-    if (!preset || !(b.size.width >= kMinSide) || !(b.size.height >= kMinSide)) return std::nullopt;
+    if (!preset || !(b.size.width >= EQDemoCache::minSide) || !(b.size.height >= EQDemoCache::minSide)) return std::nullopt;
     return EQDemoCache::key(*preset, wholeSize(), scale());
 }
 
