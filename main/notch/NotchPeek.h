@@ -22,6 +22,8 @@
 #include "main/notch/PeekArt.h"
 #include "main/notch/PeekCardContent.h"
 #include "main/notch/PeekContent.h"
+#include "main/notch/PeekNowPlaying.h"
+#include "main/model/MusicCommand.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Observation.h"
@@ -144,6 +146,19 @@ class NotchPeek {
     void askNowPlaying(bool force);
     PeekContent makeContent();
 
+    // A click on the open card, hit-tested by the card view.
+    void tap(const PeekHit& hit);
+    // What the read after a transport command says: the log line, and whether the player
+    // ignored it (then its application opens).
+    struct MusicOutcome {
+        std::string line;
+        bool openPlayer = false;
+    };
+    static MusicOutcome musicOutcome(MusicCommand command, const std::string& title,
+                                     bool wasPlaying, const PeekNowPlaying::Reading& after);
+    // A bundle identifier of letters, digits, dots, underscores and hyphens only.
+    static bool validBundleID(std::string_view id);
+
     // Tests: the application events as the workspace reports them.
     void appEvent(std::int32_t pid, bool launched);
     void screensChanged();
@@ -159,6 +174,10 @@ class NotchPeek {
     void movePlace(const std::optional<Place>& place);
     void resetCard();
     void scheduleHide();
+    void tapTab(const PeekContent& content, int index);
+    void tapChip(const PeekContent& content, int index);
+    void tapButton(const PeekContent& content, int index);
+    void tapPet();
     void startClock();
     void stopWatches();
     void writeBool(const char* key, bool value);

@@ -6,6 +6,7 @@
 
 #include "main/model/BarModel.h"
 #include "main/notch/NotchPeek.h"
+#include "main/stage/PetStage.h"
 #include "platform/base/UserDefaults.h"
 #include "tests/main/notch/NotchFixture.h"
 
@@ -352,6 +353,114 @@ TEST_F(NotchPeekTest, ScreenChangesInABurstRefreshOnce) {
     EXPECT_EQ(logCountStarting("peek place: notch, catcher x 601"), 0);
     advance(0.1);
     EXPECT_EQ(logCountStarting("peek place: notch, catcher x 601…799"), 1);
+}
+
+TEST_F(NotchPeekTest, PetTapsAlternateStrokeAndPlayAndComeNoCloserThanTwoAndAHalfSeconds) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    NotchPeek& p = started();
+    p.catcherClicked();
+    ASSERT_TRUE(p.visible());
+    p.tap(PeekHit::pet());
+    EXPECT_EQ(PetStage::peekPetAsk, "pet");
+    advance(2.6);
+    p.tap(PeekHit::pet());
+    EXPECT_EQ(PetStage::peekPetAsk, "play");
+    advance(2);
+    PetStage::peekPetAsk.reset();
+    p.tap(PeekHit::pet());
+    EXPECT_FALSE(PetStage::peekPetAsk) << "a tap too soon asks the pet nothing";
+    advance(0.6);
+    p.tap(PeekHit::pet());
+    EXPECT_EQ(PetStage::peekPetAsk, "pet") << "the refused tap did not advance the turn";
+    std::vector<std::string> pets;
+    for (const auto& line : logLines())
+        if (line.rfind("peek pet: ", 0) == 0) pets.push_back(line);
+    const std::vector<std::string> want = {"peek pet: pet", "peek pet: play", "peek pet: too soon",
+                                           "peek pet: pet"};
+    EXPECT_EQ(pets, want);
+    PetStage::peekPetAsk.reset();
+}
+
+TEST_F(NotchPeekTest, TabTapsSwitchOnlyToAnotherTab) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    NotchPeek& p = started();
+    p.catcherClicked();
+    ASSERT_TRUE(seen.content);
+    EXPECT_EQ(seen.content->tab, PeekContent::Tab::themes);
+    p.tap(PeekHit::tab(0));
+    p.tap(PeekHit::tab(3));
+    EXPECT_EQ(logCountStarting("peek tab: "), 0) << "the tab shown and a tab past the row";
+    p.tap(PeekHit::tab(2));
+    EXPECT_TRUE(logged("peek tab: decor"));
+    EXPECT_EQ(seen.content->tab, PeekContent::Tab::decor);
+}
+
+TEST_F(NotchPeekTest, ADecorationChipAppliesItsDecoration) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    NotchPeek& p = started();
+    p.catcherClicked();
+    p.tap(PeekHit::tab(2));
+    ASSERT_TRUE(seen.content);
+    ASSERT_GE(seen.content->chips.size(), 2u);
+    const auto& chip = seen.content->chips[1];
+    p.tap(PeekHit::chip(1));
+    EXPECT_TRUE(logged("peek pick (decor): " + chip.id));
+    EXPECT_EQ(model->decor().rawValue(), chip.id);
+    const auto before = logLines().size();
+    p.tap(PeekHit::chip(static_cast<int>(seen.content->chips.size())));
+    EXPECT_EQ(logLines().size(), before) << "a chip past the row is ignored";
+}
+
+TEST_F(NotchPeekTest, TheReadAfterACommandTellsWorkedIgnoredAndNoAnswerApart) {
+    using R = PeekNowPlaying::Reading;
+    PeekContent::Music paused;
+    paused.title = "Song";
+    paused.playing = false;
+    paused.bundle = "com.sim.Player";
+    PeekContent::Music other = paused;
+    other.title = "Other";
+    struct Case {
+        const char* sentence;
+        MusicCommand command;
+        R after;
+        const char* line;
+        bool open;
+    };
+    const Case cases[] = {
+        {"a pause the player followed worked", MusicCommand::togglePlayPause, {true, paused},
+         "peek music: togglePlayPause worked", false},
+        {"a pause while it still plays had no effect", MusicCommand::togglePlayPause,
+         {true, [&] { auto m = paused; m.playing = true; return m; }()},
+         "peek music: togglePlayPause had no effect — opening the player com.sim.Player", true},
+        {"next with nothing playing afterwards worked", MusicCommand::next, {true, std::nullopt},
+         "peek music: next worked", false},
+        {"next on the same title had no effect", MusicCommand::next, {true, [&] {
+             auto m = paused; m.playing = true; return m; }()},
+         "peek music: next had no effect — opening the player com.sim.Player", true},
+        {"previous to another title worked", MusicCommand::previous, {true, other},
+         "peek music: previous worked", false},
+        {"a runner that gave no answer is unknown, not worked", MusicCommand::next,
+         {false, std::nullopt}, "peek music: next unknown (no answer)", false},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = NotchPeek::musicOutcome(c.command, "Song", true, c.after);
+        EXPECT_EQ(outcome.line, c.line) << c.sentence;
+        EXPECT_EQ(outcome.openPlayer, c.open) << c.sentence;
+    }
+}
+
+TEST_F(NotchPeekTest, OnlyPlainBundleIdentifiersReachTheDesktop) {
+    struct Case {
+        const char* id;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"com.apple.Music", true}, {"org.sim-player_2", true}, {"", false},
+        {"com.x; rm -rf ~", false}, {"$(open)", false},    {"com.x\nfoo", false},
+        {"../Player", false},       {"com x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NotchPeek::validBundleID(c.id), c.valid) << c.id;
+    EXPECT_FALSE(NotchPeek::validBundleID(std::string(300, 'a'))) << "too long";
 }
 
 }  // namespace
