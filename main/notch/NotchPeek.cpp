@@ -118,7 +118,7 @@ bool NotchPeek::hasNotch() const { return NotchGeometry::anyNotch(desk_.screens(
 void NotchPeek::start(BarModel& model) {
     if (started_) return;
     started_ = true;
-    model_ = &model;
+    model_ = model.weakRef();
     if (card_.recent.empty() || card_.recent.front() != model.presetID())
         remember(model.presetID());
     for (const auto& app : desk_.running())
@@ -155,19 +155,19 @@ void NotchPeek::observeDesk() {
 }
 
 void NotchPeek::watchModel() {
-    if (!model_) return;
-    BarModel& model = *model_;
+    if (!model()) return;
+    BarModel& watched = *model();
     modelWatch_ = base::withObservationTracking(
-        [&model] {
-            (void)model.presetID();
-            (void)model.enabled();
-            (void)model.geometry();
+        [&watched] {
+            (void)watched.presetID();
+            (void)watched.enabled();
+            (void)watched.geometry();
         },
         weak_.bind([](NotchPeek& p) {
             base::onMain(p.weak_.bind([](NotchPeek& q) {
                 q.wakeups_ += 1;
-                if (!q.model_) return;
-                const std::string& id = q.model_->presetID();
+                if (!q.model()) return;
+                const std::string& id = q.model()->presetID();
                 if (q.card_.recent.empty() || q.card_.recent.front() != id) q.remember(id);
                 q.refresh();
                 q.refreshCard();
@@ -219,8 +219,8 @@ std::optional<std::string> NotchPeek::rivalCandidate() const {
 
 std::pair<NotchPeek::Status, std::optional<NotchPeek::Place>> NotchPeek::locate() const {
     using K = Status::Kind;
-    if (!model_) return {{K::off}, std::nullopt};
-    if (!model_->enabled()) return {{K::appOff}, std::nullopt};
+    if (!model()) return {{K::off}, std::nullopt};
+    if (!model()->enabled()) return {{K::appOff}, std::nullopt};
     if (!on_) return {{K::off}, std::nullopt};
     if (rival_ && !force_) return {{K::rival, false, *rival_}, std::nullopt};
     const auto screens = desk_.screens();
@@ -241,7 +241,7 @@ std::pair<NotchPeek::Status, std::optional<NotchPeek::Place>> NotchPeek::locate(
     }
     if (NotchGeometry::anyNotch(screens)) return {{K::noMenuBar}, std::nullopt};
     if (!center_) return {{K::noNotch}, std::nullopt};
-    return locateMiddle(*model_);
+    return locateMiddle(*model());
 }
 
 std::pair<NotchPeek::Status, std::optional<NotchPeek::Place>> NotchPeek::locateMiddle(

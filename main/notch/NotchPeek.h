@@ -54,6 +54,8 @@ class PeekWindows {
     // The card view's current content and its layout's height, none before the first present.
     virtual const PeekContent* content() const = 0;
     virtual std::optional<double> layoutHeight() const = 0;
+    virtual bool catcherShown() const = 0;
+    virtual bool cardShown() const = 0;
     virtual void orderCardFront() = 0;
     virtual void orderCardOut() = 0;
     // Slides (or fades) the card in, from where it is now when `fromCurrent`; `done` runs when
@@ -146,6 +148,14 @@ class NotchPeek {
     void askNowPlaying(bool force);
     PeekContent makeContent();
 
+    // The developer control file's commands for the card (keys beginning with "peek", and
+    // "simNotch"); starts the controller with `model` when it never was.
+    void dev(const base::Dict& control, BarModel& model);
+    // The one-line statistics report.
+    std::string statsLine() const;
+
+    // A tab's name in log lines: themes, music, decor.
+    static const char* tabName(PeekContent::Tab tab);
     // A click on the open card, hit-tested by the card view.
     void tap(const PeekHit& hit);
     // What the read after a transport command says: the log line, and whether the player
@@ -178,14 +188,16 @@ class NotchPeek {
     void tapChip(const PeekContent& content, int index);
     void tapButton(const PeekContent& content, int index);
     void tapPet();
+    void devScripts(const base::Dict& control);
+    void shootCard(const std::string& name);
     void startClock();
     void stopWatches();
     void writeBool(const char* key, bool value);
 
     Desk desk_;
     std::unique_ptr<PeekWindows> windows_;
-    // The application's model, which lives as long as the process.
-    BarModel* model_ = nullptr;
+    BarModel* model() const { return model_.get(); }
+    base::WeakRef<BarModel> model_;
     bool started_ = false;
     bool on_ = true;
     bool center_ = false;

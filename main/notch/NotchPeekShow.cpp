@@ -17,15 +17,6 @@ namespace tessaline {
 
 namespace {
 
-const char* tabName(PeekContent::Tab tab) {
-    switch (tab) {
-        case PeekContent::Tab::themes: return "themes";
-        case PeekContent::Tab::music: return "music";
-        case PeekContent::Tab::decor: return "decor";
-    }
-    return "themes";
-}
-
 // The now-playing asks: off the main thread, one at a time.
 base::DispatchQueue& askQueue() {
     static auto* queue = new base::DispatchQueue("peek ask");
@@ -40,8 +31,17 @@ std::string format(const char* fmt, auto... args) {
 
 }  // namespace
 
+const char* NotchPeek::tabName(PeekContent::Tab tab) {
+    switch (tab) {
+        case PeekContent::Tab::themes: return "themes";
+        case PeekContent::Tab::music: return "music";
+        case PeekContent::Tab::decor: return "decor";
+    }
+    return "themes";
+}
+
 PeekContent NotchPeek::makeContent() {
-    return PeekCardContent::make(model_, card_, PeekLivePet{}, base::mediaTime());
+    return PeekCardContent::make(model(), card_, PeekLivePet{}, base::mediaTime());
 }
 
 void NotchPeek::catcherEntered() {
@@ -106,7 +106,7 @@ void NotchPeek::scheduleHide() {
 }
 
 void NotchPeek::show(const std::string& reason) {
-    if (!place_ || !model_) {
+    if (!place_ || !model()) {
         Log::write("peek show (" + reason + "): not active (" + status_.text() + ")");
         return;
     }
@@ -116,7 +116,7 @@ void NotchPeek::show(const std::string& reason) {
     if (!fromCurrent) {
         card_.frozen.clear();
         if (!card_.tab)
-            card_.tab = model_->mode() == Mode::music ? PeekContent::Tab::music
+            card_.tab = model()->mode() == Mode::music ? PeekContent::Tab::music
                                                           : PeekContent::Tab::themes;
     }
     const PeekContent content = makeContent();
@@ -218,9 +218,9 @@ void NotchPeek::startClock() {
 }
 
 void NotchPeek::askNowPlaying(bool force) {
-    if (!model_ || asking_) return;
+    if (!model() || asking_) return;
     const double now = base::mediaTime();
-    if (!force && (model_->mode() == Mode::music || now - playingAt_ <= 3)) return;
+    if (!force && (model()->mode() == Mode::music || now - playingAt_ <= 3)) return;
     asking_ = true;
     playingAt_ = now;
     auto back = weak_.bind([](NotchPeek& p, std::optional<PeekContent::Music> music) {

@@ -20,15 +20,6 @@ constexpr double kPetSpacing = 2.5;
 constexpr double kOverrideFor = 2.5;
 constexpr double kCheckAfter = 1.0;
 
-const char* tabText(PeekContent::Tab tab) {
-    switch (tab) {
-        case PeekContent::Tab::themes: return "themes";
-        case PeekContent::Tab::music: return "music";
-        case PeekContent::Tab::decor: return "decor";
-    }
-    return "themes";
-}
-
 }  // namespace
 
 bool NotchPeek::validBundleID(std::string_view id) {
@@ -56,7 +47,7 @@ NotchPeek::MusicOutcome NotchPeek::musicOutcome(MusicCommand command, const std:
 void NotchPeek::tap(const PeekHit& hit) {
     wakeups_ += 1;
     const PeekContent* content = windows_ ? windows_->content() : nullptr;
-    if (!model_ || !content) return;
+    if (!model() || !content) return;
     switch (hit.kind) {
         case PeekHit::Kind::tab: tapTab(*content, hit.index); break;
         case PeekHit::Kind::chip: tapChip(*content, hit.index); break;
@@ -70,7 +61,7 @@ void NotchPeek::tapTab(const PeekContent& content, int index) {
     const auto tab = PeekContent::tabFromRaw(index);
     if (!tab || *tab == content.tab) return;
     card_.tab = tab;
-    Log::write(std::string("peek tab: ") + tabText(*tab));
+    Log::write(std::string("peek tab: ") + tabName(*tab));
     refreshCard();
 }
 
@@ -79,16 +70,16 @@ void NotchPeek::tapChip(const PeekContent& content, int index) {
     const std::string id = content.chips[static_cast<std::size_t>(index)].id;
     const PeekContent::Tab tab = content.tab;
     switch (tab) {
-        case PeekContent::Tab::themes: model_->select(Presets::byID(id)); break;
+        case PeekContent::Tab::themes: model()->select(Presets::byID(id)); break;
         case PeekContent::Tab::music:
-            model_->setMusicPresetID(id);
-            if (model_->mode() != Mode::music) model_->setMode(Mode::music);
+            model()->setMusicPresetID(id);
+            if (model()->mode() != Mode::music) model()->setMode(Mode::music);
             break;
         case PeekContent::Tab::decor:
-            if (auto decor = BarDecor::fromRaw(id)) model_->setDecor(*decor);
+            if (auto decor = BarDecor::fromRaw(id)) model()->setDecor(*decor);
             break;
     }
-    Log::write(std::string("peek pick (") + tabText(tab) + "): " + id);
+    Log::write(std::string("peek pick (") + tabName(tab) + "): " + id);
     refreshCard();
 }
 

@@ -55,6 +55,8 @@ class RecordedWindows final : public PeekWindows {
         if (!s_->content) return std::nullopt;
         return PeekArt::layout(*s_->content).h;
     }
+    bool catcherShown() const override { return s_->catcher.has_value(); }
+    bool cardShown() const override { return s_->cardFront; }
     void orderCardFront() override { s_->cardFront = true; }
     void orderCardOut() override { s_->cardFront = false; }
     void animateIn(double, bool fromCurrent, std::function<void()> done) override {
@@ -461,6 +463,49 @@ TEST_F(NotchPeekTest, OnlyPlainBundleIdentifiersReachTheDesktop) {
     };
     for (const auto& c : cases) EXPECT_EQ(NotchPeek::validBundleID(c.id), c.valid) << c.id;
     EXPECT_FALSE(NotchPeek::validBundleID(std::string(300, 'a'))) << "too long";
+}
+
+TEST_F(NotchPeekTest, DeveloperCommandsActInTheirOrderAndIgnoreWrongValues) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    NotchPeek& p = make();
+    p.remember("sim-theme");
+    p.dev(base::Dict{{"peekStats", true}}, *model);
+    EXPECT_TRUE(p.started()) << "the first command starts the controller";
+    EXPECT_TRUE(logged("peek stats: wakeups 0, phase hidden, status works(notch: true), catcher "
+                       "on, card window not created, recent [\"" + model->presetID() +
+                       "\", \"sim-theme\"]"));
+    const auto before = logLines().size();
+    p.dev(base::Dict{{"peekSend", std::int64_t{3}}, {"peekTab", std::int64_t{3}},
+                     {"peekShow", "yes"}, {"peekPet", false}},
+          *model);
+    p.dev(base::Dict{{"peekSend", std::int64_t{0}}}, *model);
+    advance(1);
+    EXPECT_EQ(logLines().size(), before) << "numbers out of range and wrong types do nothing";
+    p.dev(base::Dict{{"peekOn", false}, {"peekShow", true}}, *model);
+    EXPECT_TRUE(logged("peek show (dev): not active (off)"));
+    p.dev(base::Dict{{"peekOn", true}, {"peekTab", std::int64_t{1}}, {"peekShow", true}}, *model);
+    EXPECT_TRUE(logged("peek tab (dev): music"));
+    EXPECT_EQ(logCountStarting("peek show (dev) · card window created: "), 1);
+    ASSERT_TRUE(seen.content);
+    EXPECT_EQ(seen.content->tab, PeekContent::Tab::music) << "the tab set while hidden opens";
+    p.dev(base::Dict{{"peekRival", "NotchNook"}}, *model);
+    EXPECT_EQ(p.status().text(), "rival(\"NotchNook\")");
+    EXPECT_FALSE(p.visible()) << "the rival took the notch";
+    p.dev(base::Dict{{"peekRival", ""}}, *model);
+    EXPECT_EQ(p.status().kind, Kind::works);
+}
+
+TEST_F(NotchPeekTest, ASimulatedHoverShowsAfterTheDwellAndHidesAfterTheLinger) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    NotchPeek& p = started();
+    p.dev(base::Dict{{"peekSimHover", 2.0}}, *model);
+    EXPECT_TRUE(logged("peek sim hover 2.0s"));
+    advance(0.3);
+    EXPECT_TRUE(p.visible());
+    advance(1.7);
+    EXPECT_TRUE(p.visible());
+    advance(0.4);
+    EXPECT_TRUE(logged("peek hide (left)"));
 }
 
 }  // namespace
