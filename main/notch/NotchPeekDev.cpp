@@ -14,21 +14,24 @@ namespace tessaline {
 
 namespace {
 
-std::optional<bool> devBool(const base::Dict& c, std::string_view key) {
+// A key's value read as one type; none when it is missing or of another type.
+template <class T>
+std::optional<T> devValue(const base::Dict& c, std::string_view key,
+                          std::optional<T> (base::Value::*read)() const) {
     const base::Value* v = c.find(key);
-    return v ? v->asBool() : std::nullopt;
+    return v ? (v->*read)() : std::nullopt;
+}
+std::optional<bool> devBool(const base::Dict& c, std::string_view key) {
+    return devValue(c, key, &base::Value::asBool);
 }
 std::optional<std::int64_t> devInt(const base::Dict& c, std::string_view key) {
-    const base::Value* v = c.find(key);
-    return v ? v->asInteger() : std::nullopt;
+    return devValue(c, key, &base::Value::asInteger);
 }
 std::optional<double> devNumber(const base::Dict& c, std::string_view key) {
-    const base::Value* v = c.find(key);
-    return v ? v->asNumber() : std::nullopt;
+    return devValue(c, key, &base::Value::asNumber);
 }
 std::optional<std::string> devText(const base::Dict& c, std::string_view key) {
-    const base::Value* v = c.find(key);
-    return v ? v->asString() : std::nullopt;
+    return devValue(c, key, &base::Value::asString);
 }
 
 // The developer's script tests: off the main thread, several may run at once.
