@@ -6,6 +6,7 @@
 
 #include "main/infra/Log.h"
 #include "main/model/BarModel.h"
+#include "main/notch/PeekPanels.h"
 #include "main/sensing/MenuBarGeometry.h"
 #include "platform/base/UserDefaults.h"
 
@@ -63,12 +64,13 @@ NotchPeek::Desk NotchPeek::Desk::system() {
 }
 
 NotchPeek& NotchPeek::shared() {
-    static NotchPeek* peek = new NotchPeek(Desk::system(), nullptr);
+    static NotchPeek* peek = new NotchPeek(Desk::system(), std::make_unique<PeekPanels>());
     return *peek;
 }
 
 NotchPeek::NotchPeek(Desk desk, std::unique_ptr<PeekWindows> windows)
     : desk_(std::move(desk)), windows_(std::move(windows)) {
+    if (windows_) windows_->attach(*this);
     on_ = storedBool(kOnKey, true);
     center_ = storedBool(kCenterKey, false);
     force_ = storedBool(kForceKey, false);

@@ -34,11 +34,14 @@
 namespace tessaline {
 
 class BarModel;
+class NotchPeek;
 
 // The catcher and card panels and their views, as the controller drives them. Main thread.
 class PeekWindows {
   public:
     virtual ~PeekWindows() = default;
+    // The controller the views report the pointer to; called once by the controller.
+    virtual void attach(NotchPeek&) {}
     // Creates the catcher on first use, gives it `frame`, sets the neck's height and orders it
     // front; or orders it out (kept for reuse).
     virtual void placeCatcher(const desk::Rect& frame, double neckHeight) = 0;

@@ -1,0 +1,74 @@
+// The notch card's windows on the simulated Mac: the pointer resting on the notch opens the
+// card under the menu bar, moving away puts it back, and the panels are what the desktop sees.
+#include <gtest/gtest.h>
+
+#include "main/model/BarModel.h"
+#include "main/notch/NotchPeek.h"
+#include "main/notch/PeekPanels.h"
+#include "platform/desk/Workspace.h"
+#include "platform/desktop/Desktop.h"
+#include "tests/main/notch/NotchFixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+class PeekPanelsDesktopTest : public NotchTest {
+  protected:
+    void SetUp() override {
+        NotchTest::SetUp();
+        desktop = std::make_shared<desktop::Desktop>();
+        desktop::Desktop::install(desktop);
+        desktop::ScreenSpec screen;
+        screen.notchWidth = 185;
+        desktop->setScreens({screen});
+        model = std::make_unique<BarModel>();
+        auto owned = std::make_unique<PeekPanels>();
+        panels = owned.get();
+        NotchPeek::Desk d = NotchPeek::Desk::system();
+        peek = std::make_unique<NotchPeek>(d, std::move(owned));
+        peek->start(*model);
+    }
+    void TearDown() override {
+        peek.reset();
+        model.reset();
+        desk::installBackend(nullptr);
+        desktop.reset();
+        NotchTest::TearDown();
+    }
+    std::shared_ptr<desktop::Desktop> desktop;
+    std::unique_ptr<BarModel> model;
+    std::unique_ptr<NotchPeek> peek;
+    PeekPanels* panels = nullptr;
+};
+
+TEST_F(PeekPanelsDesktopTest, RestingOnTheNotchOpensTheCardAndLeavingPutsItAway) {
+    ASSERT_TRUE(panels->catcherPanel());
+    const desk::Rect catcher = panels->catcherPanel()->frame();
+    EXPECT_EQ(catcher, (desk::Rect{756 - 92.5 + 1, 982 - 37, 183, 37}));
+    EXPECT_TRUE(panels->catcherPanel()->isVisible());
+    EXPECT_EQ(panels->catcherPanel()->level(), 26);
+
+    desktop->moveMouse({756, 970});
+    advance(0.29);
+    EXPECT_FALSE(peek->visible()) << "still within the dwell";
+    advance(0.02);
+    ASSERT_TRUE(peek->visible());
+    ASSERT_TRUE(panels->cardPanel());
+    EXPECT_TRUE(panels->cardPanel()->isVisible());
+    EXPECT_DOUBLE_EQ(panels->cardPanel()->frame().maxY(), 982 - 37);
+    EXPECT_DOUBLE_EQ(panels->cardPanel()->frame().width(), 386);
+    advance(0.3);
+    EXPECT_EQ(logCountStarting("peek visible: "), 1) << "the slide-in completed";
+
+    desktop->moveMouse({200, 500});
+    advance(0.39);
+    EXPECT_TRUE(peek->visible());
+    advance(0.02);
+    EXPECT_EQ(logCount("peek hide (left)"), 1);
+    advance(0.3);
+    EXPECT_FALSE(panels->cardPanel()->isVisible()) << "the slide-out completed";
+    EXPECT_EQ(peek->statsLine().find("card window created, hidden") != std::string::npos, true);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
