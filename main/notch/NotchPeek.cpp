@@ -71,9 +71,9 @@ NotchPeek& NotchPeek::shared() {
 NotchPeek::NotchPeek(Desk desk, std::unique_ptr<PeekWindows> windows)
     : desk_(std::move(desk)), windows_(std::move(windows)) {
     if (windows_) windows_->attach(*this);
-    on_ = storedBool(kOnKey, true);
-    center_ = storedBool(kCenterKey, false);
-    force_ = storedBool(kForceKey, false);
+    on_.setIfChanged(storedBool(kOnKey, true));
+    center_.setIfChanged(storedBool(kCenterKey, false));
+    force_.setIfChanged(storedBool(kForceKey, false));
     card_.recent = storedStrings(kRecentKey);
 }
 
@@ -84,27 +84,15 @@ NotchPeek::~NotchPeek() {
         if (*work) (*work)->cancel();
 }
 
-void NotchPeek::writeBool(const char* key, bool value) {
-    base::UserDefaults::standard().set(key, value);
-}
-
-void NotchPeek::setOn(bool value) {
-    on_ = value;
-    writeBool(kOnKey, value);
+void NotchPeek::assignSwitch(base::Observed<bool>& field, const char* key, bool value) {
+    field.setIfChanged(value);
+    base::UserDefaults::standard().set(key, field.get());
     refresh();
 }
 
-void NotchPeek::setCenter(bool value) {
-    center_ = value;
-    writeBool(kCenterKey, value);
-    refresh();
-}
-
-void NotchPeek::setForce(bool value) {
-    force_ = value;
-    writeBool(kForceKey, value);
-    refresh();
-}
+void NotchPeek::setOn(bool value) { assignSwitch(on_, kOnKey, value); }
+void NotchPeek::setCenter(bool value) { assignSwitch(center_, kCenterKey, value); }
+void NotchPeek::setForce(bool value) { assignSwitch(force_, kForceKey, value); }
 
 void NotchPeek::remember(const std::string& themeID) {
     auto& recent = card_.recent;
@@ -128,9 +116,9 @@ void NotchPeek::start(BarModel& model) {
     observeDesk();
     watchModel();
     refresh();
-    Log::write("peek start: on " + boolText(on_) + ", center " + boolText(center_) + ", force " +
-               boolText(force_) + ", notch " + boolText(hasNotch()) + ", rival " +
-               rival_.value_or("-"));
+    Log::write("peek start: on " + boolText(on()) + ", center " + boolText(center()) +
+               ", force " + boolText(force()) + ", notch " + boolText(hasNotch()) + ", rival " +
+               rival().value_or("-"));
 }
 
 void NotchPeek::observeDesk() {
@@ -223,8 +211,8 @@ std::pair<NotchPeek::Status, std::optional<NotchPeek::Place>> NotchPeek::locate(
     using K = Status::Kind;
     if (!model()) return {{K::off}, std::nullopt};
     if (!model()->enabled()) return {{K::appOff}, std::nullopt};
-    if (!on_) return {{K::off}, std::nullopt};
-    if (rival_ && !force_) return {{K::rival, false, *rival_}, std::nullopt};
+    if (!on()) return {{K::off}, std::nullopt};
+    if (rival() && !force()) return {{K::rival, false, *rival()}, std::nullopt};
     const auto screens = desk_.screens();
     if (auto s = NotchGeometry::screenWithNotch(screens)) {
         if (auto h = MenuBarGeometry::height(*s)) {
@@ -242,7 +230,7 @@ std::pair<NotchPeek::Status, std::optional<NotchPeek::Place>> NotchPeek::locate(
         }
     }
     if (NotchGeometry::anyNotch(screens)) return {{K::noMenuBar}, std::nullopt};
-    if (!center_) return {{K::noNotch}, std::nullopt};
+    if (!center()) return {{K::noNotch}, std::nullopt};
     return locateMiddle(*model());
 }
 
@@ -271,9 +259,9 @@ std::pair<NotchPeek::Status, std::optional<NotchPeek::Place>> NotchPeek::locateM
 void NotchPeek::refresh() {
     if (!started_) return;
     const auto candidate = rivalCandidate();
-    if (candidate != rival_) rival_ = candidate;
+    rival_.setIfChanged(candidate);
     auto [status, place] = locate();
-    if (!(status == status_)) status_ = status;
+    status_.setIfChanged(status);
     if (place == place_) return;
     movePlace(place);
 }
@@ -283,7 +271,7 @@ void NotchPeek::movePlace(const std::optional<Place>& place) {
     if (phase_ != Phase::hidden) resetCard();
     if (!place) {
         if (windows_) windows_->removeCatcher();
-        Log::write("peek place: none (" + status_.text() + ")");
+        Log::write("peek place: none (" + status().text() + ")");
         return;
     }
     const double neck = place->notch ? std::max(place->barH - place->notch->depth, 0.0) : 0.0;

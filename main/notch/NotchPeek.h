@@ -118,17 +118,18 @@ class NotchPeek {
     std::function<void()> openPanel;
 
     // Settings: every assignment writes its key and refreshes.
-    bool on() const { return on_; }
-    bool center() const { return center_; }
-    bool force() const { return force_; }
+    // Observable: the settings rows follow them; observers hear only of real changes.
+    bool on() const { return on_.get(); }
+    bool center() const { return center_.get(); }
+    bool force() const { return force_.get(); }
     void setOn(bool value);
     void setCenter(bool value);
     void setForce(bool value);
     const std::vector<std::string>& recent() const { return card_.recent; }
     void remember(const std::string& themeID);
 
-    const Status& status() const { return status_; }
-    const std::optional<std::string>& rival() const { return rival_; }
+    const Status& status() const { return status_.get(); }
+    const std::optional<std::string>& rival() const { return rival_.get(); }
     const std::optional<Place>& place() const { return place_; }
     bool hasNotch() const;
     int wakeups() const { return wakeups_; }
@@ -154,6 +155,8 @@ class NotchPeek {
     // The developer control file's commands for the card (keys beginning with "peek", and
     // "simNotch"); starts the controller with `model` when it never was.
     void dev(const base::Dict& control, BarModel& model);
+    // The process's CPU time so far, user plus system, in seconds.
+    static double cpuSeconds();
     // The one-line statistics report.
     std::string statsLine() const;
 
@@ -195,18 +198,20 @@ class NotchPeek {
     void shootCard(const std::string& name);
     void startClock();
     void stopWatches();
-    void writeBool(const char* key, bool value);
+    void assignSwitch(base::Observed<bool>& field, const char* key, bool value);
+    // The CPU benchmark's stages: hidden for `seconds`, then shown as long.
+    void bench(double seconds);
 
     Desk desk_;
     std::unique_ptr<PeekWindows> windows_;
     BarModel* model() const { return model_.get(); }
     base::WeakRef<BarModel> model_;
     bool started_ = false;
-    bool on_ = true;
-    bool center_ = false;
-    bool force_ = false;
-    Status status_;
-    std::optional<std::string> rival_;
+    base::Observed<bool> on_{true};
+    base::Observed<bool> center_{false};
+    base::Observed<bool> force_{false};
+    base::Observed<Status> status_;
+    base::Observed<std::optional<std::string>> rival_;
     std::optional<Place> place_;
     Phase phase_ = Phase::hidden;
     double petTapAt_ = -10;

@@ -1,6 +1,9 @@
 // The notch card's developer commands: switching the card's settings, a simulated rival and
 // hover, taps and tabs from the control file, the now-playing script tests, pictures of the
 // card and a statistics line. Every result goes to the run log.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "main/infra/Log.h"
@@ -98,7 +101,61 @@ void NotchPeek::dev(const base::Dict& c, BarModel& model) {
     if (auto file = devText(c, "peekSheet")) PeekSheet::render(*file);
     if (c.contains("peekArt")) PeekSheet::art(c);
     if (auto file = devText(c, "peekCard")) shootCard(*file);
+    if (auto s = devNumber(c, "peekBench")) bench(std::clamp(*s, 2.0, 9.0));
     if (devBool(c, "peekStats") == true) Log::write(statsLine());
+}
+
+double NotchPeek::cpuSeconds() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void NotchPeek::bench(double s) {
+    if (!model()) return;
+    struct Run {
+        bool pausedBefore = false;
+        double cpu = 0, t = 0, hidden = 0;
+        int woke = 0;
+    };
+    auto run = std::make_shared<Run>();
+    run->pausedBefore = model()->manualPause();
+    model()->setManualPause(true);
+    auto& main = base::DispatchQueue::main();
+    auto sample = [](Run& r) {
+        r.cpu = cpuSeconds();
+        r.t = base::mediaTime();
+    };
+    auto share = [](const Run& r) {
+        const double wall = base::mediaTime() - r.t;
+        return wall > 0 ? (cpuSeconds() - r.cpu) / wall * 100 : 0.0;
+    };
+    main.asyncAfter(1.0, weak_.bind([=, &main](NotchPeek& p) {
+        sample(*run);
+        const int w0 = p.wakeups_;
+        main.asyncAfter(s, p.weak_.bind([=, &main](NotchPeek& q) {
+            run->hidden = share(*run);
+            run->woke = q.wakeups_ - w0;
+            q.show("bench");
+            main.asyncAfter(0.5, q.weak_.bind([=, &main](NotchPeek& r) {
+                sample(*run);
+                main.asyncAfter(s, r.weak_.bind([=](NotchPeek& last) {
+                    const double shown = share(*run);
+                    last.hide("bench");
+                    if (BarModel* m = last.model()) m->setManualPause(run->pausedBefore);
+                    char line[256];
+                    std::snprintf(line, sizeof line,
+                                  "peek bench (%.0f s each, bar paused): card hidden %.2f%% CPU, "
+                                  "our code woke %ld times; card shown %.2f%% CPU",
+                                  s, run->hidden, static_cast<long>(run->woke), shown);
+                    Log::write(line);
+                }));
+            }));
+        }));
+    }));
 }
 
 void NotchPeek::devScripts(const base::Dict& c) {
@@ -128,7 +185,7 @@ std::string NotchPeek::statsLine() const {
         recent += (i ? ", \"" : "\"") + card_.recent[i] + "\"";
     recent += "]";
     return "peek stats: wakeups " + std::to_string(wakeups_) + ", phase " +
-           phaseName(static_cast<int>(phase_)) + ", status " + status_.text() + ", catcher " +
+           phaseName(static_cast<int>(phase_)) + ", status " + status().text() + ", catcher " +
            (windows_ && windows_->catcherShown() ? "on" : "off") + ", card window " + card +
            ", recent " + recent;
 }

@@ -107,7 +107,7 @@ void NotchPeek::scheduleHide() {
 
 void NotchPeek::show(const std::string& reason) {
     if (!place_ || !model()) {
-        Log::write("peek show (" + reason + "): not active (" + status_.text() + ")");
+        Log::write("peek show (" + reason + "): not active (" + status().text() + ")");
         return;
     }
     if (visible()) return;

@@ -508,5 +508,41 @@ TEST_F(NotchPeekTest, ASimulatedHoverShowsAfterTheDwellAndHidesAfterTheLinger) {
     EXPECT_TRUE(logged("peek hide (left)"));
 }
 
+TEST_F(NotchPeekTest, TheBenchPausesTheBarShowsAndHidesTheCardAndRestoresThePause) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    NotchPeek& p = started();
+    ASSERT_FALSE(model->manualPause());
+    p.dev(base::Dict{{"peekBench", 20.0}}, *model);
+    EXPECT_TRUE(model->manualPause());
+    advance(1 + 9);
+    EXPECT_TRUE(p.visible()) << "shown after the hidden phase of 9 s (20 clamped)";
+    EXPECT_EQ(logCountStarting("peek bench ("), 0);
+    advance(0.5 + 9);
+    EXPECT_EQ(logCountStarting("peek bench (9 s each, bar paused): card hidden "), 1);
+    for (const auto& line : logLines()) {
+        if (!line.starts_with("peek bench (")) continue;
+        EXPECT_NE(line.find("% CPU, our code woke 0 times; card shown "), std::string::npos)
+            << "nothing woke the controller while the card was hidden: " << line;
+    }
+    EXPECT_FALSE(model->manualPause());
+    EXPECT_TRUE(logged("peek hide (bench)"));
+}
+
+TEST_F(NotchPeekTest, SwitchesTellObserversOnlyOfRealChangesButAlwaysWriteTheirKey) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    NotchPeek& p = started();
+    int told = 0;
+    auto watch = [&] {
+        return base::withObservationTracking([&] { (void)p.on(); }, [&] { told += 1; });
+    };
+    auto token = watch();
+    base::UserDefaults::standard().set("notchPeekOn", false);
+    p.setOn(true);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(base::UserDefaults::standard().boolValue("notchPeekOn"), true) << "written again";
+    p.setOn(false);
+    EXPECT_EQ(told, 1);
+}
+
 }  // namespace
 }  // namespace tessaline::testing
