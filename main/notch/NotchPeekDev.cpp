@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "main/infra/Log.h"
@@ -61,6 +62,15 @@ std::string askSummary(const PeekContent::Music& m) {
            dur;
 }
 
+// The shortest text that reads back as `value`, with at least one fractional digit: 2.0, 0.25.
+std::string decimalText(double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::string text(buffer, end);
+    if (text.find_first_of(".en") == std::string::npos) text += ".0";
+    return text;
+}
+
 const char* phaseName(int phase) {
     static const char* const names[] = {"hidden", "showing", "shown", "hiding"};
     return names[phase];
@@ -78,9 +88,7 @@ void NotchPeek::dev(const base::Dict& c, BarModel& model) {
     if (c.contains("simNotch")) refresh();
     if (auto v = devBool(c, "peekShow")) *v ? show("dev") : hide("dev");
     if (auto d = devNumber(c, "peekSimHover")) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.1f", *d);
-        Log::write(std::string("peek sim hover ") + text + "s");
+        Log::write("peek sim hover " + decimalText(*d) + "s");
         catcherEntered();
         base::DispatchQueue::main().asyncAfter(
             *d, weak_.bind([](NotchPeek& p) { p.catcherExited(); }));

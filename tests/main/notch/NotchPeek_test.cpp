@@ -506,6 +506,12 @@ TEST_F(NotchPeekTest, ASimulatedHoverShowsAfterTheDwellAndHidesAfterTheLinger) {
     EXPECT_TRUE(p.visible());
     advance(0.4);
     EXPECT_TRUE(logged("peek hide (left)"));
+    ASSERT_TRUE(seen.outDone);
+    seen.outDone();
+    p.dev(base::Dict{{"peekSimHover", 0.25}}, *model);
+    EXPECT_TRUE(logged("peek sim hover 0.25s")) << "every digit of the value is kept";
+    advance(1);
+    EXPECT_TRUE(logged("peek: fly-by 250 ms — not shown"));
 }
 
 TEST_F(NotchPeekTest, TheBenchPausesTheBarShowsAndHidesTheCardAndRestoresThePause) {
