@@ -152,9 +152,12 @@ void PeekPanels::present(const PeekContent& content, double centerX, double scal
         drawFace();
     });
     body_ = {centerX - 168, viewH - h, 336, h};
+    // A pointer already on the card stays on it for the new area, so leaving it still counts.
+    const auto& areas = card_->trackingAreas();
+    const bool inside = !areas.empty() && areas.front().inside;
     card_->removeAllTrackingAreas();
     if (body_.width() > 0)
-        card_->addTrackingArea({body_, [this](const desk::Event& e) { cardMouse(e); }});
+        card_->addTrackingArea({body_, [this](const desk::Event& e) { cardMouse(e); }, inside});
 }
 
 void PeekPanels::drawFace() {

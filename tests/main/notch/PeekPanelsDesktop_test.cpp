@@ -5,6 +5,7 @@
 #include "main/model/BarModel.h"
 #include "main/notch/NotchPeek.h"
 #include "main/notch/PeekPanels.h"
+#include "platform/base/RunLoop.h"
 #include "platform/desk/Workspace.h"
 #include "platform/desktop/Desktop.h"
 #include "tests/main/notch/NotchFixture.h"
@@ -16,6 +17,7 @@ class PeekPanelsDesktopTest : public NotchTest {
   protected:
     void SetUp() override {
         NotchTest::SetUp();
+        setenv("TESSALINE_RUNNER_PERIOD", "0.05", 1);
         desktop = std::make_shared<desktop::Desktop>();
         desktop::Desktop::install(desktop);
         desktop::ScreenSpec screen;
@@ -33,12 +35,14 @@ class PeekPanelsDesktopTest : public NotchTest {
         model.reset();
         desk::installBackend(nullptr);
         desktop.reset();
+        unsetenv("TESSALINE_RUNNER_PERIOD");
         NotchTest::TearDown();
     }
     std::shared_ptr<desktop::Desktop> desktop;
     std::unique_ptr<BarModel> model;
     std::unique_ptr<NotchPeek> peek;
     PeekPanels* panels = nullptr;
+    bool logged(const std::string& line) const { return logCount(line) > 0; }
 };
 
 TEST_F(PeekPanelsDesktopTest, RestingOnTheNotchOpensTheCardAndLeavingPutsItAway) {
@@ -68,6 +72,44 @@ TEST_F(PeekPanelsDesktopTest, RestingOnTheNotchOpensTheCardAndLeavingPutsItAway)
     advance(0.3);
     EXPECT_FALSE(panels->cardPanel()->isVisible()) << "the slide-out completed";
     EXPECT_EQ(peek->statsLine().find("card window created, hidden") != std::string::npos, true);
+}
+
+
+TEST_F(PeekPanelsDesktopTest, TheOpenCardShowsTheTrackAndItsPlayPauseButtonPausesThePlayer) {
+    desktop->addApplication({.bundleIdentifier = "com.apple.Music", .name = "Music"});
+    desktop->setNowPlaying(desk::NowPlayingInfo{.title = "Night Drive", .artist = "Kavinsky",
+                                                .album = "Outrun",
+                                                .bundleIdentifier = "com.apple.Music",
+                                                .playing = true, .position = 30,
+                                                .duration = 240});
+    desktop->moveMouse({756, 970});
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return logCount("peek music: Night Drive · playing true") == 1; }, 10));
+    advance(0.4);
+    ASSERT_TRUE(peek->visible());
+    const PeekContent* content = panels->content();
+    ASSERT_TRUE(content && content->music) << "the card shows the track";
+    EXPECT_EQ(content->music->title, "Night Drive");
+
+    // The play/pause button, from the card's layout: the body hangs under the bar, centred on
+    // the notch.
+    const PeekArt::Layout layout = PeekArt::layout(*content);
+    ASSERT_EQ(layout.buttons.size(), 3u);
+    const desk::Rect card = panels->cardPanel()->frame();
+    const desk::Point at{756 - 168 + layout.buttons[1].midX(),
+                         card.maxY() - layout.h + layout.buttons[1].midY()};
+    desktop->moveMouse(at);
+    desktop->click(at);
+    EXPECT_TRUE(logged("peek music: togglePlayPause via system Now Playing (no permission prompt)"));
+    EXPECT_FALSE(panels->content()->music->playing) << "shown paused at once";
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return !desktop->nowPlayingCommands().empty(); }, 10));
+    EXPECT_EQ(desktop->nowPlayingCommands(), std::vector<int>{2});
+    EXPECT_FALSE(desktop->nowPlaying()->playing) << "the player really paused";
+
+    desktop->moveMouse({200, 500});
+    advance(0.5);
+    EXPECT_EQ(logCount("peek hide (left)"), 1);
 }
 
 }  // namespace
