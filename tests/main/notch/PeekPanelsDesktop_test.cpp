@@ -7,7 +7,9 @@
 #include "main/notch/PeekPanels.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Workspace.h"
+#include "platform/desktop/Compositor.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/gfx/ImageIO.h"
 #include "tests/main/notch/NotchFixture.h"
 
 namespace tessaline::testing {
@@ -43,6 +45,17 @@ class PeekPanelsDesktopTest : public NotchTest {
     std::unique_ptr<NotchPeek> peek;
     PeekPanels* panels = nullptr;
     bool logged(const std::string& line) const { return logCount(line) > 0; }
+    // The top middle of the screen, where the card hangs, written to shots/notch/`name`.
+    void shoot(const std::string& name) {
+        advance(0.3);  // the slide at rest
+        desktop::Compositor compositor(*desktop);
+        auto screen = compositor.renderScreen(0, base::mediaTime(), 1);
+        ASSERT_NE(screen, nullptr);
+        auto top = gfx::crop(*screen, {756 - 250, 0, 500, 260});
+        ASSERT_NE(top, nullptr);
+        const auto path = testing_support::shotsDir("notch") / name;
+        EXPECT_TRUE(gfx::writePNG(*top, path).ok()) << path;
+    }
 };
 
 TEST_F(PeekPanelsDesktopTest, RestingOnTheNotchOpensTheCardAndLeavingPutsItAway) {
@@ -90,6 +103,7 @@ TEST_F(PeekPanelsDesktopTest, TheOpenCardShowsTheTrackAndItsPlayPauseButtonPause
     const PeekContent* content = panels->content();
     ASSERT_TRUE(content && content->music) << "the card shows the track";
     EXPECT_EQ(content->music->title, "Night Drive");
+    shoot("peek-desktop-playing.png");
 
     // The play/pause button, from the card's layout: the body hangs under the bar, centred on
     // the notch.
@@ -106,6 +120,7 @@ TEST_F(PeekPanelsDesktopTest, TheOpenCardShowsTheTrackAndItsPlayPauseButtonPause
         [&] { return !desktop->nowPlayingCommands().empty(); }, 10));
     EXPECT_EQ(desktop->nowPlayingCommands(), std::vector<int>{2});
     EXPECT_FALSE(desktop->nowPlaying()->playing) << "the player really paused";
+    shoot("peek-desktop-paused.png");
 
     desktop->moveMouse({200, 500});
     advance(0.5);
