@@ -7,10 +7,12 @@
 #include "main/banner/BannerDev.h"
 #include "main/dev/DevCommands.h"
 #include "main/dev/DevControl.h"
+#include "main/dev/DevFiles.h"
 #include "main/dev/DevSystem.h"
 #include "main/dev/PetDevTrial.h"
 #include "main/menubar/MenuLogoWindow.h"
 #include "main/menubar/MenuLogos.h"
+#include "main/notch/NotchPeek.h"
 #include "main/settings/UsageStatistics.h"
 #include "main/themes/LookPresets.h"
 #include "platform/base/InternetDate.h"
@@ -40,6 +42,12 @@ void registerAll() {
     add("logoNow", Handler([](DevContext& c) {
             const auto text = c.text("logoNow");
             MenuLogos::simNow() = text ? base::parseInternetDate(*text) : std::nullopt;
+        }));
+    // The notch card reads its own keys ("peek…", "simNotch") from the whole object.
+    DevFiles::declare("peekSheet");
+    DevFiles::declare("peekCard");
+    add("@notchPeek", DevCommands::Plain([](const base::Dict& control, BarModel& model) {
+            NotchPeek::shared().dev(control, model);
         }));
     add("bannerSheet", Handler([](DevContext& c) {
             const auto file = c.text("bannerSheet");

@@ -57,6 +57,8 @@ class BarModel {
     BarModel& operator=(const BarModel&) = delete;
 
     base::UserDefaults& defaults() const { return defaults_; }
+    // A reference for holders that may outlive the model (the notch card's controller).
+    base::WeakRef<BarModel> weakRef() const { return weak_.weak(); }
 
     // ---- Change callbacks (installed by the application delegate; assigning announces
     // nothing). Each runs only on a real change, after the key is written.

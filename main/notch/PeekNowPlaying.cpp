@@ -110,11 +110,14 @@ std::optional<PeekContent::Music> readAnswer(const std::optional<std::string>& a
                               .bundle = text(*object, "bundle")};
 }
 
-std::optional<PeekContent::Music> ask() {
+std::optional<PeekContent::Music> ask() { return read().music; }
+
+Reading read() {
     auto dir = NowPlayingScripts::folder();
-    if (!dir) return std::nullopt;
-    return readAnswer(run(std::string(NowPlayingScripts::ask), "tessaline-peek-ask",
-                          {dir->string()}));
+    if (!dir) return {};
+    const auto answer =
+        run(std::string(NowPlayingScripts::ask), "tessaline-peek-ask", {dir->string()});
+    return {answer.has_value(), readAnswer(answer)};
 }
 
 std::string sendJS(int number) {

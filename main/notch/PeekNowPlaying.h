@@ -29,6 +29,13 @@ std::optional<std::string> run(const std::string& script, const std::string& nam
 
 // The current track: none when the read gives no object, an error or an empty title.
 std::optional<PeekContent::Music> ask();
+// The current track as `ask` reads it, and whether the runner answered at all: a run that could
+// not start, failed or timed out is no answer, which is not the same as nothing playing.
+struct Reading {
+    bool answered = false;
+    std::optional<PeekContent::Music> music;
+};
+Reading read();
 // The runner's output as an answer: trimmed of white space; none when it is not UTF-8.
 std::optional<std::string> answerText(std::string_view output);
 // The reading of an answer (see `answerText`), apart from the run; its artwork file is taken

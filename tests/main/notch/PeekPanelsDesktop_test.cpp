@@ -1,0 +1,131 @@
+// The notch card's windows on the simulated Mac: the pointer resting on the notch opens the
+// card under the menu bar, moving away puts it back, and the panels are what the desktop sees.
+#include <gtest/gtest.h>
+
+#include "main/model/BarModel.h"
+#include "main/notch/NotchPeek.h"
+#include "main/notch/PeekPanels.h"
+#include "platform/base/RunLoop.h"
+#include "platform/desk/Workspace.h"
+#include "platform/desktop/Compositor.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/gfx/ImageIO.h"
+#include "tests/main/notch/NotchFixture.h"
+
+namespace tessaline::testing {
+namespace {
+
+class PeekPanelsDesktopTest : public NotchTest {
+  protected:
+    void SetUp() override {
+        NotchTest::SetUp();
+        setenv("TESSALINE_RUNNER_PERIOD", "0.05", 1);
+        desktop = std::make_shared<desktop::Desktop>();
+        desktop::Desktop::install(desktop);
+        desktop::ScreenSpec screen;
+        screen.notchWidth = 185;
+        desktop->setScreens({screen});
+        model = std::make_unique<BarModel>();
+        auto owned = std::make_unique<PeekPanels>();
+        panels = owned.get();
+        NotchPeek::Desk d = NotchPeek::Desk::system();
+        peek = std::make_unique<NotchPeek>(d, std::move(owned));
+        peek->start(*model);
+    }
+    void TearDown() override {
+        peek.reset();
+        model.reset();
+        desk::installBackend(nullptr);
+        desktop.reset();
+        unsetenv("TESSALINE_RUNNER_PERIOD");
+        NotchTest::TearDown();
+    }
+    std::shared_ptr<desktop::Desktop> desktop;
+    std::unique_ptr<BarModel> model;
+    std::unique_ptr<NotchPeek> peek;
+    PeekPanels* panels = nullptr;
+    bool logged(const std::string& line) const { return logCount(line) > 0; }
+    // The top middle of the screen, where the card hangs, written to shots/notch/`name`.
+    void shoot(const std::string& name) {
+        advance(0.3);  // the slide at rest
+        desktop::Compositor compositor(*desktop);
+        auto screen = compositor.renderScreen(0, base::mediaTime(), 1);
+        ASSERT_NE(screen, nullptr);
+        auto top = gfx::crop(*screen, {756 - 250, 0, 500, 260});
+        ASSERT_NE(top, nullptr);
+        const auto path = testing_support::shotsDir("notch") / name;
+        EXPECT_TRUE(gfx::writePNG(*top, path).ok()) << path;
+    }
+};
+
+TEST_F(PeekPanelsDesktopTest, RestingOnTheNotchOpensTheCardAndLeavingPutsItAway) {
+    ASSERT_TRUE(panels->catcherPanel());
+    const desk::Rect catcher = panels->catcherPanel()->frame();
+    EXPECT_EQ(catcher, (desk::Rect{756 - 92.5 + 1, 982 - 37, 183, 37}));
+    EXPECT_TRUE(panels->catcherPanel()->isVisible());
+    EXPECT_EQ(panels->catcherPanel()->level(), 26);
+
+    desktop->moveMouse({756, 970});
+    advance(0.29);
+    EXPECT_FALSE(peek->visible()) << "still within the dwell";
+    advance(0.02);
+    ASSERT_TRUE(peek->visible());
+    ASSERT_TRUE(panels->cardPanel());
+    EXPECT_TRUE(panels->cardPanel()->isVisible());
+    EXPECT_DOUBLE_EQ(panels->cardPanel()->frame().maxY(), 982 - 37);
+    EXPECT_DOUBLE_EQ(panels->cardPanel()->frame().width(), 386);
+    advance(0.3);
+    EXPECT_EQ(logCountStarting("peek visible: "), 1) << "the slide-in completed";
+
+    desktop->moveMouse({200, 500});
+    advance(0.39);
+    EXPECT_TRUE(peek->visible());
+    advance(0.02);
+    EXPECT_EQ(logCount("peek hide (left)"), 1);
+    advance(0.3);
+    EXPECT_FALSE(panels->cardPanel()->isVisible()) << "the slide-out completed";
+    EXPECT_EQ(peek->statsLine().find("card window created, hidden") != std::string::npos, true);
+}
+
+
+TEST_F(PeekPanelsDesktopTest, TheOpenCardShowsTheTrackAndItsPlayPauseButtonPausesThePlayer) {
+    desktop->addApplication({.bundleIdentifier = "com.apple.Music", .name = "Music"});
+    desktop->setNowPlaying(desk::NowPlayingInfo{.title = "Night Drive", .artist = "Kavinsky",
+                                                .album = "Outrun",
+                                                .bundleIdentifier = "com.apple.Music",
+                                                .playing = true, .position = 30,
+                                                .duration = 240});
+    desktop->moveMouse({756, 970});
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return logCount("peek music: Night Drive · playing true") == 1; }, 10));
+    advance(0.4);
+    ASSERT_TRUE(peek->visible());
+    const PeekContent* content = panels->content();
+    ASSERT_TRUE(content && content->music) << "the card shows the track";
+    EXPECT_EQ(content->music->title, "Night Drive");
+    shoot("peek-desktop-playing.png");
+
+    // The play/pause button, from the card's layout: the body hangs under the bar, centred on
+    // the notch.
+    const PeekArt::Layout layout = PeekArt::layout(*content);
+    ASSERT_EQ(layout.buttons.size(), 3u);
+    const desk::Rect card = panels->cardPanel()->frame();
+    const desk::Point at{756 - 168 + layout.buttons[1].midX(),
+                         card.maxY() - layout.h + layout.buttons[1].midY()};
+    desktop->moveMouse(at);
+    desktop->click(at);
+    EXPECT_TRUE(logged("peek music: togglePlayPause via system Now Playing (no permission prompt)"));
+    EXPECT_FALSE(panels->content()->music->playing) << "shown paused at once";
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [&] { return !desktop->nowPlayingCommands().empty(); }, 10));
+    EXPECT_EQ(desktop->nowPlayingCommands(), std::vector<int>{2});
+    EXPECT_FALSE(desktop->nowPlaying()->playing) << "the player really paused";
+    shoot("peek-desktop-paused.png");
+
+    desktop->moveMouse({200, 500});
+    advance(0.5);
+    EXPECT_EQ(logCount("peek hide (left)"), 1);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
