@@ -36,7 +36,23 @@ std::map<std::string, std::string> panelLookups() {
           " Перетащите с ⌘ лишние значки левее черты │ — место освободится.",
           "Надписи негде встать: на баре свободно всего %lld pt.",
           "Мало места: свободно %lld pt — надпись обрезана многоточием.",
-          "Мало места: свободно %lld pt — надпись уменьшена."}) {
+          "Мало места: свободно %lld pt — надпись уменьшена.",
+          // The header.
+          "Выключено", "Включено", "Пауза · режим энергосбережения", "Пауза · %@", "Tessaline",
+          "Включить или выключить всё оформление (⌃⌥⌘B)",
+          // The notices: texts, buttons and tooltips.
+          "**Tessaline выключен** — бар, питомец, украшения и надпись спрятаны.", "Включить",
+          "**Строка меню прячется сама.** Tessaline виден, только когда она показана.",
+          "Как оставить её на месте →",
+          "Системные настройки → Строка меню → «Автоматически скрывать и показывать строку "
+          "меню» — «Никогда»",
+          "**Включено «Уменьшить прозрачность».** macOS рисует строку меню сплошной, и "
+          "Tessaline под ней не виден.",
+          "Открыть настройку →",
+          "Системные настройки → Универсальный доступ → Дисплей → «Уменьшить прозрачность»",
+          "**Режим энергосбережения:** бар, питомец, украшения и надпись замерли, чтобы беречь "
+          "батарею.",
+          "Не замирать"}) {
         keys[text] = text;
     }
     return keys;
@@ -63,8 +79,10 @@ TEST(PanelLocalization, EveryLanguageHasEveryPanelKey) {
             if (std::string(language) == "ru") {
                 EXPECT_EQ(text, russian) << key;
             }
-            const bool counts = russian.find("%lld") != std::string::npos;
-            EXPECT_EQ(text.find("%lld") != std::string::npos, counts) << key;
+            for (const char* placeholder : {"%lld", "%@"}) {
+                const bool counts = russian.find(placeholder) != std::string::npos;
+                EXPECT_EQ(text.find(placeholder) != std::string::npos, counts) << key;
+            }
         }
     }
 }
