@@ -95,7 +95,7 @@ views::View openAppButton(BarModel& model) {
         AppWindow::show(*shared, AppPage::looks);
     };
     return views::buttonStyle(
-               views::Button(views::HStack({views::LocalizedText("Открыть Tessaline"),
+               views::Button(views::HStack({views::Text(tr("Открыть Tessaline")),
                                             views::Text("⌘,").opacity(0.75)},
                                            views::VAlign::Center, 6),
                              open),

@@ -65,7 +65,7 @@ views::View PanelNotice::body(views::Ctx<PanelNotice>& ctx) const {
     const gfx::Color color = tint(kind, ctx.environment());
     const gfx::Color accent = views::resolve(views::SemanticColor::Accent, ctx.environment());
     std::vector<views::View> column{
-        views::LocalizedText(text)
+        views::MarkdownText(tr(text))
             .font(views::FontSpec::system(11.5))
             .foregroundStyle(views::resolve(views::SemanticColor::Primary, ctx.environment())
                                  .multipliedAlpha(0.9))

@@ -26,7 +26,7 @@ struct PanelNotice {
 
     Kind kind = Kind::info;
     std::string symbol;                      // a system symbol name
-    std::string text;                        // a localisable text (its key); **…** is bold
+    std::string text;                        // a Russian text, translated when drawn; **…** is bold
     std::optional<std::string> actionTitle;  // already translated
     std::function<void()> action;
     std::optional<std::string> tooltip;      // a localisable text (its key)
