@@ -43,6 +43,24 @@ class AppPresenterTest : public PresenterTest<AppTest> {
         drain();
     }
 
+    // The notched MacBook shown in the presenter, past the welcome flow, our item at a place the
+    // user gave it (left of the other icons, where the menu bar is empty before the launch);
+    // then the application launched. The picture before the launch; none when the presenter
+    // could not open.
+    gfx::ImageRef presentAndLaunch() {
+        load("macbook-notch.json");
+        base::UserDefaults::standard().set("welcomeDone", base::Value(true));
+        base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
+                                           base::Value(1000.0));
+        presenter_ = desktop::Presenter::open(*desktop_, 1600);
+        if (!presenter_) return nullptr;
+        gfx::ImageRef before = shown();
+        makeDelegate();
+        finishLaunching();
+        run(0.4);
+        return before;
+    }
+
     void clickAt(desk::Point global) {
         int x = 0, y = 0;
         presenter_->toWindow(0, global, x, y);
@@ -118,20 +136,9 @@ class AppPresenterTest : public PresenterTest<AppTest> {
 };
 
 TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
-    load("macbook-notch.json");
-    base::UserDefaults::standard().set("welcomeDone", base::Value(true));
-    // Our item keeps a place the user gave it, left of the other icons, where the menu bar is
-    // empty before the launch.
-    base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
-                                       base::Value(1000.0));
-    presenter_ = desktop::Presenter::open(*desktop_, 1600);
-    ASSERT_NE(presenter_, nullptr);
-    const auto beforeLaunch = shown();
+    const auto beforeLaunch = presentAndLaunch();
     ASSERT_NE(beforeLaunch, nullptr);
-
-    AppDelegate& app = makeDelegate();
-    finishLaunching();
-    run(0.4);
+    AppDelegate& app = *delegate_;
     BarModel& model = *app.model();
     ASSERT_TRUE(model.enabled());
     const desk::Rect item = app.statusItem()->button()->window()->frame();
@@ -194,17 +201,9 @@ TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
 // and the light look), a click on its master switch turns the bar off and another on again, and
 // a click outside the panel closes it. Sheet: shots/app/presenter-panel-switch.png.
 TEST_F(AppPresenterTest, ThePanelsMasterSwitchTurnsTheBarOffAndOnAndAClickOutsideClosesIt) {
-    load("macbook-notch.json");
-    base::UserDefaults::standard().set("welcomeDone", base::Value(true));
-    base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
-                                       base::Value(1000.0));
-    presenter_ = desktop::Presenter::open(*desktop_, 1600);
-    ASSERT_NE(presenter_, nullptr);
-    const auto beforeLaunch = shown();
+    const auto beforeLaunch = presentAndLaunch();
     ASSERT_NE(beforeLaunch, nullptr);
-    AppDelegate& app = makeDelegate();
-    finishLaunching();
-    run(0.4);
+    AppDelegate& app = *delegate_;
     BarModel& model = *app.model();
     const desk::Rect item = app.statusItem()->button()->window()->frame();
     const desk::Rect bar = desktop_->menuBarLayout(0).bar;
