@@ -103,6 +103,25 @@ views::View openAppButton(BarModel& model) {
         .keyboardShortcut(views::KeyEquivalent{.character = ","}, open);
 }
 
+// Made with the panel's state: its menu centre and the popover notifications it follows.
+void watchPopovers(ControlPanel::State& state, views::StateHandle<ControlPanel::State> handle) {
+    state.menu = std::make_shared<UI2MenuCenter>();
+    state.autoHide = PanelNotices::menuBarAutoHides();
+    std::weak_ptr<UI2MenuCenter> menu = state.menu;
+    auto& center = base::NotificationCenter::shared();
+    state.closed = std::make_shared<base::ObserverToken>(
+        center.addObserver(desk::kPopoverDidClose, [menu](auto&) {
+            if (auto open = menu.lock()) open->close();
+        }));
+    state.showing = std::make_shared<base::ObserverToken>(
+        center.addObserver(desk::kPopoverWillShow, [handle](auto&) {
+            const bool now = PanelNotices::menuBarAutoHides();
+            handle.update([now](ControlPanel::State& s) {
+                if (s.autoHide != now) s.autoHide = now;
+            });
+        }));
+}
+
 }  // namespace
 
 ControlPanel::Choice ControlPanel::choose(std::optional<PanelTab> forcedTab,
@@ -130,14 +149,7 @@ AppEditTab ControlPanel::editTabFor(PanelTab tab) {
 views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
     UI2Trace::body("ControlPanel");
     State& state = ctx.state();
-    if (!state.menu) {
-        state.menu = std::make_shared<UI2MenuCenter>();
-        std::weak_ptr<UI2MenuCenter> menu = state.menu;
-        state.closed = std::make_shared<base::ObserverToken>(
-            base::NotificationCenter::shared().addObserver(desk::kPopoverDidClose, [menu](auto&) {
-                if (auto open = menu.lock()) open->close();
-            }));
-    }
+    if (!state.menu) watchPopovers(state, ctx.handle());
     const Choice choice = choose(forcedTab, forcedWelcome, welcomeDone());
     views::View screen;
     if (choice.screen == Screen::welcome) {
@@ -156,7 +168,7 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
         screen = ui2MenuHost(
             views::VStack({views::View(PanelHeader{.model = model, .icon = icon}),
                            views::View(PanelNotices{.model = model,
-                                                    .autoHide = PanelNotices::menuBarAutoHides()}),
+                                                    .autoHide = state.autoHide.value_or(false)}),
                            openAppButton(*model), footer(*model, onQuit)},
                           views::HAlign::Center, UI2::gap)
                 .padding(CC::pad)

@@ -57,7 +57,11 @@ struct ControlPanel {
     struct State {
         int welcomeStep = 0;
         std::shared_ptr<UI2MenuCenter> menu;
-        std::shared_ptr<base::ObserverToken> closed;  // closes the menu with the popover
+        // The menu bar's auto-hide setting as last read: when the panel is made and again each
+        // time a popover is about to show.
+        std::optional<bool> autoHide;
+        std::shared_ptr<base::ObserverToken> closed;   // closes the menu with the popover
+        std::shared_ptr<base::ObserverToken> showing;  // reads the auto-hide setting again
     };
 
     views::View body(views::Ctx<ControlPanel>& ctx) const;

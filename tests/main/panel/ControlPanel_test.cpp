@@ -11,7 +11,10 @@
 #include "main/model/BarModel.h"
 #include "main/panel/ControlPanel.h"
 #include "main/themes/Welcome.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/desk/Popover.h"
 #include "platform/views/Host.h"
 #include "platform/views/Views.h"
 #include "tests/main/kit/KitSoundFixture.h"
@@ -131,6 +134,19 @@ TEST_F(ControlPanelTest, TheHideIconsPillPlaysTheNewStateAndFlipsTheModel) {
     click("Спрятать значки");
     EXPECT_FALSE(owned_->hideIcons());
     EXPECT_EQ(sounds(), (std::vector<std::string>{"ui_on", "ui_off"}));
+}
+
+TEST_F(ControlPanelTest, TheAutoHideNoticeFollowsTheSettingEachTimeAPopoverShows) {
+    mountPanel();
+    EXPECT_EQ(find("Как оставить её на месте →"), nullptr);
+    defaults().setGlobalDomain(base::Dict{{"_HIHideMenuBar", base::Value(true)}});
+    host_->update();
+    EXPECT_EQ(find("Как оставить её на месте →"), nullptr) << "read again only when shown";
+    base::NotificationCenter::shared().post(desk::kPopoverWillShow);
+    base::RunLoop::main().drain();
+    host_->update();
+    EXPECT_NE(find("Как оставить её на месте →"), nullptr) << tree_.dump();
+    defaults().setGlobalDomain(base::Dict{});
 }
 
 TEST_F(ControlPanelTest, TheOpenAppButtonAndTheSettingsPillOpenTheirPages) {
