@@ -10,6 +10,7 @@
 #include "main/dev/DevFiles.h"
 #include "main/dev/DevSystem.h"
 #include "main/dev/PetDevTrial.h"
+#include "main/kit/UI2LiveDev.h"
 #include "main/menubar/MenuLogoWindow.h"
 #include "main/menubar/MenuLogos.h"
 #include "main/notch/NotchPeek.h"
@@ -30,6 +31,11 @@ void registerAll() {
             if (c.isTrue("snapshotPanel") && c.devDir()) c.action(&DevControl::snapshotPanel);
         }));
     add("@lookPresets", DevCommands::Plain(LookPresets::dev));
+    add("@ui2LiveDev", Handler([](DevContext& c) {
+            DevControl* owner = c.owner();
+            UI2LiveDev::apply(c.control(), c.model(), owner ? owner->openPanel : nullptr,
+                              owner ? owner->closePanel : nullptr);
+        }));
     add("wallpaperProbe", Handler(DevSystem::wallpaperProbe));
     add("copyWallpaperStore", Handler(DevSystem::copyWallpaperStore));
     add("menuLogoX", Handler([](DevContext& c) {

@@ -66,6 +66,7 @@ void Popover::setContentLayer(std::shared_ptr<layers::Layer> layer) {
 }
 
 void Popover::show(Rect rect, const StatusButton& button, RectEdge edge) {
+    base::NotificationCenter::shared().post(kPopoverWillShow);
     Rect anchor = rect;
     anchor_ = button.window();
     if (Window* w = button.window()) {

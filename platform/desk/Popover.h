@@ -20,6 +20,8 @@ namespace desk {
 // Posted on base::NotificationCenter::shared() each time a popover closes (by the user or by
 // close()), after its window went and before its did-close callback runs.
 inline constexpr const char* kPopoverDidClose = "NSPopoverDidCloseNotification";
+// Posted there each time a popover is about to show, before its window is placed.
+inline constexpr const char* kPopoverWillShow = "NSPopoverWillShowNotification";
 
 class StatusButton;
 class Window;

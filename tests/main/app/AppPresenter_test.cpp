@@ -22,6 +22,8 @@
 #include "platform/desktop/Presenter.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/views/DeskHosting.h"
+#include "platform/views/Host.h"
 #include "tests/main/app/AppFixture.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
@@ -39,6 +41,24 @@ class AppPresenterTest : public PresenterTest<AppTest> {
             advance(0.05);
         }
         drain();
+    }
+
+    // The notched MacBook shown in the presenter, past the welcome flow, our item at a place the
+    // user gave it (left of the other icons, where the menu bar is empty before the launch);
+    // then the application launched. The picture before the launch; none when the presenter
+    // could not open.
+    gfx::ImageRef presentAndLaunch() {
+        load("macbook-notch.json");
+        base::UserDefaults::standard().set("welcomeDone", base::Value(true));
+        base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
+                                           base::Value(1000.0));
+        presenter_ = desktop::Presenter::open(*desktop_, 1600);
+        if (!presenter_) return nullptr;
+        gfx::ImageRef before = shown();
+        makeDelegate();
+        finishLaunching();
+        run(0.4);
+        return before;
     }
 
     void clickAt(desk::Point global) {
@@ -116,20 +136,9 @@ class AppPresenterTest : public PresenterTest<AppTest> {
 };
 
 TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
-    load("macbook-notch.json");
-    base::UserDefaults::standard().set("welcomeDone", base::Value(true));
-    // Our item keeps a place the user gave it, left of the other icons, where the menu bar is
-    // empty before the launch.
-    base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
-                                       base::Value(1000.0));
-    presenter_ = desktop::Presenter::open(*desktop_, 1600);
-    ASSERT_NE(presenter_, nullptr);
-    const auto beforeLaunch = shown();
+    const auto beforeLaunch = presentAndLaunch();
     ASSERT_NE(beforeLaunch, nullptr);
-
-    AppDelegate& app = makeDelegate();
-    finishLaunching();
-    run(0.4);
+    AppDelegate& app = *delegate_;
     BarModel& model = *app.model();
     ASSERT_TRUE(model.enabled());
     const desk::Rect item = app.statusItem()->button()->window()->frame();
@@ -185,6 +194,85 @@ TEST_F(AppPresenterTest, AClickOnOurItemOpensThePanelAndTheHotKeyHidesTheBar) {
     EXPECT_EQ(writeSheet({gfx::crop(*beforeLaunch, strip), gfx::crop(*open, strip),
                           gfx::crop(*hidden, strip)},
                          "presenter-bar-hidden.png"),
+              "");
+}
+
+// The control panel through the presenter: a click on our item opens it (pictured in the dark
+// and the light look), a click on its master switch turns the bar off and another on again, and
+// a click outside the panel closes it. Sheet: shots/app/presenter-panel-switch.png.
+TEST_F(AppPresenterTest, ThePanelsMasterSwitchTurnsTheBarOffAndOnAndAClickOutsideClosesIt) {
+    const auto beforeLaunch = presentAndLaunch();
+    ASSERT_NE(beforeLaunch, nullptr);
+    AppDelegate& app = *delegate_;
+    BarModel& model = *app.model();
+    const desk::Rect item = app.statusItem()->button()->window()->frame();
+    const desk::Rect bar = desktop_->menuBarLayout(0).bar;
+    const gfx::PixelRect strip = pixels(bar);
+
+    clickAt({item.midX(), item.midY()});
+    ASSERT_TRUE(waitFor([&] { return app.popoverShown(); })) << "no popover after the click";
+    run(0.7);
+    const auto dark = shown();
+    ASSERT_NE(dark, nullptr);
+    const desk::Rect panel = app.popover()->contentWindow()->frame();
+    EXPECT_TRUE(app.popover()->drawsDark());
+
+    // The switch, found by its accessibility frame in the panel (points from the top left).
+    views::Host& host = app.panelHosting()->host();
+    host.update();
+    const views::AxElement tree = host.accessibility();
+    const views::AxElement* toggle = nullptr;
+    std::function<void(const views::AxElement&)> look = [&](const views::AxElement& e) {
+        if (e.role == views::AxRole::Switch && e.label == "Tessaline") toggle = &e;
+        for (const auto& child : e.children) look(child);
+    };
+    look(tree);
+    ASSERT_NE(toggle, nullptr) << tree.dump();
+    const desk::Point switchAt{panel.minX() + toggle->frame.center().x,
+                               panel.maxY() - toggle->frame.center().y};
+
+    clickAt(switchAt);
+    ASSERT_TRUE(waitFor([&] { return !model.enabled(); })) << "the switch did not turn the bar off";
+    run(0.7);
+    const auto off = shown();
+    ASSERT_NE(off, nullptr);
+    EXPECT_GT(changed(*dark, *off, strip), 0.5) << "the bar left the menu bar";
+    EXPECT_LT(changed(*beforeLaunch, *off, pixels({bar.minX(), bar.minY(), 600, bar.height()})),
+              0.01)
+        << "the desktop's own menu bar again on the left";
+
+    clickAt(switchAt);
+    ASSERT_TRUE(waitFor([&] { return model.enabled(); })) << "the switch did not turn it on";
+    run(0.7);
+    const auto on = shown();
+    ASSERT_NE(on, nullptr);
+    EXPECT_GT(changed(*off, *on, strip), 0.5) << "the bar is back";
+
+    // The light look: stored, then the panel opened again.
+    clickAt({item.midX(), item.midY()});
+    ASSERT_TRUE(waitFor([&] { return !app.popoverShown(); }));
+    base::UserDefaults::standard().set("panelLook", base::Value("light"));
+    clickAt({item.midX(), item.midY()});
+    ASSERT_TRUE(waitFor([&] { return app.popoverShown(); }));
+    run(0.7);
+    const auto light = shown();
+    ASSERT_NE(light, nullptr);
+    EXPECT_FALSE(app.popover()->drawsDark());
+    const gfx::Color backdrop = at(*light, {panel.minX() + 3, panel.minY() + 3});
+    EXPECT_GT(backdrop.r + backdrop.g + backdrop.b, 2.0) << "the light look's backdrop";
+
+    // A click outside, on the desktop below the menu bar far from the panel, closes it.
+    clickAt({bar.minX() + 200, bar.minY() - 300});
+    ASSERT_TRUE(waitFor([&] { return !app.popoverShown(); })) << "the panel stayed open";
+    EXPECT_TRUE(model.enabled());
+
+    int left = 0, top = 0, right = 0, bottom = 0;
+    presenter_->toWindow(0, {panel.minX() - 120, bar.maxY()}, left, top);
+    presenter_->toWindow(0, {bar.maxX(), panel.minY() - 20}, right, bottom);
+    left = std::max(0, left);
+    const gfx::PixelRect corner{left, 0, right - left, bottom};
+    EXPECT_EQ(writeSheet({gfx::crop(*dark, corner), gfx::crop(*off, corner), gfx::crop(*light, corner)},
+                         "presenter-panel-switch.png"),
               "");
 }
 

@@ -1,6 +1,6 @@
 // The status item and what hangs off it: a left click toggles the control panel's popover, a
 // right click or a Control-click opens the status menu, the popover is prewarmed and shown once
-// invisibly and takes the panel look, the stand-in panel speaks the interface language, the
+// invisibly and takes the panel look, the control panel speaks the interface language, the
 // developer stall probe counts the main thread's stalls and the developer capture writes the
 // panel's picture, and the five hot keys with Control-Option-Command reach the bar, the themes,
 // the icon hider and the panel.
@@ -447,7 +447,7 @@ TEST_F(StatusItemTest, TheItemsPlaceIsSeededOnlyWhenNoNumberIsStored) {
 }
 
 // The popover takes the panel look's appearance when it is made, and again at each opening
-// when the look changed in between; the stand-in panel's text follows.
+// when the look changed in between; the panel's text follows.
 TEST_F(StatusItemTest, ThePopoverTakesThePanelLook) {
     struct Case {
         const char* what;
@@ -482,26 +482,22 @@ TEST_F(StatusItemTest, ThePopoverTakesThePanelLook) {
     }
 }
 
-// The stand-in panel names the chosen theme and its quit button in the interface language, and
-// follows the theme as it changes.
-TEST_F(StatusItemTest, ThePanelSpeaksTheInterfaceLanguageAndFollowsTheTheme) {
+// The control panel speaks the interface language, and its master switch turns the bar off and
+// on again.
+TEST_F(StatusItemTest, ThePanelSpeaksTheInterfaceLanguageAndItsSwitchTurnsTheBarOff) {
     AppDelegate& app = start();
     ASSERT_EQ(L10n::language(), "en");
     BarModel& model = *app.model();
-    model.select(Presets::byID("aiglow"));
     clickItem();
     ASSERT_TRUE(app.popoverShown());
     views::Host& host = app.panelHosting()->host();
     host.update();
-    EXPECT_NE(host.accessibility().find("AI Glow"), nullptr) << host.dump();
-    EXPECT_NE(host.accessibility().find("Quit Tessaline"), nullptr);
-    EXPECT_EQ(host.accessibility().find("Свечение ИИ"), nullptr);
-    press(124);  // the next theme
+    EXPECT_NE(host.accessibility().find("Quit Tessaline"), nullptr) << host.dump();
+    EXPECT_NE(host.accessibility().find("On"), nullptr) << host.accessibility().dump();
+    EXPECT_EQ(host.accessibility().find("Завершить Tessaline"), nullptr);
+    model.setEnabled(false);
     host.update();
-    const std::string next = PanelContent::themeTitle(model);
-    EXPECT_NE(next, "AI Glow");
-    EXPECT_NE(host.accessibility().find(next), nullptr) << host.dump();
-    EXPECT_EQ(host.accessibility().find("AI Glow"), nullptr);
+    EXPECT_NE(host.accessibility().find("Off"), nullptr) << host.accessibility().dump();
 }
 
 TEST_F(StatusItemTest, TheDeveloperCaptureWritesThePanelsPictureASecondAfterOpeningIt) {

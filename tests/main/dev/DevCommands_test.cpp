@@ -8,6 +8,7 @@
 #include "main/dev/DevCommands.h"
 #include "main/infra/AppLanguage.h"
 #include "main/kit/UI2Icons3D.h"
+#include "main/kit/UI2LiveDev.h"
 #include "main/menubar/MenuLogoWindow.h"
 #include "main/menubar/MenuLogos.h"
 #include "main/render/BarEngine.h"
@@ -160,6 +161,19 @@ TEST_F(DevCommandsTest, PanelAndWindowCommandsUseTheActionsAndTheWindow) {
     apply({{"appWindow", "nowhere"}, {"openPanel", false}});
     EXPECT_EQ(AppWindow::lastPage(), AppPage::looks);
     EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(DevCommandsTest, TheHoverSimulationOpensThePanelOnceAndRefusesASecondRun) {
+    std::vector<std::string> calls;
+    control().openPanel = [&] { calls.push_back("open"); };
+    control().closePanel = [&] { calls.push_back("close"); };
+    UI2LiveDev::resetForTesting();
+    apply({{"panelHoverSim", true}});
+    EXPECT_TRUE(UI2LiveDev::running());
+    apply({{"panelHoverSim", true}});
+    EXPECT_TRUE(logged("hoverSim: уже идёт"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"open"}));
+    UI2LiveDev::resetForTesting();
 }
 
 TEST_F(DevCommandsTest, TheCurrentLanguageOnlyLogsAlready) {
