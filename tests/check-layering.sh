@@ -15,9 +15,11 @@ cd "$root" || exit 2
 # The application's subsystems, lowest first: each may include itself and those before it.
 # Folders that do not exist yet are fine. The stage window hosts the decoration and the banner,
 # which come before it; the pet's brain and toys stand on the stage's sprites and come after it,
-# so the stage reaches them through interfaces of its own that the application fills in.
-main_order=(infra model sensing render decor banner stage pet notch menubar kit panel window themes
-            settings dev app)
+# so the stage reaches them through interfaces of its own that the application fills in. The
+# notch card places its windows as the menu bar's do; the control panel opens the application
+# window, the settings and the welcome flow, so it comes after them.
+main_order=(infra model sensing render decor banner stage pet menubar notch kit window themes
+            settings panel dev app)
 
 # Each platform layer may include itself and the layers listed with it.
 declare -A layer_uses=(

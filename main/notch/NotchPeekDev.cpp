@@ -1,7 +1,6 @@
 // The notch card's developer commands: switching the card's settings, a simulated rival and
 // hover, taps and tabs from the control file, the now-playing script tests, pictures of the
 // card and a statistics line. Every result goes to the run log.
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +11,7 @@
 #include "main/notch/NotchPeek.h"
 #include "main/notch/PeekNowPlaying.h"
 #include "main/notch/PeekSheet.h"
+#include "platform/desk/Power.h"
 #include "platform/base/Clock.h"
 
 namespace tessaline {
@@ -114,12 +114,7 @@ void NotchPeek::dev(const base::Dict& c, BarModel& model) {
 }
 
 double NotchPeek::cpuSeconds() {
-    rusage usage{};
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return desk::processCPUTime();
 }
 
 void NotchPeek::bench(double s) {
