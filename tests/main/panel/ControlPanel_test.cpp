@@ -67,6 +67,7 @@ class ControlPanelTest : public KitSoundTest {
     }
     void TearDown() override {
         host_.reset();
+        AppWindow::resetForTesting();  // the window the panel's button opened reads the model
         owned_.reset();
         KitSoundTest::TearDown();
     }
