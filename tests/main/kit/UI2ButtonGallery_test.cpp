@@ -7,6 +7,7 @@
 // widths in the share row.
 #include <gtest/gtest.h>
 
+#include "tests/support/ColourGap.h"
 #include "main/kit/UI2.h"
 #include "main/kit/UI2Accent.h"
 #include "main/kit/UI2Button.h"
@@ -135,10 +136,6 @@ class UI2ButtonGalleryTest : public KitIconsTest {
 };
 
 // How far a pixel is from another, summed over the colour components.
-double galleryDistance(const gfx::Color& a, const gfx::Color& b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
 TEST_F(UI2ButtonGalleryTest, ButtonsPillsFittedTitlesAndAShareRowInBothLooks) {
     const int w = static_cast<int>(kButtonSheetWidth * 2), h = static_cast<int>(kButtonSheetHeight * 2);
     auto page = gfx::BitmapContext::makePixels(2 * w + 60, h + 40, 1, gfx::PixelFormat::RGBA8Premultiplied,
@@ -163,7 +160,7 @@ TEST_F(UI2ButtonGalleryTest, ButtonsPillsFittedTitlesAndAShareRowInBothLooks) {
             ASSERT_TRUE(f) << where << " " << id;
             double shift = 0;
             for (double y = f->maxY() + 1; y < f->maxY() + 16; y += 1) {
-                shift = std::max(shift, galleryDistance(at(f->midX(), y), panel));
+                shift = std::max(shift, testing_support::colourGap(at(f->midX(), y), panel));
             }
             if (glows) {
                 EXPECT_GT(shift, 0.05) << where << ": the glow under the enabled button";
@@ -175,8 +172,8 @@ TEST_F(UI2ButtonGalleryTest, ButtonsPillsFittedTitlesAndAShareRowInBothLooks) {
         const auto off = host.frameOf("disabled");
         const auto on = host.frameOf("hug");
         const gfx::Color dim = at(off->minX() + 8, off->midY()), lit = at(on->minX() + 8, on->midY());
-        EXPECT_GT(galleryDistance(dim, panel), 0.1) << where;
-        EXPECT_GT(galleryDistance(dim, lit), 0.1) << where;
+        EXPECT_GT(testing_support::colourGap(dim, panel), 0.1) << where;
+        EXPECT_GT(testing_support::colourGap(dim, lit), 0.1) << where;
         // Fitted titles: one row where the whole title fits, two rows below that.
         for (int t = 0; t < 2; ++t) {
             const auto wide = host.frameOf(fitID(t, 0));

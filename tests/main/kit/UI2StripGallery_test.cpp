@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ColourGap.h"
 #include "main/kit/UI2FlipCache.h"
 #include "main/kit/UI2Live.h"
 #include "main/kit/UI2Shine.h"
@@ -47,10 +48,6 @@ std::vector<Preset> twelveStyles() {
         if (out.size() == 12) break;
     }
     return out;
-}
-
-double colourGap(gfx::Color a, gfx::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
 class UI2StripGalleryTest : public testing_support::ManualTimeTest {
@@ -159,16 +156,16 @@ TEST_F(UI2StripGalleryTest, TwelveStylesOnTheGPUAndAsGradientsWithAShineBand) {
         const int gpuLeft = static_cast<int>((kPad + kLabel + 8) * 2);
         const gfx::Color shown = picture->color(gpuLeft + 200, top + 30);
         const gfx::Color drawn = bar->color(200, 30);
-        EXPECT_LT(colourGap(shown, drawn), 0.05) << "the strip shows the bar's own picture";
+        EXPECT_LT(testing_support::colourGap(shown, drawn), 0.05) << "the strip shows the bar's own picture";
         const auto p = picture->pixel(gpuLeft + 200, top + 30);
         distinct.insert((p.r << 16) | (p.g << 8) | p.b);
         // The gradient without an engine runs from the first colour to the last.
         const int plainLeft = gpuLeft + static_cast<int>((kStrip.width + 8) * 2);
         EXPECT_LT(
-            colourGap(picture->color(plainLeft + 3, top + 30), themes[i].colors.front().color()),
+            testing_support::colourGap(picture->color(plainLeft + 3, top + 30), themes[i].colors.front().color()),
             0.25);
         EXPECT_LT(
-            colourGap(picture->color(plainLeft + 296, top + 30), themes[i].colors.back().color()),
+            testing_support::colourGap(picture->color(plainLeft + 296, top + 30), themes[i].colors.back().color()),
             0.25);
     }
     EXPECT_GE(distinct.size(), 10u) << "the styles look different";

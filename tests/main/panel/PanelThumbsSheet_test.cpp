@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/main/panel/PanelSheet.h"
+#include "tests/support/ColourGap.h"
 #include "main/kit/UI2Live.h"
 #include "main/model/Presets.h"
 #include "main/panel/EQDemoCache.h"
@@ -193,7 +193,7 @@ TEST_F(PanelThumbsSheetTest, TwelveThemesInBothLooksAndFourEqualiserLoops) {
             ASSERT_EQ(still->height(), 56);
             const int left = x + (day ? static_cast<int>(2 * (76 + kLookGap)) : 0);
             for (const auto& [dx, dy] : {std::pair{40, 14}, std::pair{110, 40}})
-                EXPECT_LT(panel_sheet::colourGap(sheet->color(left + dx, y + dy), still->color(dx, dy)), 0.05)
+                EXPECT_LT(testing_support::colourGap(sheet->color(left + dx, y + dy), still->color(dx, dy)), 0.05)
                     << "the sheet shows the engine's still of the look";
         }
         const auto px = sheet->pixel(x + 76, y + 28);
@@ -209,12 +209,12 @@ TEST_F(PanelThumbsSheetTest, TwelveThemesInBothLooksAndFourEqualiserLoops) {
             static_cast<int>(2 * (kPad + 3 * kCellH + 8 + r * kEqRow + (kEqRow - kEq.height) / 2));
         const int rest = static_cast<int>(2 * (kPad + kEqName + kLookGap));
         const int playing = rest + static_cast<int>(2 * (kEq.width + kLookGap));
-        EXPECT_LT(panel_sheet::colourGap(sheet->color(rest + 120, y + 44), loop[1]->color(120, 44)), 0.05)
+        EXPECT_LT(testing_support::colourGap(sheet->color(rest + 120, y + 44), loop[1]->color(120, 44)), 0.05)
             << "the resting preview shows the second still";
         bool ofTheLoop = false;
         for (const gfx::ImageRef& f : loop)
-            ofTheLoop |= panel_sheet::colourGap(sheet->color(playing + 120, y + 44), f->color(120, 44)) < 0.05 &&
-                         panel_sheet::colourGap(sheet->color(playing + 60, y + 60), f->color(60, 60)) < 0.05;
+            ofTheLoop |= testing_support::colourGap(sheet->color(playing + 120, y + 44), f->color(120, 44)) < 0.05 &&
+                         testing_support::colourGap(sheet->color(playing + 60, y + 60), f->color(60, 60)) < 0.05;
         EXPECT_TRUE(ofTheLoop) << "the playing preview shows a still of its loop";
         int moved = 0;
         for (int sx = 4; sx < 236; sx += 4)

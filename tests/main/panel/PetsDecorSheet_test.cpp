@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/main/panel/PanelSheet.h"
+#include "tests/support/ColourGap.h"
 #include "main/decor/DecorPack.h"
 #include "main/kit/UI2Live.h"
 #include "main/kit/UI2PetAtlas.h"
@@ -61,7 +61,7 @@ std::optional<PixelBox> inked(const gfx::Image& image, PixelBox box, gfx::Color 
     std::optional<PixelBox> out;
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x) {
-            if (panel_sheet::colourGap(image.color(x, y), back) < 0.12) continue;
+            if (testing_support::colourGap(image.color(x, y), back) < 0.12) continue;
             if (!out) out = PixelBox{x, y, x, y};
             out->x0 = std::min(out->x0, x);
             out->y0 = std::min(out->y0, y);
