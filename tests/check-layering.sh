@@ -16,11 +16,12 @@ cd "$root" || exit 2
 # Folders that do not exist yet are fine. The stage window hosts the decoration and the banner,
 # which come before it; the pet's brain and toys stand on the stage's sprites and come after it,
 # so the stage reaches them through interfaces of its own that the application fills in. The
-# notch card places its windows as the menu bar's do; the theme editor is drawn with the kit and
-# hosted by the application window; the control panel opens the application window, the settings
-# and the welcome flow, so it comes after them.
-main_order=(infra model sensing render decor banner stage pet menubar notch kit themes window
-            settings panel dev app)
+# notch card places its windows as the menu bar's do; the theme editor is drawn with the kit; the
+# panel's tabs and previews are hosted by the application window's pages; the popover's shell
+# (the control panel's main page) opens the application window, the settings and the welcome
+# flow, so it comes after them.
+main_order=(infra model sensing render decor banner stage pet menubar notch kit themes panel
+            window settings popover dev app)
 
 # Each platform layer may include itself and the layers listed with it.
 declare -A layer_uses=(

@@ -1,7 +1,7 @@
 #include "main/app/PanelContent.h"
 
 #include "main/app/TessalineIcon.h"
-#include "main/panel/ControlPanel.h"
+#include "main/popover/ControlPanel.h"
 
 namespace tessaline::PanelContent {
 

@@ -1,4 +1,4 @@
-#include "main/panel/ControlPanel.h"
+#include "main/popover/ControlPanel.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main/model/BarModel.h"
-#include "main/panel/ControlPanel.h"
+#include "main/popover/ControlPanel.h"
 #include "main/themes/Welcome.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
