@@ -7,7 +7,7 @@
 
 #include "main/window/AppPage.h"
 #include "main/window/AppWindowGo.h"
-#include "main/window/ThemeDraft.h"
+#include "main/themes/ThemeDraft.h"
 
 namespace tessaline {
 
