@@ -17,11 +17,11 @@ cd "$root" || exit 2
 # which come before it; the pet's brain and toys stand on the stage's sprites and come after it,
 # so the stage reaches them through interfaces of its own that the application fills in. The
 # notch card places its windows as the menu bar's do; the theme editor is drawn with the kit; the
-# panel's tabs and previews are hosted by the application window's pages; the popover's shell
-# (the control panel's main page) opens the application window, the settings and the welcome
-# flow, so it comes after them.
+# panel's tabs and previews and the settings views are hosted by the application window's pages;
+# the popover's shell (the control panel's main page) opens the application window and shows the
+# welcome flow, so it comes after them.
 main_order=(infra model sensing render decor banner stage pet menubar notch kit themes panel
-            window settings popover dev app)
+            settings window popover dev app)
 
 # Each platform layer may include itself and the layers listed with it.
 declare -A layer_uses=(

@@ -15,7 +15,7 @@
 #include "main/panel/PanelHeader.h"
 #include "main/panel/PanelNotices.h"
 #include "main/sensing/MenuBarZones.h"
-#include "main/settings/SettingsWindow.h"
+#include "main/window/SettingsWindow.h"
 #include "main/settings/WelcomeFlow.h"
 #include "main/themes/Welcome.h"
 #include "platform/desk/Popover.h"
