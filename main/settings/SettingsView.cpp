@@ -39,20 +39,25 @@ using namespace views;
 constexpr const char* kAccessibilityPane =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 
+// A Russian text shown in the interface language.
+View trText(std::string_view russian) {
+    return Text(tr(russian));
+}
+
 View bodyText(const std::string& russian, const UI2Colors& c) {
-    return LocalizedText(russian).font(UI2::body()).foregroundStyle(c.tx());
+    return trText(russian).font(UI2::body()).foregroundStyle(c.tx());
 }
 
 View smallText(const std::string& russian, const UI2Colors& c) {
-    return LocalizedText(russian).font(UI2::small()).foregroundStyle(c.tx2()).fixedSize(false, true);
+    return trText(russian).font(UI2::small()).foregroundStyle(c.tx2()).fixedSize(false, true);
 }
 
 View hint(const std::string& russian) {
-    return View(UI2Hint(LocalizedText(russian)));
+    return View(UI2Hint(trText(russian)));
 }
 
 View secondary(const std::string& russian, std::function<void()> action) {
-    return buttonStyle(Button(LocalizedText(russian), std::move(action)),
+    return buttonStyle(Button(trText(russian), std::move(action)),
                        UI2SecondaryButtonStyle{.height = 28, .full = false})
         .fixedSize();
 }
@@ -144,7 +149,7 @@ View languageCard(const std::string& choice, StateHandle<SettingsView::State> st
         const auto restart = [] { AppLanguage::relaunch(true); };
         rows.push_back(HStack(
             {smallText("Язык сменится после перезапуска Tessaline.", c), Spacer(6),
-             buttonStyle(Button(LocalizedText("Перезапустить"), restart),
+             buttonStyle(Button(trText("Перезапустить"), restart),
                          UI2PrimaryButtonStyle{.height = 30, .full = false})
                  .fixedSize()
                  .keyboardShortcut(KeyEquivalent::defaultAction(), restart)},
@@ -161,7 +166,7 @@ View menuBarCard(BarModel& model, const UI2Colors& c) {
         modes.back().title = mode.title();
     }
     const bool warn = model.menuTextUnreadable() && model.menuText() == MenuTextMode::automatic;
-    View note = warn ? LocalizedText("Обои лежат там, куда Tessaline не заглядывает без "
+    View note = warn ? trText("Обои лежат там, куда Tessaline не заглядывает без "
                                      "разрешения (Загрузки, Рабочий стол, iCloud). Если цвет "
                                      "бара не подходит к тексту меню — выберите цвет вручную.")
                            .font(UI2::small())
@@ -204,7 +209,7 @@ View energyCard(BarModel& model) {
 
 View accessCard(BarModel& model, const UI2Colors& c) {
     View state = model.axTrusted()
-                     ? HStack({SystemImage("checkmark.circle.fill"), LocalizedText("Разрешено")},
+                     ? HStack({SystemImage("checkmark.circle.fill"), trText("Разрешено")},
                               VAlign::Center, 4)
                            .font(FontSpec{12, text::Weight::Semibold})
                            .foregroundStyle(c.good())

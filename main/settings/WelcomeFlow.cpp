@@ -35,6 +35,11 @@ namespace welcomeParts {
 
 using namespace views;
 
+// A Russian text shown in the interface language.
+View trText(std::string_view russian) {
+    return Text(tr(russian));
+}
+
 struct Env {
     UI2Colors colors;
     UI2Accent accent;
@@ -42,7 +47,7 @@ struct Env {
 };
 
 View titleBlock(const std::string& title, View subtitle, const UI2Colors& c) {
-    return VStack({LocalizedText(title)
+    return VStack({trText(title)
                        .font(FontSpec{20, text::Weight::Heavy})
                        .foregroundStyle(c.tx())
                        .fixedSize(false, true)
@@ -130,7 +135,7 @@ View lookStep(BarModel& model, const Env& e) {
     std::vector<View> rows;
     for (const auto& look : WelcomeFlow::looks()) rows.push_back(lookRow(model, look, e));
     return VStack({titleBlock("Ваша строка меню ожила",
-                              LocalizedText("Выберите вид — бар наверху меняется сразу. Всё можно "
+                              trText("Выберите вид — бар наверху меняется сразу. Всё можно "
                                             "поменять потом в этой панели."),
                               e.colors),
                    VStack(std::move(rows), HAlign::Center, 8)},
@@ -169,7 +174,7 @@ View petStep(BarModel& model, const Env& e) {
         if (kind != PetKind::off) cards.push_back(petCard(model, kind, e));
     }
     return VStack({titleBlock("Кто будет жить в баре?",
-                              LocalizedText("Гуляет по свободному месту, спит, когда вы отошли, "
+                              trText("Гуляет по свободному месту, спит, когда вы отошли, "
                                             "танцует под музыку. Щёлкните по нему — он ответит."),
                               e.colors),
                    LazyVGrid({GridItem::flexible(10), GridItem::flexible(10), GridItem::flexible(10)},
@@ -202,7 +207,7 @@ View setupStep(Binding<bool> login, Binding<bool> festive,
                         HAlign::Center, 0)
                      .padding(13),
                  UI2::rTile, false),
-         View(UI2Hint(LocalizedText("Tessaline не просит записи экрана и не читает ваши файлы. "
+         View(UI2Hint(trText("Tessaline не просит записи экрана и не читает ваши файлы. "
                                     "«Универсальный доступ» — по желанию, только для точных "
                                     "«островов».")))},
         HAlign::Leading, 12);
@@ -212,7 +217,7 @@ View footer(int at, Binding<int> step, std::function<void()> next, const Env& e)
     const bool reduce = e.reduce;
     View left =
         at == 0
-            ? buttonStyle(Button(LocalizedText("Пропустить"),
+            ? buttonStyle(Button(trText("Пропустить"),
                                  [step, reduce] {
                                      UI2Sound::play(UI2Sound::Kind::tap);
                                      withAnimation(UI2::smooth(reduce), [&] { step.set(2); });
@@ -220,7 +225,7 @@ View footer(int at, Binding<int> step, std::function<void()> next, const Env& e)
                           UI2LinkButtonStyle{})
                   .help(tr("Сразу к последнему шагу: кот уже в строке меню, остальное — в панели"))
                   .id("welcome.skip")
-            : buttonStyle(Button(LocalizedText("Назад"),
+            : buttonStyle(Button(trText("Назад"),
                                  [step, at, reduce] {
                                      UI2Sound::play(UI2Sound::Kind::tap);
                                      withAnimation(UI2::smooth(reduce), [&] { step.set(at - 1); });
@@ -228,7 +233,7 @@ View footer(int at, Binding<int> step, std::function<void()> next, const Env& e)
                           UI2SecondaryButtonStyle{.height = 34, .full = false})
                   .fixedSize()
                   .id("welcome.back");
-    View right = buttonStyle(Button(LocalizedText(at >= 2 ? "Начать" : "Дальше")
+    View right = buttonStyle(Button(trText(at >= 2 ? "Начать" : "Дальше")
                                         .padding(EdgeInsets{0, 6, 0, 6}),
                                     next),
                              UI2PrimaryButtonStyle{.height = 34, .full = false})

@@ -6,10 +6,24 @@
 
 namespace tessaline {
 
-WideThumbs& WideThumbs::shared() {
-    // Kept for the process: the stills are wanted whenever the flow shows again.
-    static auto* thumbs = new WideThumbs(UI2Stills::shared());
+namespace {
+
+// Kept for the process: the stills are wanted whenever the flow shows again.
+std::unique_ptr<WideThumbs>& sharedThumbs() {
+    static auto* thumbs = new std::unique_ptr<WideThumbs>();
     return *thumbs;
+}
+
+}  // namespace
+
+WideThumbs& WideThumbs::shared() {
+    auto& thumbs = sharedThumbs();
+    if (!thumbs) thumbs = std::make_unique<WideThumbs>(UI2Stills::shared());
+    return *thumbs;
+}
+
+void WideThumbs::setSharedForTesting(std::unique_ptr<WideThumbs> thumbs) {
+    sharedThumbs() = std::move(thumbs);
 }
 
 WideThumbs::WideThumbs(UI2Stills stills) : stills_(std::move(stills)) {}

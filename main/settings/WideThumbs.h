@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -31,6 +32,8 @@ class WideThumbs {
     static constexpr double kRetryAfter = 0.6;
 
     static WideThumbs& shared();
+    // Tests: replace the shared cache (null: a fresh one through the engine on next use).
+    static void setSharedForTesting(std::unique_ptr<WideThumbs> thumbs);
     explicit WideThumbs(UI2Stills stills);
     ~WideThumbs();
     WideThumbs(const WideThumbs&) = delete;

@@ -111,16 +111,15 @@ TEST_F(SettingsPageTest, TheStatisticsSwitchWritesTheServiceAndShowsItsValue) {
     Usage::shared().setEnabled(true);
     mountPage();
     const std::string label = "Отправлять анонимную статистику";
-    ASSERT_NE(find(label), nullptr) << shownTexts();
-    const std::string on = find(label)->value;
-    ASSERT_TRUE(click(label));
+    ASSERT_NE(findSwitch(label), nullptr) << shownTexts();
+    EXPECT_EQ(findSwitch(label)->value, "on");
+    ASSERT_TRUE(clickSwitch(label));
     EXPECT_FALSE(Usage::shared().enabled());
     EXPECT_TRUE(Usage::shared().noticeDone());
-    const std::string off = find(label)->value;
-    EXPECT_NE(off, on);
+    EXPECT_EQ(findSwitch(label)->value, "off");
     Usage::shared().setEnabled(true);  // from elsewhere
     settle();
-    EXPECT_EQ(find(label)->value, on);
+    EXPECT_EQ(findSwitch(label)->value, "on");
 }
 
 TEST_F(SettingsPageTest, ThePageInBothLooks) {

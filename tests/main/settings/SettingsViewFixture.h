@@ -5,10 +5,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "main/infra/Localization.h"
+#include "main/infra/Log.h"
 #include "main/model/BarModel.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
@@ -30,12 +32,14 @@ class SettingsViewTest : public KitGalleryTest {
                                                   bundle / "Pets");
         base::UserDefaults::standard().set("AppleLanguages", base::Array{base::Value("ru")});
         L10n::reloadForTesting();
+        Log::reloadForTesting();  // the run log of this test's home
     }
     void TearDown() override {
         host_ = nullptr;
         model_.reset();
         KitGalleryTest::TearDown();
         L10n::reloadForTesting();
+        Log::reloadForTesting();
     }
 
     // The model, made on first use (its bootstrap reads the defaults as they are then).
@@ -59,6 +63,26 @@ class SettingsViewTest : public KitGalleryTest {
     const views::AxElement* find(const std::string& label) {
         tree_ = host_->accessibility();
         return tree_.find(label);
+    }
+    // The switch with that label (its row's text comes first by label alone).
+    const views::AxElement* findSwitch(const std::string& label) {
+        tree_ = host_->accessibility();
+        const views::AxElement* found = nullptr;
+        std::function<void(const views::AxElement&)> look = [&](const views::AxElement& e) {
+            if (!found && e.role == views::AxRole::Switch && e.label == label) found = &e;
+            for (const auto& child : e.children) look(child);
+        };
+        look(tree_);
+        return found;
+    }
+    bool clickSwitch(const std::string& label) {
+        const views::AxElement* e = findSwitch(label);
+        if (e == nullptr) return false;
+        const views::Point at = e->frame.center();
+        host_->mouseDown(at);
+        host_->mouseUp(at);
+        settle();
+        return true;
     }
     std::string shownTexts() {
         tree_ = host_->accessibility();
