@@ -122,6 +122,17 @@ TEST_F(SettingsPageTest, TheStatisticsSwitchWritesTheServiceAndShowsItsValue) {
     EXPECT_EQ(findSwitch(label)->value, "on");
 }
 
+// (Turning them off, the kit's switch plays its own "off" click before it writes the switch.)
+TEST_F(SettingsPageTest, TurningTheSoundsOnPlaysExactlyOneSampleClick) {
+    base::UserDefaults::standard().set("panelSounds", false);
+    mountPage();
+    const std::string label = "Звуки интерфейса";
+    EXPECT_EQ(findSwitch(label)->value, "off");
+    ASSERT_TRUE(clickSwitch(label));
+    EXPECT_EQ(base::UserDefaults::standard().boolValue("panelSounds"), true);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"ui_on"});
+}
+
 TEST_F(SettingsPageTest, ThePageInBothLooks) {
     model().setMenuTextUnreadable(true);
     SettingsView::takenHotKeys() = [] { return std::set<std::uint32_t>{4}; };

@@ -6,11 +6,14 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "main/infra/Log.h"
 #include "main/kit/UI2PanelBackground.h"
 #include "main/kit/UI2Root.h"
 #include "main/model/Presets.h"
+#include "main/render/BarEngine.h"
+#include "platform/gpu/Device.h"
 #include "main/model/Welcome.h"
 #include "main/settings/WelcomeFlow.h"
 #include "main/settings/WideThumbs.h"
@@ -169,6 +172,47 @@ TEST_F(WelcomeFlowTest, APetCardPutsThatPetOnTheBar) {
     ASSERT_TRUE(click(tr("Без питомца")));
     EXPECT_EQ(model().pet(), PetKind::off);
     EXPECT_TRUE(find(tr("Без питомца"))->has(views::kAxSelected));
+}
+
+// With the engine on this machine's device, each look's still is rendered once (the styles
+// that still compile are asked again every 0.6 s) and the rows show the stills
+// (shots/settings/welcome-stills.png).
+TEST_F(WelcomeFlowTest, WithTheEngineEachLookGetsOneStillAndTheRowsShowIt) {
+    BarEngine engine({.device = gpu::Device::systemDefault(),
+                      .sourceURL = testing_support::sourceDir() / "Resources" / "Quorvel.glsl"});
+    if (!engine.canUseMetal()) GTEST_SKIP() << "no device to draw with";
+    std::map<std::string, int> accepted;  // renders the engine took, by style
+    const UI2Stills direct = UI2Stills::of(engine);
+    WideThumbs::setSharedForTesting(std::make_unique<WideThumbs>(UI2Stills{
+        .canRender = direct.canRender,
+        .render = [&](const UI2StillJob& job, std::function<void(gfx::ImageRef)> done) {
+            const bool took = direct.render(job, std::move(done));
+            if (took) ++accepted[std::string(job.spec.style.rawValue())];
+            return took;
+        }}));
+    mountFlow();
+    for (int i = 0; i < 100 && WideThumbs::shared().count() < 4; ++i) {
+        advance(0.6);
+        settle();
+    }
+    ASSERT_EQ(WideThumbs::shared().count(), 4u) << "every look's still arrived";
+    EXPECT_EQ(accepted.size(), 4u);
+    for (const auto& [style, n] : accepted) EXPECT_EQ(n, 1) << style;
+    for (int i = 0; i < 3; ++i) {
+        advance(0.6);
+        settle();
+    }
+    for (const auto& [style, n] : accepted) EXPECT_EQ(n, 1) << style << ": kept, not rendered again";
+    fit();
+    const auto image = shoot("welcome-stills.png");
+    ASSERT_NE(image, nullptr);
+    // The still, not the gradient: the glow's still is dark in its middle, where the gradient
+    // of its colours is bright.
+    const auto row = host_->frameOf("welcome.look.aiglow");
+    ASSERT_TRUE(row.has_value());
+    const gfx::Color middle = image->color(static_cast<int>((row->minX() + 7 + 59) * 2),
+                                           static_cast<int>(row->midY() * 2));
+    EXPECT_LT(middle.r + middle.g + middle.b, 1.2) << middle.r << " " << middle.g << " " << middle.b;
 }
 
 struct PrepareCase {
