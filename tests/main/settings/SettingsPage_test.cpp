@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "main/infra/AppLanguage.h"
 #include "main/model/Welcome.h"
 #include "main/settings/SettingsView.h"
 #include "main/settings/UsageStatistics.h"
@@ -84,6 +85,22 @@ TEST_F(SettingsPageTest, ShowAsksForTheWelcomeOnceAndThenReadsDone) {
     // A page made anew offers the row again.
     mountPage();
     EXPECT_NE(find("Показать"), nullptr);
+}
+
+TEST_F(SettingsPageTest, TheRestartRowFollowsTheChosenLanguage) {
+    ASSERT_EQ(L10n::language(), "ru");
+    mountPage();
+    const std::string restart = "Язык сменится после перезапуска Tessaline.";
+    EXPECT_EQ(find(restart), nullptr);
+    ASSERT_TRUE(click("Русский")) << shownTexts();  // the dropdown shows the choice
+    ASSERT_TRUE(click("English")) << shownTexts();
+    EXPECT_EQ(AppLanguage::choice(), "en");
+    EXPECT_NE(find(restart), nullptr) << shownTexts();
+    EXPECT_NE(find("Перезапустить"), nullptr);
+    ASSERT_TRUE(click("English"));  // the dropdown, now showing English
+    ASSERT_TRUE(click("Русский"));
+    EXPECT_EQ(AppLanguage::choice(), "ru");
+    EXPECT_EQ(find(restart), nullptr) << "the running language needs no restart";
 }
 
 TEST_F(SettingsPageTest, TheAccessibilityRowFollowsTheModel) {
