@@ -131,6 +131,16 @@ TEST_F(SettingsShotTest, AFailedWriteSaysWhyInsteadOfTheSuccessLine) {
     EXPECT_FALSE(CC::snapshotPlain);
 }
 
+TEST_F(SettingsShotTest, ANameThatClimbsOutOfTheDirectoryIsRefusedAndSaysWhy) {
+    SettingsWindow::snapshot(*model_, "../s.png", false);
+    advance(0.9);
+    EXPECT_FALSE(std::filesystem::exists(devDir_.parent_path() / "s.png"));
+    EXPECT_EQ(starting("settings snapshot -> "),
+              std::vector<std::string>{"settings snapshot -> ../s.png (write failed: climbs out of "
+                                       "the developer directory)"});
+    EXPECT_FALSE(CC::snapshotPlain);
+}
+
 TEST_F(SettingsShotTest, NothingHappensWithoutADeveloperDirectory) {
     base::Bundle::main().info.erase("QVDebugLogDir");
     Log::reloadForTesting();
