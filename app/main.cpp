@@ -7,21 +7,27 @@
 //   --headless       no window even when a display is present
 //   --shots DIR      write screen-N.png of every screen when the run ends
 //   --seconds N      quit after N seconds of media time
+//   --relaunch-delay N  wait N seconds (real time) before starting: the application starts itself
+//                    again this way, so that the instance that quits is gone first
 //   --clock manual   deterministic time: the clock jumps from deadline to deadline, and the
 //                    serial queues' work runs on the main run loop in order, so work handed
 //                    to a queue (shader builds, frame presentation, zone measurement) is done
 //                    before the clock moves on
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "main/app/AppDelegate.h"
 #include "main/app/TessalineIcon.h"
+#include "main/infra/Relaunch.h"
 #include "main/kit/UI2PetAtlas.h"
 #include "main/pet/PetOnStage.h"
 #include "main/settings/UpdateHandOver.h"
@@ -47,12 +53,13 @@ struct Options {
     std::optional<fs::path> shots;
     std::optional<double> seconds;
     bool manualClock = false;
+    std::optional<double> relaunchDelay;
 };
 
 void usage() {
     std::fputs(
         "usage: tessaline [--desktop FILE] [--headless] [--shots DIR] [--seconds N] "
-        "[--clock manual]\n",
+        "[--clock manual] [--relaunch-delay N]\n",
         stderr);
 }
 
@@ -67,7 +74,7 @@ std::optional<Options> parse(int argc, char** argv) {
         if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--desktop" || arg == "--shots" || arg == "--seconds" ||
-                   arg == "--clock") {
+                   arg == "--clock" || arg == tessaline::Relaunch::kDelayFlag) {
             auto v = value();
             if (!v) return std::nullopt;
             if (arg == "--desktop") o.desktop = *v;
@@ -76,11 +83,12 @@ std::optional<Options> parse(int argc, char** argv) {
                 if (*v != "manual" && *v != "real") return std::nullopt;
                 o.manualClock = *v == "manual";
             }
-            if (arg == "--seconds") {
+            if (arg == "--seconds" || arg == tessaline::Relaunch::kDelayFlag) {
                 char* end = nullptr;
                 double s = std::strtod(v->c_str(), &end);
-                if (end == v->c_str() || *end != '\0' || !(s >= 0)) return std::nullopt;
-                o.seconds = s;
+                if (end == v->c_str() || *end != '\0' || !(s >= 0) || !std::isfinite(s))
+                    return std::nullopt;
+                (arg == "--seconds" ? o.seconds : o.relaunchDelay) = s;
             }
         } else {
             return std::nullopt;
@@ -132,6 +140,9 @@ int main(int argc, char** argv) {
     if (!options) {
         usage();
         return 2;
+    }
+    if (options->relaunchDelay) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(*options->relaunchDelay));
     }
     if (options->manualClock) {
         base::DispatchQueue::setInlineForTesting(true);

@@ -1,5 +1,6 @@
 #include "main/app/AppDelegate.h"
 
+#include "main/app/HotKeys.h"
 #include "main/app/OverlayPanel.h"
 #include "main/app/TextForm.h"
 #include "main/dev/DevControl.h"
@@ -28,6 +29,7 @@
 #include "main/sensing/PowerMonitor.h"
 #include "main/sensing/WallpaperMonitor.h"
 #include "main/settings/SettingsServices.h"
+#include "main/window/SettingsWindow.h"
 #include "main/panel/ThumbCache.h"
 #include "main/settings/UsageStatistics.h"
 #include "main/themes/ThemeImport.h"
@@ -163,6 +165,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     Log::reset();
     Diag::install();
     AppLanguage::relaunchSetup().terminate = [] { desk::Application::shared().terminate(); };
+    SettingsView::takenHotKeys() = [] { return HotKeys::shared().taken; };
     createServices();
     logStartLine();
     updateAccessibility();

@@ -3,6 +3,7 @@
 #include "main/infra/Localization.h"
 #include "main/model/BarModel.h"
 #include "main/settings/SettingsServices.h"
+#include "main/window/SettingsWindow.h"
 #include "platform/desk/Application.h"
 #include "platform/desk/Menu.h"
 #include "platform/desk/StatusItem.h"

@@ -5,6 +5,7 @@
 
 #include "main/infra/Localization.h"
 #include "main/infra/Log.h"
+#include "main/infra/Relaunch.h"
 #include "main/infra/Usage.h"
 #include "platform/base/Process.h"
 #include "platform/base/RunLoop.h"
@@ -27,15 +28,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kNativeNa
 
 constexpr std::string_view kAppleLanguages = "AppleLanguages";
 constexpr std::string_view kReopenSettings = "l10nReopenSettings";
-
-// Starts `shell -c 'sleep 1.5; exec "$1"' sh <program>`: the path reaches the shell only as
-// a positional parameter, never as command text. The child outlives this process.
-base::Status startRelaunchShell(const std::string& shell, const std::string& program) {
-    return base::launchDetached({
-        .executable = shell,
-        .arguments = {"-c", "sleep 1.5; exec \"$1\"", "sh", program},
-    });
-}
 
 }  // namespace
 
@@ -104,7 +96,8 @@ void AppLanguage::relaunch(bool reopen) {
                ")");
     const Relaunch& setup = relaunchSetup();
     const std::string program = setup.program.empty() ? base::executablePath() : setup.program;
-    if (auto started = startRelaunchShell(setup.shell, program); !started) {
+    // The child outlives this process and waits for it to go.
+    if (auto started = base::launchDetached(tessaline::Relaunch::command(program)); !started) {
         // Quitting now would leave the user with no application at all.
         Log::write("language: relaunch failed: " + started.error());
         return;

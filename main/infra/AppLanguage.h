@@ -41,10 +41,10 @@ class AppLanguage {
     // that opens the settings page with its model).
     static void afterLaunch(std::function<void()> reopenSettings);
 
-    // How relaunch starts the new instance and ends this one. The application shell sets
-    // `terminate` to the application's orderly quit (the path that writes "quit: normal").
+    // How relaunch starts the new instance (Relaunch::command: the executable with the delay
+    // flag, no shell) and ends this one. The application shell sets `terminate` to the
+    // application's orderly quit (the path that writes "quit: normal").
     struct Relaunch {
-        std::string shell = "/bin/sh";
         std::string program;  // empty: this executable
         std::function<void()> terminate;
     };

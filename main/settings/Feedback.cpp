@@ -21,11 +21,13 @@ std::string infoText(const char* key) {
 
 }  // namespace
 
+std::string versionText() {
+    return infoText("CFBundleShortVersionString") + " (" + infoText("CFBundleVersion") + ")";
+}
+
 std::string systemInfo(const BarModel& model) {
     const auto os = desk::operatingSystemVersion();
-    const std::string version =
-        infoText("CFBundleShortVersionString") + " (" + infoText("CFBundleVersion") + ")";
-    return "Tessaline " + version + " · macOS " + std::to_string(os.major) + "." +
+    return "Tessaline " + versionText() + " · macOS " + std::to_string(os.major) + "." +
            std::to_string(os.minor) + "." + std::to_string(os.patch) + " · " +
            desk::hardwareModel() + " · screens: " + std::to_string(desk::screens().size()) +
            "\nmode: " + std::string(model.mode().rawValue()) + ", theme: " + model.presetID() +

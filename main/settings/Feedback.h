@@ -20,6 +20,9 @@ inline constexpr const char* email = "support@tessaline.app";
 void compose(BarModel& model);
 // Hands a message to the mail application; true when it took it.
 bool send(const std::string& subject, const std::string& body);
+// The bundle's "CFBundleShortVersionString (CFBundleVersion)", "?" for a missing value or one
+// that is not text (the report's first line and the settings page's version row).
+std::string versionText();
 // Two lines: the application, system, machine and screens; the bar's mode, theme, shape,
 // pet and interface language.
 std::string systemInfo(const BarModel& model);

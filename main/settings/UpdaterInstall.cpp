@@ -1,5 +1,6 @@
 // The updater's install: the archive's checks, the versions folder and the relaunch.
 #include "main/infra/Log.h"
+#include "main/infra/Relaunch.h"
 #include "main/settings/UpdateHandOver.h"
 #include "main/settings/Updater.h"
 #include "platform/base/Base64.h"
@@ -99,13 +100,9 @@ base::Result<std::filesystem::path> Updater::install(const UpdateRelease& releas
     return target / kExecutable;
 }
 
-// The new version starts once this one has quit; the path reaches the shell only as a
-// positional parameter, never as command text.
+// The new version starts, waiting until this one has quit.
 void Updater::relaunch(const std::filesystem::path& executable) {
-    const base::ProcessOptions command{
-        .executable = "/bin/sh",
-        .arguments = {"-c", "sleep 1.5; exec \"$1\"", "sh", executable.string()},
-    };
+    const base::ProcessOptions command = Relaunch::command(executable.string());
     const auto started = env_.launch ? env_.launch(command) : base::launchDetached(command);
     if (!started) {
         Log::write("updates: relaunch failed: " + started.error());

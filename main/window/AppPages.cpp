@@ -7,6 +7,7 @@
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
 #include "main/sensing/DevSim.h"
+#include "main/settings/SettingsView.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
@@ -126,6 +127,9 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
             const PageText t = textOf(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
+            if (page == AppPage::settings)
+                return appColumnPage(t.title, t.subtitle,
+                                     View(SettingsView{.model = &model, .scroll = false, .inWindow = true}));
             return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }

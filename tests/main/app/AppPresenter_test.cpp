@@ -34,15 +34,6 @@ namespace {
 
 class AppPresenterTest : public PresenterTest<AppTest> {
   protected:
-    // Runs the application's timers and frames for `seconds` of media time.
-    void run(double seconds) {
-        for (double t = 0; t < seconds; t += 0.05) {
-            drain();
-            advance(0.05);
-        }
-        drain();
-    }
-
     // The notched MacBook shown in the presenter, past the welcome flow, our item at a place the
     // user gave it (left of the other icons, where the menu bar is empty before the launch);
     // then the application launched. The picture before the launch; none when the presenter
@@ -61,11 +52,6 @@ class AppPresenterTest : public PresenterTest<AppTest> {
         return before;
     }
 
-    void clickAt(desk::Point global) {
-        int x = 0, y = 0;
-        presenter_->toWindow(0, global, x, y);
-        ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y));
-    }
 
     // A rectangle of global points as window pixels (rows from the top).
     gfx::PixelRect pixels(const desk::Rect& r) const {

@@ -50,6 +50,23 @@ class PresenterTest : public Base {
         }
     }
 
+    // Runs the application's timers and frames for `seconds` of media time (for fixtures with
+    // a manual clock and a main queue to drain).
+    void run(double seconds) {
+        for (double t = 0; t < seconds; t += 0.05) {
+            this->drain();
+            this->advance(0.05);
+        }
+        this->drain();
+    }
+
+    // A click sent to the presenter's window at a global point of the desktop.
+    void clickAt(desk::Point global) {
+        int x = 0, y = 0;
+        presenter_->toWindow(0, global, x, y);
+        ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y));
+    }
+
     // The presenter shows the desktop as it is now; then what the server shows in its window.
     gfx::ImageRef shown() {
         presenter_->present(base::mediaTime());

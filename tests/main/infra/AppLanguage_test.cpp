@@ -147,11 +147,11 @@ TEST_F(AppLanguageTest, AfterLaunchLogsAndReopensTheSettingsOnce) {
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(AppLanguageTest, RelaunchPassesThePathAsAParameterAndQuits) {
-    // A path the shell would misread if it were part of the command text.
+TEST_F(AppLanguageTest, RelaunchStartsTheProgramWithTheDelayFlagAndQuits) {
+    // A path that a shell would misread if it ever were part of a command text.
     const auto folder = home() / "odd $(touch injected) 'dir'";
     const auto marker = home() / "relaunched";
-    writeFile(folder / "app.sh", "#!/bin/sh\necho started > \"" + marker.string() + "\"\n");
+    writeFile(folder / "app.sh", "#!/bin/sh\necho \"$@\" > \"" + marker.string() + "\"\n");
     std::filesystem::permissions(folder / "app.sh", std::filesystem::perms::owner_all);
     int terminated = 0;
     AppLanguage::relaunchSetup().program = (folder / "app.sh").string();
@@ -167,7 +167,7 @@ TEST_F(AppLanguageTest, RelaunchPassesThePathAsAParameterAndQuits) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(readFile(marker), "started\n");
+    EXPECT_EQ(readFile(marker), "--relaunch-delay 1.5\n") << "the program itself, with its arguments";
     EXPECT_FALSE(std::filesystem::exists(home() / "injected"));
     EXPECT_FALSE(std::filesystem::exists(folder / "injected"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "injected"));
@@ -177,7 +177,7 @@ TEST_F(AppLanguageTest, RelaunchPassesThePathAsAParameterAndQuits) {
 
 TEST_F(AppLanguageTest, FailedRelaunchIsLoggedAndTheApplicationKeepsRunning) {
     int terminated = 0;
-    AppLanguage::relaunchSetup().shell = (home() / "no-shell").string();
+    AppLanguage::relaunchSetup().program = (home() / "no-program").string();
     AppLanguage::relaunchSetup().terminate = [&] { ++terminated; };
 
     AppLanguage::relaunch(false);
@@ -187,7 +187,7 @@ TEST_F(AppLanguageTest, FailedRelaunchIsLoggedAndTheApplicationKeepsRunning) {
     EXPECT_EQ(logMessages(logFile()),
               (std::vector<std::string>{"language: relaunch (reopen settings: false)",
                                         "language: relaunch failed: cannot start " +
-                                            (home() / "no-shell").string() +
+                                            (home() / "no-program").string() +
                                             ": No such file or directory"}));
 }
 

@@ -112,7 +112,7 @@ TEST_F(ControlPanelTest, FinishingTheWelcomeShowsTheMainPageAndStoresTheBarTab) 
     defaults().set(Welcome::doneKey, base::Value(false));
     mountPanel();
     for (int step = 1; step < Welcome::stepCount; ++step) click("Дальше");
-    click("Готово");
+    click("Начать");
     EXPECT_EQ(defaults().boolValue(Welcome::doneKey), true);
     EXPECT_EQ(defaults().stringValue("panelTab"), "bar");
     EXPECT_NE(find("Завершить Tessaline"), nullptr) << "the main page, without reopening\n"

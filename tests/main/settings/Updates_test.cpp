@@ -215,10 +215,9 @@ TEST_F(UpdatesTest, ANewerSignedVersionIsOfferedAndWithConsentInstalledAndRelaun
     EXPECT_EQ(*base::files::readText(installed / "tessaline"), "#!/bin/sh\necho 1.3.0\n");
     EXPECT_EQ(*base::files::readText(installed / "Resources" / "notes.txt"), "new");
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0].executable, "/bin/sh");
-    EXPECT_EQ(launched[0].arguments,
-              (std::vector<std::string>{"-c", "sleep 1.5; exec \"$1\"", "sh",
-                                        (installed / "tessaline").string()}));
+    // The new version itself, told to wait for this one to go; no shell.
+    EXPECT_EQ(launched[0].executable, (installed / "tessaline").string());
+    EXPECT_EQ(launched[0].arguments, (std::vector<std::string>{"--relaunch-delay", "1.5"}));
     EXPECT_EQ(paths(), (std::vector<std::string>{"/appcast", "/tessaline.tar"}));
     advance(1);
     EXPECT_EQ(terminations, 1);

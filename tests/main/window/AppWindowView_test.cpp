@@ -82,10 +82,10 @@ class AppWindowViewTest : public KitSoundTest {
 
 TEST_F(AppWindowViewTest, SidebarClicksAndRequestsChangeThePage) {
     open(AppPage::settings);
-    EXPECT_TRUE(shows("standIn.settings"));
+    EXPECT_TRUE(shows("settings.card.command"));
     click("music");
     EXPECT_TRUE(shows("standIn.music"));
-    EXPECT_FALSE(shows("standIn.settings"));
+    EXPECT_FALSE(shows("settings.card.command"));
     EXPECT_EQ(sounds(), std::vector<std::string>{"ui_select"});
     postAppWindowGo(AppPage::logo, std::nullopt);
     advance(0.5);
