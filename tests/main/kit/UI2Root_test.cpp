@@ -3,6 +3,7 @@
 // both schemes and with reduced transparency, and the developer-only body trace.
 #include <gtest/gtest.h>
 
+#include "main/infra/Localization.h"
 #include "main/infra/Log.h"
 #include "main/kit/CC.h"
 #include "main/kit/UI2Live.h"
@@ -12,6 +13,7 @@
 #include "main/model/BarModel.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
 #include "tests/support/TestSupport.h"
@@ -52,6 +54,24 @@ TEST_F(UI2RootTest, TheRootHandsDownTheAccentOfWhatTheBarShows) {
     EXPECT_TRUE(ui2Lite(env));
     EXPECT_FALSE(ui2Reduce(env));
     EXPECT_FALSE(ui2Calm(env));
+}
+
+// Views under the root look their Russian keys up in the application's tables, so a page header
+// written as a localisation key reads in the interface language.
+TEST_F(UI2RootTest, LocalisationKeysBelowTheRootReadInTheInterfaceLanguage) {
+    const auto saved = base::Bundle::main().resourcePath;
+    base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
+    base::UserDefaults::standard().set("AppleLanguages", base::Array{base::Value("en")});
+    L10n::reloadForTesting();
+    BarModel model;
+    const views::Environment env = rootEnvironment(model);
+    const auto localizer = env.get(views::env::localizer);
+    ASSERT_TRUE(localizer);
+    EXPECT_EQ((*localizer)("Тёмное"), "Dark");
+    EXPECT_EQ((*localizer)("нет такого ключа"), "нет такого ключа");
+    base::UserDefaults::standard().remove("AppleLanguages");
+    base::Bundle::main().resourcePath = saved;
+    L10n::reloadForTesting();
 }
 
 TEST_F(UI2RootTest, CalmWhenMotionIsReducedTheBarIsOffOrLivePreviewsAreOff) {
