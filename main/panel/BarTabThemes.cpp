@@ -26,7 +26,7 @@ constexpr double kTransportButton = 28;
 
 views::View linkButton(const std::string& symbol, const std::string& title,
                        const std::string& help, std::function<void()> action) {
-    views::View label = views::HStack({views::SystemImage(symbol), views::Text(title)},
+    views::View label = views::HStack({views::SystemImage(symbol).accessibilityHidden(), views::Text(title)},
                                       views::VAlign::Center, 4);
     return views::Button(std::move(label), std::move(action)).help(help);
 }

@@ -48,18 +48,16 @@ views::View ThemeTile::editButton(const std::string& title) const {
         .accessibilityLabel(L("Изменить тему «%@»", title));
 }
 
-views::View ThemeTile::preview(const std::string& title, bool calm, bool lite) const {
+views::View ThemeTile::preview(bool calm, bool lite) const {
     std::optional<std::string> key;
     if (!calm && UI2Live::layersOnly()) key = hoverKey(item.id);
-    std::vector<views::View> layers{views::View(UI2StripView{
+    return views::View(UI2StripView{
         .request = UI2StripRequest::preset(item.preset, stripSize, day),
         .colors = item.preset.colors,
         .animate = !calm && (!lite || item.selected),
         .period = kStripPeriod,
         .radius = kStripCorner,
-        .hoverKey = key})};
-    if (item.onEdit && item.selected) layers.push_back(editButton(title));
-    return views::ZStack(std::move(layers), views::Alignment::topLeading())
+        .hoverKey = key})
         .frame(views::FrameSpec{.height = kStripHeight,
                                 .maxWidth = views::kInfinity,
                                 .alignment = views::Alignment::topLeading()});
@@ -73,7 +71,7 @@ views::View ThemeTile::body(views::Ctx<ThemeTile>& ctx) const {
     views::View ring(UI2Ring{.selected = item.selected,
                              .radius = UI2::rTile,
                              .check = true,
-                             .content = preview(title, calm, ui2Lite(ctx.environment()))});
+                             .content = preview(calm, ui2Lite(ctx.environment()))});
     views::View name =
         views::HStack({views::View(UI2FitText{.text = title,
                                               .size = 11.5,
@@ -102,7 +100,10 @@ views::View ThemeTile::body(views::Ctx<ThemeTile>& ctx) const {
                  .help(item.help.value_or(title))
                  .accessibilityLabel(title);
     if (item.selected) button = button.accessibilityAddTraits(views::kAxSelected);
-    return button;
+    if (!item.onEdit || !item.selected) return button;
+    // Over the strip's top-left corner (inside the ring's 2-point band), as a button of its own.
+    return views::ZStack({std::move(button), editButton(title).padding(2)},
+                         views::Alignment::topLeading());
 }
 
 }  // namespace tessaline

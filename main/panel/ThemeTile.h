@@ -45,7 +45,7 @@ struct ThemeTile {
     views::View body(views::Ctx<ThemeTile>& ctx) const;
 
   private:
-    views::View preview(const std::string& title, bool calm, bool lite) const;
+    views::View preview(bool calm, bool lite) const;
     views::View editButton(const std::string& title) const;
 };
 
