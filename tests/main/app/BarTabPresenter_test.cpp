@@ -83,43 +83,6 @@ class BarTabPresenterTest : public PresenterTest<AppTest> {
         presenter_->toWindow(0, {r.maxX(), r.minY()}, x1, y1);
         return {x0, y0, x1 - x0, y1 - y0};
     }
-    // The share of pixels inside `area` that differ by more than 0.1 on a channel.
-    static double changed(const gfx::Image& a, const gfx::Image& b, const gfx::PixelRect& area) {
-        int n = 0;
-        for (int y = area.y; y < area.y + area.height; ++y) {
-            for (int x = area.x; x < area.x + area.width; ++x) {
-                const gfx::Color p = a.color(x, y);
-                const gfx::Color q = b.color(x, y);
-                if (std::fabs(p.r - q.r) > 0.1 || std::fabs(p.g - q.g) > 0.1 ||
-                    std::fabs(p.b - q.b) > 0.1)
-                    ++n;
-            }
-        }
-        return static_cast<double>(n) / (area.width * area.height);
-    }
-    // Pictures in a grid of `columns`, row by row, 8 px of grey between them; the error text,
-    // empty when written.
-    static std::string writeSheet(const std::vector<gfx::ImageRef>& parts, int columns,
-                                  const std::string& name) {
-        int w = 0, h = 0;
-        for (const auto& p : parts) {
-            w = std::max(w, p->width());
-            h = std::max(h, p->height());
-        }
-        const int rows = (static_cast<int>(parts.size()) + columns - 1) / columns;
-        auto sheet = gfx::BitmapContext::makePixels(columns * (w + 8), rows * (h + 8), 1,
-                                                    gfx::PixelFormat::RGBA8Premultiplied,
-                                                    gfx::Origin::TopLeft);
-        if (!sheet) return "no sheet";
-        sheet->paint(gfx::Color::grey(0.5));
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const auto& p = parts[i];
-            sheet->drawImage(*p, {static_cast<double>((i % columns) * (w + 8)),
-                                  static_cast<double>((i / columns) * (h + 8)),
-                                  static_cast<double>(p->width()), static_cast<double>(p->height())});
-        }
-        return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / name).error();
-    }
     // Where the element labelled `label` lies in the window's content now.
     static std::optional<views::Rect> frameLabelled(const std::string& label) {
         AppWindow::host()->update();
@@ -185,8 +148,8 @@ TEST_F(BarTabPresenterTest, AClickOnATileChangesTheBarAndADragChangesTheSpeed) {
     const auto after = shown();
     ASSERT_NE(after, nullptr);
     EXPECT_GT(changed(*before, *after, pixels(bar)), 0.3) << "the bar shows the new theme";
-    EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(bar)), gfx::crop(*after, pixels(bar))}, 1,
-                         "bartab-tile-click.png"),
+    EXPECT_EQ(writeGrid({gfx::crop(*before, pixels(bar)), gfx::crop(*after, pixels(bar))}, 1, "app",
+                        "bartab-tile-click.png"),
               "");
 
     // The window in the dark look, its top; then scrolled down with the wheel until the last
@@ -229,7 +192,7 @@ TEST_F(BarTabPresenterTest, AClickOnATileChangesTheBarAndADragChangesTheSpeed) {
     ASSERT_TRUE(darkTop && darkBottom && lightTop && lightBottom);
     EXPECT_GT(changed(*darkTop, *lightTop, {0, 0, darkTop->width(), darkTop->height()}), 0.3)
         << "the light look repaints the window";
-    EXPECT_EQ(writeSheet({darkTop, darkBottom, lightTop, lightBottom}, 2, "bartab-gallery.png"),
+    EXPECT_EQ(writeGrid({darkTop, darkBottom, lightTop, lightBottom}, 2, "app", "bartab-gallery.png"),
               "");
 }
 
