@@ -190,6 +190,40 @@ TEST_F(BarTabTest, TheCustomThemeButtonAndTheEditButtonOpenTheEditor) {
     EXPECT_EQ(find("Изменить тему «Моя»"), nullptr) << "only while the custom theme is selected";
 }
 
+TEST_F(BarTabTest, ShuffleOnChangesTheThemeAtOnceAndTheTransportHidesInMusicMode) {
+    model().select(Presets::byID("aiglow"));
+    mount(tab({BarTab::Part::themes}));
+    click("Перемешивать");
+    EXPECT_TRUE(model().shuffle());
+    EXPECT_NE(model().presetID(), "aiglow") << "turning shuffle on picks another theme at once";
+    EXPECT_EQ(find("Перемешивать")->value, "включено");
+    const std::string picked = model().presetID();
+    click("Перемешивать");
+    EXPECT_FALSE(model().shuffle());
+    EXPECT_EQ(model().presetID(), picked) << "turning it off changes nothing else";
+    model().setMode(Mode::music);
+    EXPECT_EQ(find("Перемешивать"), nullptr) << "no transport in music mode";
+    EXPECT_EQ(find("Следующая тема (⌃⌥⌘→)"), nullptr);
+}
+
+TEST_F(BarTabTest, HoveringATileHoversItsStripOnlyWhileLivePreviewsAreOn) {
+    model().select(Presets::byID("aiglow"));
+    mount(tab({BarTab::Part::themes}));
+    const views::AxElement* tile = find(Presets::title(Presets::byID("aiglow"), !model().lightText()));
+    ASSERT_NE(tile, nullptr) << tree_.dump();
+    const views::Point over = tile->frame.center();
+    UI2Live::setEnabled(false);
+    host_->mouseMoved(over);
+    EXPECT_EQ(UI2Live::current(), std::nullopt) << "switched off: hovering calls nothing";
+    host_->mouseExited();
+    UI2Live::setEnabled(true);
+    host_->update();
+    host_->mouseMoved(over);
+    EXPECT_EQ(UI2Live::current(), std::optional<std::string>("tile:aiglow"));
+    host_->mouseMoved({2, 2});
+    EXPECT_EQ(UI2Live::current(), std::nullopt) << "leaving the tile un-hovers it";
+}
+
 struct MusicOffCase {
     const char* what;
     Mode before;
