@@ -56,7 +56,7 @@ fs::path setUp() {
     base::Bundle::main().info.set("QVDebugLogDir", dev.string());
     Log::reloadForTesting();
     // A relaunch asked for by "appLanguage" fails to start and the run goes on.
-    AppLanguage::relaunchSetup().shell = (fuzzing::scratch() / "no-shell").string();
+    AppLanguage::relaunchSetup().program = (fuzzing::scratch() / "no-program").string();
     AppLanguage::relaunchSetup().terminate = [] {};
     return dev;
 }
