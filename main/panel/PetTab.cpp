@@ -120,7 +120,7 @@ views::View PetTab::chooser(bool dark) const {
     const PetKind pet = model->pet();
     views::View header =
         views::HStack({views::View(UI2IconSquare{.symbol = "pawprint.fill", .colors = UI2Icon::pet()}),
-                       views::LocalizedText("Кто живёт в строке меню")
+                       views::Text(tr("Кто живёт в строке меню"))
                            .font(UI2::header())
                            .foregroundStyle(colors.tx())
                            .accessibilityAddTraits(views::kAxHeader),
@@ -139,13 +139,13 @@ views::View PetTab::chooser(bool dark) const {
                                    views::LazyVGrid(std::move(columns), std::move(cards),
                                                     views::HAlign::Center, 10, 12)};
     if (pet == PetKind::off) {
-        items.push_back(views::View(UI2Hint(views::LocalizedText(
-            "Кот, капибара или утка с утятами гуляют по свободному месту строки меню, спят, когда вы "
-            "отошли, и отвечают на щелчок."))));
+        items.push_back(views::View(UI2Hint::verbatim(
+            tr("Кот, капибара или утка с утятами гуляют по свободному месту строки меню, спят, когда "
+               "вы отошли, и отвечают на щелчок."))));
     } else {
         items.push_back(actionRow());
         items.push_back(views::View(
-            UI2Hint(views::LocalizedText("Щелчок по зверю — погладить, потянуть — поднять за шкирку."))));
+            UI2Hint::verbatim(tr("Щелчок по зверю — погладить, потянуть — поднять за шкирку."))));
     }
     return ui2Card(views::VStack(std::move(items), views::HAlign::Leading, 12).padding(13), UI2::rCard);
 }
