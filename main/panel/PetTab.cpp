@@ -136,8 +136,8 @@ views::View PetTab::chooser(bool dark) const {
     std::vector<views::GridItem> columns(static_cast<std::size_t>(std::max(gridCols, 1)),
                                          views::GridItem::flexible(10));
     std::vector<views::View> items{std::move(header),
-                                   views::LazyVGrid(std::move(columns), std::move(cards),
-                                                    views::HAlign::Center, 10, 12)};
+                                   views::LazyVGrid(std::move(columns), std::move(cards), views::HAlign::Center,
+                                                    10, 12, views::VAlign::Top)};
     if (pet == PetKind::off) {
         items.push_back(views::View(UI2Hint::verbatim(
             tr("Кот, капибара или утка с утятами гуляют по свободному месту строки меню, спят, когда "

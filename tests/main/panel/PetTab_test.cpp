@@ -133,6 +133,16 @@ TEST_F(PetTabTest, TheCardsAreTheOfferedKindsThenNoPetLast) {
     EXPECT_EQ(shown, wantedOrder) << "the grid reads in that order, \"no pet\" last";
 }
 
+TEST_F(PetTabTest, CardsOfARowStandAtItsTopWhateverTheirNames) {
+    mountTab({Part::chooser}, 4);
+    // The first row: cat, capybara, ducks, Santa, whose name takes two lines in a quarter of
+    // the panel.
+    const views::Rect cat = find(PetCard::title(PetKind::cat))->frame;
+    const views::Rect santa = find(PetCard::title(PetKind::santa))->frame;
+    ASSERT_GT(santa.height(), cat.height() + 5) << "a two-line name";
+    EXPECT_DOUBLE_EQ(santa.minY(), cat.minY());
+}
+
 TEST_F(PetTabTest, TheSizeReadsByThePointNineRuleAndWritesExactLevels) {
     struct Case {
         double stored;
