@@ -10,6 +10,7 @@
 #include "main/kit/UI2Segmented.h"
 #include "main/model/BarModel.h"
 #include "main/panel/BarTab.h"
+#include "main/panel/PetTab.h"
 #include "main/themes/LookPresets.h"
 #include "platform/views/Views.h"
 
@@ -51,8 +52,15 @@ View saveButton(std::string title, std::function<void()> action, bool primary) {
 }  // namespace
 
 View appEditPetTab(BarModel& model) {
-    (void)model;
-    return tabStandIn("pet", "PetTab");
+    const auto part = [&model](PetTab::Part p, int columns) {
+        return View(PetTab{.model = &model, .parts = {p}, .gridCols = columns});
+    };
+    return VStack({part(PetTab::Part::chooser, 6).id("editPage.pet.chooser"),
+                   HStack({part(PetTab::Part::character, 3).id("editPage.pet.character"),
+                           part(PetTab::Part::reactions, 3).id("editPage.pet.reactions")},
+                          VAlign::Top, UI2::gap)},
+                  HAlign::Leading, UI2::gap)
+        .id("editPage.tab.pet");
 }
 
 View appEditDecorTab(BarModel& model) {

@@ -46,9 +46,9 @@ namespace {
 class GridElement final : public Element {
   public:
     GridElement(std::vector<GridItem> columns, std::vector<View> cells, HAlign align,
-                double spacing, double rowSpacing)
+                double spacing, double rowSpacing, VAlign cellAlign)
         : columns_(std::move(columns)), cells_(std::move(cells)), align_(align),
-          spacing_(spacing), rowSpacing_(rowSpacing) {}
+          spacing_(spacing), rowSpacing_(rowSpacing), cellAlign_(cellAlign) {}
     std::vector<View> children(Node&) const override { return cells_; }
 
     struct Plan {
@@ -97,7 +97,7 @@ class GridElement final : public Element {
             for (std::size_t c = 0; c < col; ++c) x += pl.widths[c] + spacing_;
             Size s = kids[i]->sizeThatFits({pl.widths[col], std::nullopt});
             kids[i]->place({{x + alignOffset(align_, pl.widths[col], s.width),
-                             y + (pl.rowHeights[row] - s.height) / 2},
+                             y + alignOffset(cellAlign_, pl.rowHeights[row], s.height)},
                             s});
         }
     }
@@ -108,6 +108,7 @@ class GridElement final : public Element {
     HAlign align_;
     double spacing_;
     double rowSpacing_;
+    VAlign cellAlign_;
 };
 
 // The scroll indicator: its width, its distance from the view's edges and its least length.
@@ -181,9 +182,9 @@ class ScrollElement final : public ModifierElement {
 }  // namespace
 
 View LazyVGrid(std::vector<GridItem> columns, std::vector<View> cells, HAlign alignment,
-               double spacing, std::optional<double> rowSpacing) {
+               double spacing, std::optional<double> rowSpacing, VAlign cellAlignment) {
     return View(std::make_shared<GridElement>(std::move(columns), std::move(cells), alignment,
-                                              spacing, rowSpacing.value_or(spacing)));
+                                              spacing, rowSpacing.value_or(spacing), cellAlignment));
 }
 
 View ScrollView(View content) { return View(std::make_shared<ScrollElement>(std::move(content))); }

@@ -106,10 +106,12 @@ struct GridItem {
     }
 };
 // A vertical grid; every cell is evaluated. Column widths come from `columns` and the width
-// proposed; rows are as tall as their tallest cell.
+// proposed; rows are as tall as their tallest cell, the shorter cells placed in the row by
+// `cellAlignment`.
 View LazyVGrid(std::vector<GridItem> columns, std::vector<View> cells,
                HAlign alignment = HAlign::Center, double spacing = 8,
-               std::optional<double> rowSpacing = std::nullopt);
+               std::optional<double> rowSpacing = std::nullopt,
+               VAlign cellAlignment = VAlign::Center);
 // Column widths of a grid for a width (exposed for tests and custom grids).
 std::vector<double> gridColumnWidths(const std::vector<GridItem>& columns, double width,
                                      double spacing);

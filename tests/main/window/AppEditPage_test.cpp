@@ -181,7 +181,8 @@ TEST_F(AppEditPageTest, ThePetAndDecorTabsShowTheirStandIns) {
     EXPECT_FALSE(host_->frameOf("editPage.tab.bar"));
     tab_ = AppEditTab::pet;
     mount();
-    EXPECT_TRUE(host_->frameOf("standIn.edit.tab.pet"));
+    EXPECT_TRUE(host_->frameOf("editPage.pet.chooser"));
+    EXPECT_TRUE(host_->frameOf("editPage.pet.reactions"));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(AppWindowViewTest, AStartTabAndAnEditRequestComeUpOnTheEditPage) {
 
 TEST_F(AppWindowViewTest, AViewMadeAtTheEditPageAndATabShowsThatTab) {
     open(AppPage::edit, AppEditTab::pet);
-    EXPECT_TRUE(shows("standIn.edit.tab.pet"));
+    EXPECT_TRUE(shows("editPage.tab.pet"));
 }
 
 TEST_F(AppWindowViewTest, BelowMacOS27TheIconsPageIsOneSwitchOfTheSeparator) {
