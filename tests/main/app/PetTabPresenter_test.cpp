@@ -32,6 +32,8 @@ namespace {
 
 class PetTabPresenterTest : public PresenterTest<MenuBarShotsTest> {
   protected:
+    using MenuBarShotsTest::changed;
+    using PresenterTest<MenuBarShotsTest>::changed;
     void TearDown() override {
         hosting_.reset();
         window_.reset();
