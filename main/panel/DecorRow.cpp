@@ -12,7 +12,6 @@
 #include "main/kit/UI2FitText.h"
 #include "main/kit/UI2Ring.h"
 #include "main/kit/UI2Sound.h"
-#include "main/panel/DecorOverlayCache.h"
 #include "main/panel/PlainButton.h"
 #include "main/panel/ThumbCache.h"
 #include "platform/views/Primitives.h"
@@ -39,7 +38,7 @@ std::string DecorRow::hint(BarDecor decor) {
     return decor == BarDecor::none ? L("Без украшения") : tessaline::hint(decor);
 }
 
-gfx::ImageRef DecorRow::still(BarDecor decor) {
+gfx::ImageRef DecorRow::still(BarDecor decor, DecorOverlayCache& stills) {
     gfx::ImageRef image = Decor::thumbnail(decor, previewSize, previewScale);
     // Only a finished build is cached; what a failed one gives is the mock bar alone.
     if (image && Decor::thumbCache().contains(Decor::thumbnailKey(decor, previewSize, previewScale)))
@@ -48,7 +47,7 @@ gfx::ImageRef DecorRow::still(BarDecor decor) {
     // announces it; reading the announcements makes the asking body run again.
     ThumbCache::shared().notices();
     const double hang = previewSize.height - 0.36 * previewSize.height;  // as the thumbnail hangs it
-    DecorOverlayCache::shared().request(
+    stills.request(
         decor, DecorOverlayCache::key(decor, previewSize, hang + 0.5, hang, previewScale),
         previewSize, hang + 0.5, hang, previewScale);
     return nullptr;
@@ -61,7 +60,7 @@ View DecorRow::preview() const {
                            .font(FontSpec::system(15, text::Weight::Medium))
                            .foregroundStyle(gfx::Color::rgba(1, 1, 1, 0.6))});
     }
-    if (gfx::ImageRef image = still(decor))
+    if (gfx::ImageRef image = still(decor, stills ? *stills : DecorOverlayCache::shared()))
         return View(LayerImage{.image = image, .fill = true, .radius = kCorner});
     return darkTile(0.3).id("decorRow.placeholder");
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "main/model/BarDecor.h"
+#include "main/panel/DecorOverlayCache.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Image.h"
 #include "platform/views/Component.h"
@@ -35,13 +36,14 @@ struct DecorRow {
     BarDecor decor = BarDecor::none;
     bool selected = false;
     std::function<void()> action;
+    DecorOverlayCache* stills = nullptr;  // none: the shared one
 
     // The name shown and the tooltip: "Без украшения" for none, else the decoration's own.
     static std::string title(BarDecor decor);
     static std::string hint(BarDecor decor);
     // The decoration's finished still, or none while it cannot be drawn (its art is missing);
     // in that case the stills cache is asked to announce when it can. Never asked for none.
-    static gfx::ImageRef still(BarDecor decor);
+    static gfx::ImageRef still(BarDecor decor, DecorOverlayCache& stills);
 
     views::View preview() const;
     views::View body(views::Ctx<DecorRow>& ctx) const;

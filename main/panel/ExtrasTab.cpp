@@ -159,7 +159,7 @@ View ExtrasTab::decorSection() const {
                                       .selected = decor == m->decor(),
                                       .action = [m, decor] { eased([&] { m->setDecor(decor); }); }})
                             .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::top()})
-                            .id(std::string(decor.rawValue())));
+                            .id("decorRow." + std::string(decor.rawValue())));
     }
     std::vector<GridItem> grid(static_cast<std::size_t>(columns(decorCols)),
                                GridItem::flexible(10));
@@ -207,7 +207,7 @@ View ExtrasTab::bannerSection(Ctx<ExtrasTab>& ctx) const {
                                            UI2Sound::play(UI2Sound::Kind::select);
                                            m->setBannerStyle(style);
                                        }})
-                            .id(std::string(style.rawValue())));
+                            .id("styleChip." + std::string(style.rawValue())));
     }
     return VStack({bannerField(ctx),
                    HStack({counterText, Spacer(6), toggle.id("extras.bannerSwitch")},
