@@ -5,6 +5,7 @@
 #include "main/kit/UI2Sound.h"
 #include "main/kit/UI2Switch.h"
 #include "main/model/BarModel.h"
+#include "main/panel/ActionPill.h"
 #include "main/panel/ExtrasTab.h"
 #include "main/panel/PlainButton.h"
 #include "platform/views/Primitives.h"
@@ -16,8 +17,9 @@ namespace {
 using namespace views;
 
 View fireworksPill(bool running) {
-    // Replaced by the action pill once it lands.
-    return Text(tr(running ? "Остановить салют" : "Запустить салют")).padding(8);
+    return View(ActionPill{.symbol = running ? "stop.fill" : "play.fill",
+                           .title = running ? "Остановить салют" : "Запустить салют",
+                           .prominent = true});
 }
 
 }  // namespace
