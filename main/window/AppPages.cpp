@@ -6,6 +6,7 @@
 #include "main/kit/UI2Switch.h"
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
+#include "main/panel/ExtrasTab.h"
 #include "main/sensing/DevSim.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
@@ -126,6 +127,11 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
             const PageText t = textOf(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
+            if (page == AppPage::text)
+                return appColumnPage(t.title, t.subtitle,
+                                     View(ExtrasTab{.model = &model,
+                                                    .parts = {ExtrasTab::Part::banner},
+                                                    .decorCols = 1}));
             return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }
