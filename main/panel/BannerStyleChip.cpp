@@ -49,11 +49,11 @@ gfx::ImageRef letters(BannerStyle style, const text::TextLine& line, gfx::Size s
     auto ctx = artContext(size);
     if (!ctx) return nullptr;
     const gfx::Point origin{5, 4 + line.descent()};
+    ctx->setFillColor(gfx::Color::white());
     if (style == BannerStyle::meme) {
         // The outline is 7 % of the font size wide, drawn over the filled letters.
         const gfx::Path path =
             line.path().transformed(gfx::AffineTransform::translation(origin.x, origin.y));
-        ctx->setFillColor(gfx::Color::white());
         ctx->fill(path);
         ctx->setStrokeColor(gfx::Color::black());
         ctx->setLineWidth(StyleChipArt::fontSize(style) * 0.07);

@@ -65,6 +65,12 @@ TEST_F(ExtrasTabTest, TheArtIsTwiceItsPointSizeInPixelsWithRoomAroundTheText) {
         << "flat yellow pixel letters";
     EXPECT_TRUE(chipArtHolds(*StyleChipArt::render(BannerStyle::meme), gfx::Color::black()))
         << "the meme's black outline";
+    EXPECT_TRUE(chipArtHolds(*StyleChipArt::render(BannerStyle::hand), gfx::Color::white()))
+        << "white letters in the hand style";
+    EXPECT_FALSE(chipArtHolds(*StyleChipArt::render(BannerStyle::hand), gfx::Color::black()))
+        << "and no black ones";
+    EXPECT_TRUE(chipArtHolds(*StyleChipArt::render(BannerStyle::neon), gfx::Color::white()))
+        << "white neon letters in their pink glow";
 }
 
 TEST_F(ExtrasTabTest, AFailedArtIsNotKeptAndTheChipShowsStyledTextUntilItIsDrawn) {

@@ -50,7 +50,7 @@ class ExtrasGalleryTest : public ExtrasTabTest {
         const views::Size size = host.sizeThatFits({width + 24, std::nullopt});
         host.setSize(size);
         host.update();
-        advance(0.5);  // check marks and glows settle
+        advance(2.5);  // check marks, glows and the neon letters settle
         host.update();
         lastHost_ = &host;
         return host.render(2);
