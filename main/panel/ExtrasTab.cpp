@@ -29,6 +29,7 @@
 #include "main/panel/FlowLayout.h"
 #include "main/panel/PanelNotices.h"
 #include "platform/text/Unicode.h"
+#include "platform/views/Controls.h"
 #include "platform/views/Layout.h"
 #include "platform/views/Primitives.h"
 
@@ -229,6 +230,7 @@ View ExtrasTab::bannerField(Ctx<ExtrasTab>& ctx) const {
                                           [m](std::string text) { writeText(*m, text); }))
         .font(FontSpec::system(12.5))
         .foregroundStyle(colors.tx())
+        .environment(env::plainTextField, true)
         .focused(ctx.binding(&State::textFocused))
         .accessibilityLabel(tr("Текст надписи"))
         .padding(EdgeInsets::horizontal(10))
