@@ -9,6 +9,7 @@
 
 #include "main/banner/BannerStyles.h"
 #include "main/decor/BarDecorText.h"
+#include "main/kit/UI2Section.h"
 #include "main/panel/BarRoom.h"
 #include "platform/base/Observation.h"
 #include "main/model/BarModel.h"
@@ -169,6 +170,36 @@ TEST_F(ExtrasTabTest, TheFireworksButtonStartsAndStopsAShowAndComesBackByItself)
     host_->update();
     EXPECT_FALSE(model().fireworksStart()) << "the show ends by itself after 12 s";
     EXPECT_NE(host_->accessibility().find("Запустить салют"), nullptr);
+}
+
+TEST_F(ExtrasTabTest, TheFireworksPillIsLitInThePanelPlainInTheWindowAndDimmedWhenBlocked) {
+    struct Case {
+        const char* what;
+        bool inWindow;
+        bool enabled;
+        bool accent;   // the accent gradient, blue at its leading end, not a grey fill
+        double alpha;  // the pill's opacity over a clear ground
+    };
+    const Case cases[] = {
+        {"in the panel: the accent look", false, true, true, 1.0},
+        {"in the window: the plain look", true, true, false, -1},
+        {"blocked in the panel: dimmed to 45 %", false, false, true, 0.45},
+    };
+    for (const Case& c : cases) {
+        model().setEnabled(c.enabled);
+        const views::View tab(ExtrasTab{.model = &model(), .parts = {ExtrasTab::Part::festive}});
+        mount(c.inWindow ? ui2InWindow(tab) : tab, {420, 300});
+        const auto pill = host_->frameOf("extras.fireworks");
+        ASSERT_TRUE(pill) << c.what;
+        const gfx::ImageRef picture = host_->render(2);
+        const gfx::Color at = picture->color(static_cast<int>((pill->minX() + 6) * 2),
+                                             static_cast<int>(pill->midY() * 2));
+        const bool blue = at.b > at.r + 0.2;
+        EXPECT_EQ(blue, c.accent) << c.what;
+        if (c.alpha > 0) {
+            EXPECT_NEAR(at.a, c.alpha, 0.06) << c.what;
+        }
+    }
 }
 
 TEST_F(ExtrasTabTest, TheNotchRowShowsOnlyWithANotchAndADecorationThatFollowsIt) {
