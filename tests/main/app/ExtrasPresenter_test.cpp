@@ -21,12 +21,11 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Window.h"
 #include "platform/desktop/Presenter.h"
-#include "platform/gfx/BitmapContext.h"
-#include "platform/gfx/ImageIO.h"
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
 #include "tests/main/app/AppFixture.h"
+#include "tests/support/PictureRows.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
 #include "tests/main/app/PresenterFixture.h"
@@ -84,25 +83,6 @@ class ExtrasPresenterTest : public PresenterTest<AppTest> {
                 if (p.r > 0.85 && p.g > 0.8 && p.b > 0.85) ++n;
             }
         return static_cast<double>(n) / (area.width * area.height);
-    }
-    static std::string writeSheet(const std::vector<gfx::ImageRef>& parts, const std::string& name) {
-        int width = 0, height = 0;
-        for (const auto& p : parts) {
-            width = std::max(width, p->width());
-            height += p->height() + 8;
-        }
-        auto sheet = gfx::BitmapContext::makePixels(width, height, 1,
-                                                    gfx::PixelFormat::RGBA8Premultiplied,
-                                                    gfx::Origin::TopLeft);
-        if (!sheet) return "no sheet";
-        sheet->paint(gfx::Color::grey(0.5));
-        double y = 0;
-        for (const auto& p : parts) {
-            sheet->drawImage(*p, {0, y, static_cast<double>(p->width()),
-                                  static_cast<double>(p->height())});
-            y += p->height() + 8;
-        }
-        return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / name).error();
     }
 
     std::unique_ptr<desk::Window> tabWindow_;
@@ -181,8 +161,9 @@ TEST_F(ExtrasPresenterTest, AChosenDecorationHangsUnderTheBarAndTypedTextStandsI
         << "the letters stand in the free stretch";
 
     const gfx::PixelRect top = pixels({{bar.minX(), bar.minY() - 40}, {bar.size.width, bar.size.height + 40}});
-    EXPECT_EQ(writeSheet({gfx::crop(*before, top), gfx::crop(*hung, top), gfx::crop(*typed, top), typed},
-                         "presenter-extras.png"),
+    EXPECT_EQ(testing_support::writePictureRows(
+                  {{gfx::crop(*before, top)}, {gfx::crop(*hung, top)}, {gfx::crop(*typed, top)}, {typed}},
+                  testing_support::shotsDir("app") / "presenter-extras.png"),
               "");
 }
 

@@ -17,11 +17,10 @@
 #include "main/panel/BannerStyleChip.h"
 #include "main/panel/BarRoom.h"
 #include "main/panel/ExtrasTab.h"
-#include "platform/gfx/BitmapContext.h"
-#include "platform/gfx/ImageIO.h"
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Primitives.h"
 #include "tests/main/panel/ExtrasTabFixture.h"
+#include "tests/support/PictureRows.h"
 
 namespace {
 
@@ -62,37 +61,6 @@ class ExtrasGalleryTest : public ExtrasTabTest {
     std::vector<std::unique_ptr<views::Host>> galleryHosts_;
     views::Host* lastHost_ = nullptr;
 };
-
-std::string writeExtrasSheet(const std::vector<std::vector<gfx::ImageRef>>& rows) {
-    int width = 0, height = 0;
-    for (const auto& row : rows) {
-        int w = 0, h = 0;
-        for (const auto& p : row) {
-            w += p->width() + 16;
-            h = std::max(h, p->height());
-        }
-        width = std::max(width, w);
-        height += h + 16;
-    }
-    auto sheet = gfx::BitmapContext::makePixels(width, height, 1,
-                                                gfx::PixelFormat::RGBA8Premultiplied,
-                                                gfx::Origin::TopLeft);
-    if (!sheet) return "no sheet";
-    sheet->paint(gfx::Color::grey(0.5));
-    double y = 0;
-    for (const auto& row : rows) {
-        double x = 0, h = 0;
-        for (const auto& p : row) {
-            sheet->drawImage(*p, {x, y, static_cast<double>(p->width()),
-                                  static_cast<double>(p->height())});
-            x += p->width() + 16;
-            h = std::max(h, static_cast<double>(p->height()));
-        }
-        y += h + 16;
-    }
-    return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("panel") / "extras-tab.png")
-        .error();
-}
 
 TEST_F(ExtrasGalleryTest, TheTabInBothLooksAndItsStates) {
     std::vector<std::vector<gfx::ImageRef>> rows;
@@ -143,7 +111,9 @@ TEST_F(ExtrasGalleryTest, TheTabInBothLooksAndItsStates) {
                                .background(views::Fill(gfx::Color::grey(0.12))),
                            true, 260));
     rows.push_back(last);
-    EXPECT_EQ(writeExtrasSheet(rows), "");
+    EXPECT_EQ(testing_support::writePictureRows(
+                  rows, testing_support::shotsDir("panel") / "extras-tab.png", 16),
+              "");
 }
 
 }  // namespace
