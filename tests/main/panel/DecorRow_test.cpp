@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "main/decor/Decor.h"
+#include "main/kit/UI2.h"
+#include "main/kit/UI2Accent.h"
 #include "main/panel/DecorOverlayCache.h"
 #include "main/panel/DecorRow.h"
 #include "tests/main/panel/ExtrasTabFixture.h"
@@ -53,6 +55,47 @@ TEST_F(ExtrasTabTest, TheRowWithoutADecorationAsksForNoStill) {
     settle();
     EXPECT_EQ(clicks, 1) << "the chosen row still acts";
     EXPECT_EQ(sounds(), std::vector<std::string>{"ui_select"});
+}
+
+// The leftmost column, in points, whose pixel on the middle row is clearly drawn.
+double decorRowLeftEdge(const gfx::ImageRef& picture) {
+    const int y = picture->height() / 2;
+    for (int x = 0; x < picture->width(); ++x)
+        if (picture->color(x, y).a > 0.3) return x / 2.0;
+    return -1;
+}
+
+TEST_F(ExtrasTabTest, HoveringShiftsTheRowUnlessMotionIsReducedAndAWeakGPUIgnoresIt) {
+    struct Case {
+        const char* what;
+        bool weak;
+        bool reduce;
+        double shift;
+        bool changes;  // the hover shows at all
+    };
+    const Case cases[] = {
+        {"a strong GPU: the row slides 3 pt right", false, false, 3, true},
+        {"reduce motion: the background changes, the row stays", false, true, 0, true},
+        {"a weak GPU: hovering changes nothing", true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        UI2::setWeakGPUForTesting(c.weak);
+        auto stills = std::make_shared<DecorOverlayCache>();
+        mount(views::View(DecorRow{.decor = BarDecor::none, .stills = stills.get()})
+                  .environment(ui2env::reduce, std::optional<bool>(c.reduce)),
+              {360, 50});
+        const gfx::ImageRef rest = host_->render(2);
+        host_->mouseMoved({180, 25});
+        advance(0.5);
+        host_->update();
+        const gfx::ImageRef hovered = host_->render(2);
+        EXPECT_DOUBLE_EQ(decorRowLeftEdge(hovered) - decorRowLeftEdge(rest), c.shift) << c.what;
+        bool differs = false;
+        for (int x = 0; x < rest->width() && !differs; x += 2)
+            differs = rest->pixel(x, rest->height() / 2) != hovered->pixel(x, rest->height() / 2);
+        EXPECT_EQ(differs, c.changes) << c.what;
+    }
+    UI2::setWeakGPUForTesting(std::nullopt);
 }
 
 }  // namespace
