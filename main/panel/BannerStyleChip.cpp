@@ -26,12 +26,16 @@ using namespace views;
 
 constexpr double kChipCorner = 10;
 
-gfx::Color rgb(double r, double g, double b) { return gfx::Color::rgba(r, g, b); }
-gfx::Color grey(double v) { return gfx::Color::rgba(v, v, v); }
+gfx::Color rgb(double r, double g, double b) {
+    return gfx::Color::rgba(r, g, b);
+}
+gfx::Color grey(double v) {
+    return gfx::Color::rgba(v, v, v);
+}
 
 // The platform's standard red, orange, yellow, green, blue and purple.
 std::vector<gfx::Color> rainbowColors() {
-    return {rgb(1, 0.23, 0.19), rgb(1, 0.58, 0),    rgb(1, 0.8, 0),
+    return {rgb(1, 0.23, 0.19),   rgb(1, 0.58, 0), rgb(1, 0.8, 0),
             rgb(0.2, 0.78, 0.35), rgb(0, 0.48, 1), rgb(0.69, 0.32, 0.87)};
 }
 const gfx::Color kNeonPink = rgb(1.0, 0.25, 0.85);
@@ -90,11 +94,19 @@ void compose(gfx::BitmapContext& ctx, BannerStyle style, const gfx::Image& t) {
         case BannerStyle::rainbow:
             fillLetters(ctx, t, gfx::Gradient::evenlySpaced(rainbowColors()), {5, 0}, {w - 5, 0});
             break;
-        case BannerStyle::chrome: vertical({gfx::Color::white(), grey(0.55), grey(0.95)}); break;
-        case BannerStyle::retro: vertical(retroColors()); break;
-        case BannerStyle::pixel: vertical({kPixelYellow}); break;
+        case BannerStyle::chrome:
+            vertical({gfx::Color::white(), grey(0.55), grey(0.95)});
+            break;
+        case BannerStyle::retro:
+            vertical(retroColors());
+            break;
+        case BannerStyle::pixel:
+            vertical({kPixelYellow});
+            break;
         case BannerStyle::meme:
-        case BannerStyle::hand: ctx.drawImage(t, rect); break;
+        case BannerStyle::hand:
+            ctx.drawImage(t, rect);
+            break;
     }
 }
 
@@ -132,8 +144,7 @@ gfx::ImageRef StyleChipArt::render(BannerStyle style) {
     const std::string words = text(style);
     const text::TextLine line =
         text::TextLine::make(words, BannerStyles::font(style, fontSize(style), words));
-    const gfx::Size size =
-        pointSize(line.width(), line.ascent() + line.descent() + line.leading());
+    const gfx::Size size = pointSize(line.width(), line.ascent() + line.descent() + line.leading());
     gfx::ImageRef t = letters(style, line, size);
     auto ctx = t ? artContext(size) : nullptr;
     if (!ctx) return nullptr;
@@ -148,8 +159,7 @@ View StyleChip::styled(const std::string& title, BannerStyle style) {
     };
     switch (style) {
         case BannerStyle::neon:
-            return text.foregroundStyle(rgb(1.0, 0.90, 0.98))
-                .shadow(kNeonPink.withAlpha(0.95), 3);
+            return text.foregroundStyle(rgb(1.0, 0.90, 0.98)).shadow(kNeonPink.withAlpha(0.95), 3);
         case BannerStyle::rainbow:
             return text.foregroundStyle(
                 LinearGradient{.gradient = gfx::Gradient::evenlySpaced(rainbowColors()),
@@ -157,15 +167,18 @@ View StyleChip::styled(const std::string& title, BannerStyle style) {
                                .end = UnitPoint::trailing()});
         case BannerStyle::chrome:
             return text.foregroundStyle(down({gfx::Color::white(), grey(0.55), grey(0.93)}));
-        case BannerStyle::retro: return text.foregroundStyle(down(retroColors()));
+        case BannerStyle::retro:
+            return text.foregroundStyle(down(retroColors()));
         case BannerStyle::meme: {
             View outlined = text.foregroundStyle(gfx::Color::white());
             for (const auto& [x, y] : {std::pair{1, 1}, {-1, -1}, {1, -1}, {-1, 1}})
                 outlined = outlined.shadow(gfx::Color::black(), 0, x, y);
             return outlined;
         }
-        case BannerStyle::pixel: return text.foregroundStyle(kPixelYellow);
-        case BannerStyle::hand: return text.foregroundStyle(gfx::Color::white());
+        case BannerStyle::pixel:
+            return text.foregroundStyle(kPixelYellow);
+        case BannerStyle::hand:
+            return text.foregroundStyle(gfx::Color::white());
     }
     return text;
 }
@@ -186,18 +199,18 @@ View StyleChip::body(Ctx<StyleChip>& ctx) const {
     const Shape shape = RoundedRectangle(kChipCorner);
     View ground = shape.fill(grey(0.12));
     if (selected)
-        ground = ZStack({View(UI2Glow{.color = accent.c1, .radius = 7, .corner = kChipCorner,
-                                      .opacity = 0.45, .y = 3}),
-                         ground});
-    View chip =
-        content.padding(EdgeInsets{.leading = 9, .trailing = 9})
-            .frame(std::nullopt, 32)
-            .background(ground)
-            .overlay(selected ? shape.strokeBorder(accent.gradient(), 2)
-                              : shape.strokeBorder(gfx::Color::rgba(1, 1, 1, 0.1), 0.5))
-            .overlay(View(UI2CheckDot{.on = selected, .size = 14}).offset(5, -5),
-                     Alignment::topTrailing())
-            .contentShape(shape);
+        ground = ZStack(
+            {View(UI2Glow{
+                 .color = accent.c1, .radius = 7, .corner = kChipCorner, .opacity = 0.45, .y = 3}),
+             ground});
+    View chip = content.padding(EdgeInsets{.leading = 9, .trailing = 9})
+                    .frame(std::nullopt, 32)
+                    .background(ground)
+                    .overlay(selected ? shape.strokeBorder(accent.gradient(), 2)
+                                      : shape.strokeBorder(gfx::Color::rgba(1, 1, 1, 0.1), 0.5))
+                    .overlay(View(UI2CheckDot{.on = selected, .size = 14}).offset(5, -5),
+                             Alignment::topTrailing())
+                    .contentShape(shape);
     return plainButton(chip, action)
         .accessibilityElement(AxChildren::Ignore)
         .accessibilityLabel(L("Стиль «%@»", title))

@@ -41,24 +41,25 @@ std::string DecorRow::hint(BarDecor decor) {
 gfx::ImageRef DecorRow::still(BarDecor decor, DecorOverlayCache& stills) {
     gfx::ImageRef image = Decor::thumbnail(decor, previewSize, previewScale);
     // Only a finished build is cached; what a failed one gives is the mock bar alone.
-    if (image && Decor::thumbCache().contains(Decor::thumbnailKey(decor, previewSize, previewScale)))
+    if (image &&
+        Decor::thumbCache().contains(Decor::thumbnailKey(decor, previewSize, previewScale)))
         return image;
     // The art is not ready: the stills cache retries the same decoration until it is and then
     // announces it; reading the announcements makes the asking body run again.
     ThumbCache::shared().notices();
-    const double hang = previewSize.height - 0.36 * previewSize.height;  // as the thumbnail hangs it
-    stills.request(
-        decor, DecorOverlayCache::key(decor, previewSize, hang + 0.5, hang, previewScale),
-        previewSize, hang + 0.5, hang, previewScale);
+    const double hang =
+        previewSize.height - 0.36 * previewSize.height;  // as the thumbnail hangs it
+    stills.request(decor,
+                   DecorOverlayCache::key(decor, previewSize, hang + 0.5, hang, previewScale),
+                   previewSize, hang + 0.5, hang, previewScale);
     return nullptr;
 }
 
 View DecorRow::preview() const {
     if (decor == BarDecor::none) {
-        return ZStack({darkTile(0.25),
-                       SystemImage("nosign")
-                           .font(FontSpec::system(15, text::Weight::Medium))
-                           .foregroundStyle(gfx::Color::rgba(1, 1, 1, 0.6))});
+        return ZStack({darkTile(0.25), SystemImage("nosign")
+                                           .font(FontSpec::system(15, text::Weight::Medium))
+                                           .foregroundStyle(gfx::Color::rgba(1, 1, 1, 0.6))});
     }
     if (gfx::ImageRef image = still(decor, stills ? *stills : DecorOverlayCache::shared()))
         return View(LayerImage{.image = image, .fill = true, .radius = kCorner});
@@ -74,7 +75,8 @@ View DecorRow::body(Ctx<DecorRow>& ctx) const {
     View label =
         HStack({preview()
                     .frame(previewSize.width, previewSize.height)
-                    .overlay(RoundedRectangle(kCorner).strokeBorder(gfx::Color::rgba(1, 1, 1, 0.1), 0.5))
+                    .overlay(
+                        RoundedRectangle(kCorner).strokeBorder(gfx::Color::rgba(1, 1, 1, 0.1), 0.5))
                     .padding(EdgeInsets{.trailing = 11}),
                 VStack({View(UI2FitText{.text = name,
                                         .size = 13,
@@ -97,7 +99,8 @@ View DecorRow::body(Ctx<DecorRow>& ctx) const {
                        })
         .onHover([handle, weak](bool inside) {
             if (weak) return;
-            withAnimation(UI2::ease(0.18), [&] { handle.update([&](State& s) { s.hover = inside; }); });
+            withAnimation(UI2::ease(0.18),
+                          [&] { handle.update([&](State& s) { s.hover = inside; }); });
         })
         .help(hint(decor))
         .accessibilityElement(AxChildren::Ignore)

@@ -32,27 +32,29 @@ View ExtrasTab::festiveSection(const Environment& env) const {
     };
     const bool running = m->fireworksStart().has_value();
     const std::optional<std::string> blocked = fireworksBlocked(*m);
-    View season = ui2Switch(LocalizedText("Новогодний режим"),
-                            Binding<bool>([m] { return m->festive(); }, [m](bool on) {
-                                withAnimation(UI2::ease(0.2), [&] { m->setFestive(on); });
-                            }));
-    View button = plainButton(fireworksPill(running),
-                              [m, running] {
-                                  UI2Sound::play(running ? UI2Sound::Kind::off : UI2Sound::Kind::on);
-                                  if (running)
-                                      m->stopFireworks();
-                                  else
-                                      m->launchFireworks();
-                              })
-                      .fixedSize()
-                      .disabled(blocked.has_value())
-                      .id("extras.fireworks");
+    View season = ui2Switch(
+        LocalizedText("Новогодний режим"),
+        Binding<bool>([m] { return m->festive(); },
+                      [m](bool on) { withAnimation(UI2::ease(0.2), [&] { m->setFestive(on); }); }));
+    View button =
+        plainButton(fireworksPill(running),
+                    [m, running] {
+                        UI2Sound::play(running ? UI2Sound::Kind::off : UI2Sound::Kind::on);
+                        if (running)
+                            m->stopFireworks();
+                        else
+                            m->launchFireworks();
+                    })
+            .fixedSize()
+            .disabled(blocked.has_value())
+            .id("extras.fireworks");
     return VStack(
         {HStack({note(tr("Снег и сугроб в баре, шапка на питомце, гирлянда, салют в полночь 1 "
                          "января. Выключится сам 15 января.")),
                  Spacer(4), season.id("extras.festiveSwitch")},
                 VAlign::Center, 10),
-         HStack({button, note(blocked.value_or(L("12 секунд · ещё раз — стоп"))).id("extras.fireworksNote"),
+         HStack({button,
+                 note(blocked.value_or(L("12 секунд · ещё раз — стоп"))).id("extras.fireworksNote"),
                  Spacer(0)},
                 VAlign::Center, 10)},
         HAlign::Leading, 12);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/banner/BannerStyles.h"
+#include "main/decor/BarDecorText.h"
 #include "main/decor/Decor.h"
 #include "main/decor/NotchHug.h"
 #include "main/infra/Localization.h"
@@ -17,8 +19,6 @@
 #include "main/kit/UI2Section.h"
 #include "main/kit/UI2Sound.h"
 #include "main/kit/UI2Switch.h"
-#include "main/banner/BannerStyles.h"
-#include "main/decor/BarDecorText.h"
 #include "main/menubar/MacOS27.h"
 #include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
@@ -40,7 +40,9 @@ namespace {
 using namespace views;
 
 // Writes a choice that changes what the bar shows inside the kit's ease.
-void eased(const std::function<void()>& write) { withAnimation(UI2::ease(0.2), write); }
+void eased(const std::function<void()>& write) {
+    withAnimation(UI2::ease(0.2), write);
+}
 
 Binding<bool> festiveBinding(BarModel* m) {
     return Binding<bool>([m] { return m->festive(); },
@@ -70,7 +72,9 @@ View section(const char* id, const char* symbol, std::vector<gfx::Color> tint, c
 
 // ---- The rules
 
-int ExtrasTab::columns(int decorCols) { return std::max(decorCols, 1); }
+int ExtrasTab::columns(int decorCols) {
+    return std::max(decorCols, 1);
+}
 
 int ExtrasTab::characters(const std::string& text) {
     return static_cast<int>(text::graphemeClusters(text::toUTF16(text)).size());
@@ -136,7 +140,9 @@ View ExtrasTab::body(Ctx<ExtrasTab>& ctx) const {
                                            "Под строкой меню", decorSummary(*model),
                                            decorSection()));
                 break;
-            case Part::notch: sections.push_back(extrasNotchModule()); break;
+            case Part::notch:
+                sections.push_back(extrasNotchModule());
+                break;
             case Part::festive:
                 sections.push_back(section("festive", "snowflake", UI2Icon::festive(),
                                            "Новогодний режим", festiveSummary(*model),
@@ -166,12 +172,12 @@ View ExtrasTab::decorSection() const {
                                GridItem::flexible(10));
     std::vector<View> rows{LazyVGrid(std::move(grid), std::move(cells), HAlign::Center, 8, 7)};
     if (showsHugRow(*m, Decor::hasNotch())) {
-        rows.push_back(View(UI2ToggleRow("Обводить вырез",
-                                         "Украшение огибает вырез камеры, а не идёт под ним",
-                                         Binding<bool>([m] { return m->decorHugNotch(); },
-                                                       [m](bool on) { m->setDecorHugNotch(on); })))
-                           .padding(EdgeInsets{.top = 4})
-                           .id("extras.hugNotch"));
+        rows.push_back(
+            View(UI2ToggleRow("Обводить вырез", "Украшение огибает вырез камеры, а не идёт под ним",
+                              Binding<bool>([m] { return m->decorHugNotch(); },
+                                            [m](bool on) { m->setDecorHugNotch(on); })))
+                .padding(EdgeInsets{.top = 4})
+                .id("extras.hugNotch"));
     }
     if (showsFestiveRow(*m)) {
         rows.push_back(View(UI2ToggleRow("Новогодний режим",
@@ -194,28 +200,30 @@ View ExtrasTab::bannerSection(Ctx<ExtrasTab>& ctx) const {
                            .foregroundStyle(colors.tx2())
                            .accessibilityLabel(L("%lld из 48 знаков", count))
                            .id("extras.counter");
-    View toggle = ui2Switch(LocalizedText("Надпись на баре"),
-                            Binding<bool>([m] { return m->bannerOn(); },
-                                          [m, focus](bool on) {
-                                              if (writeBannerOn(*m, on))
-                                                  focus.update([](State& s) { s.textFocused = true; });
-                                          }));
+    View toggle =
+        ui2Switch(LocalizedText("Надпись на баре"),
+                  Binding<bool>([m] { return m->bannerOn(); },
+                                [m, focus](bool on) {
+                                    if (writeBannerOn(*m, on))
+                                        focus.update([](State& s) { s.textFocused = true; });
+                                }));
     std::vector<View> chips;
     for (BannerStyle style : BannerStyle::allCases()) {
         chips.push_back(View(StyleChip{.style = style,
                                        .selected = style == m->bannerStyle(),
-                                       .action = [m, style] {
-                                           UI2Sound::play(UI2Sound::Kind::select);
-                                           m->setBannerStyle(style);
-                                       }})
+                                       .action =
+                                           [m, style] {
+                                               UI2Sound::play(UI2Sound::Kind::select);
+                                               m->setBannerStyle(style);
+                                           }})
                             .id("styleChip." + std::string(style.rawValue())));
     }
-    return VStack({bannerField(ctx),
-                   HStack({counterText, Spacer(6), toggle.id("extras.bannerSwitch")},
-                          VAlign::Center, 10),
-                   makeLayout(FlowLayout(7, 7), std::move(chips)),
-                   View(BannerPreviewStrip{.model = m}), bannerNotice(ctx.environment())},
-                  HAlign::Leading, 11);
+    return VStack(
+        {bannerField(ctx),
+         HStack({counterText, Spacer(6), toggle.id("extras.bannerSwitch")}, VAlign::Center, 10),
+         makeLayout(FlowLayout(7, 7), std::move(chips)), View(BannerPreviewStrip{.model = m}),
+         bannerNotice(ctx.environment())},
+        HAlign::Leading, 11);
 }
 
 View ExtrasTab::bannerField(Ctx<ExtrasTab>& ctx) const {
@@ -243,14 +251,13 @@ View ExtrasTab::bannerField(Ctx<ExtrasTab>& ctx) const {
 View ExtrasTab::bannerNotice(const Environment&) const {
     BarModel* m = model;
     if (std::optional<std::string> notice = BarRoom::bannerNotice(*m)) {
-        const bool noAction =
-            m->hideIcons() || (MacOS27::on() && !MenuBar27::shared().available());
+        const bool noAction = m->hideIcons() || (MacOS27::on() && !MenuBar27::shared().available());
         if (noAction)
             return View(PanelNotice(PanelNotice::Kind::warning, "exclamationmark.triangle.fill",
                                     *notice))
                 .id("extras.bannerNotice");
-        return View(PanelNotice(PanelNotice::Kind::warning, "exclamationmark.triangle.fill", *notice,
-                                "Спрятать лишние значки",
+        return View(PanelNotice(PanelNotice::Kind::warning, "exclamationmark.triangle.fill",
+                                *notice, "Спрятать лишние значки",
                                 [m] { eased([&] { m->setHideIcons(true); }); }))
             .id("extras.bannerNotice");
     }

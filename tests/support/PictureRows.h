@@ -25,17 +25,16 @@ inline std::string writePictureRows(const std::vector<std::vector<gfx::ImageRef>
         width = std::max(width, w);
         height += h + gap;
     }
-    auto sheet = gfx::BitmapContext::makePixels(width, height, 1,
-                                                gfx::PixelFormat::RGBA8Premultiplied,
-                                                gfx::Origin::TopLeft);
+    auto sheet = gfx::BitmapContext::makePixels(
+        width, height, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
     if (!sheet) return "no sheet of " + std::to_string(width) + " px";
     sheet->paint(gfx::Color::grey(0.5));
     double y = 0;
     for (const auto& row : rows) {
         double x = 0, h = 0;
         for (const auto& p : row) {
-            sheet->drawImage(*p, {x, y, static_cast<double>(p->width()),
-                                  static_cast<double>(p->height())});
+            sheet->drawImage(
+                *p, {x, y, static_cast<double>(p->width()), static_cast<double>(p->height())});
             x += p->width() + gap;
             h = std::max(h, static_cast<double>(p->height()));
         }

@@ -65,7 +65,8 @@ class ExtrasPresenterTest : public PresenterTest<AppTest> {
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y)) << id;
     }
     // The share of pixels of `area` that differ clearly between two pictures.
-    static double changedShare(const gfx::Image& a, const gfx::Image& b, const gfx::PixelRect& area) {
+    static double changedShare(const gfx::Image& a, const gfx::Image& b,
+                               const gfx::PixelRect& area) {
         int n = 0;
         for (int y = area.y; y < area.y + area.height; ++y)
             for (int x = area.x; x < area.x + area.width; ++x) {
@@ -106,8 +107,8 @@ TEST_F(ExtrasPresenterTest, AChosenDecorationHangsUnderTheBarAndTypedTextStandsI
         desk::Rect{{bar.minX() + 40, bar.minY() - 60 - 560}, {460, 560}}, desk::kStyleTitled);
     hosting_ = std::make_unique<views::WindowHosting>(
         *tabWindow_,
-        ui2Root(views::View(ExtrasTab{.model = &model, .parts = {ExtrasTab::Part::decor},
-                                      .decorCols = 2})
+        ui2Root(views::View(
+                    ExtrasTab{.model = &model, .parts = {ExtrasTab::Part::decor}, .decorCols = 2})
                     .padding(12)
                     .background(views::Fill(UI2Colors(views::ColorScheme::Dark).solid())),
                 model),
@@ -156,15 +157,18 @@ TEST_F(ExtrasPresenterTest, AChosenDecorationHangsUnderTheBarAndTypedTextStandsI
     ASSERT_TRUE(stage->bannerPlace());
     EXPECT_EQ(stage->bannerPlace()->text, "hello");
     const auto zone = stage->bannerPlace()->zone;
-    const desk::Rect stretch{{bar.minX() + zone.lower, bar.minY()}, {zone.upper - zone.lower, bar.size.height}};
+    const desk::Rect stretch{{bar.minX() + zone.lower, bar.minY()},
+                             {zone.upper - zone.lower, bar.size.height}};
     EXPECT_GT(whiteShare(*typed, pixels(stretch)), whiteShare(*beforeText, pixels(stretch)) + 0.01)
         << "the letters stand in the free stretch";
 
-    const gfx::PixelRect top = pixels({{bar.minX(), bar.minY() - 40}, {bar.size.width, bar.size.height + 40}});
-    EXPECT_EQ(testing_support::writePictureRows(
-                  {{gfx::crop(*before, top)}, {gfx::crop(*hung, top)}, {gfx::crop(*typed, top)}, {typed}},
-                  testing_support::shotsDir("app") / "presenter-extras.png"),
-              "");
+    const gfx::PixelRect top =
+        pixels({{bar.minX(), bar.minY() - 40}, {bar.size.width, bar.size.height + 40}});
+    EXPECT_EQ(
+        testing_support::writePictureRows(
+            {{gfx::crop(*before, top)}, {gfx::crop(*hung, top)}, {gfx::crop(*typed, top)}, {typed}},
+            testing_support::shotsDir("app") / "presenter-extras.png"),
+        "");
 }
 
 }  // namespace

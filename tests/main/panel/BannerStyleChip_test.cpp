@@ -27,8 +27,8 @@ bool chipArtHolds(const gfx::Image& image, gfx::Color want) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const auto p = ctx->pixel(x, y);
-            if (p.a > 240 && std::abs(p.r - want.r * 255) < 20 && std::abs(p.g - want.g * 255) < 20 &&
-                std::abs(p.b - want.b * 255) < 20)
+            if (p.a > 240 && std::abs(p.r - want.r * 255) < 20 &&
+                std::abs(p.g - want.g * 255) < 20 && std::abs(p.b - want.b * 255) < 20)
                 return true;
         }
     return false;
@@ -61,7 +61,8 @@ TEST_F(ExtrasTabTest, TheArtIsTwiceItsPointSizeInPixelsWithRoomAroundTheText) {
         EXPECT_EQ(art->width(), 2 * w) << style.rawValue();
         EXPECT_EQ(art->height(), 2 * h) << style.rawValue();
     }
-    EXPECT_TRUE(chipArtHolds(*StyleChipArt::render(BannerStyle::pixel), gfx::Color::rgba(1, 0.88, 0.3)))
+    EXPECT_TRUE(
+        chipArtHolds(*StyleChipArt::render(BannerStyle::pixel), gfx::Color::rgba(1, 0.88, 0.3)))
         << "flat yellow pixel letters";
     EXPECT_TRUE(chipArtHolds(*StyleChipArt::render(BannerStyle::meme), gfx::Color::black()))
         << "the meme's black outline";
@@ -100,7 +101,8 @@ TEST_F(ExtrasTabTest, TheBannerZoneStartsAtLeast116PointsInInEveryLanguage) {
         L10n::reloadForTesting();
         const text::Font bold = text::Font::system(10, text::Weight::Bold);
         const text::Font regular = text::Font::system(10);
-        const double titles = text::textWidth("Finder", bold) + text::textWidth(L("Файл"), regular) +
+        const double titles = text::textWidth("Finder", bold) +
+                              text::textWidth(L("Файл"), regular) +
                               text::textWidth(L("Правка"), regular);
         EXPECT_EQ(BannerPreviewStrip::menuInset(), std::max(116.0, std::ceil(titles + 31)))
             << language;
@@ -137,8 +139,10 @@ TEST_F(ExtrasTabTest, APreviewNoWiderThanBothInsetsAndFortyPointsLeavesTheBanner
     };
     for (const Case& c : cases) {
         BannerLayerView::V* made = nullptr;
-        mount(views::View(BannerViewSpy{{.text = "Привет", .style = BannerStyle::neon,
-                                         .leftInset = inset, .rightInset = 60},
+        mount(views::View(BannerViewSpy{{.text = "Привет",
+                                         .style = BannerStyle::neon,
+                                         .leftInset = inset,
+                                         .rightInset = 60},
                                         &made}),
               {c.width, 34});
         ASSERT_NE(made, nullptr);

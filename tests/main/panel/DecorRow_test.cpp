@@ -39,8 +39,10 @@ TEST_F(ExtrasTabTest, ARowAskedWhileItsArtIsMissingShowsTheStillOnceTheArtIsTher
 TEST_F(ExtrasTabTest, TheRowWithoutADecorationAsksForNoStill) {
     auto stills = std::make_shared<DecorOverlayCache>();
     int clicks = 0;
-    mount(views::View(DecorRow{.decor = BarDecor::none, .selected = true,
-                               .action = [&] { ++clicks; }, .stills = stills.get()}),
+    mount(views::View(DecorRow{.decor = BarDecor::none,
+                               .selected = true,
+                               .action = [&] { ++clicks; },
+                               .stills = stills.get()}),
           {360, 50});
     EXPECT_TRUE(Decor::thumbCache().empty());
     EXPECT_TRUE(stills->queued().empty());

@@ -97,10 +97,9 @@ TEST_F(ExtrasGalleryTest, TheTabInBothLooksAndItsStates) {
     BarRoom::simWidest().reset();
     model().setBannerText("Кофе ☕");
     model().setBannerStyle(BannerStyle::neon);
-    std::vector<gfx::ImageRef> last{
-        picture(ui2InWindow(views::View(ExtrasTab{.model = &model(),
-                                                  .parts = {ExtrasTab::Part::banner}})),
-                true, 520)};
+    std::vector<gfx::ImageRef> last{picture(
+        ui2InWindow(views::View(ExtrasTab{.model = &model(), .parts = {ExtrasTab::Part::banner}})),
+        true, 520)};
     std::vector<views::View> arts;
     for (BannerStyle style : BannerStyle::allCases()) {
         const gfx::ImageRef art = StyleChipArt::shared().image(style);

@@ -12,8 +12,8 @@
 #include "main/infra/Localization.h"
 #include "main/model/BarModel.h"
 #include "main/panel/BarRoom.h"
-#include "platform/base/UserDefaults.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/views/Host.h"
 #include "platform/views/Views.h"
 #include "tests/main/kit/KitSoundFixture.h"
@@ -43,8 +43,8 @@ class ExtrasTabTest : public KitSoundTest {
 
     views::Host& mount(views::View content, views::Size size = {420, 1500},
                        views::ColorScheme scheme = views::ColorScheme::Dark) {
-        views::HostOptions options{
-            .environment = views::Environment{}.with(views::env::colorScheme, scheme)};
+        views::HostOptions options{.environment =
+                                       views::Environment{}.with(views::env::colorScheme, scheme)};
         options.services.pasteboardString = [this] { return pasteboard_; };
         host_ = std::make_unique<views::Host>(
             content.frame(size.width, size.height, views::Alignment::top()), std::move(options));

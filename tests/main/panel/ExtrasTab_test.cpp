@@ -10,10 +10,10 @@
 #include "main/banner/BannerStyles.h"
 #include "main/decor/BarDecorText.h"
 #include "main/kit/UI2Section.h"
-#include "main/panel/BarRoom.h"
-#include "platform/base/Observation.h"
 #include "main/model/BarModel.h"
+#include "main/panel/BarRoom.h"
 #include "main/panel/ExtrasTab.h"
+#include "platform/base/Observation.h"
 #include "tests/main/panel/ExtrasTabFixture.h"
 
 namespace {
@@ -31,7 +31,9 @@ const std::string kAccented = "e\xCC\x81";
 
 class ExtrasBannerTest : public ExtrasTabTest {
   protected:
-    void mountBanner() { mount(View(ExtrasTab{.model = &model(), .parts = {ExtrasTab::Part::banner}})); }
+    void mountBanner() {
+        mount(View(ExtrasTab{.model = &model(), .parts = {ExtrasTab::Part::banner}}));
+    }
     using View = views::View;
 };
 
@@ -93,8 +95,8 @@ TEST_F(ExtrasBannerTest, TypingSwitchesTheBannerOnOnlyWithSomethingBesidesSpaces
 TEST_F(ExtrasBannerTest, AnEqualTextIsNotWrittenAgain) {
     model().setBannerText("hello");
     int writes = 0;
-    base::TrackingToken watch = base::withObservationTracking(
-        [&] { (void)model().bannerText(); }, [&] { ++writes; });
+    base::TrackingToken watch =
+        base::withObservationTracking([&] { (void)model().bannerText(); }, [&] { ++writes; });
     ExtrasTab::writeText(model(), "hello");
     EXPECT_EQ(writes, 0);
 }
@@ -252,8 +254,8 @@ TEST_F(ExtrasTabTest, TheGridHasAtLeastOneColumn) {
         EXPECT_EQ(ExtrasTab::columns(c.asked), c.columns) << c.asked;
 
     const auto rowX = [&](int cols, const char* decor) {
-        mount(views::View(ExtrasTab{.model = &model(), .parts = {ExtrasTab::Part::decor},
-                                    .decorCols = cols}),
+        mount(views::View(ExtrasTab{
+                  .model = &model(), .parts = {ExtrasTab::Part::decor}, .decorCols = cols}),
               {700, 1200});
         const auto frame = host_->frameOf(std::string("decorRow.") + decor);
         EXPECT_TRUE(frame) << decor;

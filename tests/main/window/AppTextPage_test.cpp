@@ -21,8 +21,8 @@ TEST_F(AppTextPageTest, TheTextPageShowsOnlyTheBannerPartOfTheExtrasTab) {
     host.setSize({700, 900});
     host.update();
     EXPECT_TRUE(host.frameOf("extras.banner")) << host.dump();
-    for (const char* other : {"extras.decor", "standIn.notchPeekModule", "extras.festive",
-                              "standIn.text"})
+    for (const char* other :
+         {"extras.decor", "standIn.notchPeekModule", "extras.festive", "standIn.text"})
         EXPECT_FALSE(host.frameOf(other)) << other;
 
     const auto field = host.frameOf("extras.bannerField");

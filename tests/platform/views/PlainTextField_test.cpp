@@ -41,7 +41,8 @@ TEST_F(ViewTest, APlainFieldDrawsNoBezelAndItsTextInTheForegroundColour) {
         const auto image = render();
         const auto corner = pixel(image, field.minX() + 3, field.midY());
         EXPECT_EQ(corner.r > 200 && corner.g < 60, c.redCorner) << c.what;
-        EXPECT_EQ(greenInRow(image, field.midY(), field.minX(), field.maxX()), c.greenText) << c.what;
+        EXPECT_EQ(greenInRow(image, field.midY(), field.minX(), field.maxX()), c.greenText)
+            << c.what;
     }
 }
 
