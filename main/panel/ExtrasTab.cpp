@@ -22,12 +22,14 @@
 #include "main/menubar/MacOS27.h"
 #include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
+#include "main/panel/ActionPill.h"
 #include "main/panel/BannerPreviewStrip.h"
 #include "main/panel/BannerStyleChip.h"
 #include "main/panel/BarRoom.h"
 #include "main/panel/DecorRow.h"
 #include "main/panel/FlowLayout.h"
 #include "main/panel/PanelNotices.h"
+#include "main/panel/PlainButton.h"
 #include "platform/text/Unicode.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Layout.h"
@@ -47,6 +49,12 @@ void eased(const std::function<void()>& write) {
 Binding<bool> festiveBinding(BarModel* m) {
     return Binding<bool>([m] { return m->festive(); },
                          [m](bool on) { eased([&] { m->setFestive(on); }); });
+}
+
+View fireworksPill(bool running) {
+    return View(ActionPill{.symbol = running ? "stop.fill" : "play.fill",
+                           .title = running ? "Остановить салют" : "Запустить салют",
+                           .prominent = true});
 }
 
 // Spaces and tabs off both ends (line breaks stay).
@@ -187,6 +195,39 @@ View ExtrasTab::decorSection() const {
                            .id("extras.festiveRow"));
     }
     return VStack(std::move(rows), HAlign::Leading, 7);
+}
+
+View ExtrasTab::festiveSection(const Environment& env) const {
+    BarModel* m = model;
+    const UI2Colors colors = UI2Colors::of(env);
+    const auto note = [&](const std::string& text) {
+        return Text(text).font(UI2::small()).foregroundStyle(colors.tx2()).fixedSize(false, true);
+    };
+    const bool running = m->fireworksStart().has_value();
+    const std::optional<std::string> blocked = fireworksBlocked(*m);
+    View season = ui2Switch(LocalizedText("Новогодний режим"), festiveBinding(m));
+    View button =
+        plainButton(fireworksPill(running),
+                    [m, running] {
+                        UI2Sound::play(running ? UI2Sound::Kind::off : UI2Sound::Kind::on);
+                        if (running)
+                            m->stopFireworks();
+                        else
+                            m->launchFireworks();
+                    })
+            .fixedSize()
+            .disabled(blocked.has_value())
+            .id("extras.fireworks");
+    return VStack(
+        {HStack({note(tr("Снег и сугроб в баре, шапка на питомце, гирлянда, салют в полночь 1 "
+                         "января. Выключится сам 15 января.")),
+                 Spacer(4), season.id("extras.festiveSwitch")},
+                VAlign::Center, 10),
+         HStack({button,
+                 note(blocked.value_or(L("12 секунд · ещё раз — стоп"))).id("extras.fireworksNote"),
+                 Spacer(0)},
+                VAlign::Center, 10)},
+        HAlign::Leading, 12);
 }
 
 View ExtrasTab::bannerSection(Ctx<ExtrasTab>& ctx) const {
