@@ -10,6 +10,7 @@
 #include "main/kit/UI2Segmented.h"
 #include "main/model/BarModel.h"
 #include "main/panel/BarTab.h"
+#include "main/panel/ExtrasTab.h"
 #include "main/panel/PetTab.h"
 #include "main/themes/LookPresets.h"
 #include "platform/views/Views.h"
@@ -22,15 +23,6 @@ using namespace views;
 
 constexpr double kMaxWidth = 900;
 constexpr double kButtonHeight = 34;
-
-// A marked stand-in for a tab whose editor is built elsewhere.
-View tabStandIn(const std::string& tab, const std::string& editor) {
-    return VStack({Text("Заглушка: " + editor), Text("Эта вкладка появится вместе со своим модулем.")},
-                  HAlign::Leading, 6)
-        .padding(16)
-        .background(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(0.9, 0.6, 0.2), 2))
-        .id("standIn.edit.tab." + tab);
-}
 
 // The now-showing card until its view lands: a marked stand-in. The card's chips will set the
 // tab through `AppEditPage::tabFor`.
@@ -64,8 +56,8 @@ View appEditPetTab(BarModel& model) {
 }
 
 View appEditDecorTab(BarModel& model) {
-    (void)model;
-    return tabStandIn("decor", "ExtrasTab");
+    return View(ExtrasTab{.model = &model, .parts = {ExtrasTab::Part::decor}, .decorCols = 3})
+        .id("editPage.tab.decor");
 }
 
 std::optional<SavedLook> AppEditPage::currentLook(const BarModel& model,

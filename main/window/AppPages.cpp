@@ -7,6 +7,7 @@
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
 #include "main/panel/BarTab.h"
+#include "main/panel/ExtrasTab.h"
 #include "main/sensing/DevSim.h"
 #include "main/settings/SettingsView.h"
 #include "main/window/AppEditPage.h"
@@ -153,6 +154,11 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
                                                page == AppPage::barLook ? BarTab::Part::look
                                                                         : BarTab::Part::music,
                                                actions));
+            if (page == AppPage::text)
+                return appColumnPage(t.title, t.subtitle,
+                                     View(ExtrasTab{.model = &model,
+                                                    .parts = {ExtrasTab::Part::banner},
+                                                    .decorCols = 1}));
             return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }

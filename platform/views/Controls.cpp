@@ -212,8 +212,10 @@ void TextFieldElement::draw(const Node& node, Painter& painter) const {
     const auto& st = state(node);
     const Environment& e = node.environment();
     const Rect& f = node.frame();
-    fillPath(ctx, gfx::Path::roundedRect(f, 5, gfx::CornerStyle::Continuous), SemanticColor::Control, e, f);
-    if (st.focused) {
+    const bool plain = e.get(env::plainTextField);
+    if (!plain)
+        fillPath(ctx, gfx::Path::roundedRect(f, 5, gfx::CornerStyle::Continuous), SemanticColor::Control, e, f);
+    if (st.focused && !plain) {
         ctx.save();
         ctx.setStrokeColor(resolve(SemanticColor::Accent, e));
         ctx.setLineWidth(2);
@@ -235,7 +237,10 @@ void TextFieldElement::draw(const Node& node, Painter& painter) const {
     if (st.shown.empty()) {
         engine.draw(ctx, text::toUTF16(prompt_), style, {x0, baseline}, resolve(SemanticColor::Tertiary, e));
     } else {
-        engine.draw(ctx, st.shown, style, {x0, baseline}, resolve(SemanticColor::Primary, e));
+        const Paint ink = resolve(e.get(env::foregroundStyle), e);
+        const auto* colour = std::get_if<gfx::Color>(&ink);
+        engine.draw(ctx, st.shown, style, {x0, baseline},
+                    plain && colour ? *colour : resolve(SemanticColor::Primary, e));
     }
     if (st.focused && st.caret == st.anchor) {
         ctx.setFillColor(resolve(SemanticColor::Primary, e));

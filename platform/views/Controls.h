@@ -33,6 +33,9 @@ using ToggleStyle = std::function<View(const ToggleConfiguration&)>;
 namespace env {
 inline const EnvKey<std::shared_ptr<const ButtonStyle>> buttonStyle{nullptr};
 inline const EnvKey<std::shared_ptr<const ToggleStyle>> toggleStyle{nullptr};
+// Text fields without their bezel and focus ring, the text in the foreground colour: the field
+// sits on a surface its host draws.
+inline const EnvKey<bool> plainTextField{false};
 }  // namespace env
 
 // The switch look (the default toggle style): the label, then a capsule with a knob.

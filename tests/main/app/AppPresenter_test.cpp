@@ -25,6 +25,7 @@
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Host.h"
 #include "tests/main/app/AppFixture.h"
+#include "tests/support/PictureRows.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
 #include "tests/main/app/PresenterFixture.h"
@@ -85,23 +86,9 @@ class AppPresenterTest : public PresenterTest<AppTest> {
     // written (Xlib's own macro takes the name Status).
     static std::string writeSheet(const std::vector<gfx::ImageRef>& parts,
                                    const std::string& name) {
-        int width = 0, height = 0;
-        for (const auto& p : parts) {
-            width = std::max(width, p->width());
-            height += p->height() + 8;
-        }
-        auto sheet = gfx::BitmapContext::makePixels(width, height, 1,
-                                                    gfx::PixelFormat::RGBA8Premultiplied,
-                                                    gfx::Origin::TopLeft);
-        if (!sheet) return "no sheet of " + std::to_string(width) + " px";
-        sheet->paint(gfx::Color::grey(0.5));
-        double y = 0;
-        for (const auto& p : parts) {
-            sheet->drawImage(*p, {0, y, static_cast<double>(p->width()),
-                                  static_cast<double>(p->height())});
-            y += p->height() + 8;
-        }
-        return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("app") / name).error();
+        std::vector<std::vector<gfx::ImageRef>> rows;
+        for (const auto& p : parts) rows.push_back({p});
+        return testing_support::writePictureRows(rows, testing_support::shotsDir("app") / name);
     }
 
 };

@@ -177,7 +177,9 @@ TEST_F(AppEditPageTest, TheBarTabShowsTheThemesAboveTheLookBesideTheMusic) {
 TEST_F(AppEditPageTest, ThePetAndDecorTabsShowTheirStandIns) {
     tab_ = AppEditTab::decor;
     mount();
-    EXPECT_TRUE(host_->frameOf("standIn.edit.tab.decor"));
+    EXPECT_TRUE(host_->frameOf("extras.decor"));
+    EXPECT_FALSE(host_->frameOf("extras.banner"));
+    EXPECT_FALSE(host_->frameOf("extras.notch"));
     EXPECT_FALSE(host_->frameOf("editPage.tab.bar"));
     tab_ = AppEditTab::pet;
     mount();

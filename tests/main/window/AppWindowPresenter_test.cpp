@@ -65,13 +65,14 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
         int x = 0, y = 0;
         presenter_->toWindow(0, at, x, y);
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y)) << row;
-        // Every page is a marked stand-in but the icons page, whose card is built here, the
-        // bar look and music pages, which show the bar editor, and the settings page, which
-        // shows its cards.
+        // Every page is a marked stand-in but the icons page, whose card is built here, the bar
+        // look and music pages, which show the bar editor, the text page, which shows the
+        // banner section of the extras tab, and the settings page, which shows its cards.
         const std::string standIn = page == AppPage::icons      ? "iconsCard"
                                     : page == AppPage::settings ? "settings.card.command"
                                     : page == AppPage::barLook  ? "barTab.look"
                                     : page == AppPage::music    ? "barTab.music"
+                                    : page == AppPage::text     ? "extras.banner"
                                                                 : "standIn." + row;
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();

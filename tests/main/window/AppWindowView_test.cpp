@@ -128,7 +128,7 @@ TEST_F(AppWindowViewTest, AStartTabAndAnEditRequestComeUpOnTheEditPage) {
     host_->update();
     EXPECT_FALSE(shows("themeEditor"));
     EXPECT_TRUE(shows("editPage"));
-    EXPECT_TRUE(shows("standIn.edit.tab.decor"));
+    EXPECT_TRUE(shows("editPage.tab.decor"));
 }
 
 TEST_F(AppWindowViewTest, AViewMadeAtTheEditPageAndATabShowsThatTab) {
