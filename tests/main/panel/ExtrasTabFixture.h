@@ -41,6 +41,17 @@ class ExtrasTabTest : public KitSoundTest {
     }
     tessaline::BarModel& model() { return *model_; }
 
+    // The clicks played, by name: the build's bundle holds the click files ("ui_on.wav") once
+    // the sounds target has been built, and the synthesised clicks ("ui_on") before; either is
+    // the same click.
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> names = KitSoundTest::sounds();
+        for (std::string& name : names) {
+            if (name.ends_with(".wav")) name.resize(name.size() - 4);
+        }
+        return names;
+    }
+
     views::Host& mount(views::View content, views::Size size = {420, 1500},
                        views::ColorScheme scheme = views::ColorScheme::Dark) {
         views::HostOptions options{.environment =
