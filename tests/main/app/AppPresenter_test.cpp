@@ -13,6 +13,7 @@
 
 #include "main/app/TessalineIcon.h"
 #include "main/model/BarModel.h"
+#include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Process.h"
 #include "platform/base/UserDefaults.h"
@@ -274,6 +275,84 @@ TEST_F(AppPresenterTest, ThePanelsMasterSwitchTurnsTheBarOffAndOnAndAClickOutsid
     EXPECT_EQ(writeSheet({gfx::crop(*dark, corner), gfx::crop(*off, corner), gfx::crop(*light, corner)},
                          "presenter-panel-switch.png"),
               "");
+}
+
+// The element an accessibility tree labels `label` (its whole label or its start), depth first.
+const views::AxElement* labelled(const views::AxElement& e, const std::string& label) {
+    if (e.label.rfind(label, 0) == 0) return &e;
+    for (const views::AxElement& child : e.children)
+        if (const auto* found = labelled(child, label)) return found;
+    return nullptr;
+}
+
+// What marks each page of the window once it shows: the pages still waiting for their modules
+// are stand-ins that say so.
+std::string windowPageMark(AppPage page) {
+    switch (page) {
+        case AppPage::icons: return "iconsCard";
+        default: return "standIn." + std::string(rawValue(page));
+    }
+}
+
+// The application window opened the way a user opens it: a click on our item opens the panel,
+// a click on its "Открыть Tessaline" opens the window (the panel closes) as a window of its own
+// on the desktop, and a click on each sidebar row brings that row's page. Sheet of the window
+// at every page: shots/app/presenter-window-pages-*.png.
+TEST_F(AppPresenterTest, ThePanelsButtonOpensTheWindowWhoseSidebarBringsEveryPage) {
+    ASSERT_NE(presentAndLaunch(), nullptr);
+    AppDelegate& app = *delegate_;
+    const desk::Rect item = app.statusItem()->button()->window()->frame();
+    clickAt({item.midX(), item.midY()});
+    ASSERT_TRUE(waitFor([&] { return app.popoverShown(); })) << "no popover after the click";
+    run(0.7);
+
+    views::Host& panel = app.panelHosting()->host();
+    panel.update();
+    const views::AxElement tree = panel.accessibility();
+    const views::AxElement* button = labelled(tree, "Открыть Tessaline");
+    ASSERT_NE(button, nullptr) << tree.dump();
+    const desk::Rect panelFrame = app.popover()->contentWindow()->frame();
+    EXPECT_EQ(AppWindow::window(), nullptr);
+    clickAt({panelFrame.minX() + button->frame.center().x,
+             panelFrame.maxY() - button->frame.center().y});
+    ASSERT_TRUE(waitFor([] { return AppWindow::window() && AppWindow::window()->isVisible(); }))
+        << "the button did not open the window";
+    ASSERT_TRUE(waitFor([&] { return !app.popoverShown(); })) << "the panel stayed open";
+    desk::Window& window = *AppWindow::window();
+    EXPECT_NE(&window, app.popover()->contentWindow());
+    EXPECT_TRUE(window.isKeyWindow());
+    EXPECT_EQ(window.frame().size, AppWindow::kContentSize);
+    EXPECT_EQ(window.minSize(), AppWindow::kMinimumSize);
+    EXPECT_TRUE(AppWindow::host()->frameOf(windowPageMark(AppPage::looks)).has_value())
+        << "the button opens the looks page";
+
+    std::vector<gfx::ImageRef> pages;
+    for (AppPage page : kAllAppPages) {
+        if (page == AppPage::edit) continue;  // no row of its own
+        const std::string row(rawValue(page));
+        AppWindow::host()->update();
+        const auto frame = AppWindow::host()->frameOf(row);
+        ASSERT_TRUE(frame.has_value()) << row;
+        const desk::Rect w = window.frame();
+        clickAt({w.minX() + frame->midX(), w.maxY() - frame->midY()});
+        EXPECT_TRUE(waitFor([&] {
+            AppWindow::host()->update();
+            return AppWindow::host()->frameOf(windowPageMark(page)).has_value();
+        })) << "the " << row << " row did not bring its page";
+        run(0.3);  // the page change's animation ends
+        const auto picture = shown();
+        ASSERT_NE(picture, nullptr) << row;
+        pages.push_back(gfx::crop(*picture, pixels(w)));
+    }
+    // Three pages a sheet: presenter-window-pages-1.png … -3.png.
+    for (std::size_t first = 0; first < pages.size(); first += 3) {
+        const std::vector<gfx::ImageRef> three(
+            pages.begin() + static_cast<std::ptrdiff_t>(first),
+            pages.begin() + static_cast<std::ptrdiff_t>(std::min(first + 3, pages.size())));
+        EXPECT_EQ(writeSheet(three, "presenter-window-pages-" + std::to_string(first / 3 + 1) +
+                                        ".png"),
+                  "");
+    }
 }
 
 // The numbers xprop prints for a window's _NET_WM_ICON, read as plain format-32 items.
