@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "main/infra/Localization.h"
 #include "main/infra/Log.h"
 #include "main/kit/UI2.h"
 #include "main/kit/UI2Accent.h"
@@ -15,6 +17,18 @@
 
 namespace tessaline {
 
+namespace {
+
+// Fixed texts handed to the views are keys: the Russian text, looked up in the application's
+// tables like every other text.
+const std::shared_ptr<const views::Localizer>& tableLocalizer() {
+    static const auto localizer = std::make_shared<const views::Localizer>(
+        [](const std::string& key) { return tr(key); });
+    return localizer;
+}
+
+}  // namespace
+
 views::View UI2Root::body(views::Ctx<UI2Root>& ctx) const {
     const BarModel& m = *model;
     const bool reduce = ctx.env(views::env::reduceMotion) || m.reduceMotion();
@@ -23,7 +37,8 @@ views::View UI2Root::body(views::Ctx<UI2Root>& ctx) const {
     return content.environment(ui2env::accent, UI2Accent::current(m))
         .environment(ui2env::reduce, std::optional<bool>(reduce))
         .environment(ui2env::calm, std::optional<bool>(calm))
-        .environment(ui2env::lite, std::optional<bool>(lite));
+        .environment(ui2env::lite, std::optional<bool>(lite))
+        .environment(views::env::localizer, tableLocalizer());
 }
 
 views::View ui2Root(views::View content, BarModel& model) {

@@ -68,10 +68,15 @@ class SavedLooks {
 
     const std::vector<SavedLook>& items() const { return items_.get(); }
 
+    // At most this many looks are stored; `save` adds none beyond it.
+    static constexpr std::size_t kMaxLooks = 30;
+    bool canAdd() const { return items_.get().size() < kMaxLooks; }
+
     // "Набор N" with the smallest N from the count of looks + 1 that no look bears.
     std::string nextName() const;
     // Appends the model's state under the trimmed name (at most 40 characters; blank: the next
-    // name), counts "look_save" and logs "looks: saved <count>".
+    // name), counts "look_save" and logs "looks: saved <count>". With kMaxLooks stored it only
+    // logs that it saved nothing.
     void save(std::string_view name, const BarModel& model);
     // Captures the model again into the look, keeping its place, name, identifier and date.
     void update(std::string_view id, const BarModel& model);

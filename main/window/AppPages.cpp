@@ -7,6 +7,7 @@
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
 #include "main/sensing/DevSim.h"
+#include "main/window/AppLooksPage.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
@@ -119,6 +120,9 @@ View appColumnPage(const std::string& title, const std::string& subtitle, View m
 View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actions) {
     switch (page) {
         case AppPage::looks:
+            return View(AppLooksPage{.model = &model,
+                                     .open = actions.openEdit,
+                                     .newYear = [go = actions.go] { go(AppPage::newYear); }});
         case AppPage::edit:
         case AppPage::newYear:
             return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});

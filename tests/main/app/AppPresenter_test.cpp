@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "main/app/TessalineIcon.h"
+#include "main/infra/Localization.h"
 #include "main/model/BarModel.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
@@ -289,6 +290,7 @@ const views::AxElement* labelled(const views::AxElement& e, const std::string& l
 // are stand-ins that say so.
 std::string windowPageMark(AppPage page) {
     switch (page) {
+        case AppPage::looks: return "looksPage";
         case AppPage::icons: return "iconsCard";
         default: return "standIn." + std::string(rawValue(page));
     }
@@ -309,7 +311,7 @@ TEST_F(AppPresenterTest, ThePanelsButtonOpensTheWindowWhoseSidebarBringsEveryPag
     views::Host& panel = app.panelHosting()->host();
     panel.update();
     const views::AxElement tree = panel.accessibility();
-    const views::AxElement* button = labelled(tree, "Открыть Tessaline");
+    const views::AxElement* button = labelled(tree, tr("Открыть Tessaline"));
     ASSERT_NE(button, nullptr) << tree.dump();
     const desk::Rect panelFrame = app.popover()->contentWindow()->frame();
     EXPECT_EQ(AppWindow::window(), nullptr);
