@@ -197,7 +197,7 @@ View headerButtons(BarModel& model, const std::function<void(AppEditTab)>& open)
                                          }),
                                   UI2PrimaryButtonStyle{.height = 34, .full = false})
                           .id("looks.edit");
-    return HStack({save, edit}, VAlign::Center, 8);
+    return HStack({save, edit}, VAlign::Center, 8).fixedSize();
 }
 
 }  // namespace

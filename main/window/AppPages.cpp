@@ -57,12 +57,9 @@ View separatorIconsCard(BarModel& model) {
                        .id("iconsCard"));
 }
 
-struct PageText {
-    const char* title;
-    const char* subtitle;
-};
+}  // namespace
 
-PageText textOf(AppPage page) {
+AppPageTexts appPageTexts(AppPage page) {
     switch (page) {
         case AppPage::logo:
             return {"Эмблемы",
@@ -82,6 +79,8 @@ PageText textOf(AppPage page) {
         default: return {"", ""};
     }
 }
+
+namespace {
 
 // Marks a module or page that its own subsystem has not built yet. The bar modules' stand-in
 // keeps their way into the theme editor.
@@ -127,7 +126,7 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
         case AppPage::newYear:
             return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
         default: {
-            const PageText t = textOf(page);
+            const AppPageTexts t = appPageTexts(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
             return appColumnPage(t.title, t.subtitle, standIn(page, actions));

@@ -386,19 +386,36 @@ std::vector<std::string> looksTableKeys() {
         "надеть, «Изменить» — поменять любую часть."};
     for (LooksFilter filter : kAllLooksFilters) keys.emplace_back(titleKey(filter));
     for (const LookPreset& look : LookPreset::all())
-        if (look.id != "krampus" && look.id != "space") keys.push_back(look.name);  // stage, model
+        if (look.id != "space") keys.push_back(look.name);  // the model's table has it
     return keys;
 }
 
-TEST(LooksLocalization, EveryLanguageHasEveryKeyOfTheGallery) {
+// The keys of the window's own table: the sidebar and the column pages.
+std::vector<std::string> windowTableKeys() {
+    std::vector<std::string> keys{
+        "ВКЛ", "ВЫКЛ", "Включён", "Выключен", "Наборы", "Новогодний режим", "ДОПОЛНИТЕЛЬНО",
+        "Эмблемы", "Вид бара", "Надпись на баре", "Вырез",
+        "Лишние значки уходят за черту, строка меню свободнее.",
+        "Зажмите ⌘ и перетащите лишние значки левее черты |. Показать: стрелка ‹ или ⌃⌥⌘H."};
+    for (AppPage page : kAllAppPages) {
+        const auto [title, subtitle] = appPageTexts(page);
+        if (page == AppPage::music || page == AppPage::icons || page == AppPage::settings)
+            continue;  // the titles shared with the panel are in its table
+        if (*title) keys.emplace_back(title);
+        if (*subtitle) keys.emplace_back(subtitle);
+    }
+    return keys;
+}
+
+void expectEveryLanguageHas(const char* table, const std::vector<std::string>& keys) {
     for (const char* language : {"en", "uk", "ru", "de", "fr", "es", "ja", "zh-Hans"}) {
-        SCOPED_TRACE(language);
+        SCOPED_TRACE(std::string(language) + "/" + table);
         const auto text = base::files::readText(testing_support::sourceDir() /
-                                                "Resources/Localization" / language / "looks.json");
+                                                "Resources/Localization" / language / table);
         ASSERT_TRUE(text) << text.error();
         const auto json = base::parseJson(*text);
         ASSERT_TRUE(json && json->is_object());
-        for (const std::string& key : looksTableKeys()) {
+        for (const std::string& key : keys) {
             ASSERT_TRUE(json->contains(key) && (*json)[key].is_string()) << key;
             const std::string shown = (*json)[key].get<std::string>();
             EXPECT_FALSE(shown.empty()) << key;
@@ -407,6 +424,11 @@ TEST(LooksLocalization, EveryLanguageHasEveryKeyOfTheGallery) {
             }
         }
     }
+}
+
+TEST(LooksLocalization, EveryLanguageHasEveryKeyOfTheGalleryAndTheWindow) {
+    expectEveryLanguageHas("looks.json", looksTableKeys());
+    expectEveryLanguageHas("window.json", windowTableKeys());
 }
 
 class LooksInEnglishTest : public LooksPageTest {

@@ -3,8 +3,13 @@
 // The sheets go to the build's shots folder for a look.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "main/model/BarModel.h"
+#include "main/themes/LookPresets.h"
+#include "main/themes/SavedLooks.h"
 #include "main/window/AppWindowView.h"
+#include "platform/base/Bundle.h"
 #include "platform/gfx/ImageIO.h"
 #include "tests/main/kit/KitGalleryFixture.h"
 
@@ -35,6 +40,39 @@ TEST_F(AppWindowGalleryTest, WindowInBothLooks) {
         const auto file = testing_support::shotsDir("window") / sheet.file;
         EXPECT_TRUE(gfx::writePNG(*image, file).ok()) << file;
     }
+}
+
+// The looks page in both looks: one saved look and the ready New Year look worn (green border,
+// chips and mark), the others at rest. Sheets: window-looks-dark.png, window-looks-light.png.
+TEST_F(AppWindowGalleryTest, LooksPageInBothLooks) {
+    // The pets' atlases and the decorations' packs the build drew.
+    for (const char* art : {"Pets", "Decor"})
+        std::filesystem::create_directory_symlink(testing_support::buildDir() / "Resources" / art,
+                                                  base::Bundle::main().resourcePath / art);
+    SavedLooks::resetForTesting();
+    BarModel model;
+    model.setPet(PetKind::fox);
+    SavedLooks::shared().save("Лиса дома", model);
+    const auto newYear = LookPreset::byID("newyear");
+    ASSERT_TRUE(newYear.has_value());
+    (void)LookPresets::apply(*newYear, model);
+    for (const bool dark : {true, false}) {
+        views::Host& host = galleryHost(makeAppWindowView(model, AppPage::looks), dark);
+        host.setSize({1120, 760});
+        host.setVisible(true);
+        host.update();
+        for (int i = 0; i < 40; ++i) {  // the decorations' stills are drawn one at a time
+            advance(0.1);
+            host.update();
+        }
+        ASSERT_TRUE(host.frameOf("lookCard.newyear.worn").has_value());
+        const gfx::ImageRef image = host.render(1);
+        ASSERT_TRUE(image);
+        const auto file = testing_support::shotsDir("window") /
+                          (dark ? "window-looks-dark.png" : "window-looks-light.png");
+        EXPECT_TRUE(gfx::writePNG(*image, file).ok()) << file;
+    }
+    SavedLooks::resetForTesting();
 }
 
 }  // namespace
