@@ -186,12 +186,12 @@ View filterRow(const AppLooks::Counts& counts, LooksFilter chosen, const UI2Colo
 View headerButtons(BarModel& model, const std::function<void(AppEditTab)>& open) {
     BarModel* m = &model;
     const View save =
-        buttonStyle(Button(LocalizedText("Сохранить текущий"),
+        buttonStyle(Button(LocalizedText("Сохранить текущий").lineLimit(1).fixedSize(),
                            [m] { SavedLooks::shared().save(SavedLooks::shared().nextName(), *m); }),
                     UI2SecondaryButtonStyle{.height = 34, .full = false})
             .disabled(!SavedLooks::shared().canAdd())
             .id("looks.save");
-    const View edit = buttonStyle(Button(LocalizedText("Изменить текущий"),
+    const View edit = buttonStyle(Button(LocalizedText("Изменить текущий").lineLimit(1).fixedSize(),
                                          [open] {
                                              if (open) open(AppEditTab::bar);
                                          }),

@@ -14,6 +14,8 @@
 #include "main/app/TessalineIcon.h"
 #include "main/infra/Localization.h"
 #include "main/model/BarModel.h"
+#include "main/stage/PetStage.h"
+#include "main/themes/LookPresets.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Process.h"
@@ -355,6 +357,55 @@ TEST_F(AppPresenterTest, ThePanelsButtonOpensTheWindowWhoseSidebarBringsEveryPag
                                         ".png"),
                   "");
     }
+}
+
+// A look worn from the window's looks page reaches the menu bar: a click on the calm look's
+// card brings its sea to the bar, its lamps under it and the capybara onto it. Sheet:
+// shots/app/presenter-look-worn.png (the menu bar and the band below it before and after, then
+// the window with the card worn).
+TEST_F(AppPresenterTest, ALookWornOnTheLooksPageChangesTheBarTheDecorationAndThePet) {
+    usePetAtlases();  // the build's resources, with the decoration packs it draws
+    ASSERT_NE(presentAndLaunch(), nullptr);
+    AppDelegate& app = *delegate_;
+    BarModel& model = *app.model();
+    const auto calm = LookPreset::byID("calm");
+    ASSERT_TRUE(calm.has_value());
+    ASSERT_FALSE(calm->matches(model));
+    ASSERT_NE(model.pet(), PetKind::capybara);
+    ASSERT_NE(model.decor(), BarDecor::edison);
+    const desk::Rect bar = desktop_->menuBarLayout(0).bar;
+    const desk::Rect hang{bar.minX(), bar.minY() - 30, bar.width(), 30};
+    const desk::Rect band{bar.minX(), hang.minY(), bar.width(), bar.height() + hang.height()};
+
+    AppWindow::show(model, AppPage::looks);
+    ASSERT_TRUE(waitFor([] { return AppWindow::window() && AppWindow::window()->isVisible(); }));
+    run(1.0);
+    const auto before = shown();
+    ASSERT_NE(before, nullptr);
+    const desk::Rect w = AppWindow::window()->frame();
+    ASSERT_GT(hang.minY(), w.maxY()) << "the window leaves the band under the menu bar free";
+    AppWindow::host()->update();
+    const auto card = AppWindow::host()->frameOf("lookCard.calm");
+    ASSERT_TRUE(card.has_value());
+    clickAt({w.minX() + card->midX(), w.maxY() - card->maxY() + 20});  // the caption
+    ASSERT_TRUE(waitFor([&] { return calm->matches(model); })) << "the click wore no look";
+    run(6);  // the bar's cross-fade, the new decoration and the pet walking in
+    const auto after = shown();
+    ASSERT_NE(after, nullptr);
+
+    PetStage* stage = app.overlays()[0]->stage();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->kind(), PetKind::capybara);
+    EXPECT_EQ(stage->decor(), BarDecor::edison);
+    EXPECT_GT(changed(*before, *after, pixels(bar)), 0.3) << "the calm sea on the bar";
+    EXPECT_GT(changed(*before, *after, pixels(hang)), 0.01) << "the lamps hang under it";
+    AppWindow::host()->update();
+    EXPECT_TRUE(AppWindow::host()->frameOf("lookCard.calm.worn").has_value());
+
+    EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(band)), gfx::crop(*after, pixels(band)),
+                          gfx::crop(*after, pixels(w))},
+                         "presenter-look-worn.png"),
+              "");
 }
 
 // The numbers xprop prints for a window's _NET_WM_ICON, read as plain format-32 items.
