@@ -15,6 +15,7 @@
 #include "main/panel/PanelHeader.h"
 #include "main/panel/PanelNotices.h"
 #include "main/sensing/MenuBarZones.h"
+#include "main/window/AppFestive.h"
 #include "main/window/QuickLooks.h"
 #include "main/window/SettingsWindow.h"
 #include "main/settings/WelcomeFlow.h"
@@ -179,7 +180,8 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
             views::VStack({views::View(PanelHeader{.model = model, .icon = icon}),
                            views::View(PanelNotices{.model = model,
                                                     .autoHide = state.autoHide.value_or(false)}),
-                           quickLooks(*model), openAppButton(*model), footer(*model, onQuit)},
+                           views::View(QuickFestiveRow{.model = model}), quickLooks(*model),
+                           openAppButton(*model), footer(*model, onQuit)},
                           views::HAlign::Center, UI2::gap)
                 .padding(CC::pad)
                 .frame(CC::panelWidth, std::nullopt),

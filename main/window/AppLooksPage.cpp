@@ -11,6 +11,7 @@
 #include "main/model/BarModel.h"
 #include "main/model/Presets.h"
 #include "main/panel/PanelNotices.h"
+#include "main/window/AppFestive.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Controls.h"
@@ -43,30 +44,6 @@ AppLookCard savedCard(BarModel& model, const SavedLook& look,
         .open =
             [m, look, open](AppEditTab part) {
                 AppLooks::wear(look, *m);
-                if (open) open(part);
-            },
-    };
-}
-
-AppLookCard readyCard(BarModel& model, const LookPreset& look,
-                      const std::function<void(AppEditTab)>& open) {
-    BarModel* m = &model;
-    const bool festive = look.variant.festive;
-    return AppLookCard{
-        .id = look.id,
-        .title = tr(look.name),
-        .detail = look.summary(),
-        .tag = tr(festive ? "Готовый · Праздник" : "Готовый"),
-        .tagHoliday = festive,
-        .preset = look.thumb(),
-        .pet = look.variant.pet,
-        .decor = look.variant.decor,
-        .on = look.matches(model),
-        .action = [m, look] { AppLooks::wear(look, *m); },
-        // Straight to the editor: no click and no animation.
-        .open =
-            [m, look, open](AppEditTab part) {
-                (void)LookPresets::apply(look, *m);
                 if (open) open(part);
             },
     };
@@ -133,6 +110,30 @@ void wear(const SavedLook& look, BarModel& model) {
 void wear(const LookPreset& look, BarModel& model) {
     UI2Sound::play(UI2Sound::Kind::select);
     withAnimation(UI2::ease(0.2), [&] { (void)LookPresets::apply(look, model); });
+}
+
+AppLookCard readyCard(BarModel& model, const LookPreset& look,
+                      const std::function<void(AppEditTab)>& open) {
+    BarModel* m = &model;
+    const bool festive = look.variant.festive;
+    return AppLookCard{
+        .id = look.id,
+        .title = tr(look.name),
+        .detail = look.summary(),
+        .tag = tr(festive ? "Готовый · Праздник" : "Готовый"),
+        .tagHoliday = festive,
+        .preset = look.thumb(),
+        .pet = look.variant.pet,
+        .decor = look.variant.decor,
+        .on = look.matches(model),
+        .action = [m, look] { AppLooks::wear(look, *m); },
+        // Straight to the editor: no click and no animation.
+        .open =
+            [m, look, open](AppEditTab part) {
+                (void)LookPresets::apply(look, *m);
+                if (open) open(part);
+            },
+    };
 }
 
 std::vector<AppLookCard> cards(BarModel& model, const std::vector<SavedLook>& saved,
@@ -219,6 +220,7 @@ View AppLooksPage::body(Ctx<AppLooksPage>& ctx) const {
                                   "питомец и украшение: щелчок — надеть, «Изменить» — поменять "
                                   "любую часть."),
                       headerButtons(*model, open)),
+        View(AppFestiveCard{.model = model, .big = false, .open = newYear}),
         filterRow(AppLooks::counts(saved), filter, colors, ctx.handle()),
         LazyVGrid({GridItem::adaptive(kColumnMin, kColumnMax)}, std::move(cells), HAlign::Leading,
                   kSpacing, kSpacing)

@@ -59,6 +59,11 @@ std::optional<Preset> pictureOf(const SavedLook& look);
 void wear(const SavedLook& look, BarModel& model);
 void wear(const LookPreset& look, BarModel& model);
 
+// The card of a ready look: a click wears it with the click sound and the ease; a part chip
+// applies it at once, silently, and then calls `open` with the part.
+AppLookCard readyCard(BarModel& model, const LookPreset& look,
+                      const std::function<void(AppEditTab)>& open);
+
 // The cards the grid shows for a filter: the saved looks (unless `ready`), then the ready
 // looks (unless `mine`); with `holiday` only the holiday looks of both. A card's `open` wears
 // its look first and then calls `open` with the part.

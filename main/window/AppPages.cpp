@@ -7,6 +7,7 @@
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
 #include "main/sensing/DevSim.h"
+#include "main/window/AppFestive.h"
 #include "main/window/AppLooksPage.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
@@ -122,8 +123,9 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
             return View(AppLooksPage{.model = &model,
                                      .open = actions.openEdit,
                                      .newYear = [go = actions.go] { go(AppPage::newYear); }});
-        case AppPage::edit:
         case AppPage::newYear:
+            return View(AppNewYearPage{.model = &model, .open = actions.openEdit});
+        case AppPage::edit:
             return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
         default: {
             const AppPageTexts t = appPageTexts(page);

@@ -293,6 +293,7 @@ const views::AxElement* labelled(const views::AxElement& e, const std::string& l
 std::string windowPageMark(AppPage page) {
     switch (page) {
         case AppPage::looks: return "looksPage";
+        case AppPage::newYear: return "newYearPage";
         case AppPage::icons: return "iconsCard";
         default: return "standIn." + std::string(rawValue(page));
     }

@@ -422,6 +422,8 @@ void expectEveryLanguageHas(const char* table, const std::vector<std::string>& k
             if (std::string(language) == "ru") {
                 EXPECT_EQ(shown, key);
             }
+            const bool counts = key.find("%lld") != std::string::npos;
+            EXPECT_EQ(shown.find("%lld") != std::string::npos, counts) << key;
         }
     }
 }
@@ -429,6 +431,16 @@ void expectEveryLanguageHas(const char* table, const std::vector<std::string>& k
 TEST(LooksLocalization, EveryLanguageHasEveryKeyOfTheGalleryAndTheWindow) {
     expectEveryLanguageHas("looks.json", looksTableKeys());
     expectEveryLanguageHas("window.json", windowTableKeys());
+    expectEveryLanguageHas(
+        "festive.json",
+        {"Салют через %lld дн.", "Открыть →", "Запустить салют", "Остановить салют",
+         "Снег и сугроб в баре, шапка на питомце, гирлянда, салют в полночь 1 января. "
+         "Выключится сам 15 января.",
+         "Снег", "Падает внутри бара и наметает сугроб. Никогда не поверх окон.", "Гирлянда",
+         "Огоньки под строкой меню, и вокруг выреза тоже.", "Шапка Санты",
+         "Питомец надевает её на праздники.", "Салют",
+         "В полночь 1 января. Или прямо сейчас — кнопкой.", "Праздничные наборы",
+         "Праздничные питомцы"});
 }
 
 class LooksInEnglishTest : public LooksPageTest {

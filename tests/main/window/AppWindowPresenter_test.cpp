@@ -81,10 +81,12 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
         int x = 0, y = 0;
         presenter_->toWindow(0, at, x, y);
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y)) << row;
-        // Every page is a marked stand-in but the looks page and the icons page's card.
-        const std::string standIn = page == AppPage::icons   ? "iconsCard"
-                                    : page == AppPage::looks ? "looksPage"
-                                                             : "standIn." + row;
+        // Every page is a marked stand-in but the looks and New Year pages and the icons
+        // page's card.
+        const std::string standIn = page == AppPage::icons     ? "iconsCard"
+                                    : page == AppPage::looks   ? "looksPage"
+                                    : page == AppPage::newYear ? "newYearPage"
+                                                               : "standIn." + row;
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();
             return AppWindow::host()->frameOf(standIn).has_value();
