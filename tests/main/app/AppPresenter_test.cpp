@@ -16,8 +16,10 @@
 #include "main/model/BarModel.h"
 #include "main/stage/PetStage.h"
 #include "main/themes/LookPresets.h"
+#include "main/window/AppFestive.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/LocalCalendar.h"
 #include "platform/base/Process.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Popover.h"
@@ -406,6 +408,71 @@ TEST_F(AppPresenterTest, ALookWornOnTheLooksPageChangesTheBarTheDecorationAndThe
     EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(band)), gfx::crop(*after, pixels(band)),
                           gfx::crop(*after, pixels(w))},
                          "presenter-look-worn.png"),
+              "");
+}
+
+// New Year's Eve on the simulated Mac (the clock at 20:00 on 31 December): the looks page's
+// compact New Year card counts one day and its link leads to the New Year page, whose switch
+// turns the mode on and whose button sets off the fireworks the bar draws. Sheet:
+// shots/app/presenter-new-year.png (the menu bar before and 2 s into the fireworks, the looks
+// page's card, the New Year page).
+TEST_F(AppPresenterTest, OnNewYearsEveTheCardThePageAndTheFireworksButton) {
+    usePetAtlases();
+    const auto eve = base::LocalCalendar::startOfDay(2026, 12, 31);
+    ASSERT_TRUE(eve.has_value());
+    clock().setWallTime(*eve + 20 * 3600);
+    ASSERT_NE(presentAndLaunch(), nullptr);
+    AppDelegate& app = *delegate_;
+    BarModel& model = *app.model();
+    model.setFestive(false);
+    ASSERT_EQ(AppFestiveDays::toMidnight(), 1);
+    const desk::Rect bar = desktop_->menuBarLayout(0).bar;
+    const desk::Rect band{bar.minX(), bar.minY() - 30, bar.width(), bar.height() + 30};
+
+    AppWindow::show(model, AppPage::looks);
+    ASSERT_TRUE(waitFor([] { return AppWindow::window() && AppWindow::window()->isVisible(); }));
+    run(1.0);
+    const desk::Rect w = AppWindow::window()->frame();
+    const auto clickIn = [&](const std::string& id) {
+        AppWindow::host()->update();
+        const auto frame = AppWindow::host()->frameOf(id);
+        ASSERT_TRUE(frame.has_value()) << id;
+        clickAt({w.minX() + frame->midX(), w.maxY() - frame->midY()});
+    };
+    views::AxElement tree = AppWindow::host()->accessibility();
+    EXPECT_NE(tree.find(AppFestiveDays::line(1)), nullptr) << tree.dump();
+    const auto looksPage = shown();
+    ASSERT_NE(looksPage, nullptr);
+    const auto card = AppWindow::host()->frameOf("festiveCard");
+    ASSERT_TRUE(card.has_value());
+    EXPECT_EQ(card->height(), AppFestiveCard::kCompactHeight);
+
+    clickIn("festiveLink");
+    ASSERT_TRUE(waitFor([] {
+        AppWindow::host()->update();
+        return AppWindow::host()->frameOf("newYearPage").has_value();
+    })) << "the link did not lead to the New Year page";
+    clickIn("festiveSwitch");
+    ASSERT_TRUE(waitFor([&] { return model.festive(); })) << "the switch did not turn it on";
+    run(1.0);
+    const auto page = shown();
+    ASSERT_NE(page, nullptr);
+    const auto& before = page;
+    clickIn("fireworks.start");
+    ASSERT_TRUE(waitFor([&] { return model.fireworksStart().has_value(); }))
+        << "the button set off no fireworks";
+    run(2.0);
+    const auto during = shown();
+    ASSERT_NE(during, nullptr);
+    // The bar's frames carry the show's age from now until it ends by itself.
+    ASSERT_TRUE(model.fireworksAge().has_value());
+    EXPECT_NEAR(*model.fireworksAge(), 2.0, 0.3);
+    AppWindow::host()->update();
+    EXPECT_TRUE(AppWindow::host()->frameOf("fireworks.stop").has_value());
+    EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(band)), gfx::crop(*during, pixels(band)),
+                          gfx::crop(*looksPage, pixels({w.minX(), w.maxY() - 420, w.width(), 420})),
+                          gfx::crop(*page, pixels(w))},
+                         "presenter-new-year.png"),
               "");
 }
 
