@@ -60,15 +60,15 @@ View fireworksButton(BarModel& model) {
                            .padding(EdgeInsets{.leading = 16, .trailing = 16})
                            .frame(std::nullopt, 34)
                            .background(Capsule().fill(FestiveColors::gold));
-    return plainFestiveButton(label,
-                              [m, running] {
-                                  UI2Sound::play(running ? UI2Sound::Kind::off
-                                                         : UI2Sound::Kind::on);
-                                  if (running)
-                                      m->stopFireworks();
-                                  else
-                                      m->launchFireworks();
-                              })
+    return plainFestiveButton(
+               label,
+               [m, running] {
+                   UI2Sound::play(running ? UI2Sound::Kind::off : UI2Sound::Kind::on);
+                   if (running)
+                       m->stopFireworks();
+                   else
+                       m->launchFireworks();
+               })
         .disabled(!AppFestiveCard::fireworksAllowed(model))
         .id(running ? "fireworks.stop" : "fireworks.start");
 }
@@ -108,7 +108,9 @@ std::string line(int days) {
 
 AppFestiveCard::Form AppFestiveCard::form(bool big, bool hasOpen) {
     if (hasOpen && !big) return {.compact = true, .link = true};
-    return {.compact = false, .link = hasOpen, .titleSize = big ? 28.0 : 20.0,
+    return {.compact = false,
+            .link = hasOpen,
+            .titleSize = big ? 28.0 : 20.0,
             .inset = big ? 22.0 : 18.0};
 }
 
@@ -124,22 +126,21 @@ View AppFestiveCard::body(Ctx<AppFestiveCard>&) const {
     const Form f = form(big, static_cast<bool>(open));
     const std::string days = AppFestiveDays::line(AppFestiveDays::toMidnight());
     if (f.compact) {
-        const View row =
-            HStack({SystemImage("snowflake")
-                        .font(FontSpec::system(17, text::Weight::Semibold))
-                        .foregroundStyle(FestiveColors::snow),
-                    LocalizedText("Новогодний режим")
-                        .font(FontSpec::system(15, text::Weight::Heavy))
-                        .foregroundStyle(gfx::Color::white())
-                        .lineLimit(1),
-                    Text(days)
-                        .font(FontSpec::system(12, text::Weight::Medium))
-                        .foregroundStyle(FestiveColors::countdown)
-                        .lineLimit(1),
-                    Spacer(8), festiveLink(open), festiveSwitch(*model)},
-                   VAlign::Center, 12)
-                .padding(EdgeInsets{.leading = 16, .trailing = 16})
-                .frame(FrameSpec{.height = kCompactHeight, .maxWidth = kInfinity});
+        const View row = HStack({SystemImage("snowflake")
+                                     .font(FontSpec::system(17, text::Weight::Semibold))
+                                     .foregroundStyle(FestiveColors::snow),
+                                 LocalizedText("Новогодний режим")
+                                     .font(FontSpec::system(15, text::Weight::Heavy))
+                                     .foregroundStyle(gfx::Color::white())
+                                     .lineLimit(1),
+                                 Text(days)
+                                     .font(FontSpec::system(12, text::Weight::Medium))
+                                     .foregroundStyle(FestiveColors::countdown)
+                                     .lineLimit(1),
+                                 Spacer(8), festiveLink(open), festiveSwitch(*model)},
+                                VAlign::Center, 12)
+                             .padding(EdgeInsets{.leading = 16, .trailing = 16})
+                             .frame(FrameSpec{.height = kCompactHeight, .maxWidth = kInfinity});
         return onCardGround(row, 14).id("festiveCard");
     }
     const View text =
@@ -166,21 +167,20 @@ View AppFestiveCard::body(Ctx<AppFestiveCard>&) const {
 }
 
 View QuickFestiveRow::body(Ctx<QuickFestiveRow>&) const {
-    const View row =
-        HStack({SystemImage("snowflake")
-                    .font(FontSpec::system(15, text::Weight::Semibold))
-                    .foregroundStyle(FestiveColors::snow),
-                VStack({LocalizedText("Новогодний режим")
-                            .font(FontSpec::system(13.5, text::Weight::Bold))
-                            .foregroundStyle(gfx::Color::white()),
-                        Text(AppFestiveDays::line(AppFestiveDays::toMidnight()))
-                            .font(FontSpec::system(11))
-                            .foregroundStyle(FestiveColors::rose)},
-                       HAlign::Leading, 1),
-                Spacer(6), festiveSwitch(*model)},
-               VAlign::Center, 10)
-            .padding(EdgeInsets{9, 12, 9, 12})
-            .frame(FrameSpec{.maxWidth = kInfinity});
+    const View row = HStack({SystemImage("snowflake")
+                                 .font(FontSpec::system(15, text::Weight::Semibold))
+                                 .foregroundStyle(FestiveColors::snow),
+                             VStack({LocalizedText("Новогодний режим")
+                                         .font(FontSpec::system(13.5, text::Weight::Bold))
+                                         .foregroundStyle(gfx::Color::white()),
+                                     Text(AppFestiveDays::line(AppFestiveDays::toMidnight()))
+                                         .font(FontSpec::system(11))
+                                         .foregroundStyle(FestiveColors::rose)},
+                                    HAlign::Leading, 1),
+                             Spacer(6), festiveSwitch(*model)},
+                            VAlign::Center, 10)
+                         .padding(EdgeInsets{9, 12, 9, 12})
+                         .frame(FrameSpec{.maxWidth = kInfinity});
     return onCardGround(row, 13).id("quickFestive");
 }
 

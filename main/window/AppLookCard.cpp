@@ -51,13 +51,12 @@ AppLookCard::Border AppLookCard::border(bool on, bool hover, const UI2Colors& co
 }
 
 View AppLookCard::editBadge() const {
-    const View circle =
-        ZStack({Circle().fill(gfx::Color::black().multipliedAlpha(0.55)),
-                Circle().strokeBorder(gfx::Color::white().multipliedAlpha(0.35), 1),
-                SystemImage("pencil")
-                    .font(FontSpec::system(11, text::Weight::Bold))
-                    .foregroundStyle(gfx::Color::white())})
-            .frame(24, 24);
+    const View circle = ZStack({Circle().fill(gfx::Color::black().multipliedAlpha(0.55)),
+                                Circle().strokeBorder(gfx::Color::white().multipliedAlpha(0.35), 1),
+                                SystemImage("pencil")
+                                    .font(FontSpec::system(11, text::Weight::Bold))
+                                    .foregroundStyle(gfx::Color::white())})
+                            .frame(24, 24);
     return plainButton(circle.padding(6), tapThenOpen(open, AppEditTab::bar))
         .help(tr("Открыть и изменить"))
         .accessibilityLabel(tr("Открыть и изменить"))
@@ -76,9 +75,9 @@ View AppLookCard::partChips() const {
                 .foregroundStyle(gfx::Color::white())
                 .padding(EdgeInsets{.leading = 8, .trailing = 8})
                 .frame(std::nullopt, 22)
-                .background(ZStack({Capsule().fill(gfx::Color::black().multipliedAlpha(0.6)),
-                                    Capsule().strokeBorder(
-                                        gfx::Color::white().multipliedAlpha(0.3), 1)}));
+                .background(
+                    ZStack({Capsule().fill(gfx::Color::black().multipliedAlpha(0.6)),
+                            Capsule().strokeBorder(gfx::Color::white().multipliedAlpha(0.3), 1)}));
         chips.push_back(plainButton(label, tapThenOpen(open, chip.part)).id(chipID(chip.part)));
     }
     return HStack(std::move(chips), VAlign::Center, 5).padding(6);
@@ -103,31 +102,34 @@ View AppLookCard::picture(bool hover) const {
                                               .maxWidth = kInfinity,
                                               .alignment = Alignment::bottomTrailing()}));
     if (decor != BarDecor::none)
-        layers.push_back(View(DecorStripOverlay{.decor = decor, .edge = kStripHeight,
-                                                .animate = false, .radius = 0})
-                             .frame(std::nullopt, kPictureHeight)
-                             .allowsHitTesting(false));
-    View shown = ZStack(std::move(layers), Alignment::top())
-                     .frame(FrameSpec{.height = kPictureHeight,
-                                      .maxWidth = kInfinity,
-                                      .alignment = Alignment::top()})
-                     .overlay(editBadge(), Alignment::topLeading());
+        layers.push_back(
+            View(DecorStripOverlay{
+                     .decor = decor, .edge = kStripHeight, .animate = false, .radius = 0})
+                .frame(std::nullopt, kPictureHeight)
+                .allowsHitTesting(false));
+    View shown =
+        ZStack(std::move(layers), Alignment::top())
+            .frame(FrameSpec{
+                .height = kPictureHeight, .maxWidth = kInfinity, .alignment = Alignment::top()})
+            .overlay(editBadge(), Alignment::topLeading());
     if (chipsShown(on, hover))
-        shown = shown.overlay(partChips().transition(Transition::fade()),
-                              Alignment::bottomLeading());
+        shown =
+            shown.overlay(partChips().transition(Transition::fade()), Alignment::bottomLeading());
     return shown;
 }
 
 View AppLookCard::caption(const UI2Colors& colors) const {
     std::vector<View> lines{
-        Text(title).font(FontSpec::system(13.5, text::Weight::Bold)).foregroundStyle(colors.tx())
+        Text(title)
+            .font(FontSpec::system(13.5, text::Weight::Bold))
+            .foregroundStyle(colors.tx())
             .lineLimit(1),
         Text(detail)
             .font(UI2::small())
             .foregroundStyle(colors.tx2())
             .lineLimit(2)
-            .frame(FrameSpec{.height = 30, .maxWidth = kInfinity,
-                             .alignment = Alignment::topLeading()}),
+            .frame(FrameSpec{
+                .height = 30, .maxWidth = kInfinity, .alignment = Alignment::topLeading()}),
         Text(tag)
             .font(FontSpec::system(10.5, text::Weight::Semibold))
             .foregroundStyle(tagHoliday ? holidayPink() : colors.tx2().multipliedAlpha(0.85))
@@ -149,23 +151,23 @@ View AppLookCard::body(Ctx<AppLookCard>& ctx) const {
     const bool hover = ctx.state().hover;
     const Border edge = border(on, hover, colors);
     const Shape shape = RoundedRectangle(kRadius);
-    const View label = VStack({picture(hover).accessibilityHidden(), caption(colors)},
-                              HAlign::Leading, 0)
-                           .background(shape.fill(colors.card()))
-                           .clipShape(shape)
-                           .overlay(shape.strokeBorder(edge.color, edge.width))
-                           .contentShape(shape);
+    const View label =
+        VStack({picture(hover).accessibilityHidden(), caption(colors)}, HAlign::Leading, 0)
+            .background(shape.fill(colors.card()))
+            .clipShape(shape)
+            .overlay(shape.strokeBorder(edge.color, edge.width))
+            .contentShape(shape);
     const auto handle = ctx.handle();
     return plainButton(label, action)
         .onHover([handle](bool inside) {
-            withAnimation(UI2::ease(0.15), [&] {
-                handle.update([inside](State& s) { s.hover = inside; });
-            });
+            withAnimation(UI2::ease(0.15),
+                          [&] { handle.update([inside](State& s) { s.hover = inside; }); });
         })
         .contextMenu({MenuEntry{.title = tr("Открыть и изменить"),
-                                .action = [open = open] {
-                                    if (open) open(AppEditTab::bar);
-                                }}})
+                                .action =
+                                    [open = open] {
+                                        if (open) open(AppEditTab::bar);
+                                    }}})
         .id(viewID());
 }
 

@@ -78,10 +78,14 @@ bool isHoliday(const LookPreset& look) {
 
 int Counts::of(LooksFilter filter) const {
     switch (filter) {
-        case LooksFilter::all: return all;
-        case LooksFilter::mine: return mine;
-        case LooksFilter::ready: return ready;
-        case LooksFilter::holiday: return holiday;
+        case LooksFilter::all:
+            return all;
+        case LooksFilter::mine:
+            return mine;
+        case LooksFilter::ready:
+            return ready;
+        case LooksFilter::holiday:
+            return holiday;
     }
     return 0;
 }
@@ -94,7 +98,8 @@ Counts counts(const std::vector<SavedLook>& saved) {
     c.all = c.mine + c.ready;
     c.holiday = static_cast<int>(
         std::count_if(saved.begin(), saved.end(), [](const SavedLook& l) { return isHoliday(l); }) +
-        std::count_if(ready.begin(), ready.end(), [](const LookPreset& l) { return isHoliday(l); }));
+        std::count_if(ready.begin(), ready.end(),
+                      [](const LookPreset& l) { return isHoliday(l); }));
     return c;
 }
 
@@ -174,13 +179,11 @@ View filterRow(const AppLooks::Counts& counts, LooksFilter chosen, const UI2Colo
                StateHandle<AppLooksPage::State> handle) {
     std::vector<View> chips;
     for (LooksFilter filter : kAllLooksFilters)
-        chips.push_back(filterChip(filter, counts.of(filter), filter == chosen, colors,
-                                   [handle, filter] {
-                                       UI2Sound::play(UI2Sound::Kind::select);
-                                       handle.update([filter](AppLooksPage::State& s) {
-                                           s.filter = filter;
-                                       });
-                                   }));
+        chips.push_back(
+            filterChip(filter, counts.of(filter), filter == chosen, colors, [handle, filter] {
+                UI2Sound::play(UI2Sound::Kind::select);
+                handle.update([filter](AppLooksPage::State& s) { s.filter = filter; });
+            }));
     return HStack(std::move(chips), VAlign::Center, 8);
 }
 
@@ -226,11 +229,11 @@ View AppLooksPage::body(Ctx<AppLooksPage>& ctx) const {
                   kSpacing, kSpacing)
             .id("looks.grid"),
     };
-    return ScrollView(VStack(std::move(column), HAlign::Leading, 20)
-                          .frame(FrameSpec{.maxWidth = 900, .alignment = Alignment::leading()})
-                          .padding(EdgeInsets{34, 30, 24, 30})
-                          .frame(FrameSpec{.maxWidth = kInfinity,
-                                           .alignment = Alignment::topLeading()}))
+    return ScrollView(
+               VStack(std::move(column), HAlign::Leading, 20)
+                   .frame(FrameSpec{.maxWidth = 900, .alignment = Alignment::leading()})
+                   .padding(EdgeInsets{34, 30, 24, 30})
+                   .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
         .id("looksPage");
 }
 

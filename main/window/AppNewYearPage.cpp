@@ -52,16 +52,17 @@ struct PartTile {
                            .fixedSize(false, true)},
                       HAlign::Leading, 6)
             .padding(14)
-            .frame(FrameSpec{.maxWidth = kInfinity, .minHeight = 128,
-                             .alignment = Alignment::topLeading()})
+            .frame(FrameSpec{
+                .maxWidth = kInfinity, .minHeight = 128, .alignment = Alignment::topLeading()})
             .background(shape.fill(colors.card()))
             .overlay(shape.strokeBorder(colors.line(), 1));
     }
 };
 
 View heading(const char* key, const UI2Colors& colors) {
-    return LocalizedText(key).font(FontSpec::system(17, text::Weight::Bold)).foregroundStyle(
-        colors.tx());
+    return LocalizedText(key)
+        .font(FontSpec::system(17, text::Weight::Bold))
+        .foregroundStyle(colors.tx());
 }
 
 View petTile(BarModel& model, PetKind kind, const UI2Colors& colors) {
@@ -100,7 +101,8 @@ View AppNewYearPage::part(const std::string& symbol, const std::string& title,
 View AppNewYearPage::body(Ctx<AppNewYearPage>& ctx) const {
     const UI2Colors colors = UI2Colors::of(ctx.environment());
     std::vector<View> tiles;
-    for (const FeatureTile& t : kFeatureTiles) tiles.push_back(part(t.symbol, t.title, t.description));
+    for (const FeatureTile& t : kFeatureTiles)
+        tiles.push_back(part(t.symbol, t.title, t.description));
     std::vector<View> looks;
     for (const LookPreset& look : LookPreset::all()) {
         if (!look.variant.festive) continue;
@@ -120,10 +122,10 @@ View AppNewYearPage::body(Ctx<AppNewYearPage>& ctx) const {
         heading("Праздничные питомцы", colors),
         HStack(std::move(pets), VAlign::Center, 12),
     };
-    return ScrollView(VStack(std::move(column), HAlign::Leading, 20)
-                          .padding(EdgeInsets{34, 30, 24, 30})
-                          .frame(FrameSpec{.maxWidth = kInfinity,
-                                           .alignment = Alignment::topLeading()}))
+    return ScrollView(
+               VStack(std::move(column), HAlign::Leading, 20)
+                   .padding(EdgeInsets{34, 30, 24, 30})
+                   .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
         .id("newYearPage");
 }
 

@@ -29,8 +29,8 @@ View plainQuickButton(View label, std::function<void()> action) {
 View rowPicture(const QuickLooks::Row& row) {
     std::vector<View> layers{
         View(UI2StripView{
-                 .request = row.preset ? std::optional(UI2StripRequest::preset(*row.preset, {96, 27},
-                                                                               false))
+                 .request = row.preset ? std::optional(
+                                             UI2StripRequest::preset(*row.preset, {96, 27}, false))
                                        : std::nullopt,
                  .colors = row.preset ? row.preset->colors : std::vector<RGB>{},
                  .animate = false,
@@ -38,23 +38,22 @@ View rowPicture(const QuickLooks::Row& row) {
              })
             .frame(64, 18)};
     if (row.decor != BarDecor::none)
-        layers.push_back(View(DecorStripOverlay{.decor = row.decor, .edge = 18, .animate = false,
-                                                .radius = 0})
-                             .allowsHitTesting(false));
+        layers.push_back(
+            View(DecorStripOverlay{.decor = row.decor, .edge = 18, .animate = false, .radius = 0})
+                .allowsHitTesting(false));
     return ZStack(std::move(layers), Alignment::top()).frame(64, 28).accessibilityHidden();
 }
 
 View rowView(const QuickLooks::Row& row, const UI2Colors& colors) {
-    const View label =
-        HStack({rowPicture(row),
-                Text(row.name)
-                    .font(FontSpec::system(13, text::Weight::Semibold))
-                    .foregroundStyle(colors.tx())
-                    .lineLimit(1),
-                Spacer(4), View(UI2CheckBadge{.on = row.on})},
-               VAlign::Center, 10)
-            .padding(5)
-            .contentShape(Rectangle());
+    const View label = HStack({rowPicture(row),
+                               Text(row.name)
+                                   .font(FontSpec::system(13, text::Weight::Semibold))
+                                   .foregroundStyle(colors.tx())
+                                   .lineLimit(1),
+                               Spacer(4), View(UI2CheckBadge{.on = row.on})},
+                              VAlign::Center, 10)
+                           .padding(5)
+                           .contentShape(Rectangle());
     const std::function<void()> apply = row.apply;
     return plainQuickButton(ui2Row(label, row.on, false),
                             [apply] {
@@ -76,7 +75,8 @@ std::vector<LookPreset> QuickLooks::readyOrder() {
     return order;
 }
 
-std::vector<QuickLooks::Row> QuickLooks::rows(BarModel& model, const std::vector<SavedLook>& saved) {
+std::vector<QuickLooks::Row> QuickLooks::rows(BarModel& model,
+                                              const std::vector<SavedLook>& saved) {
     BarModel* m = &model;
     std::vector<Row> rows;
     for (std::size_t i = 0; i < std::min(saved.size(), kSavedRows); ++i) {

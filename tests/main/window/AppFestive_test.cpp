@@ -91,10 +91,9 @@ class FestiveTest : public KitSoundTest {
     views::View card(bool big, bool withOpen) {
         return views::View(AppFestiveCard{.model = model_.get(),
                                           .big = big,
-                                          .open = withOpen ? std::function<void()>([this] {
-                                              ++opened_;
-                                          })
-                                                           : std::function<void()>()});
+                                          .open = withOpen
+                                                      ? std::function<void()>([this] { ++opened_; })
+                                                      : std::function<void()>()});
     }
 
     std::unique_ptr<BarModel> model_;
@@ -118,15 +117,16 @@ TEST_F(FestiveTest, DaysToMidnightCountWholeLocalDaysAndNoneInJanuary) {
                               Case{2027, 1, 31, 23, 59, 0}}) {
             at(c.year, c.month, c.day, c.hour, c.minute);
             EXPECT_EQ(AppFestiveDays::toMidnight(), c.days)
-                << zone << " " << c.year << "-" << c.month << "-" << c.day << " " << c.hour
-                << ":" << c.minute;
+                << zone << " " << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":"
+                << c.minute;
         }
     }
 }
 
 TEST_F(FestiveTest, TheCardsFormFollowsBigAndTheLink) {
-    EXPECT_EQ(AppFestiveCard::form(false, false),
-              (AppFestiveCard::Form{.compact = false, .link = false, .titleSize = 20, .inset = 18}));
+    EXPECT_EQ(
+        AppFestiveCard::form(false, false),
+        (AppFestiveCard::Form{.compact = false, .link = false, .titleSize = 20, .inset = 18}));
     EXPECT_EQ(AppFestiveCard::form(true, true),
               (AppFestiveCard::Form{.compact = false, .link = true, .titleSize = 28, .inset = 22}));
     EXPECT_TRUE(AppFestiveCard::form(false, true).compact);
@@ -138,10 +138,10 @@ TEST_F(FestiveTest, TheCardsFormFollowsBigAndTheLink) {
         bool button, link;
         std::optional<double> inset;  // none: the compact row
     };
-    for (const Case& c : {Case{"no link, not big", false, false, true, false, 18.0},
-                          Case{"a link and big", true, true, false, true, 22.0},
-                          Case{"a link, not big: the compact row", false, true, false, true,
-                               std::nullopt}}) {
+    for (const Case& c :
+         {Case{"no link, not big", false, false, true, false, 18.0},
+          Case{"a link and big", true, true, false, true, 22.0},
+          Case{"a link, not big: the compact row", false, true, false, true, std::nullopt}}) {
         show(card(c.big, c.withOpen));
         const auto frame = host_->frameOf("festiveCard");
         ASSERT_TRUE(frame.has_value()) << c.what;
@@ -238,7 +238,8 @@ TEST_F(FestiveTest, APetTileWritesOnlyThePetAndPlaysTheSelectClick) {
         click(std::string("festivePet.") + kind);
         EXPECT_EQ(model_->pet().rawValue(), kind);
     }
-    EXPECT_EQ(sounds(), std::vector<std::string>(3, "ui_select")) << "the same pet again clicks too";
+    EXPECT_EQ(sounds(), std::vector<std::string>(3, "ui_select"))
+        << "the same pet again clicks too";
     EXPECT_FALSE(model_->festive());
     EXPECT_EQ(model_->decor(), decor);
     EXPECT_EQ(model_->presetID(), preset);

@@ -74,7 +74,9 @@ TEST(LooksHolidayTest, CountsAddTheSavedAndReadyLooks) {
                                        savedLookOf("cat", "moon", false)};
     const AppLooks::Counts counts = AppLooks::counts(saved);
     const int ready = static_cast<int>(LookPreset::all().size());
-    EXPECT_EQ(counts, (AppLooks::Counts{.all = 2 + ready, .mine = 2, .ready = ready,
+    EXPECT_EQ(counts, (AppLooks::Counts{.all = 2 + ready,
+                                        .mine = 2,
+                                        .ready = ready,
                                         .holiday = 1 + 2}));  // two festive ready looks
 }
 
@@ -114,8 +116,8 @@ class LooksPageTest : public KitSoundTest {
         KitSoundTest::TearDown();
     }
     views::Host& show(views::View root, views::Size size = {880, 1400}) {
-        host_ = std::make_unique<views::Host>(std::move(root), views::HostOptions{
-                                                                   .services = services_});
+        host_ = std::make_unique<views::Host>(std::move(root),
+                                              views::HostOptions{.services = services_});
         host_->setSize(size);
         host_->setVisible(true);
         host_->update();
@@ -172,7 +174,8 @@ TEST_F(LooksPageTest, EachFilterShowsItsCardsAndNoneChangesTheCountsOrTheModel) 
     for (const Case& c : {
              Case{"mine", {holiday, plain}, {"lookCard.newyear", "lookCard.calm"}},
              Case{"ready", {"lookCard.newyear", "lookCard.calm"}, {holiday, plain}},
-             Case{"holiday", {holiday, "lookCard.newyear", "lookCard.krampus"},
+             Case{"holiday",
+                  {holiday, "lookCard.newyear", "lookCard.krampus"},
                   {plain, "lookCard.calm", "lookCard.fairytale"}},
              Case{"all", {holiday, plain, "lookCard.newyear", "lookCard.calm"}, {}},
          }) {
@@ -181,7 +184,8 @@ TEST_F(LooksPageTest, EachFilterShowsItsCardsAndNoneChangesTheCountsOrTheModel) 
         for (const auto& id : c.hidden) EXPECT_FALSE(shows(id)) << c.filter << ": " << id;
         EXPECT_EQ(chipLabels(host_->accessibility()), counts) << c.filter;
     }
-    EXPECT_EQ(counts, (std::vector<std::string>{"Все, 13", "Мои, 2", "Готовые, 11", "Праздничные, 3"}));
+    EXPECT_EQ(counts,
+              (std::vector<std::string>{"Все, 13", "Мои, 2", "Готовые, 11", "Праздничные, 3"}));
     EXPECT_EQ(model_->presetID(), preset);
     EXPECT_EQ(model_->pet(), PetKind::cat);
     EXPECT_EQ(sounds(), std::vector<std::string>(4, "ui_select"));
@@ -378,8 +382,14 @@ TEST_F(LookCardTest, TheBadgeTapsThenOpensTheBarTheMenuItemOpensItSilently) {
 // The keys the gallery's views hand to the tables, with their Russian texts.
 std::vector<std::string> looksTableKeys() {
     std::vector<std::string> keys{
-        "Мой набор", "Готовый", "Готовый · Праздник", "Открыть и изменить", "НАБОРЫ", "Все →",
-        "Сохранить текущий", "Изменить текущий",
+        "Мой набор",
+        "Готовый",
+        "Готовый · Праздник",
+        "Открыть и изменить",
+        "НАБОРЫ",
+        "Все →",
+        "Сохранить текущий",
+        "Изменить текущий",
         "Значок Tessaline спрятан под « в строке меню. Нажмите «, чтобы его найти, или откройте "
         "Tessaline из папки «Программы».",
         "Все наборы в одном месте: ваши и готовые. Набор — это бар, питомец и украшение: щелчок — "
@@ -393,8 +403,17 @@ std::vector<std::string> looksTableKeys() {
 // The keys of the window's own table: the sidebar and the column pages.
 std::vector<std::string> windowTableKeys() {
     std::vector<std::string> keys{
-        "ВКЛ", "ВЫКЛ", "Включён", "Выключен", "Наборы", "Новогодний режим", "ДОПОЛНИТЕЛЬНО",
-        "Эмблемы", "Вид бара", "Надпись на баре", "Вырез",
+        "ВКЛ",
+        "ВЫКЛ",
+        "Включён",
+        "Выключен",
+        "Наборы",
+        "Новогодний режим",
+        "ДОПОЛНИТЕЛЬНО",
+        "Эмблемы",
+        "Вид бара",
+        "Надпись на баре",
+        "Вырез",
         "Лишние значки уходят за черту, строка меню свободнее.",
         "Зажмите ⌘ и перетащите лишние значки левее черты |. Показать: стрелка ‹ или ⌃⌥⌘H."};
     for (AppPage page : kAllAppPages) {

@@ -63,8 +63,7 @@ TEST_F(WindowResizeTest, AWindowThatIsNotResizableHasNoGripItsCornerIsContent) {
     desktop_->mouseDragged({645, 65});
     desktop_->mouseUp({645, 65});
     EXPECT_EQ(window->frame(), (Rect{200, 100, 400, 300}));
-    EXPECT_EQ(heard_, (std::vector<EventType>{EventType::LeftMouseDown,
-                                              EventType::LeftMouseDragged,
+    EXPECT_EQ(heard_, (std::vector<EventType>{EventType::LeftMouseDown, EventType::LeftMouseDragged,
                                               EventType::LeftMouseUp}));
 }
 
@@ -75,8 +74,7 @@ TEST_F(WindowResizeTest, AnAutosavedFrameComesBackInTheNextWindowOfThatName) {
         dragGrip(*window, 60, -20);
         window->setFrame({10, 20, 500, 320});  // a move by the program is remembered too
     }
-    EXPECT_EQ(base::UserDefaults::standard().stringValue("NSWindow Frame Main"),
-              "10 20 500 320");
+    EXPECT_EQ(base::UserDefaults::standard().stringValue("NSWindow Frame Main"), "10 20 500 320");
     const auto next = open(kStyleTitled | kStyleResizable);
     EXPECT_TRUE(next->setFrameAutosaveName("Main").ok());
     EXPECT_EQ(next->frame(), (Rect{10, 20, 500, 320}));
@@ -108,13 +106,12 @@ TEST(SavedWindowFrameTest, OnlyFourFiniteNumbersWithASizeAreAFrame) {
         const char* text;
         const char* error;  // nullptr: a frame
     };
-    for (const Case& c : {Case{"10 20 300 400", nullptr}, Case{"-5.5 0 1 1", nullptr},
-                          Case{"10 20 300", "not four numbers"},
-                          Case{"", "not four numbers"},
-                          Case{"a b c d", "not four numbers"},
-                          Case{"1e999 0 10 10", "not four numbers"},
-                          Case{"10 20 0 400", "no size"}, Case{"10 20 300 -4", "no size"},
-                          Case{"10 20 300 400 5", "more than four numbers"}}) {
+    for (const Case& c :
+         {Case{"10 20 300 400", nullptr}, Case{"-5.5 0 1 1", nullptr},
+          Case{"10 20 300", "not four numbers"}, Case{"", "not four numbers"},
+          Case{"a b c d", "not four numbers"}, Case{"1e999 0 10 10", "not four numbers"},
+          Case{"10 20 0 400", "no size"}, Case{"10 20 300 -4", "no size"},
+          Case{"10 20 300 400 5", "more than four numbers"}}) {
         const auto frame = Window::parseSavedFrame(c.text);
         if (!c.error) {
             EXPECT_TRUE(frame.ok()) << c.text;
