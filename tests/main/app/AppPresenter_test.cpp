@@ -14,6 +14,7 @@
 #include "main/app/TessalineIcon.h"
 #include "main/infra/Localization.h"
 #include "main/model/BarModel.h"
+#include "main/pet/PetOnStage.h"
 #include "main/stage/PetStage.h"
 #include "main/themes/LookPresets.h"
 #include "main/window/AppFestive.h"
@@ -51,9 +52,9 @@ class AppPresenterTest : public PresenterTest<AppTest> {
 
     // The notched MacBook shown in the presenter, past the welcome flow, our item at a place the
     // user gave it (left of the other icons, where the menu bar is empty before the launch);
-    // then the application launched. The picture before the launch; none when the presenter
-    // could not open.
-    gfx::ImageRef presentAndLaunch() {
+    // then the application launched (with the pets' behaviour when `pets`, as the executable
+    // has it). The picture before the launch; none when the presenter could not open.
+    gfx::ImageRef presentAndLaunch(bool pets = false) {
         load("macbook-notch.json");
         base::UserDefaults::standard().set("welcomeDone", base::Value(true));
         base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
@@ -61,7 +62,8 @@ class AppPresenterTest : public PresenterTest<AppTest> {
         presenter_ = desktop::Presenter::open(*desktop_, 1600);
         if (!presenter_) return nullptr;
         gfx::ImageRef before = shown();
-        makeDelegate();
+        AppDelegate& app = makeDelegate();
+        if (pets) app.setPetFactory(PetOnStage::factory([] { return 0.5; }));
         finishLaunching();
         run(0.4);
         return before;
@@ -368,7 +370,7 @@ TEST_F(AppPresenterTest, ThePanelsButtonOpensTheWindowWhoseSidebarBringsEveryPag
 // the window with the card worn).
 TEST_F(AppPresenterTest, ALookWornOnTheLooksPageChangesTheBarTheDecorationAndThePet) {
     usePetAtlases();  // the build's resources, with the decoration packs it draws
-    ASSERT_NE(presentAndLaunch(), nullptr);
+    ASSERT_NE(presentAndLaunch(true), nullptr);
     AppDelegate& app = *delegate_;
     BarModel& model = *app.model();
     const auto calm = LookPreset::byID("calm");
@@ -392,7 +394,17 @@ TEST_F(AppPresenterTest, ALookWornOnTheLooksPageChangesTheBarTheDecorationAndThe
     ASSERT_TRUE(card.has_value());
     clickAt({w.minX() + card->midX(), w.maxY() - card->maxY() + 20});  // the caption
     ASSERT_TRUE(waitFor([&] { return calm->matches(model); })) << "the click wore no look";
-    run(6);  // the bar's cross-fade, the new decoration and the pet walking in
+    // The bar's cross-fade, the new decoration, and the capybara out of its door.
+    run(1.5);
+    for (double waited = 0; waited < 10; waited += 0.5) {
+        const auto* pet = dynamic_cast<PetOnStage*>(PetStage::peekBrain());
+        if (pet && !pet->brain().hidden && !pet->brain().inDoor) break;
+        run(0.5);
+    }
+    const auto* pet = dynamic_cast<PetOnStage*>(PetStage::peekBrain());
+    ASSERT_NE(pet, nullptr);
+    EXPECT_TRUE(!pet->brain().hidden && !pet->brain().inDoor) << pet->brain().debugState();
+    run(1.0);
     const auto after = shown();
     ASSERT_NE(after, nullptr);
 
