@@ -64,11 +64,13 @@ base::Status Window::setFrameAutosaveName(std::string name) {
     autosaveName_ = std::move(name);
     if (autosaveName_.empty()) return base::Status::success();
     const std::string key = frameDefaultsKey(autosaveName_);
-    const auto stored = base::UserDefaults::standard().stringValue(key);
-    if (!stored) {
+    const base::UserDefaults& defaults = base::UserDefaults::standard();
+    if (!defaults.contains(key)) {
         saveFrame();
         return base::Status::success();
     }
+    const auto stored = defaults.stringValue(key);
+    if (!stored) return base::Error{key + ": not a text"};
     const auto saved = parseSavedFrame(*stored);
     if (!saved) return base::Error{key + ": " + saved.error()};
     const Rect held = constrainedResize(saved.value());

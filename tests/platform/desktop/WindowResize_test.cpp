@@ -96,6 +96,13 @@ TEST_F(WindowResizeTest, ASavedFrameBelowTheMinimumIsHeldToItAndABrokenOneIsRefu
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error(), "NSWindow Frame Broken: not four numbers");
     EXPECT_EQ(broken->frame(), (Rect{200, 100, 400, 300}));
+    defaults.set("NSWindow Frame Number", 42.0);
+    const auto number = open(kStyleTitled | kStyleResizable);
+    const base::Status notText = number->setFrameAutosaveName("Number");
+    ASSERT_FALSE(notText.ok());
+    EXPECT_EQ(notText.error(), "NSWindow Frame Number: not a text");
+    EXPECT_EQ(number->frame(), (Rect{200, 100, 400, 300}));
+
     broken->setFrame({0, 0, 500, 400});
     EXPECT_EQ(defaults.stringValue("NSWindow Frame Broken"), "0 0 500 400")
         << "the next change overwrites what could not be read";
