@@ -283,6 +283,39 @@ TEST_F(LooksPageTest, QuickLooksAreReadyLooksFestiveFirstThenUpToFourSavedOnes) 
     EXPECT_EQ(names.back(), "Новогодний");
 }
 
+TEST_F(LooksPageTest, AQuickRowOfASavedLookWithLostNamesShowsLessAndStillApplies) {
+    SavedLooks::shared().save("Старый", *model_);
+    SavedLook look = SavedLooks::shared().items()[0];
+    struct Case {
+        const char* what;
+        const char* mode;
+        const char* preset;
+        const char* decor;
+        const char* shown;  // the strip's theme; nullptr: none
+        BarDecor hung;
+    };
+    for (const Case& c : {
+             Case{"a theme the catalogue lost", "theme", "gone", "stars", nullptr, BarDecor::stars},
+             Case{"a decoration no kind has", "theme", "moon", "bogus", "moon", BarDecor::none},
+             Case{"a mode no one knows pictures the theme", "later", "moon", "none", "moon",
+                  BarDecor::none},
+         }) {
+        look.mode = c.mode;
+        look.presetID = c.preset;
+        look.decor = c.decor;
+        const auto rows = QuickLooks::rows(*model_, {look});
+        ASSERT_EQ(rows.size(), QuickLooks::kRows) << c.what;
+        EXPECT_EQ(rows[0].preset.has_value(), c.shown != nullptr) << c.what;
+        if (c.shown && rows[0].preset) {
+            EXPECT_EQ(rows[0].preset->id, c.shown) << c.what;
+        }
+        EXPECT_EQ(rows[0].decor, c.hung) << c.what;
+        const std::string before = model_->presetID();
+        rows[0].apply();
+        EXPECT_EQ(model_->presetID(), c.shown ? c.shown : before) << c.what;
+    }
+}
+
 TEST_F(LooksPageTest, AQuickRowWearsItsLookWithTheClickAndAllOpensOnlyTheGallery) {
     int openedAll = 0;
     show(View(QuickLooks{.model = model_.get(), .openAll = [&] { ++openedAll; }}), {336, 400});
