@@ -248,8 +248,8 @@ void StatusIcon27::check(const desk::StatusItem* item, bool panelOpen) {
         ++notVisibleRuns_;
     }
     const bool now = parked || notVisibleRuns_ >= kInvisibleChecks;
-    if (now == hidden_) return;
-    hidden_ = now;
+    if (now == hidden_.peek()) return;
+    assignTracked(hidden_, now);
     char line[160];
     std::snprintf(line, sizeof line, "own icon: %s | frame %d,%d parked %s runs %d",
                   now ? "hidden under « by macOS" : "visible", static_cast<int>(frame.minX()),
@@ -259,7 +259,7 @@ void StatusIcon27::check(const desk::StatusItem* item, bool panelOpen) {
 }
 
 bool StatusIcon27::shouldOpenWindowOnce() {
-    if (!hidden_) return false;
+    if (!hidden_.peek()) return false;
     auto& defaults = base::UserDefaults::standard();
     if (defaults.boolValue(kNoticeKey).value_or(false)) return false;
     defaults.set(kNoticeKey, base::Value(true));
@@ -267,7 +267,7 @@ bool StatusIcon27::shouldOpenWindowOnce() {
 }
 
 void StatusIcon27::resetForTesting() {
-    hidden_ = false;
+    assignTracked(hidden_, false);
     notVisibleRuns_ = 0;
     onChange = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "main/model/Tracked.h"
 #include "platform/desk/Accessibility.h"
 #include "platform/desk/Geometry.h"
 
@@ -53,8 +54,9 @@ class StatusIcon27 {
   public:
     static StatusIcon27& shared();
 
-    // Whether the system hid the application's own status item; `onChange` hears changes.
-    bool hidden() const { return hidden_; }
+    // Whether the system hid the application's own status item; `onChange` hears changes, and
+    // so do views that read it (it is observable).
+    bool hidden() const { return hidden_.get(); }
     int notVisibleRuns() const { return notVisibleRuns_; }
     std::function<void()> onChange;
 
@@ -66,8 +68,11 @@ class StatusIcon27 {
 
     void resetForTesting();
 
+    // Tests: as if a check had found the item hidden or visible.
+    void setHiddenForTesting(bool hidden) { assignTracked(hidden_, hidden); }
+
   private:
-    bool hidden_ = false;
+    Tracked<bool> hidden_{false};
     int notVisibleRuns_ = 0;
 };
 

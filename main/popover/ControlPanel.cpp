@@ -15,6 +15,8 @@
 #include "main/panel/PanelHeader.h"
 #include "main/panel/PanelNotices.h"
 #include "main/sensing/MenuBarZones.h"
+#include "main/window/AppFestive.h"
+#include "main/window/QuickLooks.h"
 #include "main/window/SettingsWindow.h"
 #include "main/settings/WelcomeFlow.h"
 #include "main/themes/Welcome.h"
@@ -103,6 +105,15 @@ views::View openAppButton(BarModel& model) {
         .keyboardShortcut(views::KeyEquivalent{.character = ","}, open);
 }
 
+// The looks worn with one click; dimmed while the decoration is off. "Все →" opens the
+// window's looks page.
+views::View quickLooks(BarModel& model) {
+    BarModel* shared = &model;
+    return views::View(QuickLooks{.model = shared,
+                                  .openAll = [shared] { AppWindow::show(*shared, AppPage::looks); }})
+        .opacity(model.enabled() ? 1 : 0.55);
+}
+
 // Made with the panel's state: its menu centre and the popover notifications it follows.
 void watchPopovers(ControlPanel::State& state, views::StateHandle<ControlPanel::State> handle) {
     state.menu = std::make_shared<UI2MenuCenter>();
@@ -169,6 +180,7 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
             views::VStack({views::View(PanelHeader{.model = model, .icon = icon}),
                            views::View(PanelNotices{.model = model,
                                                     .autoHide = state.autoHide.value_or(false)}),
+                           views::View(QuickFestiveRow{.model = model}), quickLooks(*model),
                            openAppButton(*model), footer(*model, onQuit)},
                           views::HAlign::Center, UI2::gap)
                 .padding(CC::pad)

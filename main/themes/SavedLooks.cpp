@@ -204,7 +204,10 @@ std::string SavedLooks::nextName() const {
 }
 
 void SavedLooks::save(std::string_view name, const BarModel& model) {
-    if (items_.peek().size() >= limit) return;
+    if (items_.peek().size() >= kMaxLooks) {
+        Log::write("looks: not saved, " + std::to_string(kMaxLooks) + " looks stored already");
+        return;
+    }
     const std::string trimmed = trimmedWhitespaceAndNewlines(name);
     std::string chosen =
         trimmed.empty() ? nextName() : prefixCharacters(trimmed, kMaxNameCharacters);

@@ -11,6 +11,8 @@
 #include "main/sensing/DevSim.h"
 #include "main/settings/SettingsView.h"
 #include "main/window/AppEditPage.h"
+#include "main/window/AppFestive.h"
+#include "main/window/AppLooksPage.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
@@ -60,12 +62,9 @@ View separatorIconsCard(BarModel& model) {
                        .id("iconsCard"));
 }
 
-struct PageText {
-    const char* title;
-    const char* subtitle;
-};
+}  // namespace
 
-PageText textOf(AppPage page) {
+AppPageTexts appPageTexts(AppPage page) {
     switch (page) {
         case AppPage::logo:
             return {"Эмблемы",
@@ -86,7 +85,10 @@ PageText textOf(AppPage page) {
     }
 }
 
-// Marks a module or page that its own subsystem has not built yet.
+namespace {
+
+// Marks a module or page that its own subsystem has not built yet. The bar modules' stand-in
+// keeps their way into the theme editor.
 View standIn(AppPage page, const AppPageActions& actions) {
     std::vector<View> lines{Text("Заглушка: " + std::string(rawValue(page))),
                             Text("Эта страница появится вместе со своим модулем.")};
@@ -139,10 +141,13 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
     switch (page) {
         case AppPage::edit: return editPage(model, actions);
         case AppPage::looks:
+            return View(AppLooksPage{.model = &model,
+                                     .open = actions.openEdit,
+                                     .newYear = [go = actions.go] { go(AppPage::newYear); }});
         case AppPage::newYear:
-            return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
+            return View(AppNewYearPage{.model = &model, .open = actions.openEdit});
         default: {
-            const PageText t = textOf(page);
+            const AppPageTexts t = appPageTexts(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
             if (page == AppPage::settings)

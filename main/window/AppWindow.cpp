@@ -84,8 +84,14 @@ void makeWindow(BarModel& model, AppPage page, std::optional<AppEditTab> tab) {
     Shown& s = shown();
     s.window = std::make_unique<desk::Window>(
         centred(AppWindow::kContentSize),
-        desk::kStyleTitled | desk::kStyleClosable | desk::kStyleResizable);
+        desk::kStyleTitled | desk::kStyleClosable | desk::kStyleMiniaturizable |
+            desk::kStyleResizable | desk::kStyleFullSizeContentView);
     s.window->setTitle("Tessaline");
+    s.window->setMinSize(AppWindow::kMinimumSize);
+    // A frame saved by an earlier run replaces the centred one; later changes are saved.
+    if (const base::Status restored = s.window->setFrameAutosaveName(AppWindow::kAutosaveName);
+        !restored)
+        Log::write("app window: saved frame not used: " + restored.error());
     // The requested tab is the start tab as well, so a window that misses the first request
     // still comes up at it.
     s.hosting = std::make_unique<views::WindowHosting>(

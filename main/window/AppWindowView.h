@@ -44,6 +44,14 @@ struct AppPageActions {
     AppEditTab tab = AppEditTab::bar;               // the edit page's current tab
 };
 
+// The title and subtitle of a column page (localisation keys; empty for the pages that draw
+// their own header).
+struct AppPageTexts {
+    const char* title = "";
+    const char* subtitle = "";
+};
+AppPageTexts appPageTexts(AppPage page);
+
 // The page of the window for a page (the window's page table).
 views::View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actions);
 

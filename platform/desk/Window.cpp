@@ -1,5 +1,11 @@
 #include "platform/desk/Window.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/base/UserDefaults.h"
 #include "platform/desk/Backend.h"
 
 namespace desk {
@@ -33,6 +39,54 @@ void Window::setFrame(Rect frame, bool display) {
     if (frame_ == frame) return;
     frame_ = frame;
     changed();
+    saveFrame();
+}
+
+Rect Window::constrainedResize(Rect proposed) const {
+    const double width = std::max(proposed.width(), minSize_.width);
+    const double height = std::max(proposed.height(), minSize_.height);
+    // y counts up: keeping the top edge moves the origin down by what the height grew.
+    return {{proposed.minX(), proposed.maxY() - height}, {width, height}};
+}
+
+base::Result<Rect> Window::parseSavedFrame(const std::string& text) {
+    std::istringstream in(text);
+    double v[4] = {0, 0, 0, 0};
+    for (double& value : v)
+        if (!(in >> value) || !std::isfinite(value)) return base::Error{"not four numbers"};
+    std::string rest;
+    if (in >> rest) return base::Error{"more than four numbers"};
+    if (!(v[2] > 0 && v[3] > 0)) return base::Error{"no size"};
+    return Rect{{v[0], v[1]}, {v[2], v[3]}};
+}
+
+base::Status Window::setFrameAutosaveName(std::string name) {
+    autosaveName_ = std::move(name);
+    if (autosaveName_.empty()) return base::Status::success();
+    const std::string key = frameDefaultsKey(autosaveName_);
+    const base::UserDefaults& defaults = base::UserDefaults::standard();
+    if (!defaults.contains(key)) {
+        saveFrame();
+        return base::Status::success();
+    }
+    const auto stored = defaults.stringValue(key);
+    if (!stored) return base::Error{key + ": not a text"};
+    const auto saved = parseSavedFrame(*stored);
+    if (!saved) return base::Error{key + ": " + saved.error()};
+    const Rect held = constrainedResize(saved.value());
+    if (frame_ == held) return base::Status::success();
+    frame_ = held;
+    changed();
+    saveFrame();
+    return base::Status::success();
+}
+
+void Window::saveFrame() const {
+    if (autosaveName_.empty()) return;
+    char text[128];
+    std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g", frame_.minX(), frame_.minY(),
+                  frame_.width(), frame_.height());
+    base::UserDefaults::standard().set(frameDefaultsKey(autosaveName_), std::string(text));
 }
 void Window::setLevel(int level) {
     level_ = level;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Result.h"
 #include "platform/desk/Event.h"
 #include "platform/desk/Geometry.h"
 
@@ -33,8 +34,11 @@ using StyleMask = std::uint64_t;
 inline constexpr StyleMask kStyleBorderless = 0;
 inline constexpr StyleMask kStyleTitled = 1u << 0;
 inline constexpr StyleMask kStyleClosable = 1u << 1;
+inline constexpr StyleMask kStyleMiniaturizable = 1u << 2;
 inline constexpr StyleMask kStyleResizable = 1u << 3;
 inline constexpr StyleMask kStyleNonactivatingPanel = 1u << 7;
+// The content runs under the title bar (the desktop draws no title bar of its own anyway).
+inline constexpr StyleMask kStyleFullSizeContentView = 1u << 15;
 
 using CollectionBehavior = std::uint64_t;
 inline constexpr CollectionBehavior kCanJoinAllSpaces = 1u << 0;
@@ -74,6 +78,26 @@ class Window {
     void setFrame(Rect frame, bool display = true);
     int level() const { return level_; }
     void setLevel(int level);
+
+    // The smallest size the user can resize the window to (no limit by default).
+    Size minSize() const { return minSize_; }
+    void setMinSize(Size size) { minSize_ = size; }
+    // What a user's resize to `proposed` gives: no smaller than the minimum size, the top-left
+    // corner kept where the resize would have put it.
+    Rect constrainedResize(Rect proposed) const;
+    // A resize by the user (the desktop's resize grip): the constrained frame.
+    void resizeByUser(Rect proposed) { setFrame(constrainedResize(proposed)); }
+
+    // Frame autosave. Naming the window takes the frame stored under that name by an earlier
+    // run (held to the minimum size); from then on every change of the frame is stored, as
+    // "x y width height" under "NSWindow Frame <name>" in the standard user defaults. A stored
+    // value that is no such frame is an error and the window keeps its frame (the next change
+    // overwrites the value). An empty name stops the saving.
+    base::Status setFrameAutosaveName(std::string name);
+    const std::string& frameAutosaveName() const { return autosaveName_; }
+    static std::string frameDefaultsKey(const std::string& name) { return "NSWindow Frame " + name; }
+    // The frame a stored value describes: four finite numbers, the size positive.
+    static base::Result<Rect> parseSavedFrame(const std::string& text);
     StyleMask styleMask() const { return style_; }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque);
@@ -146,8 +170,11 @@ class Window {
 
   private:
     void changed();
+    void saveFrame() const;
 
     std::int64_t number_ = 0;
+    Size minSize_{0, 0};
+    std::string autosaveName_;
     Rect frame_;
     StyleMask style_;
     int level_ = level::kNormal;

@@ -196,6 +196,9 @@ class Desktop final : public desk::Backend {
     bool menuBarTextLight(std::size_t screenIndex) const;
     // The application's visible windows, back to front.
     std::vector<desk::Window*> orderedWindows() const;
+    // Where the user drags to resize a window: a square at the bottom-right corner of a
+    // resizable window; an empty rectangle for any other window.
+    static desk::Rect resizeGrip(const desk::Window& window);
     desk::Rect bannerFrame(const Banner& banner) const;
     std::filesystem::path wallpaperPath(std::size_t screenIndex) const;
     std::string clockText() const;
@@ -377,6 +380,13 @@ class Desktop final : public desk::Backend {
     desk::Point pointer_;
     desk::ModifierFlags modifiers_ = 0;
     desk::Window* mouseDownWindow_ = nullptr;
+    // A resize by the user under way: the window, where the drag began and the frame then.
+    struct Resizing {
+        desk::Window* window = nullptr;
+        desk::Point start;
+        desk::Rect frame;
+    };
+    std::optional<Resizing> resizing_;
     desk::Cursor cursor_ = desk::Cursor::Arrow;
     std::vector<ForeignClick> foreignClicks_;
     std::vector<std::string> openedURLs_;

@@ -1,6 +1,9 @@
 // Mouse, wheel and keys on the simulated desktop: hit testing against everything on screen,
 // delivery to the application's windows and status buttons, clicks that reach other
-// applications (and the global monitors that see them), the key window, hot keys.
+// applications (and the global monitors that see them), the key window, hot keys, and the
+// resize grip of resizable windows.
+#include <algorithm>
+
 #include "platform/base/Clock.h"
 #include "platform/desk/Backend.h"
 #include "platform/desk/HotKeys.h"
@@ -87,6 +90,13 @@ desk::Rect Desktop::foreignMenuFrame() const {
     return {t.minX(), t.minY() - kHeight, std::max(220.0, t.width() + 40), kHeight};
 }
 
+desk::Rect Desktop::resizeGrip(const desk::Window& window) {
+    constexpr double kGrip = 14;
+    if ((window.styleMask() & desk::kStyleResizable) == 0) return {};
+    const desk::Rect f = window.frame();
+    return {f.maxX() - kGrip, f.minY(), kGrip, kGrip};
+}
+
 void Desktop::moveMouse(desk::Point location) {
     pointer_ = location;
     noteInput(desk::InputKind::Any);
@@ -134,6 +144,13 @@ void Desktop::mouseDown(desk::Point location, MouseButton button, desk::Modifier
             p->performClose();
         }
     }
+    if (target && target->kind == Kind::OurWindow && button == MouseButton::Left &&
+        resizeGrip(*target->window).contains(location)) {
+        // The grip is the window's frame, not its content: the content hears nothing.
+        target->window->makeKeyWindow();
+        resizing_ = Resizing{target->window, location, target->window->frame()};
+        return;
+    }
     if (target && (target->kind == Kind::OurWindow || target->kind == Kind::OurStatusItem)) {
         mouseDownWindow_ = target->window;
         if (target->kind == Kind::OurWindow) {
@@ -173,6 +190,14 @@ void Desktop::scrollWheel(desk::Point location, double deltaY, desk::ModifierFla
 void Desktop::mouseDragged(desk::Point location) {
     pointer_ = location;
     noteInput(desk::InputKind::Any);
+    if (resizing_) {
+        // The top edge stays; the bottom-right corner follows the pointer (y counts up).
+        const desk::Rect& f = resizing_->frame;
+        const double width = std::max(1.0, f.width() + location.x - resizing_->start.x);
+        const double height = std::max(1.0, f.height() - (location.y - resizing_->start.y));
+        resizing_->window->resizeByUser({f.minX(), f.maxY() - height, width, height});
+        return;
+    }
     auto event = makeEvent(desk::EventType::LeftMouseDragged, location, modifiers_);
     if (mouseDownWindow_ && !itemOfWindow(mouseDownWindow_)) {
         event.windowNumber = mouseDownWindow_->windowNumber();
@@ -189,6 +214,11 @@ void Desktop::mouseUp(desk::Point location, MouseButton button, desk::ModifierFl
     auto type =
         button == MouseButton::Left ? desk::EventType::LeftMouseUp : desk::EventType::RightMouseUp;
     auto event = makeEvent(type, location, modifiers);
+    if (resizing_) {
+        resizing_.reset();
+        modifiers_ = 0;
+        return;
+    }
     if (openMenu_) {
         auto frames = openMenuItemFrames();
         for (std::size_t i = 0; i < frames.size(); ++i) {

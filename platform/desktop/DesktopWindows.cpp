@@ -52,6 +52,7 @@ void Desktop::windowRemoved(desk::Window& window) {
     std::erase(windows_, &window);
     shown_.erase(&window);
     if (mouseDownWindow_ == &window) mouseDownWindow_ = nullptr;
+    if (resizing_ && resizing_->window == &window) resizing_.reset();
 }
 
 std::vector<desk::Window*> Desktop::orderedWindows() const {

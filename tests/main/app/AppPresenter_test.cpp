@@ -12,8 +12,15 @@
 #include <sstream>
 
 #include "main/app/TessalineIcon.h"
+#include "main/infra/Localization.h"
 #include "main/model/BarModel.h"
+#include "main/pet/PetOnStage.h"
+#include "main/stage/PetStage.h"
+#include "main/themes/LookPresets.h"
+#include "main/window/AppFestive.h"
+#include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/LocalCalendar.h"
 #include "platform/base/Process.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Popover.h"
@@ -37,9 +44,9 @@ class AppPresenterTest : public PresenterTest<AppTest> {
   protected:
     // The notched MacBook shown in the presenter, past the welcome flow, our item at a place the
     // user gave it (left of the other icons, where the menu bar is empty before the launch);
-    // then the application launched. The picture before the launch; none when the presenter
-    // could not open.
-    gfx::ImageRef presentAndLaunch() {
+    // then the application launched (with the pets' behaviour when `pets`, as the executable
+    // has it). The picture before the launch; none when the presenter could not open.
+    gfx::ImageRef presentAndLaunch(bool pets = false) {
         load("macbook-notch.json");
         base::UserDefaults::standard().set("welcomeDone", base::Value(true));
         base::UserDefaults::standard().set("NSStatusItem Preferred Position tessaline.main",
@@ -47,7 +54,8 @@ class AppPresenterTest : public PresenterTest<AppTest> {
         presenter_ = desktop::Presenter::open(*desktop_, 1600);
         if (!presenter_) return nullptr;
         gfx::ImageRef before = shown();
-        makeDelegate();
+        AppDelegate& app = makeDelegate();
+        if (pets) app.setPetFactory(PetOnStage::factory([] { return 0.5; }));
         finishLaunching();
         run(0.4);
         return before;
@@ -231,6 +239,210 @@ TEST_F(AppPresenterTest, ThePanelsMasterSwitchTurnsTheBarOffAndOnAndAClickOutsid
     const gfx::PixelRect corner{left, 0, right - left, bottom};
     EXPECT_EQ(writeSheet({gfx::crop(*dark, corner), gfx::crop(*off, corner), gfx::crop(*light, corner)},
                          "presenter-panel-switch.png"),
+              "");
+}
+
+// The element an accessibility tree labels `label` (its whole label or its start), depth first.
+const views::AxElement* labelled(const views::AxElement& e, const std::string& label) {
+    if (e.label.rfind(label, 0) == 0) return &e;
+    for (const views::AxElement& child : e.children)
+        if (const auto* found = labelled(child, label)) return found;
+    return nullptr;
+}
+
+// What marks each page of the window once it shows: the pages still waiting for their modules
+// are stand-ins that say so.
+std::string windowPageMark(AppPage page) {
+    switch (page) {
+        case AppPage::looks: return "looksPage";
+        case AppPage::newYear: return "newYearPage";
+        case AppPage::icons: return "iconsCard";
+        default: return "standIn." + std::string(rawValue(page));
+    }
+}
+
+// The application window opened the way a user opens it: a click on our item opens the panel,
+// a click on its "Открыть Tessaline" opens the window (the panel closes) as a window of its own
+// on the desktop, and a click on each sidebar row brings that row's page. Sheet of the window
+// at every page: shots/app/presenter-window-pages-*.png.
+TEST_F(AppPresenterTest, ThePanelsButtonOpensTheWindowWhoseSidebarBringsEveryPage) {
+    ASSERT_NE(presentAndLaunch(), nullptr);
+    AppDelegate& app = *delegate_;
+    const desk::Rect item = app.statusItem()->button()->window()->frame();
+    clickAt({item.midX(), item.midY()});
+    ASSERT_TRUE(waitFor([&] { return app.popoverShown(); })) << "no popover after the click";
+    run(0.7);
+
+    views::Host& panel = app.panelHosting()->host();
+    panel.update();
+    const views::AxElement tree = panel.accessibility();
+    const views::AxElement* button = labelled(tree, tr("Открыть Tessaline"));
+    ASSERT_NE(button, nullptr) << tree.dump();
+    const desk::Rect panelFrame = app.popover()->contentWindow()->frame();
+    EXPECT_EQ(AppWindow::window(), nullptr);
+    clickAt({panelFrame.minX() + button->frame.center().x,
+             panelFrame.maxY() - button->frame.center().y});
+    ASSERT_TRUE(waitFor([] { return AppWindow::window() && AppWindow::window()->isVisible(); }))
+        << "the button did not open the window";
+    ASSERT_TRUE(waitFor([&] { return !app.popoverShown(); })) << "the panel stayed open";
+    desk::Window& window = *AppWindow::window();
+    EXPECT_NE(&window, app.popover()->contentWindow());
+    EXPECT_TRUE(window.isKeyWindow());
+    EXPECT_EQ(window.frame().size, AppWindow::kContentSize);
+    EXPECT_EQ(window.minSize(), AppWindow::kMinimumSize);
+    EXPECT_TRUE(AppWindow::host()->frameOf(windowPageMark(AppPage::looks)).has_value())
+        << "the button opens the looks page";
+
+    std::vector<gfx::ImageRef> pages;
+    for (AppPage page : kAllAppPages) {
+        if (page == AppPage::edit) continue;  // no row of its own
+        const std::string row(rawValue(page));
+        AppWindow::host()->update();
+        const auto frame = AppWindow::host()->frameOf(row);
+        ASSERT_TRUE(frame.has_value()) << row;
+        const desk::Rect w = window.frame();
+        clickAt({w.minX() + frame->midX(), w.maxY() - frame->midY()});
+        EXPECT_TRUE(waitFor([&] {
+            AppWindow::host()->update();
+            return AppWindow::host()->frameOf(windowPageMark(page)).has_value();
+        })) << "the " << row << " row did not bring its page";
+        run(0.3);  // the page change's animation ends
+        const auto picture = shown();
+        ASSERT_NE(picture, nullptr) << row;
+        pages.push_back(gfx::crop(*picture, pixels(w)));
+    }
+    // Three pages a sheet: presenter-window-pages-1.png … -3.png.
+    for (std::size_t first = 0; first < pages.size(); first += 3) {
+        const std::vector<gfx::ImageRef> three(
+            pages.begin() + static_cast<std::ptrdiff_t>(first),
+            pages.begin() + static_cast<std::ptrdiff_t>(std::min(first + 3, pages.size())));
+        EXPECT_EQ(writeSheet(three, "presenter-window-pages-" + std::to_string(first / 3 + 1) +
+                                        ".png"),
+                  "");
+    }
+}
+
+// A look worn from the window's looks page reaches the menu bar: a click on the calm look's
+// card brings its sea to the bar, its lamps under it and the capybara onto it. Sheet:
+// shots/app/presenter-look-worn.png (the menu bar and the band below it before and after, then
+// the window with the card worn).
+TEST_F(AppPresenterTest, ALookWornOnTheLooksPageChangesTheBarTheDecorationAndThePet) {
+    usePetAtlases();  // the build's resources, with the decoration packs it draws
+    ASSERT_NE(presentAndLaunch(true), nullptr);
+    AppDelegate& app = *delegate_;
+    BarModel& model = *app.model();
+    const auto calm = LookPreset::byID("calm");
+    ASSERT_TRUE(calm.has_value());
+    ASSERT_FALSE(calm->matches(model));
+    ASSERT_NE(model.pet(), PetKind::capybara);
+    ASSERT_NE(model.decor(), BarDecor::edison);
+    const desk::Rect bar = desktop_->menuBarLayout(0).bar;
+    const desk::Rect hang{bar.minX(), bar.minY() - 30, bar.width(), 30};
+    const desk::Rect band{bar.minX(), hang.minY(), bar.width(), bar.height() + hang.height()};
+
+    AppWindow::show(model, AppPage::looks);
+    ASSERT_TRUE(waitFor([] { return AppWindow::window() && AppWindow::window()->isVisible(); }));
+    run(1.0);
+    const auto before = shown();
+    ASSERT_NE(before, nullptr);
+    const desk::Rect w = AppWindow::window()->frame();
+    ASSERT_GT(hang.minY(), w.maxY()) << "the window leaves the band under the menu bar free";
+    AppWindow::host()->update();
+    const auto card = AppWindow::host()->frameOf("lookCard.calm");
+    ASSERT_TRUE(card.has_value());
+    clickAt({w.minX() + card->midX(), w.maxY() - card->maxY() + 20});  // the caption
+    ASSERT_TRUE(waitFor([&] { return calm->matches(model); })) << "the click wore no look";
+    // The bar's cross-fade, the new decoration, and the capybara out of its door.
+    run(1.5);
+    for (double waited = 0; waited < 10; waited += 0.5) {
+        const auto* pet = dynamic_cast<PetOnStage*>(PetStage::peekBrain());
+        if (pet && !pet->brain().hidden && !pet->brain().inDoor) break;
+        run(0.5);
+    }
+    const auto* pet = dynamic_cast<PetOnStage*>(PetStage::peekBrain());
+    ASSERT_NE(pet, nullptr);
+    EXPECT_TRUE(!pet->brain().hidden && !pet->brain().inDoor) << pet->brain().debugState();
+    run(1.0);
+    const auto after = shown();
+    ASSERT_NE(after, nullptr);
+
+    PetStage* stage = app.overlays()[0]->stage();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->kind(), PetKind::capybara);
+    EXPECT_EQ(stage->decor(), BarDecor::edison);
+    EXPECT_GT(changed(*before, *after, pixels(bar)), 0.3) << "the calm sea on the bar";
+    EXPECT_GT(changed(*before, *after, pixels(hang)), 0.01) << "the lamps hang under it";
+    AppWindow::host()->update();
+    EXPECT_TRUE(AppWindow::host()->frameOf("lookCard.calm.worn").has_value());
+
+    EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(band)), gfx::crop(*after, pixels(band)),
+                          gfx::crop(*after, pixels(w))},
+                         "presenter-look-worn.png"),
+              "");
+}
+
+// New Year's Eve on the simulated Mac (the clock at 20:00 on 31 December): the looks page's
+// compact New Year card counts one day and its link leads to the New Year page, whose switch
+// turns the mode on and whose button sets off the fireworks the bar draws. Sheet:
+// shots/app/presenter-new-year.png (the menu bar before and 2 s into the fireworks, the looks
+// page's card, the New Year page).
+TEST_F(AppPresenterTest, OnNewYearsEveTheCardThePageAndTheFireworksButton) {
+    usePetAtlases();
+    const auto eve = base::LocalCalendar::startOfDay(2026, 12, 31);
+    ASSERT_TRUE(eve.has_value());
+    clock().setWallTime(*eve + 20 * 3600);
+    ASSERT_NE(presentAndLaunch(), nullptr);
+    AppDelegate& app = *delegate_;
+    BarModel& model = *app.model();
+    model.setFestive(false);
+    ASSERT_EQ(AppFestiveDays::toMidnight(), 1);
+    const desk::Rect bar = desktop_->menuBarLayout(0).bar;
+    const desk::Rect band{bar.minX(), bar.minY() - 30, bar.width(), bar.height() + 30};
+
+    AppWindow::show(model, AppPage::looks);
+    ASSERT_TRUE(waitFor([] { return AppWindow::window() && AppWindow::window()->isVisible(); }));
+    run(1.0);
+    const desk::Rect w = AppWindow::window()->frame();
+    const auto clickIn = [&](const std::string& id) {
+        AppWindow::host()->update();
+        const auto frame = AppWindow::host()->frameOf(id);
+        ASSERT_TRUE(frame.has_value()) << id;
+        clickAt({w.minX() + frame->midX(), w.maxY() - frame->midY()});
+    };
+    views::AxElement tree = AppWindow::host()->accessibility();
+    EXPECT_NE(tree.find(AppFestiveDays::line(1)), nullptr) << tree.dump();
+    const auto looksPage = shown();
+    ASSERT_NE(looksPage, nullptr);
+    const auto card = AppWindow::host()->frameOf("festiveCard");
+    ASSERT_TRUE(card.has_value());
+    EXPECT_EQ(card->height(), AppFestiveCard::kCompactHeight);
+
+    clickIn("festiveLink");
+    ASSERT_TRUE(waitFor([] {
+        AppWindow::host()->update();
+        return AppWindow::host()->frameOf("newYearPage").has_value();
+    })) << "the link did not lead to the New Year page";
+    clickIn("festiveSwitch");
+    ASSERT_TRUE(waitFor([&] { return model.festive(); })) << "the switch did not turn it on";
+    run(1.0);
+    const auto page = shown();
+    ASSERT_NE(page, nullptr);
+    const auto& before = page;
+    clickIn("fireworks.start");
+    ASSERT_TRUE(waitFor([&] { return model.fireworksStart().has_value(); }))
+        << "the button set off no fireworks";
+    run(2.0);
+    const auto during = shown();
+    ASSERT_NE(during, nullptr);
+    // The bar's frames carry the show's age from now until it ends by itself.
+    ASSERT_TRUE(model.fireworksAge().has_value());
+    EXPECT_NEAR(*model.fireworksAge(), 2.0, 0.3);
+    AppWindow::host()->update();
+    EXPECT_TRUE(AppWindow::host()->frameOf("fireworks.stop").has_value());
+    EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(band)), gfx::crop(*during, pixels(band)),
+                          gfx::crop(*looksPage, pixels({w.minX(), w.maxY() - 420, w.width(), 420})),
+                          gfx::crop(*page, pixels(w))},
+                         "presenter-new-year.png"),
               "");
 }
 

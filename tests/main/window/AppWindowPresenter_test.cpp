@@ -65,15 +65,14 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
         int x = 0, y = 0;
         presenter_->toWindow(0, at, x, y);
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y)) << row;
-        // Every page is a marked stand-in but the icons page, whose card is built here, the bar
-        // look and music pages, which show the bar editor, the text page, which shows the
-        // banner section of the extras tab, and the settings page, which shows its cards.
-        const std::string standIn = page == AppPage::icons      ? "iconsCard"
-                                    : page == AppPage::settings ? "settings.card.command"
-                                    : page == AppPage::barLook  ? "barTab.look"
-                                    : page == AppPage::music    ? "barTab.music"
-                                    : page == AppPage::text     ? "extras.banner"
-                                                                : "standIn." + row;
+        // What each built page shows; a page still waiting for its module shows a marked
+        // stand-in.
+        const std::map<AppPage, std::string> built{
+            {AppPage::icons, "iconsCard"},          {AppPage::settings, "settings.card.command"},
+            {AppPage::barLook, "barTab.look"},      {AppPage::music, "barTab.music"},
+            {AppPage::text, "extras.banner"},       {AppPage::looks, "looksPage"},
+            {AppPage::newYear, "newYearPage"}};
+        const std::string standIn = built.contains(page) ? built.at(page) : "standIn." + row;
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();
             return AppWindow::host()->frameOf(standIn).has_value();

@@ -3,6 +3,7 @@
 // sections it opens once, and where a snapshot may be written.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "main/window/AppWindowGo.h"
 #include "main/window/AppWindowNav.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/desk/Screen.h"
 #include "platform/desk/Window.h"
 #include "tests/main/kit/KitSoundFixture.h"
 
@@ -107,6 +109,45 @@ TEST_F(AppWindowTest, TheWindowFollowsThePanelLookAfterItWasMade) {
     advance(0.1);
     EXPECT_TRUE(AppWindow::drawsDarkForTesting());
     defaults.remove("panelLook");
+}
+
+TEST_F(AppWindowTest, TheWindowKeepsItsMinimumAndTakesTheFrameSavedByAnEarlierRun) {
+    BarModel model;
+    base::UserDefaults& defaults = base::UserDefaults::standard();
+    const std::string key = "NSWindow Frame TessalineAppWindow";
+    struct Case {
+        const char* what;
+        std::optional<std::string> saved;
+        std::optional<desk::Rect> expected;  // none: centred on the main screen
+    };
+    const auto screen = desk::mainScreen();
+    ASSERT_TRUE(screen.has_value());
+    const desk::Rect area = screen->visibleFrame;
+    const desk::Rect centred{area.midX() - 560, area.midY() - 380, 1120, 760};
+    for (const Case& c : {
+             Case{"nothing saved: centred at the content size", std::nullopt, std::nullopt},
+             Case{"a saved frame", "100 50 1000 700", desk::Rect{100, 50, 1000, 700}},
+             Case{"a saved frame below the minimum grows to it, top edge kept", "10 600 500 300",
+                  desk::Rect{10, 260, 980, 640}},
+             Case{"a saved text that is no frame is left", "wide", std::nullopt},
+         }) {
+        AppWindow::resetForTesting();
+        if (c.saved) defaults.set(key, *c.saved); else defaults.remove(key);
+        AppWindow::show(model, AppPage::looks);
+        desk::Window* window = AppWindow::window();
+        ASSERT_NE(window, nullptr) << c.what;
+        EXPECT_EQ(window->frame(), c.expected.value_or(centred)) << c.what;
+        EXPECT_EQ(window->minSize(), AppWindow::kMinimumSize) << c.what;
+        const desk::Rect before = window->frame();
+        window->resizeByUser({before.minX(), before.maxY() - 300, 400, 300});
+        EXPECT_EQ(window->frame(),
+                  (desk::Rect{before.minX(), before.maxY() - 640, 980, 640})) << c.what;
+        const auto stored = defaults.stringValue(key);
+        ASSERT_TRUE(stored.has_value()) << c.what;
+        const auto saved = desk::Window::parseSavedFrame(*stored);
+        ASSERT_TRUE(saved.ok()) << c.what << ": " << *stored;
+        EXPECT_EQ(saved.value(), window->frame()) << c.what;
+    }
 }
 
 struct RequestCase {
