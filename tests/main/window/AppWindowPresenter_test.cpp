@@ -2,6 +2,7 @@
 // an X display): show opens the window on the desktop that the presenter's window shows, and a
 // click sent to the presenter on each sidebar row brings that row's page. What the server
 // shows of the window after each click goes to shots/window/presenter-pages.png.
+#include <map>
 #include <string>
 #include <vector>
 
