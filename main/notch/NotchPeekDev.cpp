@@ -175,7 +175,7 @@ void NotchPeek::devScripts(const base::Dict& c) {
 void NotchPeek::shootCard(const std::string& name) {
     const auto dir = Log::devDir();
     if (!dir) return;
-    const gfx::ImageRef image = PeekArt::image(makeContent(), std::nullopt, 2, base::mediaTime());
+    const gfx::ImageRef image = PeekArt::image(makeContent(), std::nullopt, 2, base::wallTime());
     if (!image) return;
     if (PeekSheet::writePNG(*image, *dir / name)) Log::write("peek card -> " + name);
 }

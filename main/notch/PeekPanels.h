@@ -44,6 +44,8 @@ class PeekPanels final : public PeekWindows {
     // Tests: the panels as the desktop sees them.
     desk::Panel* catcherPanel() const { return catcher_.get(); }
     desk::Panel* cardPanel() const { return card_.get(); }
+    // The card's picture as the face layer shows it; none before the first present.
+    gfx::ImageRef face() const { return face_ ? face_->contents() : nullptr; }
 
   private:
     static std::unique_ptr<desk::Panel> makePanel(const desk::Rect& frame, const char* title);
