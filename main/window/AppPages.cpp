@@ -6,6 +6,7 @@
 #include "main/kit/UI2Switch.h"
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
+#include "main/panel/NotchPeekModule.h"
 #include "main/sensing/DevSim.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
@@ -126,6 +127,8 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
             const PageText t = textOf(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
+            if (page == AppPage::notch)
+                return appColumnPage(t.title, t.subtitle, View(NotchPeekModule()));
             return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }

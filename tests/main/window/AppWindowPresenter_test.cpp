@@ -81,8 +81,10 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
         int x = 0, y = 0;
         presenter_->toWindow(0, at, x, y);
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y)) << row;
-        // Every page is a marked stand-in but the icons page, whose card is built here.
-        const std::string standIn = page == AppPage::icons ? "iconsCard" : "standIn." + row;
+        // Every page is a marked stand-in but the icons and notch pages, built here.
+        const std::string standIn = page == AppPage::icons   ? "iconsCard"
+                                    : page == AppPage::notch ? "notch.on"
+                                                             : "standIn." + row;
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();
             return AppWindow::host()->frameOf(standIn).has_value();
