@@ -109,6 +109,7 @@ void NotchPeek::dev(const base::Dict& c, BarModel& model) {
     if (auto file = devText(c, "peekSheet")) PeekSheet::render(*file);
     if (c.contains("peekArt")) PeekSheet::art(c);
     if (auto file = devText(c, "peekCard")) shootCard(*file);
+    if (devBool(c, "peekHitTest") == true) hitTest();
     if (auto s = devNumber(c, "peekBench")) bench(std::clamp(*s, 2.0, 9.0));
     if (devBool(c, "peekStats") == true) Log::write(statsLine());
 }

@@ -29,6 +29,10 @@ class PeekPanels final : public PeekWindows {
     bool makeCard() override;
     bool hasCard() const override { return card_ != nullptr; }
     void setCardFrame(const desk::Rect& frame) override;
+    std::optional<desk::Rect> cardFrame() const override {
+        if (!card_) return std::nullopt;
+        return card_->frame();
+    }
     void present(const PeekContent& content, double centerX, double scale) override;
     void update(const PeekContent& content) override;
     const PeekContent* content() const override { return content_ ? &*content_ : nullptr; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "main/model/BarModel.h"
 #include "main/notch/NotchPeek.h"
@@ -15,6 +16,7 @@
 #include "platform/desktop/Compositor.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/layers/Renderer.h"
 #include "tests/main/notch/NotchFixture.h"
 
 namespace tessaline::testing {
@@ -193,6 +195,46 @@ TEST_F(PeekPanelsDesktopTest, TheOpenCardShowsTheTrackAndItsPlayPauseButtonPause
     desktop->moveMouse({200, 500});
     advance(0.5);
     EXPECT_EQ(logCount("peek hide (left)"), 1);
+}
+
+// Nothing of the card is waiting to run (no timer, no work item) and neither of its windows
+// asks for a frame at `now`.
+::testing::AssertionResult asleep(const PeekPanels& panels, double now) {
+    const double next = base::RunLoop::main().nextDeadline();
+    if (std::isfinite(next))
+        return ::testing::AssertionFailure() << "work is due at " << next - now << " s from now";
+    for (const desk::Panel* panel : {panels.catcherPanel(), panels.cardPanel()}) {
+        if (!panel || !panel->rootLayer()) continue;
+        const double frame = layers::Renderer::nextFrame(*panel->rootLayer(), now).time;
+        if (frame != layers::kForever)
+            return ::testing::AssertionFailure()
+                   << "\"" << panel->title() << "\" asks for a frame at " << frame - now;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(PeekPanelsDesktopTest, TheHiddenCardCostsNothingNeitherBeforeItsFirstShowNorAfterAHide) {
+    advance(60);  // the desktop's own start-up work is done
+    EXPECT_TRUE(asleep(*panels, base::mediaTime())) << "only the catcher waits for the pointer";
+    const int before = peek->wakeups();
+    advance(600);
+    EXPECT_EQ(peek->wakeups(), before) << "ten minutes without an event wake nothing";
+
+    desktop->moveMouse({756, 970});
+    advance(0.35);
+    ASSERT_TRUE(peek->visible());
+    EXPECT_FALSE(asleep(*panels, base::mediaTime())) << "the open card slides and keeps its clock";
+    desktop->moveMouse({200, 500});
+    advance(0.45);
+    ASSERT_FALSE(peek->visible());
+    advance(0.3);  // the slide-out and the neck's fade end
+    ASSERT_FALSE(panels->cardPanel()->isVisible());
+    EXPECT_TRUE(asleep(*panels, base::mediaTime())) << "no clock, no slide, no fade left";
+    const int after = peek->wakeups();
+    const std::size_t lines = logLines().size();
+    advance(600);
+    EXPECT_EQ(peek->wakeups(), after);
+    EXPECT_EQ(logLines().size(), lines) << "and writes nothing";
 }
 
 }  // namespace
