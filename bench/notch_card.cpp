@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "main/model/BarModel.h"
 #include "main/notch/NotchPeek.h"
 #include "main/notch/PeekPanels.h"
@@ -238,16 +239,8 @@ void notchCard(benchmark::State& state, Case c) {
 }  // namespace
 
 // The reference runs first, so every later case has its ratio.
-#define NOTCH_CASE(name)                                                                        \
-    BENCHMARK_CAPTURE(notchCard, name, Case::name)                                              \
-        ->Iterations(1)                                                                         \
-        ->Repetitions(3)                                                                        \
-        ->ComputeStatistics(                                                                    \
-            "min",                                                                              \
-            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }) \
-        ->ReportAggregatesOnly(true)                                                            \
-        ->UseManualTime()                                                                       \
-        ->Unit(benchmark::kMillisecond);
+#define NOTCH_CASE(name) \
+    BENCHMARK_CAPTURE(notchCard, name, Case::name)->Apply(bench_support::fastestOfThree);
 
 NOTCH_CASE(reference)
 NOTCH_CASE(hidden)
