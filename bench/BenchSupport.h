@@ -8,7 +8,11 @@
 // of the pass.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 namespace bench_support {
 
@@ -18,6 +22,20 @@ inline double processSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// How the manual-clock benchmarks run a case: one iteration of manual time, three times, reported
+// as aggregates with the fastest of the three as "min" (other processes only ever slow a run
+// down). Use as ->Apply(bench_support::fastestOfThree).
+inline void fastestOfThree(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)
+        ->Repetitions(3)
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 inline constexpr const char* kEmptyPassSource = R"(precision highp float;

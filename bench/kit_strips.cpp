@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "main/kit/UI2FlipCache.h"
 #include "main/kit/UI2Live.h"
 #include "main/kit/UI2StripView.h"
@@ -209,16 +210,8 @@ void strips(benchmark::State& state, Case c) {
 }  // namespace
 
 // The reference runs first, so every later case has its ratio.
-#define STRIPS_CASE(name)                                                                       \
-    BENCHMARK_CAPTURE(strips, name, Case::name)                                                 \
-        ->Iterations(1)                                                                         \
-        ->Repetitions(3)                                                                        \
-        ->ComputeStatistics(                                                                    \
-            "min",                                                                              \
-            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }) \
-        ->ReportAggregatesOnly(true)                                                            \
-        ->UseManualTime()                                                                       \
-        ->Unit(benchmark::kMillisecond);
+#define STRIPS_CASE(name) \
+    BENCHMARK_CAPTURE(strips, name, Case::name)->Apply(bench_support::fastestOfThree);
 
 STRIPS_CASE(reference)
 STRIPS_CASE(idle)

@@ -9,6 +9,7 @@
 #include "main/notch/PeekPanels.h"
 #include "main/sensing/MenuBarGeometry.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/desk/Window.h"
 
 namespace tessaline {
 
@@ -60,12 +61,34 @@ NotchPeek::Desk NotchPeek::Desk::system() {
     // ends before the dwell in practice.
     d.mousePressed = [] { return false; };
     d.openApplication = [](const std::string& id) { return desk::openApplication(id); };
+    d.windowList = [] { return desk::copyWindowList(true); };
+    d.ownWindows = [] {
+        std::vector<OwnWindow> own;
+        for (const desk::Window* w : desk::Window::all())
+            own.push_back({w->windowNumber(), w->title(), w->ignoresMouseEvents()});
+        return own;
+    };
     return d;
 }
 
+namespace {
+
+// The shared instance lives for the whole process; only tests replace it.
+std::unique_ptr<NotchPeek>& sharedSlot() {
+    static auto* slot = new std::unique_ptr<NotchPeek>();
+    return *slot;
+}
+
+}  // namespace
+
 NotchPeek& NotchPeek::shared() {
-    static NotchPeek* peek = new NotchPeek(Desk::system(), std::make_unique<PeekPanels>());
-    return *peek;
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_unique<NotchPeek>(Desk::system(), std::make_unique<PeekPanels>());
+    return *slot;
+}
+
+void NotchPeek::resetSharedForTesting() {
+    sharedSlot().reset();
 }
 
 NotchPeek::NotchPeek(Desk desk, std::unique_ptr<PeekWindows> windows)

@@ -29,6 +29,7 @@
 #include "platform/base/Observation.h"
 #include "platform/base/WeakFactory.h"
 #include "platform/desk/Screen.h"
+#include "platform/desk/WindowList.h"
 #include "platform/desk/Workspace.h"
 
 namespace tessaline {
@@ -51,6 +52,8 @@ class PeekWindows {
     virtual bool makeCard() = 0;
     virtual bool hasCard() const = 0;
     virtual void setCardFrame(const desk::Rect& frame) = 0;
+    // The card panel's frame; none before it is made.
+    virtual std::optional<desk::Rect> cardFrame() const { return std::nullopt; }
     // Presents content with a fresh layout (new size); `update` swaps the picture only.
     virtual void present(const PeekContent& content, double centerX, double scale) = 0;
     virtual void update(const PeekContent& content) = 0;
@@ -96,6 +99,13 @@ class NotchPeek {
         friend bool operator==(const Place&, const Place&) = default;
     };
 
+    // One of the application's own windows, as the window probe sees it.
+    struct OwnWindow {
+        std::int64_t number = 0;
+        std::string title;
+        bool ignoresMouse = false;
+    };
+
     // What the controller reads of the desktop.
     struct Desk {
         std::function<std::vector<desk::Screen>()> screens;
@@ -103,10 +113,16 @@ class NotchPeek {
         std::function<bool()> mousePressed;
         // Opens the application of a (validated) bundle identifier; false when none is known.
         std::function<bool(const std::string&)> openApplication;
+        // The on-screen window list, front to back (none when it cannot be read), and the
+        // application's own windows; read by the window probe alone.
+        std::function<std::optional<std::vector<desk::WindowInfo>>()> windowList;
+        std::function<std::vector<OwnWindow>()> ownWindows;
         static Desk system();
     };
 
     static NotchPeek& shared();
+    // Tests: the shared instance goes (with its windows) and the next use makes a fresh one.
+    static void resetSharedForTesting();
     NotchPeek(Desk desk, std::unique_ptr<PeekWindows> windows);
     ~NotchPeek();
     NotchPeek(const NotchPeek&) = delete;
@@ -134,6 +150,8 @@ class NotchPeek {
     bool hasNotch() const;
     int wakeups() const { return wakeups_; }
     bool visible() const { return phase_ == Phase::showing || phase_ == Phase::shown; }
+    // The card's windows as the controller drives them.
+    const PeekWindows* windows() const { return windows_.get(); }
 
     void refresh();
     // Rival names forced by the developer commands; win over the running ones.
@@ -151,6 +169,9 @@ class NotchPeek {
     std::optional<PeekArt::Layout> placeCard(const PeekContent& content);
     void askNowPlaying(bool force);
     PeekContent makeContent();
+    // The pet the stage shows now (the newest one), for its mood and the frame it shows; none
+    // without a pet on a stage.
+    static PeekLivePet livePet();
 
     // The developer control file's commands for the card (keys beginning with "peek", and
     // "simNotch"); starts the controller with `model` when it never was.
@@ -159,6 +180,16 @@ class NotchPeek {
     static double cpuSeconds();
     // The one-line statistics report.
     std::string statsLine() const;
+    // The window probe: for a few points under and around the catcher and the card, which
+    // window a click there would reach, one log line each.
+    void hitTest();
+    // Which window takes a click at `at` (global, origin bottom left; `firstScreenHeight` turns
+    // it into the window list's top-left space): the frontmost that holds the point, is not
+    // transparent, lies below the screen saver's level and, when it is one of ours, takes
+    // mouse events. "nothing" when none does.
+    static std::string probeAnswer(desk::Point at, double firstScreenHeight,
+                                   const std::vector<desk::WindowInfo>& list,
+                                   const std::vector<OwnWindow>& own);
 
     // A tab's name in log lines: themes, music, decor.
     static const char* tabName(PeekContent::Tab tab);

@@ -109,6 +109,7 @@ void NotchPeek::dev(const base::Dict& c, BarModel& model) {
     if (auto file = devText(c, "peekSheet")) PeekSheet::render(*file);
     if (c.contains("peekArt")) PeekSheet::art(c);
     if (auto file = devText(c, "peekCard")) shootCard(*file);
+    if (devBool(c, "peekHitTest") == true) hitTest();
     if (auto s = devNumber(c, "peekBench")) bench(std::clamp(*s, 2.0, 9.0));
     if (devBool(c, "peekStats") == true) Log::write(statsLine());
 }
@@ -175,7 +176,7 @@ void NotchPeek::devScripts(const base::Dict& c) {
 void NotchPeek::shootCard(const std::string& name) {
     const auto dir = Log::devDir();
     if (!dir) return;
-    const gfx::ImageRef image = PeekArt::image(makeContent(), std::nullopt, 2, base::mediaTime());
+    const gfx::ImageRef image = PeekArt::image(makeContent(), std::nullopt, 2, base::wallTime());
     if (!image) return;
     if (PeekSheet::writePNG(*image, *dir / name)) Log::write("peek card -> " + name);
 }

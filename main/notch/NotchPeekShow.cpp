@@ -10,6 +10,9 @@
 #include "main/model/BarModel.h"
 #include "main/notch/NotchPeek.h"
 #include "main/notch/PeekNowPlaying.h"
+#include "main/pet/PetOnStage.h"
+#include "main/stage/PetBody.h"
+#include "main/stage/PetStage.h"
 #include "main/sensing/DevSim.h"
 #include "platform/base/Clock.h"
 
@@ -40,8 +43,17 @@ const char* NotchPeek::tabName(PeekContent::Tab tab) {
     return "themes";
 }
 
+PeekLivePet NotchPeek::livePet() {
+    const auto* onStage = dynamic_cast<const PetOnStage*>(PetStage::peekBrain());
+    if (!onStage) return {};
+    const PetBrain& brain = onStage->brain();
+    return {.brain = &brain,
+            .kind = brain.sp.kind,
+            .body = brain.body ? brain.body->layer.get() : nullptr};
+}
+
 PeekContent NotchPeek::makeContent() {
-    return PeekCardContent::make(model(), card_, PeekLivePet{}, base::mediaTime());
+    return PeekCardContent::make(model(), card_, livePet(), base::mediaTime());
 }
 
 void NotchPeek::catcherEntered() {

@@ -163,7 +163,8 @@ void PeekPanels::present(const PeekContent& content, double centerX, double scal
 void PeekPanels::drawFace() {
     if (!content_) return;
     face_->setContentsScale(scale_);
-    face_->setContents(PeekArt::image(*content_, hover_, scale_, base::mediaTime()));
+    // The track's position counts in wall-clock seconds, as the player reports its start.
+    face_->setContents(PeekArt::image(*content_, hover_, scale_, base::wallTime()));
 }
 
 void PeekPanels::update(const PeekContent& content) {

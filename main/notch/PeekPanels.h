@@ -29,6 +29,10 @@ class PeekPanels final : public PeekWindows {
     bool makeCard() override;
     bool hasCard() const override { return card_ != nullptr; }
     void setCardFrame(const desk::Rect& frame) override;
+    std::optional<desk::Rect> cardFrame() const override {
+        if (!card_) return std::nullopt;
+        return card_->frame();
+    }
     void present(const PeekContent& content, double centerX, double scale) override;
     void update(const PeekContent& content) override;
     const PeekContent* content() const override { return content_ ? &*content_ : nullptr; }
@@ -44,6 +48,8 @@ class PeekPanels final : public PeekWindows {
     // Tests: the panels as the desktop sees them.
     desk::Panel* catcherPanel() const { return catcher_.get(); }
     desk::Panel* cardPanel() const { return card_.get(); }
+    // The card's picture as the face layer shows it; none before the first present.
+    gfx::ImageRef face() const { return face_ ? face_->contents() : nullptr; }
 
   private:
     static std::unique_ptr<desk::Panel> makePanel(const desk::Rect& frame, const char* title);

@@ -29,6 +29,7 @@
 #include "main/panel/DecorRow.h"
 #include "main/panel/FlowLayout.h"
 #include "main/panel/PanelNotices.h"
+#include "main/panel/NotchPeekModule.h"
 #include "main/panel/PlainButton.h"
 #include "platform/text/Unicode.h"
 #include "platform/views/Controls.h"
@@ -310,16 +311,8 @@ View ExtrasTab::bannerNotice(const Environment&) const {
 
 // ---- The notch card's settings
 
-// Stand-in until the notch card's settings module joins the panel: marked, so the gallery and
-// the tests show where it sits.
 View extrasNotchModule() {
-    return VStack({Text("Заглушка: настройки карточки в вырезе"),
-                   Text("Здесь будет модуль карточки в вырезе.")},
-                  HAlign::Leading, 6)
-        .padding(16)
-        .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(0.9, 0.6, 0.2), 2))
-        .id("standIn.notchPeekModule");
+    return View(NotchPeekModule()).id("extras.notch");
 }
 
 }  // namespace tessaline

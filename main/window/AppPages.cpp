@@ -8,6 +8,7 @@
 #include "main/model/BarModel.h"
 #include "main/panel/BarTab.h"
 #include "main/panel/ExtrasTab.h"
+#include "main/panel/NotchPeekModule.h"
 #include "main/sensing/DevSim.h"
 #include "main/settings/SettingsView.h"
 #include "main/window/AppEditPage.h"
@@ -164,6 +165,8 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
                                      View(ExtrasTab{.model = &model,
                                                     .parts = {ExtrasTab::Part::banner},
                                                     .decorCols = 1}));
+            if (page == AppPage::notch)
+                return appColumnPage(t.title, t.subtitle, View(NotchPeekModule()));
             return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }

@@ -21,11 +21,26 @@ Window* keyWindow() {
     return currentKeyWindow();
 }
 
+namespace {
+
+std::vector<Window*>& liveWindows() {
+    static auto* windows = new std::vector<Window*>();
+    return *windows;
+}
+
+}  // namespace
+
+const std::vector<Window*>& Window::all() {
+    return liveWindows();
+}
+
 Window::Window(Rect frame, StyleMask style) : frame_(frame), style_(style) {
     number_ = backend().windowAdded(*this);
+    liveWindows().push_back(this);
 }
 
 Window::~Window() {
+    std::erase(liveWindows(), this);
     resignKeyWindow();
     backend().windowRemoved(*this);
 }

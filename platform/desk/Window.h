@@ -72,6 +72,8 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     std::int64_t windowNumber() const { return number_; }
+    // The application's windows that exist now, oldest first (shown or not). Main thread.
+    static const std::vector<Window*>& all();
 
     Rect frame() const { return frame_; }
     // Sets the frame exactly as asked; the desktop never constrains it to a screen.

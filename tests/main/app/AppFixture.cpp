@@ -7,6 +7,7 @@
 #include "main/infra/Localization.h"
 #include "main/infra/Log.h"
 #include "main/model/Welcome.h"
+#include "main/notch/NotchPeek.h"
 #include "main/render/MetalBarView.h"
 #include "main/sensing/AXMenus.h"
 #include "main/sensing/DevSim.h"
@@ -57,6 +58,7 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
     desk::Application::shared().setDelegate(nullptr);
     AppWindow::resetForTesting();  // the window holds the delegate's model
+    NotchPeek::resetSharedForTesting();  // the card's windows belong to this desktop
     delegate_.reset();
     engine_.reset();
     shaderDir_.reset();

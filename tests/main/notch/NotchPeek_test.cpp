@@ -41,6 +41,10 @@ class RecordedWindows final : public PeekWindows {
     bool makeCard() override { return !std::exchange(s_->card, true); }
     bool hasCard() const override { return s_->card; }
     void setCardFrame(const desk::Rect& frame) override { s_->cardFrame = frame; }
+    std::optional<desk::Rect> cardFrame() const override {
+        if (!s_->card) return std::nullopt;
+        return s_->cardFrame;
+    }
     void present(const PeekContent& content, double centerX, double) override {
         s_->content = content;
         s_->centerX = centerX;
@@ -112,6 +116,8 @@ class NotchPeekTest : public NotchTest {
             opened.push_back(id);
             return true;
         };
+        d.windowList = [this] { return listed; };
+        d.ownWindows = [this] { return own; };
         peek = std::make_unique<NotchPeek>(d, std::make_unique<RecordedWindows>(&seen));
         return *peek;
     }
@@ -128,6 +134,8 @@ class NotchPeekTest : public NotchTest {
     std::vector<desk::RunningApplication> running;
     bool pressed = false;
     std::vector<std::string> opened;
+    std::vector<desk::WindowInfo> listed;
+    std::vector<NotchPeek::OwnWindow> own;
     RecordedWindows::Seen seen;
     std::unique_ptr<BarModel> model;
     std::unique_ptr<NotchPeek> peek;
@@ -548,6 +556,79 @@ TEST_F(NotchPeekTest, SwitchesTellObserversOnlyOfRealChangesButAlwaysWriteTheirK
     EXPECT_EQ(base::UserDefaults::standard().boolValue("notchPeekOn"), true) << "written again";
     p.setOn(false);
     EXPECT_EQ(told, 1);
+}
+
+}  // namespace
+}  // namespace tessaline::testing
+
+namespace {
+
+// A window of the list, in its top-left space.
+desk::WindowInfo probeWindow(std::int64_t number, const char* owner, int layer, desk::Rect bounds,
+                             double alpha = 1) {
+    return desk::WindowInfo{.number = number, .ownerName = owner, .layer = layer,
+                            .bounds = bounds, .alpha = alpha};
+}
+
+}  // namespace
+
+namespace tessaline::testing {
+namespace {
+
+TEST_F(NotchPeekTest, TheWindowProbeNamesWhatTakesAClickAroundTheCatcherAndTheCard) {
+    screens = {peekNotchedScreen(627, 812, 32, 37)};
+    setBar(1512, 500, 1000);
+    // Front to back: a screen saver over everything, the catcher, our click-through overlay, a
+    // transparent window, the menu bar; the card once it is out.
+    listed = {probeWindow(1, "ScreenSaverEngine", 1000, {0, 0, 1512, 982}),
+              probeWindow(7, "Tessaline", 26, {628, 0, 183, 37}),
+              probeWindow(5, "Tessaline", 25, {0, 0, 1512, 37}),
+              probeWindow(3, "Ghost", 30, {0, 0, 1512, 982}, 0),
+              probeWindow(2, "Window Server", 24, {0, 0, 1512, 37})};
+    own = {{5, "Tessaline Overlay", true}, {7, "Tessaline Notch Catcher", false},
+           {8, "Tessaline Notch Card", false}};
+    NotchPeek& p = started();
+    p.dev(base::Dict{{"peekHitTest", true}}, *model);
+    const std::vector<std::string> hidden = {
+        "peek hit catcher middle (719, 963) → Tessaline «Tessaline Notch Catcher» layer 26",
+        "peek hit catcher left +1 (629, 963) → Tessaline «Tessaline Notch Catcher» layer 26",
+        "peek hit catcher right -1 (810, 963) → Tessaline «Tessaline Notch Catcher» layer 26",
+        "peek hit 4 pt left of catcher (624, 963) → Window Server layer 24 (0…1512)",
+        "peek hit 4 pt right of catcher (815, 963) → Window Server layer 24 (0…1512)",
+        "peek hit last menu item (470, 963) → Window Server layer 24 (0…1512)",
+        "peek hit first icon on the right (1022, 963) → Window Server layer 24 (0…1512)"};
+    const auto probed = [this] {
+        std::vector<std::string> lines;
+        for (const auto& line : logLines())
+            if (line.starts_with("peek hit ")) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(probed(), hidden);
+
+    // With the card out: its middle is ours, 6 pt below it nothing takes the click.
+    p.show("dev");
+    ASSERT_TRUE(p.visible());
+    const double h = PeekArt::layout(*seen.content).h;
+    listed.insert(listed.begin() + 1,
+                  probeWindow(8, "Tessaline", 26, {526.5, 37, 386, h + 22}));
+    p.dev(base::Dict{{"peekHitTest", true}}, *model);
+    const auto lines = probed();
+    ASSERT_EQ(lines.size(), hidden.size() * 2 + 2);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "peek hit card middle (719, " + std::to_string(static_cast<int>(945 - h / 2)) +
+                  ") → Tessaline «Tessaline Notch Card» layer 26");
+    EXPECT_EQ(lines.back(), "peek hit below the card (719, " +
+                                std::to_string(static_cast<int>(945 - h - 22 - 6)) +
+                                ") → nothing");
+}
+
+TEST_F(NotchPeekTest, TheWindowProbeWithoutAPlaceSaysWhyAndProbesNothing) {
+    screens = {peekPlainScreen(1440)};
+    NotchPeek& p = started();
+    p.dev(base::Dict{{"peekHitTest", true}}, *model);
+    p.dev(base::Dict{{"peekHitTest", false}}, *model);
+    EXPECT_EQ(logCount("peek hit: not active (noNotch)"), 1) << "false probes nothing";
+    EXPECT_EQ(logCountStarting("peek hit "), 0);
 }
 
 }  // namespace

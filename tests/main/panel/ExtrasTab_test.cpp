@@ -270,7 +270,7 @@ TEST_F(ExtrasTabTest, SectionsFollowTheCaseOrderWhateverTheHostAsked) {
     mount(views::View(ExtrasTab{.model = &model(),
                                 .parts = {ExtrasTab::Part::banner, ExtrasTab::Part::notch,
                                           ExtrasTab::Part::festive, ExtrasTab::Part::decor}}));
-    const std::vector<std::string> ids = {"extras.decor", "standIn.notchPeekModule",
+    const std::vector<std::string> ids = {"extras.decor", "extras.notch",
                                           "extras.festive", "extras.banner"};
     for (std::size_t i = 1; i < ids.size(); ++i)
         EXPECT_LT(host_->frameOf(ids[i - 1])->origin.y, host_->frameOf(ids[i])->origin.y) << ids[i];

@@ -22,7 +22,7 @@ TEST_F(AppTextPageTest, TheTextPageShowsOnlyTheBannerPartOfTheExtrasTab) {
     host.update();
     EXPECT_TRUE(host.frameOf("extras.banner")) << host.dump();
     for (const char* other :
-         {"extras.decor", "standIn.notchPeekModule", "extras.festive", "standIn.text"})
+         {"extras.decor", "extras.notch", "extras.festive", "standIn.text"})
         EXPECT_FALSE(host.frameOf(other)) << other;
 
     const auto field = host.frameOf("extras.bannerField");

@@ -216,8 +216,10 @@ TEST_F(DeskTest, WindowsRegisterWithTheDesktopForTheirLifetime) {
         EXPECT_NE(a.windowNumber(), b.windowNumber());
         EXPECT_TRUE(a.canBecomeKeyWindow());
         EXPECT_FALSE(b.canBecomeKeyWindow());  // a non-activating panel never takes focus
+        EXPECT_EQ(Window::all(), (std::vector<Window*>{&a, &b})) << "the application's windows";
     }
     EXPECT_EQ(backend_->windows, 0);
+    EXPECT_TRUE(Window::all().empty()) << "a window leaves the list when it goes";
 }
 
 TEST_F(DeskTest, OcclusionHandlerRunsOnlyOnChanges) {
