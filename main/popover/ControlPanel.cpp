@@ -12,6 +12,7 @@
 #include "main/kit/UI2Sound.h"
 #include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
+#include "main/panel/NowShowcase.h"
 #include "main/panel/PanelHeader.h"
 #include "main/panel/PanelNotices.h"
 #include "main/sensing/MenuBarZones.h"
@@ -103,6 +104,14 @@ views::View openAppButton(BarModel& model) {
         .keyboardShortcut(views::KeyEquivalent{.character = ","}, open);
 }
 
+// The card's chips open the application window's edit page at their tab.
+std::function<void(PanelTab)> showcaseRoute(BarModel& model) {
+    BarModel* shared = &model;
+    return [shared](PanelTab tab) {
+        AppWindow::show(*shared, AppPage::edit, ControlPanel::editTabFor(tab));
+    };
+}
+
 // Made with the panel's state: its menu centre and the popover notifications it follows.
 void watchPopovers(ControlPanel::State& state, views::StateHandle<ControlPanel::State> handle) {
     state.menu = std::make_shared<UI2MenuCenter>();
@@ -167,6 +176,7 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
     } else {
         screen = ui2MenuHost(
             views::VStack({views::View(PanelHeader{.model = model, .icon = icon}),
+                           views::View(NowShowcase{.model = model, .go = showcaseRoute(*model)}),
                            views::View(PanelNotices{.model = model,
                                                     .autoHide = state.autoHide.value_or(false)}),
                            openAppButton(*model), footer(*model, onQuit)},

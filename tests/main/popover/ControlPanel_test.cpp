@@ -1,6 +1,7 @@
 // The control panel's screens: which one shows for the stored "welcomeDone" and the forced
 // inputs, the welcome flow ending on the main page with "panelTab" set to the bar's tab, the
-// chips' routing to the editor tabs, and the footer's hide-icons pill and its sounds.
+// chips' routing to the editor tabs (the card's chips opening the window's edit page there),
+// and the footer's hide-icons pill and its sounds.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "main/model/BarModel.h"
 #include "main/popover/ControlPanel.h"
+#include "main/window/AppWindowGo.h"
 #include "main/themes/Welcome.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -158,6 +160,23 @@ TEST_F(ControlPanelTest, TheOpenAppButtonAndTheSettingsPillOpenTheirPages) {
     click("Настройки");
     EXPECT_EQ(AppWindow::lastPage(), AppPage::settings);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"ui_tap", "ui_tap"}));
+}
+
+TEST_F(ControlPanelTest, TheCardsChipsOpenTheWindowsEditPageAtTheirTab) {
+    owned_->setPet(PetKind::cat);
+    mountPanel();
+    std::vector<AppWindowRequest> asked;
+    const base::ObserverToken listening = base::NotificationCenter::shared().addObserver(
+        kAppWindowGo, [&](const base::Notification& note) { asked.push_back(readAppWindowGo(note)); });
+    click("Кот");
+    click("Без украшения");
+    click("Свечение ИИ");
+    ASSERT_EQ(asked.size(), 3u);
+    const std::vector<AppEditTab> tabs{AppEditTab::pet, AppEditTab::decor, AppEditTab::bar};
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].page, AppPage::edit) << i;
+        EXPECT_EQ(asked[i].tab, tabs[i]) << i;
+    }
 }
 
 }  // namespace
