@@ -17,6 +17,7 @@
 #include "main/panel/PanelNotices.h"
 #include "main/sensing/MenuBarZones.h"
 #include "main/window/SettingsWindow.h"
+#include "main/settings/UsageNoticeLine.h"
 #include "main/settings/WelcomeFlow.h"
 #include "main/themes/Welcome.h"
 #include "platform/desk/Popover.h"
@@ -177,6 +178,7 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
         screen = ui2MenuHost(
             views::VStack({views::View(PanelHeader{.model = model, .icon = icon}),
                            views::View(NowShowcase{.model = model, .go = showcaseRoute(*model)}),
+                           views::View(UsageNoticeLine{}),
                            views::View(PanelNotices{.model = model,
                                                     .autoHide = state.autoHide.value_or(false)}),
                            openAppButton(*model), footer(*model, onQuit)},

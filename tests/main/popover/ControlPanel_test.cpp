@@ -4,6 +4,7 @@
 // and the footer's hide-icons pill and its sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "main/model/BarModel.h"
 #include "main/popover/ControlPanel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindowGo.h"
 #include "main/themes/Welcome.h"
 #include "platform/base/NotificationCenter.h"
@@ -70,6 +72,7 @@ class ControlPanelTest : public KitSoundTest {
     void TearDown() override {
         host_.reset();
         AppWindow::resetForTesting();  // the window the panel's button opened reads the model
+        Usage::setShared(nullptr);     // the notice line's statistics read this test's defaults
         owned_.reset();
         KitSoundTest::TearDown();
     }
@@ -177,6 +180,22 @@ TEST_F(ControlPanelTest, TheCardsChipsOpenTheWindowsEditPageAtTheirTab) {
         EXPECT_EQ(asked[i].page, AppPage::edit) << i;
         EXPECT_EQ(asked[i].tab, tabs[i]) << i;
     }
+}
+
+TEST_F(ControlPanelTest, TheMainPageRunsFromTheHeaderThroughTheCardAndTheNoticesToTheFooter) {
+    owned_->setEnabled(false);  // the switched-off notice shows
+    mountPanel();
+    tree_ = host_->accessibility();
+    std::vector<double> tops;
+    for (const char* label : {"Tessaline", "Свечение ИИ, Выключено", "OK", "Включить",
+                              "Открыть Tessaline, ⌘,", "Настройки"}) {
+        const views::AxElement* e = tree_.find(label);
+        ASSERT_NE(e, nullptr) << label << "\n" << tree_.dump();
+        tops.push_back(e->frame.origin.y);
+    }
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()))
+        << "header, card, usage notice, notices, open button, footer";
+    EXPECT_EQ(std::adjacent_find(tops.begin(), tops.end()), tops.end());
 }
 
 }  // namespace
