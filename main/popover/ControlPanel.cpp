@@ -177,7 +177,9 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
     } else {
         screen = ui2MenuHost(
             views::VStack({views::View(PanelHeader{.model = model, .icon = icon}),
-                           views::View(NowShowcase{.model = model, .go = showcaseRoute(*model)}),
+                           views::View(NowShowcase{.model = model,
+                                                   .go = showcaseRoute(*model),
+                                                   .stills = stills}),
                            views::View(UsageNoticeLine{}),
                            views::View(PanelNotices{.model = model,
                                                     .autoHide = state.autoHide.value_or(false)}),

@@ -30,6 +30,7 @@ namespace tessaline {
 
 class BarModel;
 class UI2MenuCenter;
+class UI2StripCache;
 
 struct ControlPanel {
     BarModel* model = nullptr;  // the shared model, which outlives every view
@@ -39,6 +40,7 @@ struct ControlPanel {
     std::optional<PanelTab> forcedTab;
     std::optional<int> forcedWelcome;
     gfx::ImageRef icon;  // the application's menu-bar icon, for the header's tile
+    UI2StripCache* stills = nullptr;  // the card's strip stills; none: the shared cache
 
     enum class Screen { welcome, main };
     struct Choice {
