@@ -11,7 +11,8 @@
 // kept), the median of 20 openings. "reference" is the desktop's picture of the same screen
 // with the panel closed, measured in the same run, the median of 20: the counter
 // "ratio_to_reference" (an opening over one picture of the screen) does not depend on how fast
-// the machine is. The label names the machine. Run from the release build:
+// the machine is. The opening again is also split: the click until the popover is on screen,
+// until the panel has painted, and the desktop's picture. The label names the machine. Run from the release build:
 // build/release/bench/bench_panel_open. The target is an opening within 100 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -120,10 +121,14 @@ struct Launched {
     // Clicks the item and waits until the panel has painted for the shown popover; then the
     // desktop draws its screen. The milliseconds from the click to that picture; -1 when the
     // panel did not show within 5 s.
+    // Where the last opening's time went: the click until the popover is on screen, then until
+    // the panel has painted, then the desktop's picture.
+    double shownMs = 0, paintedMs = 0, pictureMs = 0;
     double open() {
         const auto start = std::chrono::steady_clock::now();
         const int before = app->panelHosting() ? app->panelHosting()->host().passCount() : -1;
         desktop->click(item());
+        shownMs = msSince(start);
         const bool painted = base::RunLoop::main().runUntil(
             [&] {
                 if (!app->popoverShown() || !app->panelHosting()) return false;
@@ -132,8 +137,11 @@ struct Launched {
             },
             5);
         if (!painted) return -1;
+        paintedMs = msSince(start) - shownMs;
+        const double beforePicture = msSince(start);
         const auto picture = desktop::Compositor(*desktop).renderScreen(0, base::mediaTime());
         benchmark::DoNotOptimize(picture);
+        pictureMs = msSince(start) - beforePicture;
         return msSince(start);
     }
     void close() {
@@ -151,7 +159,7 @@ struct Launched {
 
 void panelOpen(benchmark::State& state) {
     double first = 0;
-    std::vector<double> again, reference;
+    std::vector<double> again, reference, shown, painted, picture;
     for (auto _ : state) {
         Launched launched;
         if (!launched.error.empty() || !launched.app) {
@@ -174,6 +182,9 @@ void panelOpen(benchmark::State& state) {
                 return;
             }
             again.push_back(ms);
+            shown.push_back(launched.shownMs);
+            painted.push_back(launched.paintedMs);
+            picture.push_back(launched.pictureMs);
             launched.close();
         }
     }
@@ -183,6 +194,9 @@ void panelOpen(benchmark::State& state) {
     state.counters["reference_ms"] = ref;
     state.counters["first_ratio_to_reference"] = first / std::max(ref, 1e-6);
     state.counters["again_ratio_to_reference"] = median(again) / std::max(ref, 1e-6);
+    state.counters["again_click_to_shown_ms"] = median(shown);
+    state.counters["again_shown_to_painted_ms"] = median(painted);
+    state.counters["again_picture_ms"] = median(picture);
     state.SetLabel(machineName());
 }
 BENCHMARK(panelOpen)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -15,28 +15,21 @@
 #include <vector>
 
 #include "main/app/TessalineIcon.h"
-#include "main/decor/DecorPack.h"
 #include "main/infra/Localization.h"
 #include "main/kit/CC.h"
-#include "main/kit/UI2Icons3D.h"
-#include "main/kit/UI2Live.h"
-#include "main/kit/UI2PetAtlas.h"
-#include "main/kit/UI2StripCache.h"
 #include "main/model/BarModel.h"
 #include "main/model/Welcome.h"
 #include "main/popover/ControlPanel.h"
-#include "main/render/BarEngine.h"
 #include "main/settings/UsageStatistics.h"
-#include "main/stage/PetSprite.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/gfx/ImageIO.h"
-#include "platform/gpu/Device.h"
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Host.h"
+#include "tests/main/panel/PanelSheetSupport.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,20 +41,13 @@ class PanelPageSheetTest : public DesktopTest {
   protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        auto device = gpu::Device::systemDefault();
-        if (!device) GTEST_SKIP() << "no GPU device on this machine";
         load("macbook-notch.json");
         saved_ = base::Bundle::main().resourcePath;
         base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
         L10n::reloadForTesting();
-        resetArt();
-        BarEngine::Setup setup;
-        setup.device = device;
-        setup.sourceURL = testing_support::sourceDir() / "Resources" / "Quorvel.glsl";
-        engine_ = std::make_unique<BarEngine>(setup);
-        settle([&] { return engine_->hasLibrary() || engine_->failed(); });
-        ASSERT_TRUE(engine_->hasLibrary());
-        stills_ = std::make_unique<UI2StripCache>(UI2Stills::of(*engine_));
+        panel_testing::resetPreviewArt();
+        gpu_ = panel_testing::GpuStills::make([this](const auto& done) { settle(done); });
+        if (!gpu_.error.empty()) GTEST_SKIP() << gpu_.error;
         CC::snapshotPlain = true;
     }
     void TearDown() override {
@@ -70,19 +56,11 @@ class PanelPageSheetTest : public DesktopTest {
         AppWindow::resetForTesting();
         Usage::setShared(nullptr);
         models_.clear();
-        stills_.reset();
-        engine_.reset();
-        resetArt();
-        if (!saved_.empty()) base::Bundle::main().resourcePath = saved_;
+        gpu_.reset();
+        panel_testing::resetPreviewArt();
+        base::Bundle::main().resourcePath = saved_;
         L10n::reloadForTesting();
         DesktopTest::TearDown();
-    }
-    static void resetArt() {
-        UI2PetAtlas::resetForTesting();
-        PetSprite::resetForTesting();
-        DecorPack::resetForTesting();
-        UI2Live::resetForTesting();
-        UI2Icons3D::resetForTesting();
     }
     void settle(const std::function<bool()>& done, int steps = 600) {
         for (int i = 0; i < steps && !done(); ++i) {
@@ -102,7 +80,7 @@ class PanelPageSheetTest : public DesktopTest {
         hosts_.push_back(std::make_unique<views::Host>(
             views::View(ControlPanel{.model = &m,
                                      .icon = TessalineIcon::menuBar(),
-                                     .stills = stills_.get()}),
+                                     .stills = gpu_.stills.get()}),
             views::HostOptions{.environment = views::Environment{}
                                                   .with(views::env::colorScheme,
                                                         dark ? views::ColorScheme::Dark
@@ -115,8 +93,7 @@ class PanelPageSheetTest : public DesktopTest {
         return h;
     }
 
-    std::unique_ptr<BarEngine> engine_;
-    std::unique_ptr<UI2StripCache> stills_;
+    panel_testing::GpuStills gpu_;
     std::vector<std::unique_ptr<BarModel>> models_;
     std::vector<std::unique_ptr<views::Host>> hosts_;
     std::filesystem::path saved_;
@@ -126,7 +103,7 @@ TEST_F(PanelPageSheetTest, TheMainPageInTheDarkAndLightLooksAndSwitchedOff) {
     views::Host& dark = page(true, true);
     views::Host& light = page(false, true);
     views::Host& off = page(true, false);
-    settle([&] { return stills_->count() >= 1 && stills_->queuedCount() == 0; });
+    settle([&] { return gpu_.stills->count() >= 1 && gpu_.stills->queuedCount() == 0; });
     settle([] { return false; }, 5);  // the decorations' stills and the pets' strips
     for (auto& h : hosts_) h->setSize(h->sizeThatFits({CC::panelWidth, std::nullopt}));
     for (auto& h : hosts_) h->update();

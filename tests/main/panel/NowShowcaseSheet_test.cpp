@@ -12,28 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "main/decor/DecorPack.h"
 #include "main/infra/Localization.h"
 #include "main/kit/UI2Colors.h"
-#include "main/kit/UI2Icons3D.h"
-#include "main/kit/UI2Live.h"
-#include "main/kit/UI2PetAtlas.h"
 #include "main/kit/UI2Root.h"
 #include "main/kit/UI2StripCache.h"
 #include "main/model/BarModel.h"
 #include "main/panel/DecorOverlayCache.h"
 #include "main/panel/NowShowcase.h"
-#include "main/render/BarEngine.h"
-#include "main/stage/PetSprite.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/gfx/ImageIO.h"
-#include "platform/gpu/Device.h"
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Host.h"
 #include "platform/views/Primitives.h"
 #include "tests/support/ColourGap.h"
+#include "tests/main/panel/PanelSheetSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -92,36 +86,21 @@ class NowShowcaseSheetTest : public testing_support::ManualTimeTest {
   protected:
     void SetUp() override {
         ManualTimeTest::SetUp();
-        auto device = gpu::Device::systemDefault();
-        if (!device) GTEST_SKIP() << "no GPU device on this machine";
         saved_ = base::Bundle::main().resourcePath;
         base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
         L10n::reloadForTesting();  // the build's tables: the sheet reads in English
-        resetArt();
-        BarEngine::Setup setup;
-        setup.device = device;
-        setup.sourceURL = testing_support::sourceDir() / "Resources" / "Quorvel.glsl";
-        engine_ = std::make_unique<BarEngine>(setup);
-        settleUntil([&] { return engine_->hasLibrary() || engine_->failed(); });
-        ASSERT_TRUE(engine_->hasLibrary());
-        stills_ = std::make_unique<UI2StripCache>(UI2Stills::of(*engine_));
+        panel_testing::resetPreviewArt();
+        gpu_ = panel_testing::GpuStills::make([this](const auto& done) { settleUntil(done); });
+        if (!gpu_.error.empty()) GTEST_SKIP() << gpu_.error;
     }
     void TearDown() override {
         host_.reset();
-        stills_.reset();
-        engine_.reset();
+        gpu_.reset();
         models_.clear();
-        resetArt();
-        if (!saved_.empty()) base::Bundle::main().resourcePath = saved_;
+        panel_testing::resetPreviewArt();
+        base::Bundle::main().resourcePath = saved_;
         L10n::reloadForTesting();
         ManualTimeTest::TearDown();
-    }
-    static void resetArt() {
-        UI2PetAtlas::resetForTesting();
-        PetSprite::resetForTesting();
-        DecorPack::resetForTesting();
-        UI2Live::resetForTesting();
-        UI2Icons3D::resetForTesting();
     }
     void settleUntil(const std::function<bool()>& done, int steps = 600) {
         for (int i = 0; i < steps && !done(); ++i) {
@@ -142,7 +121,7 @@ class NowShowcaseSheetTest : public testing_support::ManualTimeTest {
     View column(ColorScheme scheme, const std::vector<BarModel*>& models) {
         std::vector<View> cards;
         for (BarModel* m : models) {
-            cards.push_back(ui2Root(View(NowShowcase{.model = m, .stills = stills_.get(),
+            cards.push_back(ui2Root(View(NowShowcase{.model = m, .stills = gpu_.stills.get(),
                                                      .decorStills = decor_.get()}),
                                     *m)
                                 .frame(kCardWidth, kCardPitch, Alignment::topLeading()));
@@ -153,8 +132,7 @@ class NowShowcaseSheetTest : public testing_support::ManualTimeTest {
             .colorScheme(scheme);
     }
 
-    std::unique_ptr<BarEngine> engine_;
-    std::unique_ptr<UI2StripCache> stills_;
+    panel_testing::GpuStills gpu_;
     std::shared_ptr<DecorOverlayCache> decor_ = std::make_shared<DecorOverlayCache>();
     std::vector<std::unique_ptr<testing_support::TempDir>> dirs_;
     std::vector<std::unique_ptr<BarModel>> models_;
@@ -178,8 +156,8 @@ TEST_F(NowShowcaseSheetTest, SixStatesInTheDarkAndLightLooks) {
     // Every strip's still from the engine, and the decorations' stills.
     // The switched-off card shows the same look as the first: one still for both.
     const std::size_t looks = cardStates().size() - 1;
-    settleUntil([&] { return stills_->count() >= looks && stills_->queuedCount() == 0; });
-    EXPECT_EQ(stills_->count(), looks) << "one still per look, shared by both columns";
+    settleUntil([&] { return gpu_.stills->count() >= looks && gpu_.stills->queuedCount() == 0; });
+    EXPECT_EQ(gpu_.stills->count(), looks) << "one still per look, shared by both columns";
     settleUntil([&] { return decor_->queued().empty() && decor_->stored() >= 2; });
     advance(0.4);
     host_->update();
