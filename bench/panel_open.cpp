@@ -1,19 +1,19 @@
-// Opening the control panel: from a click on our status item to the first frame of the popover
-// drawn on screen, in milliseconds of real time. The whole application runs on the simulated
-// desktop (the notch MacBook), launched from the build's resources with its own engine (the
-// GPU's, or llvmpipe where there is none); the click goes through the desktop as a mouse-down
-// and mouse-up on the item, and the frame is the desktop's picture of its screen drawn once the
-// panel's views have laid themselves out and painted for the popover.
+// Opening the control panel: from a click on our status item to the popover's first frame,
+// the panel laid out and painted for the shown popover, in milliseconds of real time. The
+// whole application runs on the simulated desktop (the notch MacBook), launched from the
+// build's resources with its own engine (the GPU's, or llvmpipe where there is none); the
+// click goes through the desktop as a mouse-down and mouse-up on the item. The desktop's own
+// composition of its screen (the window server's work) is left out.
 //
 // Cases: "first", the click before the panel was prewarmed (the popover and its views are
 // built by the click, as when someone clicks within 4 s of the launch); "again", the same
-// panel opened again after it was closed (the normal case: the popover is built once and
-// kept), the median of 20 openings. "reference" is the desktop's picture of the same screen
-// with the panel closed, measured in the same run, the median of 20: the counter
-// "ratio_to_reference" (an opening over one picture of the screen) does not depend on how fast
-// the machine is. The opening again is also split: the click until the popover is on screen,
-// until the panel has painted, and the desktop's picture. The label names the machine. Run from the release build:
-// build/release/bench/bench_panel_open. The target is an opening within 100 ms.
+// panel opened again after it was closed (the normal case: the popover is built once after
+// launch and kept), the median of 20 openings. Each is split into the click until the popover
+// is on screen and from there until the panel has painted. "reference" is one whole repaint of
+// the open panel (its picture redrawn without any change), measured in the same run, the
+// median of 20: "ratio_to_reference" (an opening in whole repaints of the panel) does not
+// depend on how fast or how busy the machine is. The label names the machine. Run from the
+// release build: build/release/bench/bench_panel_open. The target is an opening within 100 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -37,7 +37,6 @@
 #include "platform/desk/Popover.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
-#include "platform/desktop/Compositor.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Scenario.h"
 #include "platform/views/DeskHosting.h"
@@ -118,12 +117,11 @@ struct Launched {
         const desk::Rect f = app->statusItem()->button()->window()->frame();
         return {f.midX(), f.midY()};
     }
-    // Clicks the item and waits until the panel has painted for the shown popover; then the
-    // desktop draws its screen. The milliseconds from the click to that picture; -1 when the
-    // panel did not show within 5 s.
-    // Where the last opening's time went: the click until the popover is on screen, then until
-    // the panel has painted, then the desktop's picture.
-    double shownMs = 0, paintedMs = 0, pictureMs = 0;
+    // Clicks the item and waits until the panel has painted for the shown popover (the main
+    // loop meanwhile runs whatever else is due, the bar's frames among them): the milliseconds
+    // from the click; -1 when the panel did not show within 5 s. Where the time went: the click
+    // until the popover is on screen, then until the panel has painted.
+    double shownMs = 0, paintedMs = 0;
     double open() {
         const auto start = std::chrono::steady_clock::now();
         const int before = app->panelHosting() ? app->panelHosting()->host().passCount() : -1;
@@ -138,10 +136,14 @@ struct Launched {
             5);
         if (!painted) return -1;
         paintedMs = msSince(start) - shownMs;
-        const double beforePicture = msSince(start);
-        const auto picture = desktop::Compositor(*desktop).renderScreen(0, base::mediaTime());
-        benchmark::DoNotOptimize(picture);
-        pictureMs = msSince(start) - beforePicture;
+        return msSince(start);
+    }
+    // One whole repaint of the open panel.
+    double repaint() {
+        views::Host& host = app->panelHosting()->host();
+        const auto start = std::chrono::steady_clock::now();
+        host.setNeedsDisplay();
+        host.update();
         return msSince(start);
     }
     void close() {
@@ -149,17 +151,11 @@ struct Launched {
         base::RunLoop::main().runUntil([&] { return !app->popoverShown(); }, 5);
         base::RunLoop::main().runFor(0.05);
     }
-    double screenPicture() {
-        const auto start = std::chrono::steady_clock::now();
-        const auto picture = desktop::Compositor(*desktop).renderScreen(0, base::mediaTime());
-        benchmark::DoNotOptimize(picture);
-        return msSince(start);
-    }
 };
 
 void panelOpen(benchmark::State& state) {
     double first = 0;
-    std::vector<double> again, reference, shown, painted, picture;
+    std::vector<double> again, reference, shown, painted;
     for (auto _ : state) {
         Launched launched;
         if (!launched.error.empty() || !launched.app) {
@@ -172,10 +168,11 @@ void panelOpen(benchmark::State& state) {
             state.SkipWithError("the panel did not open");
             return;
         }
+        state.counters["first_click_to_shown_ms"] = launched.shownMs;
+        state.counters["first_shown_to_painted_ms"] = launched.paintedMs;
         launched.close();
         base::RunLoop::main().runFor(6);  // the launch's timers (prewarm, warm-up) are over
         for (int i = 0; i < kOpenings; ++i) {
-            reference.push_back(launched.screenPicture());
             const double ms = launched.open();
             if (ms < 0) {
                 state.SkipWithError("the panel did not open again");
@@ -184,7 +181,7 @@ void panelOpen(benchmark::State& state) {
             again.push_back(ms);
             shown.push_back(launched.shownMs);
             painted.push_back(launched.paintedMs);
-            picture.push_back(launched.pictureMs);
+            reference.push_back(launched.repaint());
             launched.close();
         }
     }
@@ -196,7 +193,6 @@ void panelOpen(benchmark::State& state) {
     state.counters["again_ratio_to_reference"] = median(again) / std::max(ref, 1e-6);
     state.counters["again_click_to_shown_ms"] = median(shown);
     state.counters["again_shown_to_painted_ms"] = median(painted);
-    state.counters["again_picture_ms"] = median(picture);
     state.SetLabel(machineName());
 }
 BENCHMARK(panelOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
