@@ -81,6 +81,11 @@ void body(const std::string& name) {
 
 void resetForTesting() { counts() = Counts{}; }
 
+int countForTesting(const std::string& name) {
+    const auto found = counts().counts.find(name);
+    return found == counts().counts.end() ? 0 : found->second;
+}
+
 }  // namespace UI2Trace
 
 }  // namespace tessaline

@@ -27,6 +27,8 @@ namespace UI2Trace {
 void body(const std::string& name);
 // Tests: forget the counts and the time of the last report.
 void resetForTesting();
+// Tests: the evaluations of `name` counted since the last report (developer builds only).
+int countForTesting(const std::string& name);
 }  // namespace UI2Trace
 
 }  // namespace tessaline

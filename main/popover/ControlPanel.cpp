@@ -12,12 +12,14 @@
 #include "main/kit/UI2Sound.h"
 #include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
+#include "main/panel/NowShowcase.h"
 #include "main/panel/PanelHeader.h"
 #include "main/panel/PanelNotices.h"
 #include "main/sensing/MenuBarZones.h"
 #include "main/window/AppFestive.h"
 #include "main/window/QuickLooks.h"
 #include "main/window/SettingsWindow.h"
+#include "main/settings/UsageNoticeLine.h"
 #include "main/settings/WelcomeFlow.h"
 #include "main/themes/Welcome.h"
 #include "platform/desk/Popover.h"
@@ -114,6 +116,14 @@ views::View quickLooks(BarModel& model) {
         .opacity(model.enabled() ? 1 : 0.55);
 }
 
+// The card's chips open the application window's edit page at their tab.
+std::function<void(PanelTab)> showcaseRoute(BarModel& model) {
+    BarModel* shared = &model;
+    return [shared](PanelTab tab) {
+        AppWindow::show(*shared, AppPage::edit, ControlPanel::editTabFor(tab));
+    };
+}
+
 // Made with the panel's state: its menu centre and the popover notifications it follows.
 void watchPopovers(ControlPanel::State& state, views::StateHandle<ControlPanel::State> handle) {
     state.menu = std::make_shared<UI2MenuCenter>();
@@ -178,6 +188,10 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
     } else {
         screen = ui2MenuHost(
             views::VStack({views::View(PanelHeader{.model = model, .icon = icon}),
+                           views::View(NowShowcase{.model = model,
+                                                   .go = showcaseRoute(*model),
+                                                   .stills = stills}),
+                           views::View(UsageNoticeLine{}),
                            views::View(PanelNotices{.model = model,
                                                     .autoHide = state.autoHide.value_or(false)}),
                            views::View(QuickFestiveRow{.model = model}), quickLooks(*model),

@@ -1,10 +1,12 @@
 // ControlPanel: the content of the popover under the status item, 364 pt wide, showing one of
 // two screens: the first-launch welcome flow, or the main page (the header with the master
-// switch, the notices, the button that opens the application window and the footer with the
-// hide-icons, quit and settings pills). The host (the application shell) builds the popover and
-// one panel once and keeps both; the panel's view state (the welcome step, the open dropdown
-// menu) therefore lives from one opening to the next, while the stored values ("welcomeDone",
-// "panelTab") are read afresh at every evaluation.
+// switch, the now-showing card, whose chips open the window's edit page at their tab, the
+// usage statistics' notice line while it is due, the notices, the button that opens the
+// application window and the footer with the hide-icons, quit and settings pills). The host
+// (the application shell) builds the popover and one panel once and keeps both; the panel's
+// view state (the welcome step, the open dropdown menu) therefore lives from one opening to the
+// next, while the stored values ("welcomeDone", "panelTab") are read afresh at every
+// evaluation.
 //
 // The forced inputs are for developer snapshots, which make a panel of their own: a forced tab
 // shows the main page even while the welcome flow is due, a forced welcome step (counted from 1,
@@ -28,6 +30,7 @@ namespace tessaline {
 
 class BarModel;
 class UI2MenuCenter;
+class UI2StripCache;
 
 struct ControlPanel {
     BarModel* model = nullptr;  // the shared model, which outlives every view
@@ -37,6 +40,7 @@ struct ControlPanel {
     std::optional<PanelTab> forcedTab;
     std::optional<int> forcedWelcome;
     gfx::ImageRef icon;  // the application's menu-bar icon, for the header's tile
+    UI2StripCache* stills = nullptr;  // the card's strip stills; none: the shared cache
 
     enum class Screen { welcome, main };
     struct Choice {

@@ -54,6 +54,8 @@ Statistics::Statistics(Environment env)
 
 Statistics::~Statistics() {
     weak_.invalidate();
+    base::observationForget(&enabled_);
+    base::observationForget(&noticeDone_);
 }
 
 double Statistics::now() const {
@@ -64,6 +66,7 @@ void Statistics::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
     defaults_.set(enabledKey, on);
+    base::observationWillChange(&enabled_);
     if (!on) {
         days_.clear();
         save();
@@ -73,8 +76,10 @@ void Statistics::setEnabled(bool on) {
 }
 
 void Statistics::setNoticeDone(bool done) {
+    const bool changed = done != noticeDone_;
     noticeDone_ = done;
     defaults_.set(noticeDoneKey, done);
+    if (changed) base::observationWillChange(&noticeDone_);
 }
 
 std::string Statistics::startLine() const {

@@ -22,6 +22,7 @@
 
 #include "main/settings/UsageDay.h"
 #include "platform/base/Http.h"
+#include "platform/base/Observation.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/base/Value.h"
 #include "platform/base/WeakFactory.h"
@@ -88,10 +89,17 @@ class Statistics {
     Statistics(const Statistics&) = delete;
     Statistics& operator=(const Statistics&) = delete;
 
-    // ---- The switch and the notice flag (stored at once).
-    bool enabled() const { return enabled_; }
+    // ---- The switch and the notice flag (stored at once). Both are observed: a view that
+    // reads them follows their changes.
+    bool enabled() const {
+        base::observationAccess(&enabled_);
+        return enabled_;
+    }
     void setEnabled(bool on);
-    bool noticeDone() const { return noticeDone_; }
+    bool noticeDone() const {
+        base::observationAccess(&noticeDone_);
+        return noticeDone_;
+    }
     void setNoticeDone(bool done);
 
     // ---- Counting.

@@ -11,6 +11,7 @@
 #include "main/model/BarModel.h"
 #include "main/panel/BarTab.h"
 #include "main/panel/ExtrasTab.h"
+#include "main/panel/NowShowcase.h"
 #include "main/panel/PetTab.h"
 #include "main/themes/LookPresets.h"
 #include "platform/views/Views.h"
@@ -23,16 +24,6 @@ using namespace views;
 
 constexpr double kMaxWidth = 900;
 constexpr double kButtonHeight = 34;
-
-// The now-showing card until its view lands: a marked stand-in. The card's chips will set the
-// tab through `AppEditPage::tabFor`.
-View nowShowcaseStandIn() {
-    return Text("Заглушка: NowShowcase")
-        .padding(12)
-        .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::leading()})
-        .background(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(0.9, 0.6, 0.2), 2))
-        .id("standIn.nowShowcase");
-}
 
 // A button of the kit's primary or secondary style, of its label's width.
 View saveButton(std::string title, std::function<void()> action, bool primary) {
@@ -164,7 +155,8 @@ View AppEditPage::body(Ctx<AppEditPage>& ctx) const {
     const AppEditTab shown = tab.get();
     View content = VStack({tabContent(shown)}, HAlign::Leading, UI2::gap)
                        .padding(EdgeInsets{.bottom = 20});
-    return VStack({header(current, title(*model, saved), dark), nowShowcaseStandIn(), tabSwitch(),
+    View showcase(NowShowcase{.model = model, .go = [set = tab](PanelTab t) { set.set(tabFor(t)); }});
+    return VStack({header(current, title(*model, saved), dark), std::move(showcase), tabSwitch(),
                    ScrollView(std::move(content))},
                   HAlign::Leading, 14)
         .frame(FrameSpec{.maxWidth = kMaxWidth, .alignment = Alignment::topLeading()})

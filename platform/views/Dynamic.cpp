@@ -1,5 +1,7 @@
 // Views whose children depend on layout or time: geometry readers, preference overlays and
 // periodic timelines.
+#include <cmath>
+
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/views/Host.h"
@@ -42,14 +44,18 @@ void collectPreference(const Node& node, const void* key, std::any& acc) {
 
 class TimelineElement final : public Element {
   public:
-    TimelineElement(double interval, std::function<View(double)> make)
-        : interval_(interval), make_(std::move(make)) {}
+    // `wall`: the content is made of wall time and re-made at whole multiples of the interval.
+    TimelineElement(double interval, std::function<View(double)> make, bool wall = false)
+        : interval_(interval), make_(std::move(make)), wall_(wall) {}
     bool isComponent() const override { return true; }
     bool passesTraits() const override { return true; }
-    std::vector<View> children(Node&) const override { return {make_(base::mediaTime())}; }
+    std::vector<View> children(Node&) const override {
+        return {make_(wall_ ? base::wallTime() : base::mediaTime())};
+    }
     void mount(Node& node) const override { start(node); }
     void update(Node& node, const Element& previous) const override {
-        if (static_cast<const TimelineElement&>(previous).interval_ != interval_) start(node);
+        const auto& before = static_cast<const TimelineElement&>(previous);
+        if (before.interval_ != interval_ || before.wall_ != wall_) start(node);
     }
     void unmount(Node& node) const override { stop(node); }
     void hostVisibilityChanged(Node& node, bool visible) const override {
@@ -60,9 +66,26 @@ class TimelineElement final : public Element {
     void start(Node& node) const {
         stop(node);
         if (!node.host().visible() || interval_ <= 0) return;
+        if (wall_) {
+            armWall(node, interval_);
+            return;
+        }
         Node* n = &node;
         node.storage() = base::RunLoop::main().scheduleTimer(
             interval_, true, [n](base::Timer&) { n->setNeedsEvaluation(); },
+            base::RunLoopMode::Common);
+    }
+    // One timer to the next whole multiple of `interval` in wall time, armed again when it fires.
+    static void armWall(Node& node, double interval) {
+        constexpr double kLate = 0.001;  // lands just past the boundary, never just before it
+        const double wait = interval - std::fmod(base::wallTime(), interval) + kLate;
+        Node* n = &node;
+        node.storage() = base::RunLoop::main().scheduleTimer(
+            wait, false,
+            [n, interval](base::Timer&) {
+                n->setNeedsEvaluation();
+                armWall(*n, interval);
+            },
             base::RunLoopMode::Common);
     }
     static void stop(Node& node) {
@@ -73,6 +96,7 @@ class TimelineElement final : public Element {
     }
     double interval_;
     std::function<View(double)> make_;
+    bool wall_;
 };
 
 }  // namespace
@@ -108,6 +132,10 @@ View GeometryReader(std::function<View(const GeometryProxy&)> content) {
 
 View TimelineView(double interval, std::function<View(double)> content) {
     return View(std::make_shared<TimelineElement>(interval, std::move(content)));
+}
+
+View WallClockTimelineView(double interval, std::function<View(double)> content) {
+    return View(std::make_shared<TimelineElement>(interval, std::move(content), true));
 }
 
 }  // namespace views

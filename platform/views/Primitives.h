@@ -134,5 +134,9 @@ View ViewThatFits(std::vector<View> children, std::optional<Axis> axis = std::nu
 
 // Re-makes its content every `interval` seconds of media time while the host is visible.
 View TimelineView(double interval, std::function<View(double mediaTime)> content);
+// Re-makes its content whenever the wall clock passes a whole multiple of `interval` seconds
+// (every minute on the minute for 60) while the host is visible; one timer to the next such
+// moment, nothing in between.
+View WallClockTimelineView(double interval, std::function<View(double wallTime)> content);
 
 }  // namespace views

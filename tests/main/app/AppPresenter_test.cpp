@@ -203,6 +203,20 @@ TEST_F(AppPresenterTest, ThePanelsMasterSwitchTurnsTheBarOffAndOnAndAClickOutsid
     const auto off = shown();
     ASSERT_NE(off, nullptr);
     EXPECT_GT(changed(*dark, *off, strip), 0.5) << "the bar left the menu bar";
+    // The switched-off notice makes the panel taller: the popover follows its height, growing
+    // downwards from under the item, and the footer at its bottom is on screen.
+    const desk::Rect offPanel = app.popover()->contentWindow()->frame();
+    EXPECT_EQ(offPanel.height(), host.sizeThatFits({offPanel.width(), std::nullopt}).height);
+    EXPECT_GT(offPanel.height(), panel.height() + 30) << "the notice's room";
+    EXPECT_EQ(offPanel.maxY(), panel.maxY());
+    EXPECT_EQ(host.size().height, offPanel.height()) << "the panel is laid out at that height";
+    host.update();
+    const views::AxElement offTree = host.accessibility();
+    const views::AxElement* quit = offTree.find(tr("Завершить Tessaline"));
+    ASSERT_NE(quit, nullptr) << offTree.dump();
+    EXPECT_LT(quit->frame.maxY(), offPanel.height()) << "the footer inside the popover";
+    const desk::Rect footer{offPanel.minX(), offPanel.minY() + 4, offPanel.width(), 40};
+    EXPECT_GT(changed(*beforeLaunch, *off, pixels(footer)), 0.5) << "the footer is drawn";
     EXPECT_LT(changed(*beforeLaunch, *off, pixels({bar.minX(), bar.minY(), 600, bar.height()})),
               0.01)
         << "the desktop's own menu bar again on the left";
@@ -232,12 +246,16 @@ TEST_F(AppPresenterTest, ThePanelsMasterSwitchTurnsTheBarOffAndOnAndAClickOutsid
     ASSERT_TRUE(waitFor([&] { return !app.popoverShown(); })) << "the panel stayed open";
     EXPECT_TRUE(model.enabled());
 
-    int left = 0, top = 0, right = 0, bottom = 0;
-    presenter_->toWindow(0, {panel.minX() - 120, bar.maxY()}, left, top);
-    presenter_->toWindow(0, {bar.maxX(), panel.minY() - 20}, right, bottom);
-    left = std::max(0, left);
-    const gfx::PixelRect corner{left, 0, right - left, bottom};
-    EXPECT_EQ(writeSheet({gfx::crop(*dark, corner), gfx::crop(*off, corner), gfx::crop(*light, corner)},
+    // Each picture down to 20 pt below its own panel.
+    const auto corner = [&](const desk::Rect& shownPanel) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        presenter_->toWindow(0, {panel.minX() - 120, bar.maxY()}, left, top);
+        presenter_->toWindow(0, {bar.maxX(), shownPanel.minY() - 20}, right, bottom);
+        left = std::max(0, left);
+        return gfx::PixelRect{left, 0, right - left, bottom};
+    };
+    EXPECT_EQ(writeSheet({gfx::crop(*dark, corner(panel)), gfx::crop(*off, corner(offPanel)),
+                          gfx::crop(*light, corner(panel))},
                          "presenter-panel-switch.png"),
               "");
 }

@@ -1,8 +1,10 @@
 // The control panel's screens: which one shows for the stored "welcomeDone" and the forced
 // inputs, the welcome flow ending on the main page with "panelTab" set to the bar's tab, the
-// chips' routing to the editor tabs, and the footer's hide-icons pill and its sounds.
+// chips' routing to the editor tabs (the card's chips opening the window's edit page there),
+// and the footer's hide-icons pill and its sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "main/model/BarModel.h"
 #include "main/popover/ControlPanel.h"
+#include "main/settings/UsageStatistics.h"
+#include "main/window/AppWindowGo.h"
 #include "main/themes/Welcome.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -68,6 +72,7 @@ class ControlPanelTest : public KitSoundTest {
     void TearDown() override {
         host_.reset();
         AppWindow::resetForTesting();  // the window the panel's button opened reads the model
+        Usage::setShared(nullptr);     // the notice line's statistics read this test's defaults
         owned_.reset();
         KitSoundTest::TearDown();
     }
@@ -158,6 +163,39 @@ TEST_F(ControlPanelTest, TheOpenAppButtonAndTheSettingsPillOpenTheirPages) {
     click("Настройки");
     EXPECT_EQ(AppWindow::lastPage(), AppPage::settings);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"ui_tap", "ui_tap"}));
+}
+
+TEST_F(ControlPanelTest, TheCardsChipsOpenTheWindowsEditPageAtTheirTab) {
+    owned_->setPet(PetKind::cat);
+    mountPanel();
+    std::vector<AppWindowRequest> asked;
+    const base::ObserverToken listening = base::NotificationCenter::shared().addObserver(
+        kAppWindowGo, [&](const base::Notification& note) { asked.push_back(readAppWindowGo(note)); });
+    click("Кот");
+    click("Без украшения");
+    click("Свечение ИИ");
+    ASSERT_EQ(asked.size(), 3u);
+    const std::vector<AppEditTab> tabs{AppEditTab::pet, AppEditTab::decor, AppEditTab::bar};
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(asked[i].page, AppPage::edit) << i;
+        EXPECT_EQ(asked[i].tab, tabs[i]) << i;
+    }
+}
+
+TEST_F(ControlPanelTest, TheMainPageRunsFromTheHeaderThroughTheCardAndTheNoticesToTheFooter) {
+    owned_->setEnabled(false);  // the switched-off notice shows
+    mountPanel();
+    tree_ = host_->accessibility();
+    std::vector<double> tops;
+    for (const char* label : {"Tessaline", "Свечение ИИ, Выключено", "OK", "Включить",
+                              "Открыть Tessaline, ⌘,", "Настройки"}) {
+        const views::AxElement* e = tree_.find(label);
+        ASSERT_NE(e, nullptr) << label << "\n" << tree_.dump();
+        tops.push_back(e->frame.origin.y);
+    }
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()))
+        << "header, card, usage notice, notices, open button, footer";
+    EXPECT_EQ(std::adjacent_find(tops.begin(), tops.end()), tops.end());
 }
 
 }  // namespace

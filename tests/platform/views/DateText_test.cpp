@@ -1,4 +1,5 @@
-// Day-and-month texts as people of each language write them, and days that do not exist.
+// Day-and-month texts and clock times as people of each language write them, and days and
+// times that do not exist.
 #include <gtest/gtest.h>
 
 #include "platform/views/DateText.h"
@@ -27,6 +28,23 @@ TEST(DateText, ADayThatDoesNotExistIsNoText) {
     EXPECT_EQ(dayAndMonth(2, 30, "ru"), "");
     EXPECT_EQ(dayAndMonth(13, 1, "en"), "");
     EXPECT_EQ(dayAndMonth(0, 1, "en"), "");
+}
+
+TEST(DateText, TheClockInTheLanguagesOwnHourCycle) {
+    const struct {
+        const char* language;
+        int hour, minute;
+        const char* expected;
+    } cases[] = {
+        {"ru", 15, 6, "15:06"}, {"de", 9, 5, "09:05"}, {"ru", 0, 0, "00:00"},
+        {"en", 15, 6, "3:06\u202fPM"}, {"en", 0, 30, "12:30\u202fAM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(hourAndMinute(c.hour, c.minute, c.language), c.expected);
+    }
+    EXPECT_EQ(hourAndMinute(24, 0, "ru"), "");
+    EXPECT_EQ(hourAndMinute(12, 60, "ru"), "");
 }
 
 }  // namespace

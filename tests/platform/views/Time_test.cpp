@@ -1,6 +1,6 @@
 // Time: immediate and animated removals, moves in an animated pass, springs, a view's own
-// animation for changes of its value, periodic timelines, and an idle host that schedules
-// nothing.
+// animation for changes of its value, periodic and wall-clock timelines, and an idle host that
+// schedules nothing.
 #include <cmath>
 #include <numbers>
 
@@ -114,6 +114,31 @@ TEST_F(ViewTest, APeriodicTimelineRunsTwelveTimesASecondAndNeverWhileHidden) {
     host().setVisible(true);
     advance(1.001);
     EXPECT_EQ(runs - hidden, 12) << "it resumes when shown again";
+}
+
+TEST_F(ViewTest, AWallClockTimelineRunsOnTheMinuteAndNotInBetween) {
+    clock().setWallTime(60 * 29'166'666 + 40);  // 40 s past a whole minute
+    std::vector<double> made;
+    mount(WallClockTimelineView(60, [&](double wall) {
+        made.push_back(wall);
+        return Text("clock");
+    }));
+    settle();
+    ASSERT_EQ(made.size(), 1u);
+    advance(19.9);
+    EXPECT_EQ(made.size(), 1u) << "nothing before the minute";
+    advance(0.2);
+    ASSERT_EQ(made.size(), 2u) << "once on the minute";
+    EXPECT_EQ(std::fmod(std::floor(made.back()), 60), 0) << "the content sees the new minute";
+    advance(59.5);
+    EXPECT_EQ(made.size(), 2u);
+    advance(1);
+    EXPECT_EQ(made.size(), 3u);
+    host().setVisible(false);
+    settle();
+    advance(180);
+    EXPECT_EQ(made.size(), 3u) << "nothing while hidden";
+    EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity);
 }
 
 TEST_F(ViewTest, AnIdleHostSchedulesNothing) {
