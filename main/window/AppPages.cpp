@@ -84,7 +84,7 @@ PageText textOf(AppPage page) {
 
 // Marks a module or page that its own subsystem has not built yet. The bar modules' stand-in
 // keeps their way into the theme editor.
-View standIn(AppPage page, const AppPageActions& actions) {
+View standIn(BarModel& model, AppPage page, const AppPageActions& actions) {
     std::vector<View> lines{Text("Заглушка: " + std::string(rawValue(page))),
                             Text("Эта страница появится вместе со своим модулем.")};
     if (page == AppPage::edit)
@@ -92,7 +92,9 @@ View standIn(AppPage page, const AppPageActions& actions) {
                             .id("standIn.edit.tab." + std::string(rawValue(actions.tab))));
     if (page == AppPage::barLook || page == AppPage::music || page == AppPage::edit)
         lines.push_back(Button(Text("Изменить тему"),
-                               [edit = actions.editTheme] { edit(ThemeDraft{.name = "Тема"}); })
+                               [edit = actions.editTheme, m = &model] {
+                                   edit(ThemeDraft::from(m->preset(), true));
+                               })
                             .id("standIn.editTheme"));
     return VStack(std::move(lines), HAlign::Leading, 6)
         .padding(16)
@@ -121,12 +123,12 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
         case AppPage::looks:
         case AppPage::edit:
         case AppPage::newYear:
-            return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
+            return VStack({standIn(model, page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
         default: {
             const PageText t = textOf(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
-            return appColumnPage(t.title, t.subtitle, standIn(page, actions));
+            return appColumnPage(t.title, t.subtitle, standIn(model, page, actions));
         }
     }
 }

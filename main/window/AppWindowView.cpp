@@ -11,6 +11,7 @@
 #include "main/kit/UI2Root.h"
 #include "main/kit/UI2Section.h"
 #include "main/model/BarModel.h"
+#include "main/window/ThemeEditor.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
@@ -21,14 +22,6 @@ namespace tessaline {
 namespace {
 
 using namespace views;
-
-// Stand-in until the theme editor lands with the themes: names the theme and closes.
-View themeEditorStandIn(const ThemeDraft& draft, std::function<void()> onClose) {
-    return VStack({Text("Редактор темы — заглушка"), Text(draft.name),
-                   Button(tr("Готово"), std::move(onClose))},
-                  HAlign::Leading, 10)
-        .padding(16);
-}
 
 struct WindowView {
     struct State {
@@ -63,10 +56,12 @@ struct WindowView {
         };
         const UI2Colors c = UI2Colors::of(ctx.environment());
         View right = nav.editing
-                         ? themeEditorStandIn(*nav.editing,
-                                              [handle] {
-                                                  handle.update([](State& s) { s.nav.editing.reset(); });
-                                              })
+                         ? View(ThemeEditor{.model = model,
+                                            .draft = *nav.editing,
+                                            .onClose =
+                                                [handle] {
+                                                    handle.update([](State& s) { s.nav.editing.reset(); });
+                                                }})
                                .frame(CC::panelWidth, std::nullopt)
                                .id("themeEditor")
                                .padding(EdgeInsets{30, 0, 0, 0})
