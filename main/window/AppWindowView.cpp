@@ -56,15 +56,16 @@ struct WindowView {
         };
         const UI2Colors c = UI2Colors::of(ctx.environment());
         View right = nav.editing
-                         ? View(ThemeEditor{.model = model,
-                                            .draft = *nav.editing,
-                                            .onClose =
-                                                [handle] {
-                                                    handle.update([](State& s) { s.nav.editing.reset(); });
-                                                }})
-                               .frame(CC::panelWidth, std::nullopt)
-                               .id("themeEditor")
-                               .padding(EdgeInsets{30, 0, 0, 0})
+                         ? ScrollView(View(ThemeEditor{.model = model,
+                                                       .draft = *nav.editing,
+                                                       .onClose =
+                                                           [handle] {
+                                                               handle.update([](State& s) { s.nav.editing.reset(); });
+                                                           }})
+                                          .frame(CC::panelWidth, std::nullopt)
+                                          .id("themeEditor")
+                                          .padding(EdgeInsets{30, 0, 0, 0})
+                                          .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::top()}))
                                .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()})
                          : ui2InWindow(appWindowContent(*model, nav.currentPage(), actions))
                                .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
