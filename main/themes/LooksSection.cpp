@@ -78,7 +78,7 @@ View presetCards(BarModel& model,
 }
 
 View undoBar(const std::function<void()>& undo) {
-    View button = buttonStyle(Button(HStack({SystemImage("arrow.uturn.backward"),
+    View button = buttonStyle(Button(HStack({SystemImage("arrow.uturn.backward").accessibilityHidden(),
                                              Text(tr("Вернуть как было")).lineLimit(1)},
                                             VAlign::Center, 4),
                                      undo),

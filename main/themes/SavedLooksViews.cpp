@@ -75,7 +75,7 @@ View LooksModule::body(Ctx<LooksModule>& ctx) const {
         });
         SavedLooks::shared().save(name, *m);
     };
-    View add = buttonStyle(Button(HStack({SystemImage("plus"), Text(tr("Сохранить текущий"))},
+    View add = buttonStyle(Button(HStack({SystemImage("plus").accessibilityHidden(), Text(tr("Сохранить текущий"))},
                                          VAlign::Center, 4)
                                       .lineLimit(1)
                                       .fixedSize(),

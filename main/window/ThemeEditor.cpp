@@ -45,7 +45,8 @@ Binding<ThemeDraft> draftBinding(Ctx<ThemeEditor>& ctx, const ThemeDraft& start)
 
 View header(bool isNew, const UI2Colors& c, const std::function<void()>& onClose) {
     View back = buttonStyle(Button(HStack({SystemImage("chevron.left")
-                                               .font(FontSpec::system(10, text::Weight::Bold)),
+                                               .font(FontSpec::system(10, text::Weight::Bold))
+                                               .accessibilityHidden(),
                                            Text(tr("Назад"))},
                                           VAlign::Center, 4),
                                    [onClose] {

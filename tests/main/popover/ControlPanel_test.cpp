@@ -50,6 +50,11 @@ TEST(ControlPanelScreens, TheForcedInputsComeFirstThenTheStoredWelcome) {
     }
 }
 
+TEST(ControlPanelScreens, AForcedEditorWinsOverEveryOtherInput) {
+    EXPECT_EQ(ControlPanel::choose(PanelTab::pet, 2, false, true), (ControlPanel::Choice{Screen::editor, {}}));
+    EXPECT_EQ(ControlPanel::choose({}, {}, true, true), (ControlPanel::Choice{Screen::editor, {}}));
+}
+
 TEST(ControlPanelScreens, TheCardsChipsOpenTheEditorAtTheirTab) {
     EXPECT_EQ(ControlPanel::editTabFor(PanelTab::pet), AppEditTab::pet);
     EXPECT_EQ(ControlPanel::editTabFor(PanelTab::extras), AppEditTab::decor);
@@ -71,9 +76,9 @@ class ControlPanelTest : public KitSoundTest {
         owned_.reset();
         KitSoundTest::TearDown();
     }
-    views::Host& mountPanel() {
+    views::Host& mountPanel(bool forcedEditor = false) {
         host_ = std::make_unique<views::Host>(
-            views::View(ControlPanel{.model = owned_.get()}),
+            views::View(ControlPanel{.model = owned_.get(), .forcedEditor = forcedEditor}),
             views::HostOptions{.environment = views::Environment{}.with(
                                    views::env::colorScheme, views::ColorScheme::Dark)});
         host_->setSize({364, 420});
@@ -158,6 +163,17 @@ TEST_F(ControlPanelTest, TheOpenAppButtonAndTheSettingsPillOpenTheirPages) {
     click("Настройки");
     EXPECT_EQ(AppWindow::lastPage(), AppPage::settings);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"ui_tap", "ui_tap"}));
+}
+
+TEST_F(ControlPanelTest, AForcedEditorShowsTheEditorOnACopyOfTheCurrentThemeAndStays) {
+    mountPanel(true);
+    EXPECT_NE(find("Новая тема"), nullptr) << tree_.dump();
+    EXPECT_EQ(find("Открыть Tessaline, ⌘,"), nullptr) << "not the main page";
+    ASSERT_TRUE(host_->frameOf("themeEditor.name").has_value());
+    EXPECT_EQ(host_->frameOf("themeEditor.name")->size.width, 364 - 2 * 14 - 2 * 12);
+    click("Назад");
+    EXPECT_NE(find("Новая тема"), nullptr) << "closing a forced editor does nothing";
+    EXPECT_TRUE(owned_->customThemes().empty());
 }
 
 }  // namespace
