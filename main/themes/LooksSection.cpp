@@ -71,9 +71,10 @@ View presetCards(BarModel& model,
     }
     std::vector<View> grids{LazyVGrid(std::vector<GridItem>(3, GridItem::flexible(10)),
                                       std::move(narrow), HAlign::Center, 8, 8)};
-    if (!wide.empty())
-        grids.push_back(LazyVGrid(std::vector<GridItem>(wide.size(), GridItem::flexible(10)),
-                                  std::move(wide), HAlign::Center, 8, 8));
+    if (!wide.empty()) {
+        std::vector<GridItem> columns(wide.size(), GridItem::flexible(10));
+        grids.push_back(LazyVGrid(std::move(columns), std::move(wide), HAlign::Center, 8, 8));
+    }
     return VStack(std::move(grids), HAlign::Center, 8);
 }
 
