@@ -71,7 +71,9 @@ View picker(std::size_t index, const EditorActions& actions) {
                                          .text = percent})
                            .id(std::string("themeEditor.picker.") + title));
     }
-    return VStack(std::move(rows), HAlign::Leading, 6).id("themeEditor.picker");
+    return VStack(std::move(rows), HAlign::Leading, 6)
+        .id("themeEditor.picker")
+        .id("themeEditor.picker." + std::to_string(index));
 }
 
 }  // namespace
