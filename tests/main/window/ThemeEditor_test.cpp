@@ -194,6 +194,19 @@ TEST_F(ThemeEditorTest, TwoSharesLeaveTheSecondLinkAndTheTitleReturnsTwoSecondsA
     EXPECT_TRUE(model_->customThemes().empty()) << "sharing saves nothing";
 }
 
+TEST_F(ThemeEditorTest, ExportWritesTheDraftAsItIsNowWhereTheUserChose) {
+    open(ThemeDraft::from(editorTestTheme({RGB::white, RGB::black}), true));
+    click("themeEditor.plus");
+    const auto file = home() / "Sea 2.tessaline";
+    desktop_->setSavePanelReply(file);
+    click("themeEditor.export");
+    const std::optional<Preset> written = ThemeStore::read(file);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->name, "Sea 2");
+    EXPECT_EQ(written->colors.size(), 3u) << "the colour added before exporting";
+    EXPECT_TRUE(model_->customThemes().empty()) << "exporting saves nothing";
+}
+
 TEST_F(ThemeEditorTest, AWellOpensItsPickerWhoseSlidersChangeThatColour) {
     open(ThemeDraft::from(editorTestTheme({RGB{1, 0, 0}, RGB{0, 0, 1}}), true));
     EXPECT_FALSE(shows("themeEditor.picker"));
