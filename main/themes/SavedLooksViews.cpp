@@ -29,6 +29,7 @@ using namespace views;
 View nameField(Binding<std::string> text, std::function<void()> commit, const UI2Colors& c) {
     const Shape shape = RoundedRectangle(UI2::rSmall);
     return TextField(tr("Название набора"), std::move(text))
+        .environment(env::plainTextField, true)
         .onSubmit(std::move(commit))
         .font(UI2::body())
         .foregroundStyle(c.tx())

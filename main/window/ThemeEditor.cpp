@@ -90,6 +90,7 @@ View previewAndName(BarModel* model, const ThemeDraft& draft, const Binding<Them
                        .id("themeEditor.preview");
     const Shape field = RoundedRectangle(UI2::rSmall);
     View name = TextField(tr("Название темы"), bound.member(&ThemeDraft::name))
+                    .environment(env::plainTextField, true)
                     .font(FontSpec::system(13, text::Weight::Semibold))
                     .foregroundStyle(c.tx())
                     .padding(EdgeInsets{.leading = 10, .trailing = 10})

@@ -212,8 +212,10 @@ void TextFieldElement::draw(const Node& node, Painter& painter) const {
     const auto& st = state(node);
     const Environment& e = node.environment();
     const Rect& f = node.frame();
-    fillPath(ctx, gfx::Path::roundedRect(f, 5, gfx::CornerStyle::Continuous), SemanticColor::Control, e, f);
-    if (st.focused) {
+    const bool plain = e.get(env::plainTextField);
+    if (!plain)
+        fillPath(ctx, gfx::Path::roundedRect(f, 5, gfx::CornerStyle::Continuous), SemanticColor::Control, e, f);
+    if (st.focused && !plain) {
         ctx.save();
         ctx.setStrokeColor(resolve(SemanticColor::Accent, e));
         ctx.setLineWidth(2);

@@ -33,6 +33,8 @@ using ToggleStyle = std::function<View(const ToggleConfiguration&)>;
 namespace env {
 inline const EnvKey<std::shared_ptr<const ButtonStyle>> buttonStyle{nullptr};
 inline const EnvKey<std::shared_ptr<const ToggleStyle>> toggleStyle{nullptr};
+// Text fields draw only their text and caret: the caller draws the field's box.
+inline const EnvKey<bool> plainTextField{false};
 }  // namespace env
 
 // The switch look (the default toggle style): the label, then a capsule with a knob.
