@@ -204,6 +204,7 @@ std::string SavedLooks::nextName() const {
 }
 
 void SavedLooks::save(std::string_view name, const BarModel& model) {
+    if (items_.peek().size() >= limit) return;
     const std::string trimmed = trimmedWhitespaceAndNewlines(name);
     std::string chosen =
         trimmed.empty() ? nextName() : prefixCharacters(trimmed, kMaxNameCharacters);

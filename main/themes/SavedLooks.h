@@ -5,6 +5,7 @@
 // know is skipped when the look is applied. One shared instance; main thread only.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ struct SavedLook {
 class SavedLooks {
   public:
     static constexpr const char* key = "savedLooks";
+    // The most looks kept; a save at this count does nothing.
+    static constexpr std::size_t limit = 30;
     // Where a stored list that cannot be read is copied before anything can overwrite it.
     static constexpr const char* unreadableKey = "savedLooks.unreadable";
 
@@ -67,11 +70,13 @@ class SavedLooks {
     explicit SavedLooks(base::UserDefaults& defaults);
 
     const std::vector<SavedLook>& items() const { return items_.get(); }
+    // Whether another look may be saved: fewer than `limit` are stored.
+    bool canAdd() const { return items().size() < limit; }
 
     // "Набор N" with the smallest N from the count of looks + 1 that no look bears.
     std::string nextName() const;
     // Appends the model's state under the trimmed name (at most 40 characters; blank: the next
-    // name), counts "look_save" and logs "looks: saved <count>".
+    // name), counts "look_save" and logs "looks: saved <count>". Nothing at the limit.
     void save(std::string_view name, const BarModel& model);
     // Captures the model again into the look, keeping its place, name, identifier and date.
     void update(std::string_view id, const BarModel& model);

@@ -6,7 +6,9 @@
 #include "main/kit/UI2Switch.h"
 #include "main/menubar/MacOS27.h"
 #include "main/model/BarModel.h"
+#include "main/panel/BarTab.h"
 #include "main/sensing/DevSim.h"
+#include "main/window/AppEditPage.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
@@ -82,24 +84,37 @@ PageText textOf(AppPage page) {
     }
 }
 
-// Marks a module or page that its own subsystem has not built yet. The bar modules' stand-in
-// keeps their way into the theme editor.
-View standIn(BarModel& model, AppPage page, const AppPageActions& actions) {
+// Marks a module or page that its own subsystem has not built yet.
+View standIn(AppPage page, const AppPageActions& actions) {
     std::vector<View> lines{Text("Заглушка: " + std::string(rawValue(page))),
                             Text("Эта страница появится вместе со своим модулем.")};
-    if (page == AppPage::edit)
-        lines.push_back(Text("Вкладка: " + std::string(rawValue(actions.tab)))
-                            .id("standIn.edit.tab." + std::string(rawValue(actions.tab))));
-    if (page == AppPage::barLook || page == AppPage::music || page == AppPage::edit)
-        lines.push_back(Button(Text("Изменить тему"),
-                               [edit = actions.editTheme, m = &model] {
-                                   edit(ThemeDraft::from(m->preset(), true));
-                               })
-                            .id("standIn.editTheme"));
+    (void)actions;
     return VStack(std::move(lines), HAlign::Leading, 6)
         .padding(16)
         .background(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(0.9, 0.6, 0.2), 2))
         .id("standIn." + std::string(rawValue(page)));
+}
+
+// The bar editor with one part, as the bar look and music pages show it.
+View barModule(BarModel& model, BarTab::Part part, const AppPageActions& actions) {
+    return View(BarTab{.model = &model,
+                       .edit = actions.editTheme,
+                       .setSticky = [](bool) {},
+                       .parts = {part},
+                       .gridCols = 2})
+        .id(part == BarTab::Part::look ? "barTab.look" : "barTab.music");
+}
+
+// The edit page over the window's tab: choosing a tab opens the edit page at it.
+View editPage(BarModel& model, const AppPageActions& actions) {
+    const AppEditTab shown = actions.tab;
+    const auto openEdit = actions.openEdit;
+    const auto go = actions.go;
+    return View(AppEditPage{.model = &model,
+                            .tab = Binding<AppEditTab>([shown] { return shown; },
+                                                       [openEdit](AppEditTab t) { openEdit(t); }),
+                            .back = [go] { go(AppPage::looks); },
+                            .editTheme = actions.editTheme});
 }
 
 }  // namespace
@@ -120,15 +135,21 @@ View appColumnPage(const std::string& title, const std::string& subtitle, View m
 
 View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actions) {
     switch (page) {
+        case AppPage::edit: return editPage(model, actions);
         case AppPage::looks:
-        case AppPage::edit:
         case AppPage::newYear:
-            return VStack({standIn(model, page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
+            return VStack({standIn(page, actions)}, HAlign::Leading).padding(EdgeInsets{34, 30, 24, 30});
         default: {
             const PageText t = textOf(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
-            return appColumnPage(t.title, t.subtitle, standIn(model, page, actions));
+            if (page == AppPage::barLook || page == AppPage::music)
+                return appColumnPage(t.title, t.subtitle,
+                                     barModule(model,
+                                               page == AppPage::barLook ? BarTab::Part::look
+                                                                        : BarTab::Part::music,
+                                               actions));
+            return appColumnPage(t.title, t.subtitle, standIn(page, actions));
         }
     }
 }

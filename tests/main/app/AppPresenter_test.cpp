@@ -80,21 +80,6 @@ class AppPresenterTest : public PresenterTest<AppTest> {
         return image.color(x, y);
     }
 
-    // The share of pixels inside `area` that differ by more than 0.1 on a channel.
-    static double changed(const gfx::Image& a, const gfx::Image& b, const gfx::PixelRect& area) {
-        int n = 0;
-        for (int y = area.y; y < area.y + area.height; ++y) {
-            for (int x = area.x; x < area.x + area.width; ++x) {
-                const gfx::Color p = a.color(x, y);
-                const gfx::Color q = b.color(x, y);
-                if (std::fabs(p.r - q.r) > 0.1 || std::fabs(p.g - q.g) > 0.1 ||
-                    std::fabs(p.b - q.b) > 0.1)
-                    ++n;
-            }
-        }
-        return static_cast<double>(n) / (area.width * area.height);
-    }
-
     // The share of pixels inside `area` within 0.15 of the menu bar's ink (white or near black).
     static double inkShare(const gfx::Image& image, const gfx::PixelRect& area, bool light) {
         const double ink = light ? 1 : 0.05;

@@ -1,15 +1,16 @@
 // The theme editor end to end, seen through the X11 presenter (run under xvfb-run; skipped
-// without an X display): in the application window a click opens the editor on a copy of the
-// current theme; a picked colour changes its live preview; "Поделиться" puts the link on the
-// desktop's pasteboard and "Сохранить" puts the theme on the bar of the simulated menu bar; the
-// link opened with the application through the open-URL path imports the same theme. Every
-// click and wheel turn goes to the presenter's window. Sheet: shots/app/presenter-theme-editor.png
-// (the editor before and after the colour, then the menu bar before saving, after saving and
-// after the import).
+// without an X display): on the application window's edit page a click on the bar editor's
+// "own theme" button opens the editor on a copy of the current theme; picked colours change its
+// live preview; "Поделиться" puts the link on the desktop's pasteboard and "Сохранить" puts the
+// theme on the bar of the simulated menu bar; the link opened with the application through the
+// open-URL path imports the same theme. Every click and wheel turn goes to the presenter's
+// window. Sheet: shots/app/presenter-theme-editor.png (the editor before and after the colours,
+// then the menu bar before saving, after saving and after the import).
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "main/infra/Localization.h"
 #include "main/infra/Log.h"
 #include "main/model/BarModel.h"
 #include "main/model/Presets.h"
@@ -81,6 +82,18 @@ class ThemeEditorPresenterTest : public PresenterTest<AppTest> {
         const desk::Rect f = globalFrame(id);
         return f.minY() >= w.minY() && f.maxY() <= w.maxY();
     }
+    // Clicks the element of the window with that accessibility label.
+    bool pressLabelled(const std::string& label) {
+        AppWindow::host()->update();
+        const views::AxElement tree = AppWindow::host()->accessibility();
+        const views::AxElement* e = tree.find(label);
+        if (!e) return false;
+        const desk::Rect w = AppWindow::window()->frame();
+        if (!clickAt({w.minX() + e->frame.center().x, w.maxY() - e->frame.center().y})) return false;
+        waitFor([] { return true; });
+        run(0.3);
+        return true;
+    }
     // Clicks the view at a fraction of its width, then lets the window show the change.
     bool press(const std::string& id, double atX = 0.5) {
         if (!bringIntoView(id)) return false;
@@ -142,10 +155,11 @@ TEST_F(ThemeEditorPresenterTest, AColourChangesThePreviewThenTheBarAndTheSharedL
 
     model.select(Presets::byID("gr-orange"));
     run(1.5);  // the bar's cross-fade
-    AppWindow::show(model, AppPage::barLook);
+    AppWindow::show(model, AppPage::edit, AppEditTab::bar);
     ASSERT_TRUE(waitFor([] { return AppWindow::window() && AppWindow::window()->isVisible(); }));
     run(0.3);
-    ASSERT_TRUE(press("standIn.editTheme")) << "no way into the editor";
+    // The bar editor's "own theme" button: the editor on a copy of the current theme.
+    ASSERT_TRUE(pressLabelled(tr("Своя тема"))) << AppWindow::host()->accessibility().dump();
     ASSERT_TRUE(waitFor([] { return globalFrame("themeEditor.preview").height() > 0; }));
     run(0.5);
     const desk::Rect preview = globalFrame("themeEditor.preview");

@@ -47,22 +47,6 @@ class AppWindowPresenterTest : public PresenterTest<WindowOnDesktopTest> {
         const auto all = shown();
         return all ? gfx::crop(*all, {x0, y0, x1 - x0, y1 - y0}) : nullptr;
     }
-    static std::string writeSheet(const std::vector<gfx::ImageRef>& parts, int columns,
-                                  const std::string& name) {
-        const int w = parts.front()->width(), h = parts.front()->height();
-        const int rows = (static_cast<int>(parts.size()) + columns - 1) / columns;
-        auto sheet = gfx::BitmapContext::makePixels(columns * (w + 8), rows * (h + 8), 1,
-                                                    gfx::PixelFormat::RGBA8Premultiplied,
-                                                    gfx::Origin::TopLeft);
-        if (!sheet) return "no sheet";
-        sheet->paint(gfx::Color::grey(0.5));
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            sheet->drawImage(*parts[i], {static_cast<double>((i % columns) * (w + 8)),
-                                         static_cast<double>((i / columns) * (h + 8)),
-                                         static_cast<double>(w), static_cast<double>(h)});
-        return gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("window") / name)
-            .error();
-    }
 };
 
 TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage) {
@@ -81,8 +65,12 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
         int x = 0, y = 0;
         presenter_->toWindow(0, at, x, y);
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y)) << row;
-        // Every page is a marked stand-in but the icons page, whose card is built here.
-        const std::string standIn = page == AppPage::icons ? "iconsCard" : "standIn." + row;
+        // Every page is a marked stand-in but the icons page, whose card is built here, and the
+        // bar look and music pages, which show the bar editor.
+        const std::string standIn = page == AppPage::icons     ? "iconsCard"
+                                    : page == AppPage::barLook ? "barTab.look"
+                                    : page == AppPage::music   ? "barTab.music"
+                                                               : "standIn." + row;
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();
             return AppWindow::host()->frameOf(standIn).has_value();
@@ -93,7 +81,7 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
         ASSERT_NE(picture, nullptr) << row;
         pages.push_back(picture);
     }
-    EXPECT_EQ(writeSheet(pages, 3, "presenter-pages.png"), "");
+    EXPECT_EQ(writeGrid(pages, 3, "window", "presenter-pages.png"), "");
 }
 
 }  // namespace

@@ -75,6 +75,16 @@ class AppWindowViewTest : public KitSoundTest {
         host_->update();
     }
     bool shows(const std::string& id) const { return host_->frameOf(id).has_value(); }
+    // Clicks the element with that accessibility label.
+    void clickLabelled(const std::string& label) {
+        const views::AxElement tree = host_->accessibility();
+        const views::AxElement* e = tree.find(label);
+        ASSERT_NE(e, nullptr) << label << " in\n" << tree.dump();
+        host_->mouseDown(e->frame.center());
+        host_->mouseUp(e->frame.center());
+        advance(0.5);
+        host_->update();
+    }
 
     std::unique_ptr<BarModel> model_;
     std::unique_ptr<views::Host> host_;
@@ -84,7 +94,7 @@ TEST_F(AppWindowViewTest, SidebarClicksAndRequestsChangeThePage) {
     open(AppPage::settings);
     EXPECT_TRUE(shows("standIn.settings"));
     click("music");
-    EXPECT_TRUE(shows("standIn.music"));
+    EXPECT_TRUE(shows("barTab.music"));
     EXPECT_FALSE(shows("standIn.settings"));
     EXPECT_EQ(sounds(), std::vector<std::string>{"ui_select"});
     postAppWindowGo(AppPage::logo, std::nullopt);
@@ -94,28 +104,30 @@ TEST_F(AppWindowViewTest, SidebarClicksAndRequestsChangeThePage) {
 }
 
 TEST_F(AppWindowViewTest, TheThemeEditorIsPanelWideUnderAnInsetAndAnyNavigationClosesIt) {
-    open(AppPage::barLook);
-    click("standIn.editTheme");
+    open(AppPage::edit);
+    clickLabelled("Своя тема");
     const auto editor = host_->frameOf("themeEditor");
     ASSERT_TRUE(editor.has_value());
     EXPECT_EQ(editor->size.width, CC::panelWidth);
     EXPECT_EQ(editor->minY(), 30);
     // Centred in the column right of the 240-point sidebar and its hairline.
     EXPECT_NEAR(editor->midX(), 241 + (1120 - 241) / 2.0, 0.5);
-    EXPECT_FALSE(shows("standIn.barLook"));
-    click("barLook");  // the page already shown
+    EXPECT_FALSE(shows("editPage"));
+    postAppWindowGo(AppPage::edit, std::nullopt);  // the page already shown
+    advance(0.5);
+    host_->update();
     EXPECT_FALSE(shows("themeEditor"));
-    EXPECT_TRUE(shows("standIn.barLook"));
+    EXPECT_TRUE(shows("editPage"));
 }
 
 TEST_F(AppWindowViewTest, AStartTabAndAnEditRequestComeUpOnTheEditPage) {
-    open(AppPage::barLook);
-    click("standIn.editTheme");
+    open(AppPage::edit);
+    clickLabelled("Своя тема");
     postAppWindowGo(AppPage::edit, AppEditTab::decor);
     advance(0.5);
     host_->update();
     EXPECT_FALSE(shows("themeEditor"));
-    EXPECT_TRUE(shows("standIn.edit"));
+    EXPECT_TRUE(shows("editPage"));
     EXPECT_TRUE(shows("standIn.edit.tab.decor"));
 }
 
