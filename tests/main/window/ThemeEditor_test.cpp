@@ -148,23 +148,38 @@ TEST_F(ThemeEditorTest, PlusAfterBlackAddsDarkGreyAndSavingLogsSelectsAndCloses)
     EXPECT_EQ(sounds(), (std::vector<std::string>{"ui_tap", "ui_on"}));
 }
 
-TEST_F(ThemeEditorTest, DeletingTheCurrentThemeAsksThenSelectsTheDefaultAndCloses) {
-    model_->saveCustom(editorTestTheme({RGB::white, RGB::black}));
-    ASSERT_EQ(model_->presetID(), "custom-SEA");
-    open(ThemeDraft::from(model_->customThemes().front(), false));
-    desktop_->setAlertReply(1);  // "Отмена"
-    click("themeEditor.delete");
-    ASSERT_EQ(desktop_->alertsShown().size(), 1u);
-    const desk::AlertOptions asked = desktop_->alertsShown().front();
-    EXPECT_EQ(asked.messageText, "Удалить тему «Sea»?");
-    EXPECT_EQ(asked.buttons, (std::vector<std::string>{"Удалить", "Отмена"}));
-    EXPECT_EQ(model_->customThemes().size(), 1u) << "cancel only closes the dialog";
-    EXPECT_EQ(closed_, 0);
-    desktop_->setAlertReply(0);  // "Удалить"
-    click("themeEditor.delete");
-    EXPECT_TRUE(model_->customThemes().empty());
-    EXPECT_EQ(model_->presetID(), "aiglow");
-    EXPECT_EQ(closed_, 1);
+struct DeleteCase {
+    const char* sentence;
+    int reply;             // the alert's button: 0 "Удалить", 1 "Отмена"
+    bool current;          // the theme is the one the bar shows
+    bool removed;
+    const char* selected;  // the theme selected afterwards
+    int closed;
+};
+
+TEST_F(ThemeEditorTest, DeletingAsksFirstAndTheCurrentThemeGivesWayToTheDefault) {
+    const std::vector<DeleteCase> cases{
+        {"cancel only closes the dialog", 1, true, false, "custom-SEA", 0},
+        {"deleting the current theme selects the default and closes", 0, true, true, "aiglow", 1},
+        {"deleting another theme leaves the selection", 0, false, true, "gr-orange", 1},
+    };
+    for (const DeleteCase& c : cases) {
+        model_ = std::make_unique<BarModel>();
+        model_->saveCustom(editorTestTheme({RGB::white, RGB::black}));
+        if (!c.current) model_->select(Presets::byID("gr-orange"));
+        open(ThemeDraft::from(model_->customThemes().front(), false));
+        const std::size_t asked = desktop_->alertsShown().size();
+        desktop_->setAlertReply(c.reply);
+        click("themeEditor.delete");
+        ASSERT_EQ(desktop_->alertsShown().size(), asked + 1) << c.sentence;
+        const desk::AlertOptions alert = desktop_->alertsShown().back();
+        EXPECT_EQ(alert.messageText, "Удалить тему «Sea»?") << c.sentence;
+        EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Удалить", "Отмена"})) << c.sentence;
+        EXPECT_EQ(model_->customThemes().empty(), c.removed) << c.sentence;
+        EXPECT_EQ(model_->presetID(), c.selected) << c.sentence;
+        EXPECT_EQ(closed_, c.closed) << c.sentence;
+        host_.reset();
+    }
 }
 
 TEST_F(ThemeEditorTest, TwoSharesLeaveTheSecondLinkAndTheTitleReturnsTwoSecondsAfterTheFirst) {
