@@ -92,8 +92,7 @@ BarShelf BarTab::currentShelf(const BarModel& model, const std::optional<BarShel
 }
 
 ThemeDraft BarTab::draft(const Preset& theme, bool asCopy) {
-    (void)asCopy;  // the editor's draft tells a copy from the theme itself
-    return ThemeDraft{.name = theme.name};
+    return ThemeDraft::from(theme, asCopy);
 }
 
 TileItem BarTab::tile(BarModel& model, const Preset& theme,

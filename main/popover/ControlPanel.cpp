@@ -1,6 +1,4 @@
-#include "main/popover/ControlPanel.h"
 
-#include <algorithm>
 
 #include "main/infra/Localization.h"
 #include "main/kit/CC.h"
@@ -15,13 +13,16 @@
 #include "main/panel/NowShowcase.h"
 #include "main/panel/PanelHeader.h"
 #include "main/panel/PanelNotices.h"
+#include "main/popover/ControlPanel.h"
 #include "main/sensing/MenuBarZones.h"
-#include "main/window/AppFestive.h"
-#include "main/window/QuickLooks.h"
-#include "main/window/SettingsWindow.h"
 #include "main/settings/UsageNoticeLine.h"
 #include "main/settings/WelcomeFlow.h"
 #include "main/themes/Welcome.h"
+#include "main/window/AppFestive.h"
+#include "main/window/QuickLooks.h"
+#include "main/window/SettingsWindow.h"
+#include "main/window/ThemeEditor.h"
+#include <algorithm>
 #include "platform/desk/Popover.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Storage.h"
@@ -146,7 +147,9 @@ void watchPopovers(ControlPanel::State& state, views::StateHandle<ControlPanel::
 }  // namespace
 
 ControlPanel::Choice ControlPanel::choose(std::optional<PanelTab> forcedTab,
-                                          std::optional<int> forcedWelcome, bool welcomeDone) {
+                                          std::optional<int> forcedWelcome, bool welcomeDone,
+                                          bool forcedEditor) {
+    if (forcedEditor) return {Screen::editor, std::nullopt};
     if (!forcedWelcome && (forcedTab || welcomeDone)) return {Screen::main, std::nullopt};
     if (!forcedWelcome) return {Screen::welcome, std::nullopt};
     return {Screen::welcome, std::max(0, std::min(*forcedWelcome - 1, Welcome::stepCount - 1))};
@@ -171,9 +174,12 @@ views::View ControlPanel::body(views::Ctx<ControlPanel>& ctx) const {
     UI2Trace::body("ControlPanel");
     State& state = ctx.state();
     if (!state.menu) watchPopovers(state, ctx.handle());
-    const Choice choice = choose(forcedTab, forcedWelcome, welcomeDone());
+    const Choice choice = choose(forcedTab, forcedWelcome, welcomeDone(), forcedEditor);
     views::View screen;
-    if (choice.screen == Screen::welcome) {
+    if (choice.screen == Screen::editor) {
+        if (!state.forcedDraft) state.forcedDraft = ThemeDraft::from(model->preset(), true);
+        screen = views::View(ThemeEditor{.model = model, .draft = *state.forcedDraft, .onClose = [] {}});
+    } else if (choice.screen == Screen::welcome) {
         auto handle = ctx.handle();
         const views::Binding<int> step =
             choice.fixedStep ? views::Binding<int>::constant(*choice.fixedStep)

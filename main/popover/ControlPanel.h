@@ -10,7 +10,9 @@
 //
 // The forced inputs are for developer snapshots, which make a panel of their own: a forced tab
 // shows the main page even while the welcome flow is due, a forced welcome step (counted from 1,
-// clamped to the flow's steps) shows the flow fixed at that step.
+// clamped to the flow's steps) shows the flow fixed at that step, and a forced editor shows the
+// theme editor on a copy of the current theme (closing it does nothing). The forced screen
+// height is accepted for the snapshot tools' sake and not used.
 //
 // A view; main thread only.
 #pragma once
@@ -20,6 +22,7 @@
 #include <optional>
 
 #include "main/panel/PanelTab.h"
+#include "main/themes/ThemeDraft.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/gfx/Image.h"
@@ -39,18 +42,21 @@ struct ControlPanel {
     std::function<void(bool sticky)> setSticky;
     std::optional<PanelTab> forcedTab;
     std::optional<int> forcedWelcome;
+    std::optional<double> forcedScreen;
+    bool forcedEditor = false;
     gfx::ImageRef icon;  // the application's menu-bar icon, for the header's tile
     UI2StripCache* stills = nullptr;  // the card's strip stills; none: the shared cache
 
-    enum class Screen { welcome, main };
+    enum class Screen { welcome, main, editor };
     struct Choice {
         Screen screen = Screen::main;
         std::optional<int> fixedStep;  // a forced welcome step, counted from 0
         friend bool operator==(const Choice&, const Choice&) = default;
     };
-    // Which screen shows: the forced inputs first, then "welcomeDone" (missing counts as done).
+    // Which screen shows: the forced inputs first (the editor before all), then "welcomeDone"
+    // (missing counts as done).
     static Choice choose(std::optional<PanelTab> forcedTab, std::optional<int> forcedWelcome,
-                         bool welcomeDone);
+                         bool welcomeDone, bool forcedEditor = false);
     // "welcomeDone" of the standard defaults; true when missing or not a Boolean.
     static bool welcomeDone();
     // Ends the welcome flow: "welcomeDone" true and "panelTab" "bar".
@@ -66,6 +72,7 @@ struct ControlPanel {
         std::optional<bool> autoHide;
         std::shared_ptr<base::ObserverToken> closed;   // closes the menu with the popover
         std::shared_ptr<base::ObserverToken> showing;  // reads the auto-hide setting again
+        std::optional<ThemeDraft> forcedDraft;  // made once, when the editor is forced
     };
 
     views::View body(views::Ctx<ControlPanel>& ctx) const;

@@ -11,6 +11,7 @@
 #include "main/kit/UI2Root.h"
 #include "main/kit/UI2Section.h"
 #include "main/model/BarModel.h"
+#include "main/window/ThemeEditor.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
@@ -21,14 +22,6 @@ namespace tessaline {
 namespace {
 
 using namespace views;
-
-// Stand-in until the theme editor lands with the themes: names the theme and closes.
-View themeEditorStandIn(const ThemeDraft& draft, std::function<void()> onClose) {
-    return VStack({Text("Редактор темы — заглушка"), Text(draft.name),
-                   Button(tr("Готово"), std::move(onClose))},
-                  HAlign::Leading, 10)
-        .padding(16);
-}
 
 struct WindowView {
     struct State {
@@ -63,13 +56,16 @@ struct WindowView {
         };
         const UI2Colors c = UI2Colors::of(ctx.environment());
         View right = nav.editing
-                         ? themeEditorStandIn(*nav.editing,
-                                              [handle] {
-                                                  handle.update([](State& s) { s.nav.editing.reset(); });
-                                              })
-                               .frame(CC::panelWidth, std::nullopt)
-                               .id("themeEditor")
-                               .padding(EdgeInsets{30, 0, 0, 0})
+                         ? ScrollView(View(ThemeEditor{.model = model,
+                                                       .draft = *nav.editing,
+                                                       .onClose =
+                                                           [handle] {
+                                                               handle.update([](State& s) { s.nav.editing.reset(); });
+                                                           }})
+                                          .frame(CC::panelWidth, std::nullopt)
+                                          .id("themeEditor")
+                                          .padding(EdgeInsets{30, 0, 0, 0})
+                                          .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::top()}))
                                .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()})
                          : ui2InWindow(appWindowContent(*model, nav.currentPage(), actions))
                                .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});

@@ -183,9 +183,13 @@ TEST_F(BarTabTest, TheCustomThemeButtonAndTheEditButtonOpenTheEditor) {
     mount(tab({BarTab::Part::themes}));
     click("Своя тема");
     ASSERT_EQ(drafts_.size(), 1u);
-    EXPECT_EQ(drafts_[0].name, "Моя");
+    EXPECT_EQ(drafts_[0].name, "Моя 2") << "a copy of the current theme";
+    EXPECT_TRUE(drafts_[0].isNew);
     click("Изменить тему «Моя»");
-    EXPECT_EQ(drafts_.size(), 2u);
+    ASSERT_EQ(drafts_.size(), 2u);
+    EXPECT_EQ(drafts_[1].name, "Моя") << "the saved theme itself";
+    EXPECT_EQ(drafts_[1].id, "custom-a");
+    EXPECT_FALSE(drafts_[1].isNew);
     model().select(Presets::byID("aiglow"));
     EXPECT_EQ(find("Изменить тему «Моя»"), nullptr) << "only while the custom theme is selected";
 }

@@ -54,6 +54,11 @@ TEST(ControlPanelScreens, TheForcedInputsComeFirstThenTheStoredWelcome) {
     }
 }
 
+TEST(ControlPanelScreens, AForcedEditorWinsOverEveryOtherInput) {
+    EXPECT_EQ(ControlPanel::choose(PanelTab::pet, 2, false, true), (ControlPanel::Choice{Screen::editor, {}}));
+    EXPECT_EQ(ControlPanel::choose({}, {}, true, true), (ControlPanel::Choice{Screen::editor, {}}));
+}
+
 TEST(ControlPanelScreens, TheCardsChipsOpenTheEditorAtTheirTab) {
     EXPECT_EQ(ControlPanel::editTabFor(PanelTab::pet), AppEditTab::pet);
     EXPECT_EQ(ControlPanel::editTabFor(PanelTab::extras), AppEditTab::decor);
@@ -76,9 +81,9 @@ class ControlPanelTest : public KitSoundTest {
         owned_.reset();
         KitSoundTest::TearDown();
     }
-    views::Host& mountPanel() {
+    views::Host& mountPanel(bool forcedEditor = false) {
         host_ = std::make_unique<views::Host>(
-            views::View(ControlPanel{.model = owned_.get()}),
+            views::View(ControlPanel{.model = owned_.get(), .forcedEditor = forcedEditor}),
             views::HostOptions{.environment = views::Environment{}.with(
                                    views::env::colorScheme, views::ColorScheme::Dark)});
         host_->setSize({364, 420});
@@ -196,6 +201,15 @@ TEST_F(ControlPanelTest, TheMainPageRunsFromTheHeaderThroughTheCardAndTheNotices
     EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()))
         << "header, card, usage notice, notices, open button, footer";
     EXPECT_EQ(std::adjacent_find(tops.begin(), tops.end()), tops.end());
+TEST_F(ControlPanelTest, AForcedEditorShowsTheEditorOnACopyOfTheCurrentThemeAndStays) {
+    mountPanel(true);
+    EXPECT_NE(find("Новая тема"), nullptr) << tree_.dump();
+    EXPECT_EQ(find("Открыть Tessaline, ⌘,"), nullptr) << "not the main page";
+    ASSERT_TRUE(host_->frameOf("themeEditor.name").has_value());
+    EXPECT_EQ(host_->frameOf("themeEditor.name")->size.width, 364 - 2 * 14 - 2 * 12);
+    click("Назад");
+    EXPECT_NE(find("Новая тема"), nullptr) << "closing a forced editor does nothing";
+    EXPECT_TRUE(owned_->customThemes().empty());
 }
 
 }  // namespace

@@ -62,6 +62,20 @@ View gallery() {
         .foregroundStyle(gfx::Color::black());
 }
 
+TEST_F(ViewTest, APlainTextFieldLeavesItsBoxToTheCaller) {
+    const auto field = [](bool plain) {
+        return TextField("", Binding<std::string>::constant(""))
+            .environment(env::plainTextField, plain)
+            .frame(100, 24)
+            .background(Fill(gfx::Color::rgba(1, 0, 0)));
+    };
+    mount(HStack({field(false), field(true)}, VAlign::Center, 0), Size{200, 24}, {},
+          TextEngine::system());
+    auto image = render();
+    EXPECT_NE(pixel(image, 50, 12), (gfx::PixelRGBA8{255, 0, 0, 255})) << "the control's own fill";
+    EXPECT_EQ(pixel(image, 150, 12), (gfx::PixelRGBA8{255, 0, 0, 255})) << "the caller's box shows";
+}
+
 TEST_F(ViewTest, TheGalleryDrawsCornersStrokesGlowsAndClips) {
     mount(gallery(), Size{360, 350}, {}, TextEngine::system());
     auto image = render();
