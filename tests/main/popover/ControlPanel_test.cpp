@@ -201,6 +201,8 @@ TEST_F(ControlPanelTest, TheMainPageRunsFromTheHeaderThroughTheCardAndTheNotices
     EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()))
         << "header, card, usage notice, notices, open button, footer";
     EXPECT_EQ(std::adjacent_find(tops.begin(), tops.end()), tops.end());
+}
+
 TEST_F(ControlPanelTest, AForcedEditorShowsTheEditorOnACopyOfTheCurrentThemeAndStays) {
     mountPanel(true);
     EXPECT_NE(find("Новая тема"), nullptr) << tree_.dump();
