@@ -47,7 +47,7 @@ const std::vector<LooksTable>& looksTables() {
          "Ссылка скопирована",
          "Экспорт…",
         }},
-        {"looks.json",
+        {"savedlooks.json",
         {
          "Готовые наборы",
          "Тема, питомец и украшение — одним щелчком.",
