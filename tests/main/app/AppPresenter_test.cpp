@@ -32,6 +32,7 @@
 #include "platform/views/DeskHosting.h"
 #include "platform/views/Host.h"
 #include "tests/main/app/AppFixture.h"
+#include "tests/main/window/AppPageMarks.h"
 #include "tests/support/PictureRows.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
@@ -270,15 +271,6 @@ const views::AxElement* labelled(const views::AxElement& e, const std::string& l
 
 // What marks each page of the window once it shows: the pages still waiting for their modules
 // are stand-ins that say so.
-std::string windowPageMark(AppPage page) {
-    switch (page) {
-        case AppPage::looks: return "looksPage";
-        case AppPage::newYear: return "newYearPage";
-        case AppPage::icons: return "iconsCard";
-        default: return "standIn." + std::string(rawValue(page));
-    }
-}
-
 // The application window opened the way a user opens it: a click on our item opens the panel,
 // a click on its "Открыть Tessaline" opens the window (the panel closes) as a window of its own
 // on the desktop, and a click on each sidebar row brings that row's page. Sheet of the window
@@ -308,7 +300,7 @@ TEST_F(AppPresenterTest, ThePanelsButtonOpensTheWindowWhoseSidebarBringsEveryPag
     EXPECT_TRUE(window.isKeyWindow());
     EXPECT_EQ(window.frame().size, AppWindow::kContentSize);
     EXPECT_EQ(window.minSize(), AppWindow::kMinimumSize);
-    EXPECT_TRUE(AppWindow::host()->frameOf(windowPageMark(AppPage::looks)).has_value())
+    EXPECT_TRUE(AppWindow::host()->frameOf(appPageMark(AppPage::looks)).has_value())
         << "the button opens the looks page";
 
     std::vector<gfx::ImageRef> pages;
@@ -322,7 +314,7 @@ TEST_F(AppPresenterTest, ThePanelsButtonOpensTheWindowWhoseSidebarBringsEveryPag
         clickAt({w.minX() + frame->midX(), w.maxY() - frame->midY()});
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();
-            return AppWindow::host()->frameOf(windowPageMark(page)).has_value();
+            return AppWindow::host()->frameOf(appPageMark(page)).has_value();
         })) << "the " << row << " row did not bring its page";
         run(0.3);  // the page change's animation ends
         const auto picture = shown();

@@ -2,7 +2,6 @@
 // an X display): show opens the window on the desktop that the presenter's window shows, and a
 // click sent to the presenter on each sidebar row brings that row's page. What the server
 // shows of the window after each click goes to shots/window/presenter-pages.png.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/gfx/ImageIO.h"
 #include "platform/views/Host.h"
 #include "tests/main/kit/KitSoundFixture.h"
+#include "tests/main/window/AppPageMarks.h"
 
 // Xlib last: its macros (None, Bool ...) would break the headers above.
 #include "tests/main/app/PresenterFixture.h"
@@ -66,14 +66,7 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
         int x = 0, y = 0;
         presenter_->toWindow(0, at, x, y);
         ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y)) << row;
-        // What each built page shows; a page still waiting for its module shows a marked
-        // stand-in.
-        const std::map<AppPage, std::string> built{
-            {AppPage::icons, "iconsCard"},          {AppPage::settings, "settings.card.command"},
-            {AppPage::barLook, "barTab.look"},      {AppPage::music, "barTab.music"},
-            {AppPage::text, "extras.banner"},       {AppPage::looks, "looksPage"},
-            {AppPage::newYear, "newYearPage"},    {AppPage::notch, "notch.on"}};
-        const std::string standIn = built.contains(page) ? built.at(page) : "standIn." + row;
+        const std::string standIn = appPageMark(page);
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();
             return AppWindow::host()->frameOf(standIn).has_value();
