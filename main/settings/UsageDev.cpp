@@ -12,10 +12,6 @@ namespace tessaline::Usage {
 
 namespace {
 
-const char* yesNo(bool value) {
-    return value ? "true" : "false";
-}
-
 bool isTrue(const base::Dict& commands, std::string_view key) {
     const base::Value* value = commands.find(key);
     return value != nullptr && value->asBool() == true;

@@ -27,10 +27,6 @@ constexpr int kSaveEvery = 60;
 constexpr int kSummaryEvery = 300;
 constexpr int kNoticeShowings = 5;
 
-const char* yesNo(bool value) {
-    return value ? "true" : "false";
-}
-
 std::unique_ptr<Statistics>& sharedSlot() {
     static std::unique_ptr<Statistics> slot;
     return slot;
@@ -281,6 +277,10 @@ void installCounter() {
         }
         base::onMain([name = std::string(event)] { shared().bump(name); });
     });
+}
+
+const char* yesNo(bool value) {
+    return value ? "true" : "false";
 }
 
 }  // namespace tessaline::Usage

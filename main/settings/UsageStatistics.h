@@ -185,4 +185,7 @@ void setShared(std::unique_ptr<Statistics> statistics);
 // from any other thread. Called once at launch.
 void installCounter();
 
+// How the usage log lines write a flag: "true" or "false".
+const char* yesNo(bool value);
+
 }  // namespace tessaline::Usage

@@ -21,7 +21,7 @@
 
 namespace tessaline {
 
-class UI2Colors;
+struct UI2Colors;
 
 struct AppLookCard {
     std::string id;  // the look's identifier; the card's views are named after it
