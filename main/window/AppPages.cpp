@@ -5,6 +5,7 @@
 #include "main/kit/UI2Glow.h"
 #include "main/kit/UI2Switch.h"
 #include "main/menubar/MacOS27.h"
+#include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
 #include "main/panel/BarTab.h"
 #include "main/panel/ExtrasTab.h"
@@ -15,6 +16,8 @@
 #include "main/window/AppFestive.h"
 #include "main/window/AppLooksPage.h"
 #include "main/window/AppWindowView.h"
+#include "main/window/Icons27Page.h"
+#include "main/window/MenuLogoPage.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
@@ -151,6 +154,11 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
             const AppPageTexts t = appPageTexts(page);
             if (page == AppPage::icons && !systemHidesIcons())
                 return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
+            if (page == AppPage::icons)
+                return appColumnPage(t.title, t.subtitle,
+                                     View(Icons27Page{.model = &model, .mb = &MenuBar27::shared()}));
+            if (page == AppPage::logo)
+                return appColumnPage(t.title, t.subtitle, View(MenuLogoPage{.model = &model}));
             if (page == AppPage::settings)
                 return appColumnPage(t.title, t.subtitle,
                                      View(SettingsView{.model = &model, .scroll = false, .inWindow = true}));

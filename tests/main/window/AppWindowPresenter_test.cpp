@@ -72,7 +72,8 @@ TEST_F(AppWindowPresenterTest, ShowOpensTheWindowAndEverySidebarRowBringsItsPage
             {AppPage::icons, "iconsCard"},          {AppPage::settings, "settings.card.command"},
             {AppPage::barLook, "barTab.look"},      {AppPage::music, "barTab.music"},
             {AppPage::text, "extras.banner"},       {AppPage::looks, "looksPage"},
-            {AppPage::newYear, "newYearPage"},    {AppPage::notch, "notch.on"}};
+            {AppPage::newYear, "newYearPage"},    {AppPage::notch, "notch.on"},
+            {AppPage::logo, "logoPage"}};
         const std::string standIn = built.contains(page) ? built.at(page) : "standIn." + row;
         EXPECT_TRUE(waitFor([&] {
             AppWindow::host()->update();
