@@ -33,16 +33,16 @@ View wrapping(const std::string& key, const UI2Colors& c) {
 
 }  // namespace
 
-Icons27Page::State Icons27Page::state(bool macOS27, bool simulation, bool inApplications,
+Icons27Page::Mode Icons27Page::mode(bool macOS27, bool simulation, bool inApplications,
                                       bool bridgeAvailable) {
     const bool simulated = simulation && !macOS27;
-    if (!simulated && !inApplications) return State::outside;
-    if (!simulated && !bridgeAvailable) return State::unavailable;
-    return State::ready;
+    if (!simulated && !inApplications) return Mode::outside;
+    if (!simulated && !bridgeAvailable) return Mode::unavailable;
+    return Mode::ready;
 }
 
-Icons27Page::State Icons27Page::state() const {
-    return state(MacOS27::on(), DevSim::icons27(), mb->inApplications(), MB27Bridge::available());
+Icons27Page::Mode Icons27Page::mode() const {
+    return mode(MacOS27::on(), DevSim::icons27(), mb->inApplications(), MB27Bridge::available());
 }
 
 View Icons27Page::settingsButton() const {
@@ -87,7 +87,7 @@ View Icons27Page::row(const MB27App& app, bool first, const UI2Colors& c) const 
                        VAlign::Center, 12)
                     .padding(EdgeInsets{9, 16, 9, 16});
     if (first) return line.id("icons27.row." + id);
-    return VStack({Divider().padding(EdgeInsets{.leading = kDividerInset}).id("icons27.divider." + id),
+    return VStack({Divider().id("icons27.divider." + id).padding(EdgeInsets{.leading = kDividerInset}),
                    std::move(line)},
                   HAlign::Leading, 0)
         .id("icons27.row." + id);
@@ -132,8 +132,8 @@ View Icons27Page::body(Ctx<Icons27Page>& ctx) const {
     const UI2Colors c = UI2Colors::of(ctx.environment());
     MenuBar27* service = mb;
     View content;
-    switch (state()) {
-        case State::outside:
+    switch (mode()) {
+        case Mode::outside:
             content = VStack(
                 {card(View(PanelNotice(PanelNotice::Kind::warning, "exclamationmark.triangle.fill",
                                        "Перенесите Tessaline в папку «Программы», иначе macOS 27 "
@@ -143,7 +143,7 @@ View Icons27Page::body(Ctx<Icons27Page>& ctx) const {
                  settingsButton()},
                 HAlign::Leading, 14);
             break;
-        case State::unavailable:
+        case Mode::unavailable:
             content = VStack({card(wrapping("В macOS 27 лишние значки прячет сама система: они "
                                             "собираются за кнопкой « в строке меню. Нажмите её, "
                                             "чтобы их показать.",
@@ -153,7 +153,7 @@ View Icons27Page::body(Ctx<Icons27Page>& ctx) const {
                               settingsButton()},
                              HAlign::Leading, 14);
             break;
-        case State::ready: content = ready(c); break;
+        case Mode::ready: content = ready(c); break;
     }
     return content
         .onAppear([service] {

@@ -7,7 +7,6 @@
 // published state changes. A view of the window; main thread only.
 #pragma once
 
-#include "main/window/AppPage.h"
 #include "platform/views/Component.h"
 #include "platform/views/View.h"
 
@@ -23,12 +22,12 @@ struct Icons27Page {
     MenuBar27* mb = nullptr;    // the icon service (the shared one in the window)
 
     // outside: not in an Applications folder; unavailable: no system mechanism.
-    enum class State { outside, unavailable, ready };
+    enum class Mode { outside, unavailable, ready };
     // The simulation makes the page ready on any system; on the real macOS 27 the folder is
     // asked first, then the mechanism.
-    static State state(bool macOS27, bool simulation, bool inApplications, bool bridgeAvailable);
+    static Mode mode(bool macOS27, bool simulation, bool inApplications, bool bridgeAvailable);
     // The state for this system, this service and the simulation switch as they are now.
-    State state() const;
+    Mode mode() const;
 
     views::View body(views::Ctx<Icons27Page>& ctx) const;
 

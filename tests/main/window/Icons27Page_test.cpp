@@ -23,29 +23,29 @@ namespace {
 
 using namespace tessaline;
 
-using IconsState = Icons27Page::State;
+using IconsMode = Icons27Page::Mode;
 
-struct IconsStateCase {
+struct IconsModeCase {
     const char* sentence;
     bool macOS27, simulation, inApplications, bridge;
-    IconsState expected;
+    IconsMode expected;
 };
 
-TEST(Icons27PageStateTest, TheSimulationIsReadyAnywhereAndMacOS27AsksTheFolderFirst) {
-    const IconsStateCase cases[] = {
+TEST(Icons27PageModeTest, TheSimulationIsReadyAnywhereAndMacOS27AsksTheFolderFirst) {
+    const IconsModeCase cases[] = {
         {"the simulation on an older system is ready outside Applications, without the mechanism",
-         false, true, false, false, IconsState::ready},
+         false, true, false, false, IconsMode::ready},
         {"macOS 27 outside Applications warns even though the mechanism is there", true, false,
-         false, true, IconsState::outside},
+         false, true, IconsMode::outside},
         {"on macOS 27 itself the simulation changes nothing", true, true, false, true,
-         IconsState::outside},
+         IconsMode::outside},
         {"macOS 27 in Applications without the mechanism explains", true, false, true, false,
-         IconsState::unavailable},
+         IconsMode::unavailable},
         {"macOS 27 in Applications with the mechanism is ready", true, false, true, true,
-         IconsState::ready},
+         IconsMode::ready},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Icons27Page::state(c.macOS27, c.simulation, c.inApplications, c.bridge), c.expected)
+        EXPECT_EQ(Icons27Page::mode(c.macOS27, c.simulation, c.inApplications, c.bridge), c.expected)
             << c.sentence;
 }
 
@@ -198,7 +198,9 @@ TEST_F(Icons27PageTest, RowsFollowTheListWithADividerBeforeAllButTheFirstInsetTo
         ASSERT_TRUE(row);
         const auto divider = host_->frameOf("icons27.divider." + apps[i].id);
         EXPECT_EQ(divider.has_value(), i > 0);
-        if (divider) EXPECT_DOUBLE_EQ(divider->minX() - row->minX(), 52);
+        if (divider) {
+            EXPECT_DOUBLE_EQ(divider->minX() - row->minX(), 52);
+        }
         if (i > 0) {
             EXPECT_GT(row->minY(), host_->frameOf("icons27.row." + apps[i - 1].id)->minY())
                 << "in the order of the list";

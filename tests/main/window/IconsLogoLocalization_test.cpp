@@ -53,7 +53,9 @@ void expectIconsLogoTable(const char* table, const std::vector<std::string>& key
             ASSERT_TRUE(json->contains(key) && (*json)[key].is_string()) << key;
             const std::string shown = (*json)[key].get<std::string>();
             EXPECT_FALSE(shown.empty()) << key;
-            if (std::string(language) == "ru") EXPECT_EQ(shown, key);
+            if (std::string(language) == "ru") {
+                EXPECT_EQ(shown, key);
+            }
             EXPECT_EQ(shown.find("%@") != std::string::npos, key.find("%@") != std::string::npos)
                 << key;
         }

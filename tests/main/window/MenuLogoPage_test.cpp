@@ -112,17 +112,21 @@ class MenuLogoPageTest : public KitSoundTest {
         host_->mouseDown(f->center());
         host_->mouseUp(f->center());
         host_->update();
+        advance(0.05);  // past the clicks' sound guard
     }
-    // The share of pixels of `area` (points at scale 1) that differ clearly between two renders.
-    static double differing(const gfx::Image& a, const gfx::Image& b, const views::Rect& area) {
-        int n = 0, all = 0;
+    // The pixels of `area` (points at scale 1) that stand out from the card behind, whose
+    // colour the middle of its left edge shows: the size of what is drawn there, wherever it
+    // lies.
+    static int ink(const gfx::Image& image, const views::Rect& area) {
+        const gfx::Color behind = image.color(static_cast<int>(area.minX()) + 1, static_cast<int>(area.midY()));
+        int n = 0;
         for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y)
             for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
-                const gfx::Color p = a.color(x, y), q = b.color(x, y);
-                ++all;
-                if (std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.2) ++n;
+                const gfx::Color p = image.color(x, y);
+                if (std::fabs(p.r - behind.r) + std::fabs(p.g - behind.g) + std::fabs(p.b - behind.b) > 0.2)
+                    ++n;
             }
-        return all ? static_cast<double>(n) / all : 0;
+        return n;
     }
     std::vector<std::string> logoLines() const {
         std::vector<std::string> out;
@@ -171,19 +175,29 @@ TEST_F(MenuLogoPageTest, ClaimingMakesALogoClaimedNotChosenAndChoosingLogsTheCho
 TEST_F(MenuLogoPageTest, AClaimedLogoPopsUpAndSettlesBackAfterItsMoment) {
     model_->setManualPause(true);  // paused: every logo on the page is a still
     mount();
-    const auto f = host_->frameOf("logoPage.logo.disco");
-    ASSERT_TRUE(f);
-    // The logo's square with room for the enlarged logo around it.
-    const views::Rect around{f->minX() - 8, f->minY() - 8, f->width() + 16, f->height() + 16};
+    // The logo's square with room for the enlarged logo around it, where it lies now (the
+    // card's new last line may move the page).
+    const auto around = [this]() -> std::optional<views::Rect> {
+        host_->update();
+        const auto f = host_->frameOf("logoPage.logo.disco");
+        if (!f) return std::nullopt;
+        return views::Rect{f->minX() - 8, f->minY() - 8, f->width() + 16, f->height() + 16};
+    };
+    const auto restAt = around();
     const auto rest = host_->render(1);
     press("logoPage.line.disco");
+    advance(0.15);  // into the spring up, before its moment ends
+    const auto poppedAt = around();
     const auto popped = host_->render(1);
-    advance(0.5);  // past its moment
-    host_->update();
+    advance(2);  // past its moment and the spring back
+    const auto backAt = around();
     const auto back = host_->render(1);
-    ASSERT_TRUE(rest && popped && back);
-    EXPECT_GT(differing(*rest, *popped, around), 0.05) << "the claimed logo is drawn larger";
-    EXPECT_LT(differing(*rest, *back, around), 0.005) << "and settles back";
+    ASSERT_TRUE(rest && popped && back && restAt && poppedAt && backAt);
+    const double restInk = ink(*rest, *restAt);
+    ASSERT_GT(restInk, 1000);
+    // Up to 1.22 times as wide and as tall: up to half as much again.
+    EXPECT_GT(ink(*popped, *poppedAt) / restInk, 1.25) << "the claimed logo is drawn larger";
+    EXPECT_NEAR(ink(*back, *backAt) / restInk, 1, 0.05) << "and settles back";
 }
 
 TEST_F(MenuLogoPageTest, AfterItsWindowAnUnclaimedSpecialIsOverAndTheNextWaitsForItsDay) {
@@ -192,7 +206,7 @@ TEST_F(MenuLogoPageTest, AfterItsWindowAnUnclaimedSpecialIsOverAndTheNextWaitsFo
     EXPECT_TRUE(lineSays("early", "Срок получения прошёл"));
     EXPECT_FALSE(lineSays("early", "Получить"));
     const std::string from = "Получить можно с " + MenuLogos::dayText(MenuLogos::window("newyear").date);
-    EXPECT_TRUE(lineSays("newyear", from)) << testing::PrintToString(labelsIn("logoPage.line.newyear"));
+    EXPECT_TRUE(lineSays("newyear", from)) << ::testing::PrintToString(labelsIn("logoPage.line.newyear"));
     EXPECT_FALSE(lineSays("newyear", "Получить"));
     // While its window is open the claim button comes with the last day.
     host_.reset();
