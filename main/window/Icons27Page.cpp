@@ -77,7 +77,8 @@ View Icons27Page::row(const MB27App& app, bool first, const UI2Colors& c) const 
         Toggle(LocalizedText("Прятать").font(FontSpec{12}).foregroundStyle(c.tx2()),
                Binding<bool>([service, id] { return service->isHidden(id); },
                              [service, id](bool on) { service->setHidden(id, on); })),
-        switchToggleStyle());
+        switchToggleStyle())
+                    .fixedSize();
     View line = HStack({std::move(icon),
                         Text(app.name)
                             .font(FontSpec{13, text::Weight::Medium})

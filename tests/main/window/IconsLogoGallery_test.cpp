@@ -4,6 +4,8 @@
 // folder for a look.
 #include <gtest/gtest.h>
 
+#include "main/kit/UI2PanelBackground.h"
+#include "main/kit/UI2Root.h"
 #include "main/menubar/MB27Bridge.h"
 #include "main/menubar/MenuBar27.h"
 #include "main/menubar/MenuLogos.h"
@@ -13,6 +15,7 @@
 #include "main/window/AppWindowView.h"
 #include "main/window/Icons27Page.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/views/Primitives.h"
 #include "tests/main/kit/KitGalleryFixture.h"
 
 namespace {
@@ -65,9 +68,10 @@ TEST_F(IconsLogoGalleryTest, IconsPageOnMacOS27InBothLooks) {
     MenuBar27 service;
     const AppPageTexts texts = appPageTexts(AppPage::icons);
     for (const bool dark : {true, false}) {
-        views::Host& host = galleryHost(
-            appColumnPage(texts.title, texts.subtitle, views::View(Icons27Page{.model = &model, .mb = &service})),
-            dark);
+        const views::View page =
+            appColumnPage(texts.title, texts.subtitle, views::View(Icons27Page{.model = &model, .mb = &service}));
+        views::Host& host =
+            galleryHost(ui2Root(views::ZStack({views::View(UI2PanelBackground{}), page}), model), dark);
         host.setSize({760, 760});
         host.setVisible(true);
         host.update();
