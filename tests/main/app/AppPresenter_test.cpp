@@ -268,13 +268,18 @@ const views::AxElement* labelled(const views::AxElement& e, const std::string& l
     return nullptr;
 }
 
-// What marks each page of the window once it shows: the pages still waiting for their modules
-// are stand-ins that say so.
+// What marks each page of the window once it shows.
 std::string windowPageMark(AppPage page) {
     switch (page) {
         case AppPage::looks: return "looksPage";
         case AppPage::newYear: return "newYearPage";
         case AppPage::icons: return "iconsCard";
+        case AppPage::logo: return "logoPage";
+        case AppPage::barLook: return "barTab.look";
+        case AppPage::music: return "barTab.music";
+        case AppPage::text: return "extras.banner";
+        case AppPage::notch: return "notch.on";
+        case AppPage::settings: return "settings.card.command";
         default: return "standIn." + std::string(rawValue(page));
     }
 }
