@@ -70,10 +70,11 @@ bool MenuBar27::available() const {
 }
 
 bool MenuBar27::isHidden(const std::string& bundleIdentifier) const {
-    return shown_.count(bundleIdentifier) == 0;
+    return observed(shown_).count(bundleIdentifier) == 0;
 }
 
 void MenuBar27::changed() {
+    base::observationWillChange(this);
     if (onChange) onChange();
 }
 

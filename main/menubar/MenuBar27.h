@@ -23,6 +23,7 @@
 
 #include "main/menubar/MB27Bridge.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Observation.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakFactory.h"
 
@@ -57,13 +58,14 @@ class MenuBar27 {
     bool available() const;
     bool inApplications() const;
 
-    // ---- Published state; `onChange` hears every change.
-    const std::vector<MB27App>& apps() const { return apps_; }
-    const std::set<std::string>& shown() const { return shown_; }
-    bool lostAccess() const { return lostAccess_; }
-    bool collapsed() const { return collapsed_; }
-    bool axTrusted() const { return axTrusted_; }
-    bool scanning() const { return scanning_; }
+    // ---- Published state; `onChange` hears every change, and views that read it through
+    // these getters are drawn again after each.
+    const std::vector<MB27App>& apps() const { return observed(apps_); }
+    const std::set<std::string>& shown() const { return observed(shown_); }
+    bool lostAccess() const { return observed(lostAccess_); }
+    bool collapsed() const { return observed(collapsed_); }
+    bool axTrusted() const { return observed(axTrusted_); }
+    bool scanning() const { return observed(scanning_); }
     std::function<void()> onChange;
     // Told when hiding could not start (an activation failed with nothing held), with the
     // error text; `collapsed` is false again by then.
@@ -85,6 +87,11 @@ class MenuBar27 {
     static AXRead readStatusItems(std::int32_t pid, double timeout);
 
   private:
+    template <class T>
+    const T& observed(const T& value) const {
+        base::observationAccess(this);
+        return value;
+    }
     struct Candidate {
         std::int32_t pid = 0;
         std::string id;

@@ -1,10 +1,11 @@
-// The window's page table, the page header and the column page. The modules of the pages are
-// stand-ins until their own subsystems land: each says so on the page.
+// The window's page table, the page header and the column page: the looks, edit and New Year
+// pages are pages of their own; every other page is a column page around one module.
 #include "main/infra/Localization.h"
 #include "main/kit/UI2Colors.h"
 #include "main/kit/UI2Glow.h"
 #include "main/kit/UI2Switch.h"
 #include "main/menubar/MacOS27.h"
+#include "main/menubar/MenuBar27.h"
 #include "main/model/BarModel.h"
 #include "main/panel/BarTab.h"
 #include "main/panel/ExtrasTab.h"
@@ -15,6 +16,8 @@
 #include "main/window/AppFestive.h"
 #include "main/window/AppLooksPage.h"
 #include "main/window/AppWindowView.h"
+#include "main/window/Icons27Page.h"
+#include "main/window/MenuLogoPage.h"
 #include "platform/views/Component.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
@@ -88,18 +91,6 @@ AppPageTexts appPageTexts(AppPage page) {
 
 namespace {
 
-// Marks a module or page that its own subsystem has not built yet. The bar modules' stand-in
-// keeps their way into the theme editor.
-View standIn(AppPage page, const AppPageActions& actions) {
-    std::vector<View> lines{Text("Заглушка: " + std::string(rawValue(page))),
-                            Text("Эта страница появится вместе со своим модулем.")};
-    (void)actions;
-    return VStack(std::move(lines), HAlign::Leading, 6)
-        .padding(16)
-        .background(RoundedRectangle(12).strokeBorder(gfx::Color::rgba(0.9, 0.6, 0.2), 2))
-        .id("standIn." + std::string(rawValue(page)));
-}
-
 // The bar editor with one part, as the bar look and music pages show it.
 View barModule(BarModel& model, BarTab::Part part, const AppPageActions& actions) {
     return View(BarTab{.model = &model,
@@ -120,6 +111,24 @@ View editPage(BarModel& model, const AppPageActions& actions) {
                                                        [openEdit](AppEditTab t) { openEdit(t); }),
                             .back = [go] { go(AppPage::looks); },
                             .editTheme = actions.editTheme});
+}
+
+// The module a column page shows.
+View columnModule(BarModel& model, AppPage page, const AppPageActions& actions) {
+    switch (page) {
+        case AppPage::icons:
+            if (!systemHidesIcons()) return separatorIconsCard(model);
+            return View(Icons27Page{.model = &model, .mb = &MenuBar27::shared()});
+        case AppPage::logo: return View(MenuLogoPage{.model = &model});
+        case AppPage::settings:
+            return View(SettingsView{.model = &model, .scroll = false, .inWindow = true});
+        case AppPage::barLook: return barModule(model, BarTab::Part::look, actions);
+        case AppPage::music: return barModule(model, BarTab::Part::music, actions);
+        case AppPage::text:
+            return View(ExtrasTab{.model = &model, .parts = {ExtrasTab::Part::banner}, .decorCols = 1});
+        case AppPage::notch: return View(NotchPeekModule());
+        default: return View();  // the pages of their own have no column module
+    }
 }
 
 }  // namespace
@@ -147,28 +156,8 @@ View appWindowContent(BarModel& model, AppPage page, const AppPageActions& actio
                                      .newYear = [go = actions.go] { go(AppPage::newYear); }});
         case AppPage::newYear:
             return View(AppNewYearPage{.model = &model, .open = actions.openEdit});
-        default: {
-            const AppPageTexts t = appPageTexts(page);
-            if (page == AppPage::icons && !systemHidesIcons())
-                return appColumnPage(t.title, t.subtitle, separatorIconsCard(model));
-            if (page == AppPage::settings)
-                return appColumnPage(t.title, t.subtitle,
-                                     View(SettingsView{.model = &model, .scroll = false, .inWindow = true}));
-            if (page == AppPage::barLook || page == AppPage::music)
-                return appColumnPage(t.title, t.subtitle,
-                                     barModule(model,
-                                               page == AppPage::barLook ? BarTab::Part::look
-                                                                        : BarTab::Part::music,
-                                               actions));
-            if (page == AppPage::text)
-                return appColumnPage(t.title, t.subtitle,
-                                     View(ExtrasTab{.model = &model,
-                                                    .parts = {ExtrasTab::Part::banner},
-                                                    .decorCols = 1}));
-            if (page == AppPage::notch)
-                return appColumnPage(t.title, t.subtitle, View(NotchPeekModule()));
-            return appColumnPage(t.title, t.subtitle, standIn(page, actions));
-        }
+        default: return appColumnPage(appPageTexts(page).title, appPageTexts(page).subtitle,
+                                      columnModule(model, page, actions));
     }
 }
 

@@ -15,7 +15,8 @@ inline std::string appPageMark(AppPage page) {
         {AppPage::looks, "looksPage"},          {AppPage::newYear, "newYearPage"},
         {AppPage::icons, "iconsCard"},          {AppPage::settings, "settings.card.command"},
         {AppPage::barLook, "barTab.look"},      {AppPage::music, "barTab.music"},
-        {AppPage::text, "extras.banner"},       {AppPage::notch, "notch.on"}};
+        {AppPage::text, "extras.banner"},       {AppPage::notch, "notch.on"},
+        {AppPage::logo, "logoPage"}};
     const auto found = built.find(page);
     return found != built.end() ? found->second : "standIn." + std::string(rawValue(page));
 }

@@ -100,7 +100,7 @@ TEST_F(AppWindowViewTest, SidebarClicksAndRequestsChangeThePage) {
     postAppWindowGo(AppPage::logo, std::nullopt);
     advance(0.5);
     host_->update();
-    EXPECT_TRUE(shows("standIn.logo"));
+    EXPECT_TRUE(shows("logoPage"));
 }
 
 TEST_F(AppWindowViewTest, TheThemeEditorIsPanelWideUnderAnInsetAndAnyNavigationClosesIt) {

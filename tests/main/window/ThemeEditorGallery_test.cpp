@@ -13,6 +13,7 @@
 #include "main/window/ThemeEditor.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/views/Primitives.h"
 #include "tests/main/kit/KitGalleryFixture.h"
 
 namespace {
