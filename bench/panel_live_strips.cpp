@@ -14,8 +14,11 @@
 // Counters: "main_cpu_%_of_core", the main thread's processor time per second of media time
 // (the views' passes, the layer animations' ticks); "process_cpu_%_of_core", every thread's;
 // "passes_per_s", the page host's passes per second; "strips", the live strips on the page;
-// "ratio_to_live_off", the main thread's time over the live-off page's in the same run (the
-// figure to quote: it does not depend on how fast the machine is). The "_min" rows are the
+// "ratio_to_live_off", the main thread's time over the live-off page's in the same run;
+// "whole_repaint_ms", one whole repaint of the page (the fastest of five, in the same run), and
+// "repaints_per_s", a second of the case's main-thread time in such repaints (the figure to
+// quote: it does not depend on how fast the machine is, and the live-off page, which costs
+// next to nothing, makes a poor divisor). The "_min" rows are the
 // fastest of three. The label names the machine and its device. Run from the release build:
 // build/release/bench/bench_panel_live_strips.
 #include <benchmark/benchmark.h>
@@ -209,6 +212,21 @@ void liveStrips(benchmark::State& state, Case c) {
     static double reference = 0;
     if (c == Case::liveOff) reference = reference > 0 ? std::min(reference, cpu) : cpu;
     state.counters["ratio_to_live_off"] = reference > 0 ? cpu / reference : 0;
+    // One whole repaint of the page, the fastest of five: the case's second of main-thread
+    // time in whole repaints (the live-off page costs next to nothing, so this ratio is the
+    // one that carries over to another machine).
+    static double repaint = 0;
+    if (host) {
+        for (int i = 0; i < 5; ++i) {
+            const double start = threadSeconds();
+            host->setNeedsDisplay();
+            host->update();
+            const double one = threadSeconds() - start;
+            repaint = repaint > 0 ? std::min(repaint, one) : one;
+        }
+    }
+    state.counters["whole_repaint_ms"] = repaint * 1000;
+    state.counters["repaints_per_s"] = repaint > 0 ? cpu / kMeasured / repaint : 0;
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(machineName() + ", " + BarEngine::shared().device()->name() +
                    ", LP_NUM_THREADS=" + (threads ? threads : "?"));
