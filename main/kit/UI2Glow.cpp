@@ -36,7 +36,9 @@ Spans spans(double centerStart, double centerLength, double pictureLength, doubl
 }
 
 // Draws `picture` stretched in nine parts over `bounds` (layer space, y up): the corners keep
-// their size, the edges stretch along one axis and the middle along both.
+// their size, the edges stretch along one axis and the middle along both. The halo is a blur,
+// so bilinear sampling shows it as the best filter would, at a small part of the cost (the
+// best filter made the glows of a panel's first drawing a sixth of its opening).
 void drawNineParts(gfx::BitmapContext& ctx, const UI2GlowCache::Glow& picture, const gfx::Rect& bounds) {
     const gfx::Image& image = *picture.image;
     const double pw = image.width() / picture.scale;
@@ -44,7 +46,7 @@ void drawNineParts(gfx::BitmapContext& ctx, const UI2GlowCache::Glow& picture, c
     const Spans xs = spans(picture.center.origin.x, picture.center.size.width, pw, bounds.size.width);
     // Layer space and the unit rectangle both count y upwards; pixel rows count downwards.
     const Spans ys = spans(picture.center.origin.y, picture.center.size.height, ph, bounds.size.height);
-    ctx.setInterpolation(gfx::Interpolation::High);
+    ctx.setInterpolation(gfx::Interpolation::Low);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const gfx::Rect at{bounds.origin.x + xs.at[col], bounds.origin.y + ys.at[row],

@@ -201,7 +201,26 @@ void Host::setNeedsDisplay() {
     scheduleUpdate();
 }
 
-void Host::requestFrame(double mediaTime) { nextFrame_ = std::min(nextFrame_, mediaTime); }
+void Host::requestFrame(double mediaTime) { requestFrame(mediaTime, mediaTime); }
+
+void Host::requestFrame(double earliest, double latest) {
+    latest = std::max(latest, earliest);
+    if (nextFrame_ == kInfinity) {
+        nextFrame_ = earliest;
+        frameDeadline_ = latest;
+        return;
+    }
+    const double shared = std::max(nextFrame_, earliest);
+    const double deadline = std::min(frameDeadline_, latest);
+    if (shared <= deadline) {
+        nextFrame_ = shared;
+        frameDeadline_ = deadline;
+        return;
+    }
+    // The spans do not meet: the sooner frame, which every request can live with.
+    nextFrame_ = std::min(nextFrame_, earliest);
+    frameDeadline_ = nextFrame_;
+}
 
 void Host::nodeNeedsDisplay(Node& node) {
     node.changed_ = true;
@@ -248,6 +267,7 @@ void Host::paint() {
     }
     if (!backing_) return;
     nextFrame_ = kInfinity;
+    frameDeadline_ = kInfinity;
     collectDamage(*root_);
     Rect all{0, 0, size_.width, size_.height};
     std::vector<Rect> rects;

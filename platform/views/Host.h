@@ -151,6 +151,11 @@ class Host {
     void setLateChildren(Node& node, std::vector<View> views);
     void nodeRemoved(Node& node);
     void requestFrame(double mediaTime);
+    // A frame wanted no sooner than `earliest` and no later than `latest` (an animation that
+    // accepts a slower rate): requests whose spans overlap share one frame, at the latest of
+    // their earliest times, so that animations at the same modest rate are drawn together
+    // instead of each in a pass of its own.
+    void requestFrame(double earliest, double latest);
     // The node's drawing changed outside a pass (a hosted view's layers): redraws it in the next
     // pass, which this schedules.
     void nodeNeedsDisplay(Node& node);
@@ -186,6 +191,7 @@ class Host {
     std::optional<Size> lastIdeal_;
     Proposal idealProposal_;
     double nextFrame_ = kInfinity;
+    double frameDeadline_ = kInfinity;  // the latest time every request of the pass accepts
     double scheduledFrame_ = kInfinity;
     layers::LayerRef layer_;
     std::unique_ptr<gfx::BitmapContext> backing_;

@@ -78,7 +78,10 @@ void HostedElementBase::draw(const Node& node, Painter& painter) const {
     layers::FrameNeed need = layers::Renderer::nextFrame(*v->layer_, painter.time());
     if (need.time < layers::kForever) {
         double rate = need.rate.preferred > 0 ? need.rate.preferred : (need.rate.maximum > 0 ? need.rate.maximum : 60);
-        node.host().requestFrame(std::max(need.time, painter.time() + 1.0 / rate));
+        // The slowest rate the animations accept lets the host draw them with others.
+        const double slowest = need.rate.minimum > 0 ? std::min(need.rate.minimum, rate) : rate;
+        node.host().requestFrame(std::max(need.time, painter.time() + 1.0 / rate),
+                                 std::max(need.time, painter.time() + 1.0 / slowest));
     }
 }
 

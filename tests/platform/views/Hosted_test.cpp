@@ -182,33 +182,61 @@ TEST_F(ViewTest, AHostedViewRedrawsWhenItsLayersChangeOutsideAnUpdate) {
     EXPECT_GT(h.passCount(), passes + 10);
 }
 
+// A layer view pulsing for ever at the frame rates it is given.
+struct HostedPulse {
+    using HostedView = LayerView;
+    layers::FrameRateRange rate;
+    std::shared_ptr<LayerView> make() const {
+        auto v = std::make_shared<LayerView>();
+        auto bar = std::make_shared<layers::Layer>();
+        bar->setFrame({0, 0, 100, 40});
+        bar->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
+        layers::BasicAnimation pulse("opacity");
+        pulse.fromValue = 1.0;
+        pulse.toValue = 0.2;
+        pulse.duration = 2;
+        pulse.repeatCount = layers::kForever;
+        pulse.preferredFrameRateRange = rate;
+        bar->add(pulse, "pulse");
+        v->layer()->addSublayer(bar);
+        return v;
+    }
+    void update(LayerView&) const {}
+};
+
 // A hosted layer that moves all the time but asks for 12 frames a second is drawn 12 times a
 // second, not at the host's own 60.
 TEST_F(ViewTest, AHostedAnimationIsDrawnAtTheRateItAsksFor) {
-    struct Slow {
-        using HostedView = LayerView;
-        std::shared_ptr<LayerView> make() const {
-            auto v = std::make_shared<LayerView>();
-            auto bar = std::make_shared<layers::Layer>();
-            bar->setFrame({0, 0, 100, 40});
-            bar->setBackgroundColor(gfx::Color::rgba(1, 0, 0));
-            layers::BasicAnimation pulse("opacity");
-            pulse.fromValue = 1.0;
-            pulse.toValue = 0.2;
-            pulse.duration = 2;
-            pulse.repeatCount = layers::kForever;
-            pulse.preferredFrameRateRange = {8, 12, 12};
-            bar->add(pulse, "pulse");
-            v->layer()->addSublayer(bar);
-            return v;
-        }
-        void update(LayerView&) const {}
-    };
-    Host& h = mount(View(Slow{}).frame(100, 40), Size{100, 40});
+    Host& h = mount(View(HostedPulse{{8, 12, 12}}).frame(100, 40), Size{100, 40});
     advance(0.5);
     const int passes = h.passCount();
     advance(2);
     EXPECT_NEAR(h.passCount() - passes, 24, 2);
+}
+
+// Animations whose accepted rates overlap are drawn in shared passes at the slowest rate they
+// all prefer; one that accepts no other rate keeps its own, and the others join it.
+TEST_F(ViewTest, HostedAnimationsThatAcceptASlowerRateShareTheirFrames) {
+    struct Case {
+        const char* what;
+        layers::FrameRateRange a, b;
+        double passesPerSecond;
+    };
+    const Case cases[] = {
+        {"15 and 10 a second, both accepting 8, share 10 passes", {8, 15, 15}, {8, 10, 10}, 10},
+        {"15 accepting 8 joins a strict 12", {8, 15, 15}, {12, 12, 12}, 12},
+        {"a strict 24 beside a strict 12 is drawn at 24", {24, 24, 24}, {12, 12, 12}, 24},
+        {"one rate alone is kept", {8, 15, 15}, {8, 15, 15}, 15},
+    };
+    for (const Case& c : cases) {
+        Host& h = mount(HStack({View(HostedPulse{c.a}).frame(100, 40),
+                                View(HostedPulse{c.b}).frame(100, 40)}),
+                        Size{200, 40});
+        advance(0.5);
+        const int passes = h.passCount();
+        advance(2);
+        EXPECT_NEAR((h.passCount() - passes) / 2.0, c.passesPerSecond, 1) << c.what;
+    }
 }
 
 TEST_F(ViewTest, AHostedViewKnowsItsWindowAndVisibleRect) {
