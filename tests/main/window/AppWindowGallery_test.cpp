@@ -7,6 +7,7 @@
 
 #include "main/kit/UI2PetAtlas.h"
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/themes/LookPresets.h"
 #include "main/themes/SavedLooks.h"
 #include "main/window/AppFestive.h"
@@ -23,6 +24,7 @@ using namespace tessaline;
 class AppWindowGalleryTest : public KitGalleryTest {
   protected:
     void TearDown() override {
+        Usage::setShared(nullptr);  // the looks page's usage notice line reads this test's defaults
         KitGalleryTest::TearDown();
         UI2PetAtlas::resetForTesting();  // the atlases read from this test's bundle
     }

@@ -10,6 +10,7 @@
 #include "main/infra/Usage.h"
 #include "main/kit/UI2Section.h"
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindow.h"
 #include "main/window/AppWindowGo.h"
 #include "main/window/AppWindowNav.h"
@@ -52,6 +53,7 @@ class AppWindowTest : public KitSoundTest {
         AppWindow::closePanel() = {};
         Usage::setCounter({});
         AppWindow::resetForTesting();
+        Usage::setShared(nullptr);  // the looks page's usage notice line reads this test's defaults
         KitSoundTest::TearDown();
     }
     std::vector<std::string> counted_;
