@@ -5,6 +5,7 @@
 // the sheets shots/app/presenter-panel-open.png (our item with the open popover under it) and
 // shots/app/presenter-bar-hidden.png (the menu bar before the launch, with the bar, and after
 // the hot key) are made from those pictures.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -457,6 +458,19 @@ TEST_F(AppPresenterTest, OnNewYearsEveTheCardThePageAndTheFireworksButton) {
     EXPECT_NEAR(*model.fireworksAge(), 2.0, 0.3);
     AppWindow::host()->update();
     EXPECT_TRUE(AppWindow::host()->frameOf("fireworks.stop").has_value());
+    // The sparks' white cores over the bar: pixels near white during the show that were not
+    // before it (the menu's own white texts stay where they were).
+    const gfx::PixelRect barPixels = pixels(bar);
+    int sparks = 0;
+    for (int y = barPixels.y; y < barPixels.y + barPixels.height; ++y) {
+        for (int x = barPixels.x; x < barPixels.x + barPixels.width; ++x) {
+            const auto nearWhite = [](const gfx::Color& c) {
+                return std::min({c.r, c.g, c.b}) > 0.85;
+            };
+            if (nearWhite(during->color(x, y)) && !nearWhite(before->color(x, y))) ++sparks;
+        }
+    }
+    EXPECT_GE(sparks, 25) << "no fireworks over the bar (a still bar changes about 10)";
     EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(band)), gfx::crop(*during, pixels(band)),
                           gfx::crop(*looksPage, pixels({w.minX(), w.maxY() - 420, w.width(), 420})),
                           gfx::crop(*page, pixels(w))},
