@@ -366,6 +366,17 @@ TEST_F(AppPresenterTest, ALookWornOnTheLooksPageChangesTheBarTheDecorationAndThe
     ASSERT_NE(before, nullptr);
     const desk::Rect w = AppWindow::window()->frame();
     ASSERT_GT(hang.minY(), w.maxY()) << "the window leaves the band under the menu bar free";
+    // The page scrolled down with the wheel until the card stands inside the window.
+    for (int turn = 0; turn < 40; ++turn) {
+        AppWindow::host()->update();
+        const auto shownCard = AppWindow::host()->frameOf("lookCard.calm");
+        if (shownCard && shownCard->maxY() < w.height() - 10) break;
+        int x = 0, y = 0;
+        presenter_->toWindow(0, {w.midX(), w.midY()}, x, y);
+        ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y, 5));
+        ASSERT_TRUE(waitFor([] { return true; }));
+        run(0.05);
+    }
     AppWindow::host()->update();
     const auto card = AppWindow::host()->frameOf("lookCard.calm");
     ASSERT_TRUE(card.has_value());
