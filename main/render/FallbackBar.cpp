@@ -68,6 +68,7 @@ void BarContent::drawStack(const SceneCanvas& c, bool rounded) const {
     if (has(spec, Effect::sheen)) SheenView{t}.draw(c);
     if (has(spec, Effect::glow)) GlowLine{spec.palette, t}.draw(c);
     if (has(spec, Effect::rim) && !rounded) TopRim{}.draw(c);
+    if (fireworks) FireworksLayer{spec.palette, *fireworks}.draw(c);
     if (spec.flash > 0) {
         ctx.setFillColor(gfx::Color::white().withAlpha(spec.flash));
         ctx.fillRect({0, 0, c.w, c.h});
@@ -186,12 +187,14 @@ BarContent BarRootView::content(double wallTime) const {
     c.veil = model_.veil(c.spec.palette);
     c.zones = model_.zones();
     c.screenFrame = panel_ ? panel_().screenFrame : std::nullopt;
+    c.fireworks = model_.fireworksAge();
     return c;
 }
 
 bool BarRootView::isRunning() const {
     const bool visible = panel_ ? panel_().visible : true;
-    return visible && !model_.isPaused();
+    // A paused bar keeps running while a fireworks show is on.
+    return visible && (!model_.isPaused() || model_.fireworksStart().has_value());
 }
 
 double BarRootView::interval() const {

@@ -53,6 +53,7 @@ struct BarContent {
     std::optional<Veil> veil;
     TextZones zones = TextZones::standard();
     std::optional<gfx::Rect> screenFrame;
+    std::optional<double> fireworks;  // the running show's age in seconds
 
     // The rectangle the layer stack fills in a W × H bar.
     static gfx::Rect stackFrame(BarShape shape, gfx::Size bar);

@@ -21,6 +21,48 @@ gfx::Color black(double alpha) {
 
 }  // namespace
 
+std::vector<FireworksLayer::Burst> FireworksLayer::bursts(double age, double w, double h,
+                                                         const std::vector<RGB>& palette) {
+    constexpr double kEvery = 0.6, kLife = 1.8;
+    std::vector<Burst> out;
+    if (!(age >= 0)) return out;
+    const int newest = std::min(static_cast<int>(std::floor(age / kEvery)), 3);
+    const std::vector<RGB> colours = scenePalette(palette);
+    for (int k = newest; k >= 0 && k > newest - 2; --k) {
+        const double tau = age - k * kEvery;
+        if (tau > kLife) continue;
+        const RGB base = pick(colours, static_cast<std::size_t>(hash01(k, 4, 7) * colours.size()));
+        out.push_back({.centre = {(0.15 + 0.7 * hash01(k, 1, 7)) * w,
+                                  (0.3 + 0.3 * hash01(k, 2, 7)) * h},
+                       .radius = 3 * h * (1 - std::exp(-tau * 2.5)),
+                       .alpha = 1 - tau / kLife,
+                       .colour = {base.r + (1 - base.r) * 0.4, base.g + (1 - base.g) * 0.4,
+                                  base.b + (1 - base.b) * 0.4},
+                       .seed = k * 13});
+    }
+    return out;
+}
+
+void FireworksLayer::draw(const SceneCanvas& c) const {
+    // The ring in rays of equal angle, about half of them lit: each lit ray an arc of the
+    // ring in the burst's colour with a white core.
+    constexpr int kRays = 36;
+    constexpr double kStep = 2 * std::numbers::pi / kRays;
+    for (const Burst& b : bursts(age, c.w, c.h, palette)) {
+        for (int i = 0; i < kRays; ++i) {
+            if (hash01(b.seed, i, 9) < 0.45) continue;
+            gfx::Path arc;
+            arc.addArc(b.centre, b.radius, i * kStep, (i + 0.8) * kStep, false);
+            c.ctx.setLineWidth(2.5);
+            c.ctx.setStrokeColor(gfx::Color::rgba(b.colour.r, b.colour.g, b.colour.b, b.alpha));
+            c.ctx.stroke(arc);
+            c.ctx.setLineWidth(1.2);
+            c.ctx.setStrokeColor(gfx::Color::white().withAlpha(b.alpha));
+            c.ctx.stroke(arc);
+        }
+    }
+}
+
 gfx::Path capsule(const gfx::Rect& r) {
     return gfx::Path::roundedRect(r, std::min(r.width(), r.height()) / 2,
                                   gfx::CornerStyle::Continuous);

@@ -1,6 +1,6 @@
 // The decorative layers the fallback bar lays over its scene: sparkles, the sheen streak, the
-// glow line, the top rim and the bezel, the veil behind the menu text, and the progress strip
-// with its shimmer. Each is a value of plain inputs that draws the same picture for the same
+// glow line, the top rim and the bezel, the veil behind the menu text, the progress strip
+// with its shimmer, and the New Year fireworks. Each is a value of plain inputs that draws the same picture for the same
 // inputs; all motion comes from t.
 #pragma once
 
@@ -65,6 +65,26 @@ struct ProgressLayer {
     SceneSpec spec;
     double t = 0;
     gfx::Size size;
+    void draw(const SceneCanvas& c) const;
+};
+
+// The fireworks over the bar, as the GPU bar draws them: a burst every 0.6 s for the first
+// four, of which the newest two can still be seen, each a ring of sparks that widens to three
+// bar heights and fades over 1.8 s. `age` is the show's age in seconds.
+struct FireworksLayer {
+    std::vector<RGB> palette;
+    double age = 0;
+
+    struct Burst {
+        gfx::Point centre;
+        double radius = 0;
+        double alpha = 0;
+        RGB colour;
+        int seed = 0;
+    };
+    // The bursts that can be seen at `age` in a bar of w × h points, newest first.
+    static std::vector<Burst> bursts(double age, double w, double h,
+                                     const std::vector<RGB>& palette);
     void draw(const SceneCanvas& c) const;
 };
 

@@ -10,7 +10,10 @@
 #include "main/menubar/MenuBar27Geometry.h"
 #include "main/model/BarModel.h"
 #include "main/model/Presets.h"
+#include "main/panel/NowShowcase.h"
 #include "main/panel/PanelNotices.h"
+#include "main/settings/UsageNoticeLine.h"
+#include "main/window/AppEditPage.h"
 #include "main/window/AppFestive.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Animation.h"
@@ -216,6 +219,7 @@ View AppLooksPage::body(Ctx<AppLooksPage>& ctx) const {
         cells.push_back(View(std::move(card)).id(id + ".cell"));
     }
     std::vector<View> column{
+        View(UsageNoticeLine{}).id("looks.usageNotice"),
         View(OwnIconNotice{.st = &StatusIcon27::shared()}),
         View(PanelNotices{.model = model, .autoHide = PanelNotices::menuBarAutoHides()}),
         appPageHeader("Наборы",
@@ -224,6 +228,11 @@ View AppLooksPage::body(Ctx<AppLooksPage>& ctx) const {
                                   "любую часть."),
                       headerButtons(*model, open)),
         View(AppFestiveCard{.model = model, .big = false, .open = newYear}),
+        View(NowShowcase{.model = model,
+                         .go = [open = open](PanelTab tab) {
+                             if (open) open(AppEditPage::tabFor(tab));
+                         }})
+            .id("looks.nowShowing"),
         filterRow(AppLooks::counts(saved), filter, colors, ctx.handle()),
         LazyVGrid({GridItem::adaptive(kColumnMin, kColumnMax)}, std::move(cells), HAlign::Leading,
                   kSpacing, kSpacing)

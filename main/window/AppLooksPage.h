@@ -1,10 +1,12 @@
 // The looks page, the window's first page: one scrolling gallery of every look the user can
 // wear (the saved looks, then the ready ones) under a row of filter chips with their counts,
-// with the notice about our own icon hidden by the system and the control panel's notices
-// above the header. A card's click wears its look; the header saves the current settings as a
-// new look or opens the edit page. The page keeps only its filter; every change goes through
-// SavedLooks, LookPresets and the model, and the page follows them by observation. Also
-// OwnIconNotice, the notice shown while macOS 27 keeps our status icon under its chevron.
+// with the usage statistics' notice line, the notice about our own icon hidden by the system
+// and the control panel's notices above the header, and the New Year card and the now-showing
+// card (whose chips open the edit page at their part) below it. A card's click wears its
+// look; the header saves the current settings as a new look or opens the edit page. The page
+// keeps only its filter; every change goes through SavedLooks, LookPresets and the model, and
+// the page follows them by observation. Also OwnIconNotice, the notice shown while macOS 27
+// keeps our status icon under its chevron.
 // Views and their helpers; main thread only.
 #pragma once
 

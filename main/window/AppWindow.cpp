@@ -15,6 +15,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Application.h"
+#include "platform/desk/Backdrop.h"
 #include "platform/desk/Screen.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
@@ -52,14 +53,16 @@ bool darkAppearance(const std::optional<std::string>& name) {
     return *name == desk::kAppearanceDarkAqua;
 }
 
-// The hosting's colour scheme follows the window's appearance.
+// The hosting's colour scheme and the window's backdrop, which shows through the translucent
+// glass of the content, follow the window's appearance.
 void setAppearance(std::optional<std::string> name) {
     Shown& s = shown();
     s.appearance = std::move(name);
+    const bool dark = darkAppearance(s.appearance);
+    if (s.window) s.window->setBackgroundColor(desk::appearanceBackdrop(dark));
     if (!s.hosting) return;
     s.hosting->host().setEnvironment(s.hosting->host().environment().with(
-        views::env::colorScheme,
-        darkAppearance(s.appearance) ? views::ColorScheme::Dark : views::ColorScheme::Light));
+        views::env::colorScheme, dark ? views::ColorScheme::Dark : views::ColorScheme::Light));
 }
 
 // The panel look, as the settings page changes it, reaches the open window at once.

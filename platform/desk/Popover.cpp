@@ -1,6 +1,7 @@
 #include "platform/desk/Popover.h"
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/desk/Backdrop.h"
 #include "platform/desk/Backend.h"
 #include "platform/desk/StatusItem.h"
 #include "platform/desk/Window.h"
@@ -11,9 +12,6 @@ namespace desk {
 namespace {
 // The arrow between the button and the content.
 constexpr double kArrowHeight = 10;
-// The popover's own backdrop in the dark and the light appearance.
-constexpr Color kDarkBackdrop = Color::rgba(0.17, 0.17, 0.19);
-constexpr Color kLightBackdrop = Color::white();
 
 // A popover's window never activates the application but takes the keys while shown, so a
 // text field in it can be typed into.
@@ -51,7 +49,7 @@ bool Popover::drawsDark() const {
 }
 
 void Popover::applyBackdrop() {
-    window_->setBackgroundColor(drawsDark() ? kDarkBackdrop : kLightBackdrop);
+    window_->setBackgroundColor(appearanceBackdrop(drawsDark()));
 }
 
 void Popover::setContentSize(Size size) {

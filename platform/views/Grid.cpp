@@ -47,8 +47,8 @@ class GridElement final : public Element {
   public:
     GridElement(std::vector<GridItem> columns, std::vector<View> cells, HAlign align,
                 double spacing, double rowSpacing, VAlign cellAlign)
-        : columns_(std::move(columns)), cells_(std::move(cells)), align_(align),
-          spacing_(spacing), rowSpacing_(rowSpacing), cellAlign_(cellAlign) {}
+        : columns_(columns.empty() ? oneColumn() : std::move(columns)), cells_(std::move(cells)),
+          align_(align), spacing_(spacing), rowSpacing_(rowSpacing), cellAlign_(cellAlign) {}
     std::vector<View> children(Node&) const override { return cells_; }
 
     struct Plan {
@@ -103,6 +103,9 @@ class GridElement final : public Element {
     }
 
   private:
+    // A grid given no columns lays its cells out one under the other, as wide as the grid.
+    static std::vector<GridItem> oneColumn() { return {GridItem::flexible()}; }
+
     std::vector<GridItem> columns_;
     std::vector<View> cells_;
     HAlign align_;

@@ -5,6 +5,7 @@
 // the sheets shots/app/presenter-panel-open.png (our item with the open popover under it) and
 // shots/app/presenter-bar-hidden.png (the menu bar before the launch, with the bar, and after
 // the hot key) are made from those pictures.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -357,6 +358,17 @@ TEST_F(AppPresenterTest, ALookWornOnTheLooksPageChangesTheBarTheDecorationAndThe
     ASSERT_NE(before, nullptr);
     const desk::Rect w = AppWindow::window()->frame();
     ASSERT_GT(hang.minY(), w.maxY()) << "the window leaves the band under the menu bar free";
+    // The page scrolled down with the wheel until the card stands inside the window.
+    for (int turn = 0; turn < 40; ++turn) {
+        AppWindow::host()->update();
+        const auto shownCard = AppWindow::host()->frameOf("lookCard.calm");
+        if (shownCard && shownCard->maxY() < w.height() - 10) break;
+        int x = 0, y = 0;
+        presenter_->toWindow(0, {w.midX(), w.midY()}, x, y);
+        ASSERT_TRUE(xevents::sendClick(display_, xwindow(), x, y, 5));
+        ASSERT_TRUE(waitFor([] { return true; }));
+        run(0.05);
+    }
     AppWindow::host()->update();
     const auto card = AppWindow::host()->frameOf("lookCard.calm");
     ASSERT_TRUE(card.has_value());
@@ -449,6 +461,19 @@ TEST_F(AppPresenterTest, OnNewYearsEveTheCardThePageAndTheFireworksButton) {
     EXPECT_NEAR(*model.fireworksAge(), 2.0, 0.3);
     AppWindow::host()->update();
     EXPECT_TRUE(AppWindow::host()->frameOf("fireworks.stop").has_value());
+    // The sparks' white cores over the bar: pixels near white during the show that were not
+    // before it (the menu's own white texts stay where they were).
+    const gfx::PixelRect barPixels = pixels(bar);
+    int sparks = 0;
+    for (int y = barPixels.y; y < barPixels.y + barPixels.height; ++y) {
+        for (int x = barPixels.x; x < barPixels.x + barPixels.width; ++x) {
+            const auto nearWhite = [](const gfx::Color& c) {
+                return std::min({c.r, c.g, c.b}) > 0.85;
+            };
+            if (nearWhite(during->color(x, y)) && !nearWhite(before->color(x, y))) ++sparks;
+        }
+    }
+    EXPECT_GE(sparks, 25) << "no fireworks over the bar (a still bar changes about 10)";
     EXPECT_EQ(writeSheet({gfx::crop(*before, pixels(band)), gfx::crop(*during, pixels(band)),
                           gfx::crop(*looksPage, pixels({w.minX(), w.maxY() - 420, w.width(), 420})),
                           gfx::crop(*page, pixels(w))},

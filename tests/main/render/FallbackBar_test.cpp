@@ -107,6 +107,26 @@ TEST(BarContentTest, FlashAndProgressLayOverTheScene) {
     EXPECT_NEAR(image->pixel(50, 10).r, 128, 3);
 }
 
+// The fireworks over a black bar: sparks at every half second of the show's first three
+// seconds, none without a show and none once the four bursts have faded.
+TEST(BarContentTest, TheFireworksShowSparksOverTheBarWhileTheShowRuns) {
+    const auto sparks = [](std::optional<double> age) {
+        BarContent content;
+        content.spec = spec(RenderStyle::flow, {RGB::black});
+        content.fireworks = age;
+        const auto image = content.render({400, 24}, 1);
+        int bright = 0;
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x)
+                if (distance(image->pixel(x, y), RGB::black) > 60) ++bright;
+        return bright;
+    };
+    EXPECT_EQ(sparks(std::nullopt), 0);
+    for (const double age : {0.1, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0})
+        EXPECT_GT(sparks(age), 10) << "at " << age << " s";
+    EXPECT_EQ(sparks(4.0), 0) << "the last burst faded by 3.6 s";
+}
+
 TEST(BarLayersTest, TextVeilStopsClampTheZones) {
     const auto stops = TextVeil{{0.02, 0.99}, true, 0.4}.stops();
     ASSERT_EQ(stops.size(), 6u);

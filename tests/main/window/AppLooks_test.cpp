@@ -11,6 +11,7 @@
 #include "main/kit/UI2Colors.h"
 #include "main/menubar/MenuBar27Geometry.h"
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/themes/LookPresets.h"
 #include "main/themes/SavedLooks.h"
 #include "main/window/AppLookCard.h"
@@ -110,6 +111,7 @@ class LooksPageTest : public KitSoundTest {
     }
     void TearDown() override {
         host_.reset();
+        Usage::setShared(nullptr);  // the usage notice line's statistics read this test's defaults
         StatusIcon27::shared().resetForTesting();
         SavedLooks::resetForTesting();
         model_.reset();
@@ -259,6 +261,45 @@ TEST_F(LooksPageTest, TheOwnIconNoticeComesAndGoesWithTheSystemAndTakesNoRoomOth
     host_->update();
     EXPECT_FALSE(shows("ownIconNotice"));
     EXPECT_EQ(host_->frameOf("looks.grid")->minY(), top);
+}
+
+// Top to bottom: the usage notice line, the own-icon notice, the panel's notices, the header,
+// the New Year card, the now-showing card, the chips and the grid; the now-showing card's
+// chips open the edit page at their part.
+TEST_F(LooksPageTest, TheNoticesLeadThePageAndTheNowShowingCardFollowsTheNewYearCard) {
+    model_->setEnabled(false);  // the switched-off notice shows
+    StatusIcon27::shared().setHiddenForTesting(true);
+    showPage();
+    const views::AxElement tree = host_->accessibility();
+    const views::AxElement* switchOn = tree.find("Включить");
+    ASSERT_NE(switchOn, nullptr) << tree.dump();
+    std::vector<std::pair<std::string, double>> tops;
+    for (const char* id : {"looks.usageNotice", "ownIconNotice", "panel notices", "looks.save",
+                           "festiveCard", "looks.nowShowing", "looksFilter.all", "looks.grid"}) {
+        if (std::string(id) == "panel notices") {
+            tops.emplace_back(id, switchOn->frame.minY());
+            continue;
+        }
+        const auto frame = host_->frameOf(id);
+        ASSERT_TRUE(frame.has_value()) << id << "\n" << host_->dump();
+        tops.emplace_back(id, frame->minY());
+    }
+    for (std::size_t i = 1; i < tops.size(); ++i)
+        EXPECT_LT(tops[i - 1].second, tops[i].second)
+            << tops[i - 1].first << " stands above " << tops[i].first;
+
+    for (const auto& [chip, tab] : {std::pair{"Кот", AppEditTab::pet},
+                                    std::pair{"Без украшения", AppEditTab::decor},
+                                    std::pair{"Свечение ИИ", AppEditTab::bar}}) {
+        opened_.clear();
+        const views::AxElement chips = host_->accessibility();
+        const views::AxElement* e = chips.find(chip);
+        ASSERT_NE(e, nullptr) << chip << "\n" << chips.dump();
+        host_->mouseDown(e->frame.center());
+        host_->mouseUp(e->frame.center());
+        host_->update();
+        EXPECT_EQ(opened_, std::vector<AppEditTab>{tab}) << chip;
+    }
 }
 
 TEST_F(LooksPageTest, QuickLooksAreReadyLooksFestiveFirstThenUpToFourSavedOnes) {

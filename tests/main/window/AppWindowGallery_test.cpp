@@ -7,11 +7,13 @@
 
 #include "main/kit/UI2PetAtlas.h"
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/themes/LookPresets.h"
 #include "main/themes/SavedLooks.h"
 #include "main/window/AppFestive.h"
 #include "main/window/AppWindowView.h"
 #include "platform/base/Bundle.h"
+#include "platform/desk/Backdrop.h"
 #include "platform/gfx/ImageIO.h"
 #include "platform/views/Primitives.h"
 #include "tests/main/kit/KitGalleryFixture.h"
@@ -23,8 +25,16 @@ using namespace tessaline;
 class AppWindowGalleryTest : public KitGalleryTest {
   protected:
     void TearDown() override {
+        Usage::setShared(nullptr);  // the looks page's usage notice line reads this test's defaults
         KitGalleryTest::TearDown();
         UI2PetAtlas::resetForTesting();  // the atlases read from this test's bundle
+    }
+    // The window's view on the backdrop its window draws behind it in that look, as the
+    // desktop shows it through the translucent glass.
+    views::Host& windowHost(views::View window, bool dark) {
+        return galleryHost(views::ZStack({views::Fill(desk::appearanceBackdrop(dark)),
+                                          std::move(window)}),
+                           dark);
     }
     // The pets' atlases and the decorations' packs the build drew, in this test's bundle.
     static void useBuiltArt() {
@@ -47,7 +57,7 @@ TEST_F(AppWindowGalleryTest, WindowInBothLooks) {
     for (const Sheet& sheet : {Sheet{"window-edit-dark.png", AppPage::edit, true},
                                Sheet{"window-settings-light.png", AppPage::settings, false},
                                Sheet{"window-newyear-dark.png", AppPage::newYear, true}}) {
-        views::Host& host = galleryHost(makeAppWindowView(model, sheet.page), sheet.dark);
+        views::Host& host = windowHost(makeAppWindowView(model, sheet.page), sheet.dark);
         host.setSize({1120, 760});
         host.setVisible(true);
         host.update();
@@ -71,7 +81,7 @@ TEST_F(AppWindowGalleryTest, LooksPageInBothLooks) {
     ASSERT_TRUE(newYear.has_value());
     (void)LookPresets::apply(*newYear, model);
     for (const bool dark : {true, false}) {
-        views::Host& host = galleryHost(makeAppWindowView(model, AppPage::looks), dark);
+        views::Host& host = windowHost(makeAppWindowView(model, AppPage::looks), dark);
         host.setSize({1120, 760});
         host.setVisible(true);
         host.update();
@@ -99,7 +109,7 @@ TEST_F(AppWindowGalleryTest, NewYearInBothLooks) {
     model.setPet(PetKind::santa);
     for (const bool dark : {true, false}) {
         const std::string look = dark ? "dark" : "light";
-        views::Host& page = galleryHost(makeAppWindowView(model, AppPage::newYear), dark);
+        views::Host& page = windowHost(makeAppWindowView(model, AppPage::newYear), dark);
         page.setSize({1120, 900});
         page.setVisible(true);
         for (int i = 0; i < 40; ++i) {  // the decorations' stills are drawn one at a time

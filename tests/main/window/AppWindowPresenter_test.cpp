@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/RunLoop.h"
 #include "platform/desk/Window.h"
@@ -31,6 +32,7 @@ class AppWindowPresenterTest : public PresenterTest<WindowOnDesktopTest> {
   protected:
     void TearDown() override {
         AppWindow::resetForTesting();
+        Usage::setShared(nullptr);  // the looks page's usage notice line reads this test's defaults
         PresenterTest<WindowOnDesktopTest>::TearDown();
     }
     // The global point of a view's centre inside the window (views count y down).

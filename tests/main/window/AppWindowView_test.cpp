@@ -9,6 +9,7 @@
 #include "main/infra/Log.h"
 #include "main/kit/CC.h"
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindow.h"
 #include "main/window/AppWindowGo.h"
 #include "main/window/AppWindowView.h"
@@ -55,6 +56,7 @@ class AppWindowViewTest : public KitSoundTest {
     void TearDown() override {
         host_.reset();
         model_.reset();
+        Usage::setShared(nullptr);  // the looks page's usage notice line reads this test's defaults
         KitSoundTest::TearDown();
     }
     views::Host& open(AppPage start, AppEditTab tab = AppEditTab::bar) {
@@ -183,6 +185,7 @@ class AppWindowShotTest : public KitSoundTest {
         model_.reset();
         base::Bundle::main().info.erase("QVDebugLogDir");
         Log::reloadForTesting();
+        Usage::setShared(nullptr);  // the looks page's usage notice line reads this test's defaults
         KitSoundTest::TearDown();
     }
     std::vector<std::string> logged() const {

@@ -10,12 +10,14 @@
 #include "main/infra/Usage.h"
 #include "main/kit/UI2Section.h"
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindow.h"
 #include "main/window/AppWindowGo.h"
 #include "main/window/AppWindowNav.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/desk/Screen.h"
 #include "platform/desk/Window.h"
+#include "platform/desktop/Compositor.h"
 #include "tests/main/kit/KitSoundFixture.h"
 
 namespace {
@@ -52,6 +54,7 @@ class AppWindowTest : public KitSoundTest {
         AppWindow::closePanel() = {};
         Usage::setCounter({});
         AppWindow::resetForTesting();
+        Usage::setShared(nullptr);  // the looks page's usage notice line reads this test's defaults
         KitSoundTest::TearDown();
     }
     std::vector<std::string> counted_;
@@ -108,6 +111,39 @@ TEST_F(AppWindowTest, TheWindowFollowsThePanelLookAfterItWasMade) {
     defaults.set("panelLook", "dark");
     advance(0.1);
     EXPECT_TRUE(AppWindow::drawsDarkForTesting());
+    defaults.remove("panelLook");
+}
+
+// What the desktop shows of the window's backdrop through the page's translucent glass, on an
+// empty stretch low on the notch page: dark in the dark look, as the panel's is, and light in
+// the light look. The mean luminance of 400 × 100 points.
+TEST_F(AppWindowTest, TheBackdropIsDarkInTheDarkLookAndLightInTheLightOne) {
+    BarModel model;
+    base::UserDefaults& defaults = base::UserDefaults::standard();
+    const auto backdropLuminance = [&] {
+        advance(0.5);
+        const desk::Rect w = AppWindow::window()->frame();
+        const double top = desk::mainScreen()->frame.maxY();
+        const gfx::ImageRef shot =
+            desktop::Compositor(*desktop_).renderScreen(0, base::mediaTime(), 1);
+        double sum = 0;
+        int n = 0;
+        for (double y = w.minY() + 40; y < w.minY() + 140; y += 4) {
+            for (double x = w.minX() + 400; x < w.minX() + 800; x += 4) {
+                const gfx::Color p = shot->color(static_cast<int>(x), static_cast<int>(top - y));
+                sum += 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b;
+                ++n;
+            }
+        }
+        return sum / n;
+    };
+    defaults.set("panelLook", "dark");
+    AppWindow::show(model, AppPage::notch);
+    EXPECT_LT(backdropLuminance(), 0.3) << "the dark look on a light backdrop";
+    defaults.set("panelLook", "light");
+    EXPECT_GT(backdropLuminance(), 0.7) << "the light look on a dark backdrop";
+    defaults.set("panelLook", "dark");
+    EXPECT_LT(backdropLuminance(), 0.3) << "back to the dark look";
     defaults.remove("panelLook");
 }
 

@@ -249,6 +249,10 @@ const LayoutCase kCases[] = {
      [] { return topLeft(LazyVGrid({GridItem::adaptive(190, 260)}, cells(5), HAlign::Center, 12)); },
      {900, 300},
      {{"cell3", {3 * 228, 0, 216, 30}}, {"cell4", {0, 42, 216, 30}}}},
+    {"a grid given no columns lays its cells out one under the other, as wide as the grid",
+     [] { return topLeft(LazyVGrid({}, cells(3), HAlign::Center, 12)); },
+     {300, 200},
+     {{"cell0", {0, 0, 300, 30}}, {"cell1", {0, 42, 300, 30}}, {"cell2", {0, 84, 300, 30}}}},
     {"4 flexible columns with spacing 12 split 400 pt into 91 each",
      [] {
          return topLeft(LazyVGrid({GridItem::flexible(), GridItem::flexible(), GridItem::flexible(), GridItem::flexible()},
