@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/dev/DevBench.h"
+#include "main/dev/SceneRender.h"
 #include "platform/base/OutsideFiles.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Value.h"
@@ -79,6 +81,30 @@ class DevControl {
     const std::optional<std::filesystem::path>& url() const { return url_; }
     const ControlPoll& poll() const { return poll_; }
 
+    // The scene render last asked for; kept after it ran, replaced by the next one.
+    std::optional<RenderJob> renderJob;
+    // Renders `renderJob` into the developer directory, trying again 0.7 s later while styles
+    // are not ready (attempts counted from 0).
+    void renderScenes(int attempt);
+
+    // The GPU cost table: the measuring size (points) and scale when the command gave them.
+    std::optional<std::pair<double, double>> costSize;
+    std::optional<double> costScale;
+    // Measures every built-in theme and logs the table, trying again 1 s later while styles
+    // are not ready (attempts counted from 0).
+    void gpuCost(int attempt);
+
+    // The benchmark: variants still to run, seconds measured per variant, and the settings
+    // to put back (present exactly while a benchmark runs).
+    std::vector<std::string> bench;
+    double benchSeconds = 8;
+    std::optional<BenchRestore> restore;
+    // Runs the next variant, or ends the benchmark and puts the settings back.
+    void nextBench();
+    // Opens the panel, shows nine themes 0.8 s apart from 2 s on, puts the theme back at
+    // 10.7 s and closes the panel.
+    void exercisePanel(BarModel& model);
+
     // ---- System load probes. No state; they fail soft and never log.
     struct CPUSample {
         double wall = 0;  // seconds since the system started
@@ -102,6 +128,8 @@ class DevControl {
     std::optional<std::filesystem::path> url_;
     base::TimerHandle timer_;
     ControlPoll poll_;
+    void measure(const std::string& variant, double seconds);
+
     base::WeakFactory<DevControl> weak_{this};
 };
 
