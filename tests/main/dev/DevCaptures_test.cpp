@@ -11,6 +11,7 @@
 #include "main/panel/BarRoom.h"
 #include "main/panel/PanelNotices.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageIO.h"
 #include "tests/main/dev/DevFixture.h"
@@ -40,6 +41,20 @@ class DevCapturesTest : public DevTest {
         return out;
     }
     fs::path savedResources_;
+    // A copy under shots/dev/ to look at.
+    void keep(const fs::path& name, const std::string& copy) const {
+        const auto dir = testing_support::shotsDir("dev");
+        fs::create_directories(dir);
+        fs::copy_file(devDir() / name, dir / copy, fs::copy_options::overwrite_existing);
+    }
+    // Lets the engine build its pipelines (on the main run loop) while the render retries,
+    // 0.7 s apart, until `line` is logged or the render gives up.
+    void renderUntil(const std::string& prefix) {
+        for (int i = 0; i < 25 && startingWith(prefix).empty(); ++i) {
+            base::RunLoop::main().drain();
+            advance(0.7);
+        }
+    }
     gfx::ImageRef picture(const fs::path& name) const {
         auto image = gfx::readPNG(devDir() / name);
         EXPECT_TRUE(image.ok()) << name << ": " << image.error();
@@ -60,6 +75,7 @@ TEST_F(DevCapturesTest, APanelShotWithoutOptionsIsTheDarkBarTabFittedToItsConten
     const auto image = picture("shots/panel.png");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 728) << "364 pt at twice the density";
+    keep("shots/panel.png", "panel-shot-dark.png");
     const int tall = image->height() / 2;
     EXPECT_GT(tall, 100);
     EXPECT_LT(tall, 900) << "fitted to its content, not the starting height";
@@ -85,6 +101,7 @@ TEST_F(DevCapturesTest, PanelShotOptionsChooseTheTabTheWelcomeStepAndTheLook) {
     const auto image = picture("light.png");
     ASSERT_TRUE(image);
     EXPECT_GT(brightness(image->color(3, 3)), 2.2) << "light";
+    keep("light.png", "panel-shot-light-welcome.png");
     const auto lines = startingWith("panel shot light.png: ");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("panel shot light.png: bar welcome=2 364x")) << lines[0];
@@ -120,6 +137,7 @@ TEST_F(DevCapturesTest, TheAppWindowShotAndTheSettingsShotWriteTheirPictures) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->width(), 2240);
     EXPECT_EQ(window->height(), 1640) << "820 pt tall by default";
+    keep("window.png", "app-window-shot.png");
     EXPECT_TRUE(logged("app window shot -> window.png"));
     const auto settings = picture("settings-dark.png");
     ASSERT_TRUE(settings);
@@ -139,6 +157,7 @@ TEST_F(DevCapturesTest, TheGarlandFilmWithItsDefaults) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 1440);
     EXPECT_EQ(image->height(), 1104) << "8 frames of 138 pixels";
+    keep("film/decor2/garland.png", "decor-film-garland.png");
     EXPECT_TRUE(logged("decor film garland: 8 frames every 0.5 s → garland.png"));
     // The dark backdrop below the bar, the bar's gradient above it.
     EXPECT_NEAR(image->color(2, 137).b, 0.17, 0.02);
@@ -159,6 +178,7 @@ TEST_F(DevCapturesTest, AFilmsNotchLastsForTheFilmAndItsFlagsStay) {
     const auto image = picture("n.png");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->height(), 276);
+    keep("n.png", "decor-film-neon-clear-pill.png");
     EXPECT_EQ(image->color(0, 0).a, 0) << "clear: no backdrop and no bar";
     EXPECT_TRUE(logged("decor film neon: 2 frames every 1.0 s → n.png"));
 }
@@ -199,6 +219,7 @@ TEST_F(DevCapturesTest, TheDecorationSheetHasOneRowPerDecoration) {
     ASSERT_TRUE(image);
     const int kinds = static_cast<int>(BarDecor::allCases().size()) - 1;
     EXPECT_EQ(image->width(), 1040);
+    keep("decor_sheet.png", "decor-sheet.png");
     EXPECT_EQ(image->height(), kinds * 140);
     EXPECT_TRUE(logged("decor sheet -> decor_sheet.png (" + std::to_string(kinds) + ")"));
 }
@@ -211,10 +232,12 @@ TEST_F(DevCapturesTest, ADecorationSheetTooTallIsRefused) {
 
 TEST_F(DevCapturesTest, ASheetOfThreeScenesIsLabelledRowsUnderEachOther) {
     apply({{"renderScenes", base::Array{"aiglow", "moon", "pxcity"}}});
+    renderUntil("render scenes: ");
     const auto image = picture("scenes.png");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 2880);
     EXPECT_EQ(image->height(), 332) << "three rows of 60 + 44 pixels and 20";
+    keep("scenes.png", "scenes-sheet.png");
     EXPECT_TRUE(logged("render scenes: 3 themes -> scenes.png"));
 }
 
@@ -222,12 +245,14 @@ TEST_F(DevCapturesTest, ASequenceWritesOneStripPerScene) {
     apply({{"renderScenes", base::Array{"style:eqMirror", "aiglow", "no-such-theme"}},
            {"renderSeq", 4},
            {"renderFile", "seq/run.png"}});
+    renderUntil("render seq: ");
     for (const char* name : {"seq/run_0.png", "seq/run_1.png"}) {
         const auto image = picture(name);
         ASSERT_TRUE(image) << name;
         EXPECT_EQ(image->width(), 2880);
         EXPECT_EQ(image->height(), 240) << "four frames of 60 pixels";
     }
+    keep("seq/run_0.png", "scenes-strip-0.png");
     EXPECT_FALSE(fs::exists(devDir() / "seq/run_2.png")) << "a name that names nothing";
     EXPECT_TRUE(logged("render seq: 2 themes x 4 frames -> seq/run_N.png"));
 }
