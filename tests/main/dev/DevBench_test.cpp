@@ -4,12 +4,27 @@
 
 #include "main/dev/DevBench.h"
 #include "main/model/Presets.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/RunLoop.h"
 #include "tests/main/dev/DevFixture.h"
 
 namespace tessaline::testing {
 namespace {
 
-using DevBenchTest = DevTest;
+// The cost table measures with the build's shaders.
+class DevBenchTest : public DevTest {
+  protected:
+    void SetUp() override {
+        DevTest::SetUp();
+        savedResources_ = base::Bundle::main().resourcePath;
+        base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
+    }
+    void TearDown() override {
+        base::Bundle::main().resourcePath = savedResources_;
+        DevTest::TearDown();
+    }
+    std::filesystem::path savedResources_;
+};
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 TEST(DevBenchVariants, AVariantIsAThemeAndItsKeyValueOptions) {
@@ -87,11 +102,22 @@ TEST_F(DevBenchTest, BenchSecondsThatAreNotFiniteOrTooLongStartNothing) {
 TEST_F(DevBenchTest, TheCostTableWithoutAScreenMeasuresAtTheMenuBarsDefaultSize) {
     apply({{"gpuCost", true}});
     std::string entry;
-    for (const std::string& line : logLines())
-        if (line.starts_with("gpu cost per theme (")) entry = line;
+    // The engine builds its pipelines on the main run loop while the table retries 1 s apart.
+    for (int i = 0; i < 25 && entry.empty(); ++i) {
+        base::RunLoop::main().drain();
+        advance(1.0);
+        for (const std::string& line : logLines())
+            if (line.starts_with("gpu cost per theme (")) entry = line;
+    }
     ASSERT_FALSE(entry.empty());
     EXPECT_TRUE(entry.starts_with("gpu cost per theme (1440x24pt, ")) << entry.substr(0, 80);
-    EXPECT_NE(entry.find("\n  " + Presets::all().front().id + " "), std::string::npos);
+    // The log writes the entry's line feeds as "\n": one line per theme, two spaces in.
+    EXPECT_NE(entry.find("\\n  " + Presets::all().front().id + " "), std::string::npos)
+        << entry.substr(0, 300);
+    std::size_t themes = 0;
+    for (auto at = entry.find("\\n  "); at != std::string::npos; at = entry.find("\\n  ", at + 1))
+        ++themes;
+    EXPECT_EQ(themes, Presets::all().size()) << "every built-in theme is measured";
 }
 
 TEST_F(DevBenchTest, ACostSizeOverTheLargestSideIsRefused) {
