@@ -4,7 +4,6 @@
 
 #include "main/dev/DevBench.h"
 #include "main/model/Presets.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "tests/main/dev/DevFixture.h"
 
@@ -16,14 +15,8 @@ class DevBenchTest : public DevTest {
   protected:
     void SetUp() override {
         DevTest::SetUp();
-        savedResources_ = base::Bundle::main().resourcePath;
-        base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
+        useBuildResources();
     }
-    void TearDown() override {
-        base::Bundle::main().resourcePath = savedResources_;
-        DevTest::TearDown();
-    }
-    std::filesystem::path savedResources_;
 };
 using Options = std::vector<std::pair<std::string, std::string>>;
 

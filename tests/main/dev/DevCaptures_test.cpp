@@ -10,7 +10,6 @@
 #include "main/kit/CC.h"
 #include "main/panel/BarRoom.h"
 #include "main/panel/PanelNotices.h"
-#include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageIO.h"
@@ -25,13 +24,11 @@ class DevCapturesTest : public DevTest {
   protected:
     void SetUp() override {
         DevTest::SetUp();
-        savedResources_ = base::Bundle::main().resourcePath;
-        base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
+        useBuildResources();
     }
     void TearDown() override {
         DecorFilm::clear() = false;
         DecorFilm::pill() = false;
-        base::Bundle::main().resourcePath = savedResources_;
         DevTest::TearDown();
     }
     std::vector<std::string> startingWith(const std::string& prefix) const {
@@ -40,7 +37,6 @@ class DevCapturesTest : public DevTest {
             if (line.starts_with(prefix)) out.push_back(line);
         return out;
     }
-    fs::path savedResources_;
     // A copy under shots/dev/ to look at.
     void keep(const fs::path& name, const std::string& copy) const {
         const auto dir = testing_support::shotsDir("dev");
