@@ -8,6 +8,7 @@
 #include "main/dev/DevControl.h"
 #include "main/dev/DevSizes.h"
 #include "main/dev/PanelSnapshot.h"
+#include "main/dev/WindowDump.h"
 #include "main/decor/Decor.h"
 #include "main/infra/Log.h"
 #include "main/window/AppWindow.h"
@@ -154,6 +155,9 @@ void registerAll() {
         }));
     add("gpuCost", Handler(gpuCost));
     add("benchmark", Handler(benchmark));
+    add("dumpWindows", Handler([](DevContext& c) {
+            if (c.isTrue("dumpWindows")) WindowDump::log("manual");
+        }));
     add("settingsShot", Handler([](DevContext& c) {
             if (const auto file = c.text("settingsShot"); file && c.devDir())
                 SettingsWindow::snapshot(c.model(), *file, c.flag("panelShotDark").value_or(false));
