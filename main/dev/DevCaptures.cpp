@@ -11,6 +11,7 @@
 #include "main/dev/WindowDump.h"
 #include "main/decor/Decor.h"
 #include "main/infra/Log.h"
+#include "main/stage/PetStage.h"
 #include "main/window/AppWindow.h"
 #include "main/window/SettingsWindow.h"
 #include "platform/gfx/BitmapContext.h"
@@ -21,6 +22,8 @@ namespace {
 
 // The most frames one film takes; its height stays within DevSizes::kMaxSide all the same.
 constexpr std::int64_t kMostFrames = 1000;
+// The longest time between two frames of the pet film, in seconds.
+constexpr double kLongestFilmGap = 60;
 
 void appWindowShot(DevContext& c) {
     const auto file = c.text("appWindowShot");
@@ -62,6 +65,20 @@ void decorFilm(DevContext& c) {
     DecorFilm::pill() = c.text("decorFilmShape") == "pill";
     DecorFilm::run(*kind, shot, *c.devDir() / file);
     Decor::setDevNotch(std::nullopt);
+}
+
+// The pet film: frames taken by the stage's next steps, "petFilmEvery" seconds apart.
+void petFilm(DevContext& c) {
+    const auto name = c.text("petFilm");
+    if (!name || !c.devDir()) return;
+    const auto frames = DevSizes::taken(
+        "petFilmN", DevSizes::count(c.number("petFilmN").value_or(40), kMostFrames));
+    const auto every = frames ? DevSizes::taken("petFilmEvery",
+                                                DevSizes::seconds(c.number("petFilmEvery").value_or(0.25),
+                                                                  kLongestFilmGap))
+                              : std::nullopt;
+    if (!every) return;
+    PetStage::devFilm = PetStage::FilmRequest{.name = *name, .n = static_cast<int>(*frames), .every = *every};
 }
 
 // "decor_sheet.png": every decoration's thumbnail in its own row, the first kind at the top.
@@ -133,6 +150,10 @@ void benchmark(DevContext& c) {
 void registerAll() {
     using DevCommands::add;
     using Handler = DevCommands::Handler;
+    add("petShot", Handler([](DevContext& c) {
+            if (const auto file = c.text("petShot"); file && c.devDir()) PetStage::devShot = *file;
+        }));
+    add("petFilm", Handler(petFilm));
     add("decorSheet", Handler(decorSheet));
     add("decorFilm", Handler(decorFilm));
     add("snapshotSettings", Handler([](DevContext& c) {

@@ -10,6 +10,7 @@
 #include "main/kit/CC.h"
 #include "main/panel/BarRoom.h"
 #include "main/panel/PanelNotices.h"
+#include "main/stage/PetStage.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/ImageIO.h"
@@ -207,6 +208,20 @@ TEST_F(DevCapturesTest, FilmsThatCannotBeMadeWriteNothing) {
                                         : std::vector<std::string>{c.line})
             << c.sentence;
     }
+}
+
+TEST_F(DevCapturesTest, PetShotsAndFilmsAreHandedToTheStage) {
+    apply({{"petShot", "pet.png"}, {"petFilm", "walk"}});
+    EXPECT_EQ(PetStage::devShot, "pet.png");
+    ASSERT_TRUE(PetStage::devFilm.has_value());
+    EXPECT_EQ(PetStage::devFilm->n, 40);
+    EXPECT_EQ(PetStage::devFilm->every, 0.25);
+    PetStage::resetRequestsForTesting();
+    apply({{"petFilm", "long"}, {"petFilmN", 1e6}});
+    EXPECT_FALSE(PetStage::devFilm.has_value());
+    EXPECT_TRUE(logged("control: petFilmN refused: 1e+06 is over 1000"));
+    apply({{"petShot", "../pet.png"}});
+    EXPECT_FALSE(PetStage::devShot.has_value());
 }
 
 TEST_F(DevCapturesTest, TheDecorationSheetHasOneRowPerDecoration) {
