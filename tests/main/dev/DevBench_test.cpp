@@ -92,6 +92,26 @@ TEST_F(DevBenchTest, BenchSecondsThatAreNotFiniteOrTooLongStartNothing) {
     EXPECT_EQ(countLogged("bench start: 1 variants × 1000000000000s"), 0);
 }
 
+TEST_F(DevBenchTest, ThePanelExerciseShowsNineThemesAndPutsTheThemeBack) {
+    model().select(Presets::byID("pxcity"));
+    int opened = 0;
+    int closed = 0;
+    control().openPanel = [&opened] { ++opened; };
+    control().closePanel = [&closed] { ++closed; };
+    apply({{"panelExercise", true}});
+    EXPECT_EQ(opened, 1);
+    advance(2.0);
+    EXPECT_EQ(model().presetID(), "moon");
+    advance(0.8 * 8);
+    EXPECT_EQ(model().presetID(), "aiglow") << "the ninth at 8.4 s";
+    advance(2.2);
+    EXPECT_EQ(model().presetID(), "aiglow");
+    EXPECT_EQ(closed, 0);
+    advance(0.1);
+    EXPECT_EQ(model().presetID(), "pxcity") << "put back at 10.7 s";
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(DevBenchTest, TheCostTableWithoutAScreenMeasuresAtTheMenuBarsDefaultSize) {
     apply({{"gpuCost", true}});
     std::string entry;

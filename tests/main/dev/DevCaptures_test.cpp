@@ -268,6 +268,18 @@ TEST_F(DevCapturesTest, ASequenceWritesOneStripPerScene) {
     EXPECT_TRUE(logged("render seq: 2 themes x 4 frames -> seq/run_N.png"));
 }
 
+TEST_F(DevCapturesTest, AStripThatCannotBeWrittenIsNotCounted) {
+    fs::create_directories(devDir() / "seq" / "run_1.png");  // a folder in the way
+    apply({{"renderScenes", base::Array{"aiglow", "moon"}},
+           {"renderSeq", 2},
+           {"renderFile", "seq/run.png"}});
+    renderUntil("render seq: 1 ");
+    EXPECT_TRUE(fs::exists(devDir() / "seq/run_0.png"));
+    EXPECT_TRUE(logged("render seq: 1 themes x 2 frames -> seq/run_N.png"));
+    const auto failed = startingWith("render seq: seq/run_1.png not written: ");
+    EXPECT_EQ(failed.size(), 1u);
+}
+
 TEST_F(DevCapturesTest, RenderSizesOverTheLargestSideAreRefused) {
     apply({{"renderScenes", base::Array{"aiglow"}}, {"renderWidth", 20000}});
     EXPECT_FALSE(fs::exists(devDir() / "scenes.png"));
