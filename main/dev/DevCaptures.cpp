@@ -168,6 +168,7 @@ void registerAll() {
     add("renderScenes", Handler([](DevContext& c) {
             DevControl* owner = c.owner();
             if (owner == nullptr || !c.devDir()) return;
+            SceneRender::setOverrides(c);
             owner->renderJob = SceneRender::read(c);
             owner->renderScenes(0);
         }));

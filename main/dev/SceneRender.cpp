@@ -147,7 +147,42 @@ Outcome strips(const RenderJob& job, const std::filesystem::path& dir, int attem
     return Outcome::done;
 }
 
+// The numbers of a list of numbers of `count` entries (any count when 0); none otherwise.
+std::optional<std::vector<double>> numbers(const DevContext& c, std::string_view key,
+                                           std::size_t count) {
+    const base::Value* value = c.value(key);
+    const base::Array* list = value ? value->array() : nullptr;
+    if (list == nullptr || (count != 0 && list->size() != count)) return std::nullopt;
+    std::vector<double> out;
+    for (const base::Value& item : *list) {
+        const auto n = item.asNumber();
+        if (!n || !std::isfinite(*n)) return std::nullopt;
+        out.push_back(*n);
+    }
+    return out;
+}
+
 }  // namespace
+
+void setOverrides(const DevContext& c) {
+    BarEngine::DebugOverrides& debug = BarEngine::debug();
+    debug.waveStart = c.number("renderWave");
+    const auto fest = numbers(c, "renderFest", 3);
+    debug.fest = fest ? std::optional<std::array<float, 3>>(std::array<float, 3>{
+                            float((*fest)[0]), float((*fest)[1]), float((*fest)[2])})
+                      : std::nullopt;
+    debug.islands = numbers(c, "renderIslands", 0);
+    const auto notch = numbers(c, "renderNotch", 2);
+    debug.notch = notch && (*notch)[1] >= (*notch)[0]
+                      ? std::optional<std::pair<double, double>>(std::pair{(*notch)[0], (*notch)[1]})
+                      : std::nullopt;
+    const auto beat = numbers(c, "renderBeat", 3);
+    debug.beat = beat ? std::optional<std::array<float, 4>>(std::array<float, 4>{
+                            -1, float((*beat)[0]), float((*beat)[1]), float((*beat)[2])})
+                      : std::nullopt;
+    const auto opacity = c.number("renderOpacity");
+    debug.opacity = opacity ? std::optional<float>(float(*opacity)) : std::nullopt;
+}
 
 RenderJob read(const DevContext& c) {
     RenderJob job;

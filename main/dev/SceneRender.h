@@ -48,6 +48,11 @@ inline constexpr std::int64_t kMostFrames = 1000;
 // of texts), the palette override and the options of the file.
 RenderJob read(const DevContext& control);
 
+// Sets all six overrides of the engine's stills from "renderWave", "renderFest",
+// "renderIslands", "renderNotch", "renderBeat" and "renderOpacity"; a key that is absent or
+// does not fit clears its override. They stay until the next "renderScenes".
+void setOverrides(const DevContext& control);
+
 enum class Outcome { done, retry, givenUp };
 // One attempt at the job into `dir`.
 Outcome run(const RenderJob& job, const std::filesystem::path& dir, int attempt);

@@ -10,6 +10,7 @@
 #include "main/kit/CC.h"
 #include "main/panel/BarRoom.h"
 #include "main/panel/PanelNotices.h"
+#include "main/render/BarEngine.h"
 #include "main/stage/PetStage.h"
 #include "platform/base/RunLoop.h"
 #include "platform/gfx/Image.h"
@@ -278,6 +279,31 @@ TEST_F(DevCapturesTest, AStripThatCannotBeWrittenIsNotCounted) {
     EXPECT_TRUE(logged("render seq: 1 themes x 2 frames -> seq/run_N.png"));
     const auto failed = startingWith("render seq: seq/run_1.png not written: ");
     EXPECT_EQ(failed.size(), 1u);
+}
+
+TEST_F(DevCapturesTest, EveryRenderReplacesTheSixEngineOverrides) {
+    apply({{"renderScenes", base::Array{}},
+           {"renderWave", 1.5},
+           {"renderFest", base::Array{0.1, 0.2, 0.3}},
+           {"renderIslands", base::Array{10, 200}},
+           {"renderNotch", base::Array{600, 780}},
+           {"renderBeat", base::Array{0.5, 1, 0}},
+           {"renderOpacity", 0.7}});
+    const BarEngine::DebugOverrides& debug = BarEngine::debug();
+    EXPECT_EQ(debug.waveStart, 1.5);
+    EXPECT_EQ(debug.fest, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(debug.islands, (std::vector<double>{10, 200}));
+    EXPECT_EQ(debug.notch, (std::pair<double, double>{600, 780}));
+    EXPECT_EQ(debug.beat, (std::array<float, 4>{-1, 0.5f, 1, 0}));
+    EXPECT_EQ(debug.opacity, 0.7f);
+    apply({{"renderScenes", base::Array{}},
+           {"renderBeat", base::Array{0.5, 1}},
+           {"renderNotch", base::Array{780, 600}},
+           {"renderFest", base::Array{1, 2, 3, 4}}});
+    EXPECT_FALSE(debug.waveStart || debug.fest || debug.islands || debug.notch || debug.beat ||
+                 debug.opacity)
+        << "absent or ill-fitting values clear every override";
+    EXPECT_TRUE(logged("render scenes: 0 themes -> scenes.png")) << "an empty sheet";
 }
 
 TEST_F(DevCapturesTest, RenderSizesOverTheLargestSideAreRefused) {
