@@ -8,6 +8,7 @@
 #include "main/dev/DevControl.h"
 #include "main/dev/DevSizes.h"
 #include "main/dev/PanelSnapshot.h"
+#include "main/dev/WallpaperList.h"
 #include "main/dev/WindowDump.h"
 #include "main/decor/Decor.h"
 #include "main/infra/Log.h"
@@ -177,6 +178,9 @@ void registerAll() {
         }));
     add("gpuCost", Handler(gpuCost));
     add("benchmark", Handler(benchmark));
+    add("listWallpapers", Handler([](DevContext& c) {
+            if (c.isTrue("listWallpapers")) WallpaperList::log();
+        }));
     add("dumpWindows", Handler([](DevContext& c) {
             if (c.isTrue("dumpWindows")) WindowDump::log("manual");
         }));
