@@ -6,7 +6,9 @@
 // Without a developer directory it is still made at launch but never touches a file.
 //
 // The application delegate owns the one instance, installs its six actions and calls start()
-// once. It also answers the system load probes (processor time of this process and of the
+// once. It carries the state of the developer tools that outlive one application of the file:
+// the scene render's job, the cost table's size and the benchmark's variants and the settings
+// it puts back. It also answers the system load probes (processor time of this process and of the
 // window server, graphics utilisation) that the developer tools read.
 //
 // Main thread only: the poll is a main-run-loop timer, and every command runs in its tick.
