@@ -118,6 +118,7 @@ Registry& registry() {
         DevSettingsCommands::registerAll();
         DevSimCommands::registerAll();
         DevHooks::registerAll();
+        DevCaptures::registerAll();
     }
     return r;
 }

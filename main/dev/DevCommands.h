@@ -104,5 +104,8 @@ void registerAll();
 namespace DevHooks {
 void registerAll();
 }
+namespace DevCaptures {
+void registerAll();
+}
 
 }  // namespace tessaline

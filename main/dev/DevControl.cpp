@@ -5,6 +5,7 @@
 #include "main/infra/Log.h"
 #include "main/model/BarModel.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DispatchQueue.h"
 #include "platform/base/Files.h"
 #include "platform/base/JsonReader.h"
 
@@ -77,6 +78,15 @@ void DevControl::apply(const base::Dict& control, BarModel& model) {
     DevFiles::screen(screened, dir);
     DevContext context(screened, model, this, dir);
     DevCommands::run(context);
+}
+
+void DevControl::renderScenes(int attempt) {
+    const auto dir = Log::devDir();
+    if (!dir || !renderJob) return;
+    if (SceneRender::run(*renderJob, *dir, attempt) != SceneRender::Outcome::retry) return;
+    base::DispatchQueue::main().asyncAfter(
+        SceneRender::kRetrySeconds,
+        weak_.bind([attempt](DevControl& control) { control.renderScenes(attempt + 1); }));
 }
 
 }  // namespace tessaline

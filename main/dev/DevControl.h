@@ -6,7 +6,9 @@
 // Without a developer directory it is still made at launch but never touches a file.
 //
 // The application delegate owns the one instance, installs its six actions and calls start()
-// once. It also answers the system load probes (processor time of this process and of the
+// once. It carries the state of the developer tools that outlive one application of the file:
+// the scene render's job, the cost table's size and the benchmark's variants and the settings
+// it puts back. It also answers the system load probes (processor time of this process and of the
 // window server, graphics utilisation) that the developer tools read.
 //
 // Main thread only: the poll is a main-run-loop timer, and every command runs in its tick.
@@ -20,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/dev/DevBench.h"
+#include "main/dev/SceneRender.h"
 #include "platform/base/OutsideFiles.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Value.h"
@@ -79,6 +83,30 @@ class DevControl {
     const std::optional<std::filesystem::path>& url() const { return url_; }
     const ControlPoll& poll() const { return poll_; }
 
+    // The scene render last asked for; kept after it ran, replaced by the next one.
+    std::optional<RenderJob> renderJob;
+    // Renders `renderJob` into the developer directory, trying again 0.7 s later while styles
+    // are not ready (attempts counted from 0).
+    void renderScenes(int attempt);
+
+    // The GPU cost table: the measuring size (points) and scale when the command gave them.
+    std::optional<std::pair<double, double>> costSize;
+    std::optional<double> costScale;
+    // Measures every built-in theme and logs the table, trying again 1 s later while styles
+    // are not ready (attempts counted from 0).
+    void gpuCost(int attempt);
+
+    // The benchmark: variants still to run, seconds measured per variant, and the settings
+    // to put back (present exactly while a benchmark runs).
+    std::vector<std::string> bench;
+    double benchSeconds = 8;
+    std::optional<BenchRestore> restore;
+    // Runs the next variant, or ends the benchmark and puts the settings back.
+    void nextBench();
+    // Opens the panel, shows nine themes 0.8 s apart from 2 s on, puts the theme back at
+    // 10.7 s and closes the panel.
+    void exercisePanel(BarModel& model);
+
     // ---- System load probes. No state; they fail soft and never log.
     struct CPUSample {
         double wall = 0;  // seconds since the system started
@@ -102,6 +130,8 @@ class DevControl {
     std::optional<std::filesystem::path> url_;
     base::TimerHandle timer_;
     ControlPoll poll_;
+    void measure(const std::string& variant, double seconds);
+
     base::WeakFactory<DevControl> weak_{this};
 };
 

@@ -4,6 +4,7 @@
 
 #include "main/infra/Log.h"
 #include "platform/base/Files.h"
+#include "platform/gfx/ImageIO.h"
 
 namespace tessaline::DevFiles {
 
@@ -76,6 +77,16 @@ base::Result<fs::path> resolve(const fs::path& dir, std::string_view name) {
     const auto real = base::files::realPath(folder);
     if (!real || !inside(*real, *root)) return base::fail("outside the developer directory");
     return joined;
+}
+
+base::Status writePNG(const fs::path& path, const gfx::Image& image) {
+    const auto png = gfx::encodePNG(image);
+    if (!png) return base::fail(png.error());
+    if (png->empty()) return base::fail("no PNG data");
+    (void)base::files::makeDirectories(path.parent_path());
+    const auto& bytes = png.value();
+    return base::files::writeAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 const std::vector<std::string>& fileKeys() {

@@ -19,6 +19,10 @@
 #include "platform/base/Result.h"
 #include "platform/base/Value.h"
 
+namespace gfx {
+class Image;
+}
+
 namespace tessaline::DevFiles {
 
 // The longest name taken, in bytes.
@@ -27,6 +31,9 @@ inline constexpr std::size_t kMaxName = 255;
 // `dir`/`name` when `name` passes the rules above; the reason otherwise.
 base::Result<std::filesystem::path> resolve(const std::filesystem::path& dir,
                                             std::string_view name);
+
+// Writes `image` as PNG to `path`, making its missing folders first; why not, when it failed.
+base::Status writePNG(const std::filesystem::path& path, const gfx::Image& image);
 
 // The control keys whose texts are file names in the developer directory.
 const std::vector<std::string>& fileKeys();

@@ -170,5 +170,46 @@ TEST_F(DevControlOnDesktopTest, OnARealDesktopTestNotificationsGoToItsNotificati
     desktop_->setSystemNotifications(nullptr);
 }
 
+// A control file asking for a panel snapshot, a shot of the application window and a
+// decoration film: the running application writes the three pictures into the developer
+// directory. Copies: shots/app/dev-captures-{panel,window,film}.png.
+TEST_F(DevControlOnDesktopTest, AControlFileAsksForThreeCapturesAndGetsThreePictures) {
+    usePetAtlases();
+    dev_ = home() / "dev";
+    std::filesystem::create_directories(dev_);
+    base::Bundle::main().info.set("QVDebugLogDir", dev_.string());
+    Log::reloadForTesting();
+    load("external-24.json");
+    AppDelegate& app = makeDelegate();
+    finishLaunching();
+    ASSERT_TRUE(app.devControl()->started());
+    run(1.5);
+    writeControl(R"({"panelShot": "e2e/panel.png", "appWindowShot": "e2e/window.png",
+                     "appWindowPage": "edit", "decorFilm": "garland", "decorFilmN": 4,
+                     "decorFilmFile": "e2e/garland.png"})");
+    run(1.0);
+    EXPECT_EQ(countLogged("decor film garland: 4 frames every 0.5 s → garland.png"), 1);
+    run(2.5);  // the panel's 2.1 s and the window's 1.6 s
+    EXPECT_EQ(countLogged("app window shot -> e2e/window.png"), 1);
+    const auto dir = testing_support::shotsDir("app");
+    std::filesystem::create_directories(dir);
+    const std::pair<const char*, const char*> pictures[] = {
+        {"e2e/panel.png", "dev-captures-panel.png"},
+        {"e2e/window.png", "dev-captures-window.png"},
+        {"e2e/garland.png", "dev-captures-film.png"}};
+    for (const auto& [name, copy] : pictures) {
+        const auto image = gfx::readPNG(dev_ / name);
+        ASSERT_TRUE(image.ok()) << name << ": " << image.error();
+        EXPECT_GT((*image)->width(), 500) << name;
+        std::filesystem::copy_file(dev_ / name, dir / copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ((*gfx::readPNG(dev_ / "e2e/garland.png"))->height(), 4 * 138);
+    bool panelLogged = false;
+    for (const std::string& line : logLines())
+        panelLogged |= line.starts_with("panel shot e2e/panel.png: bar welcome=0 364x");
+    EXPECT_TRUE(panelLogged);
+}
+
 }  // namespace
 }  // namespace tessaline::testing

@@ -47,6 +47,8 @@ void DevTest::SetUp() {
 }
 
 void DevTest::TearDown() {
+    if (savedResources_) base::Bundle::main().resourcePath = *savedResources_;
+    savedResources_.reset();
     control_.reset();
     model_.reset();
     resetEverything();
@@ -62,6 +64,11 @@ void DevTest::fresh() {
     base::UserDefaults::setStandard(std::make_unique<base::UserDefaults>(
         home() / ("Library/Preferences/case-" + std::to_string(++freshCount_) + ".plist")));
     model_ = std::make_unique<BarModel>();
+}
+
+void DevTest::useBuildResources() {
+    if (!savedResources_) savedResources_ = base::Bundle::main().resourcePath;
+    base::Bundle::main().resourcePath = testing_support::buildDir() / "Resources";
 }
 
 DevControl& DevTest::control() {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class DevTest : public DesktopTest {
     // manual wall clock.
     void writeControl(const std::string& text, double age = 0);
 
+    // The build's resources (shaders, decoration packs, fonts) for the bundle, until TearDown.
+    void useBuildResources();
+
     std::vector<std::string> logLines() const;
     int countLogged(const std::string& line) const;
     bool logged(const std::string& line) const { return countLogged(line) > 0; }
@@ -42,6 +46,7 @@ class DevTest : public DesktopTest {
     std::unique_ptr<BarModel> model_;
     std::unique_ptr<DevControl> control_;
     int freshCount_ = 0;
+    std::optional<std::filesystem::path> savedResources_;
 };
 
 }  // namespace tessaline::testing
