@@ -11,6 +11,7 @@
 #include "main/infra/Usage.h"
 #include "main/kit/CC.h"
 #include "main/model/BarModel.h"
+#include "main/settings/UsageStatistics.h"
 #include "main/window/AppWindow.h"
 #include "main/window/SettingsWindow.h"
 #include "platform/base/Bundle.h"
@@ -41,6 +42,7 @@ class SettingsWindowTest : public KitSoundTest {
     void TearDown() override {
         Usage::setCounter({});
         AppWindow::resetForTesting();
+        Usage::setShared(nullptr);  // the settings page's statistics read this test's defaults
         KitSoundTest::TearDown();
     }
     std::vector<std::string> counted_;
@@ -77,6 +79,7 @@ class SettingsShotTest : public KitSoundTest {
         model_.reset();
         base::Bundle::main().info.erase("QVDebugLogDir");
         Log::reloadForTesting();
+        Usage::setShared(nullptr);  // the settings page's statistics read this test's defaults
         KitSoundTest::TearDown();
     }
     std::vector<std::string> starting(const std::string& prefix) const {
