@@ -32,9 +32,8 @@ View saveButton(std::string title, std::function<void()> action, bool primary) {
     return buttonStyle(button, UI2SecondaryButtonStyle{.height = kButtonHeight, .full = false});
 }
 
-}  // namespace
-
-View appEditPetTab(BarModel& model) {
+// The pet tab: the chooser over the character and the reactions.
+View petTabContent(BarModel& model) {
     const auto part = [&model](PetTab::Part p, int columns) {
         return View(PetTab{.model = &model, .parts = {p}, .gridCols = columns});
     };
@@ -46,10 +45,13 @@ View appEditPetTab(BarModel& model) {
         .id("editPage.tab.pet");
 }
 
-View appEditDecorTab(BarModel& model) {
+// The decoration tab: only the extras tab's decorations.
+View decorTabContent(BarModel& model) {
     return View(ExtrasTab{.model = &model, .parts = {ExtrasTab::Part::decor}, .decorCols = 3})
         .id("editPage.tab.decor");
 }
+
+}  // namespace
 
 std::optional<SavedLook> AppEditPage::currentLook(const BarModel& model,
                                                   const std::vector<SavedLook>& looks) {
@@ -129,8 +131,8 @@ View AppEditPage::tabSwitch() const {
 
 View AppEditPage::tabContent(AppEditTab shown) const {
     switch (shown) {
-        case AppEditTab::pet: return appEditPetTab(*model);
-        case AppEditTab::decor: return appEditDecorTab(*model);
+        case AppEditTab::pet: return petTabContent(*model);
+        case AppEditTab::decor: return decorTabContent(*model);
         case AppEditTab::bar: break;
     }
     const auto part = [this](BarTab::Part p, int columns) {

@@ -49,8 +49,4 @@ struct AppEditPage {
     views::View tabContent(AppEditTab shown) const;
 };
 
-// The pet and decoration tabs' contents until their editors land; each is a marked stand-in.
-views::View appEditPetTab(BarModel& model);
-views::View appEditDecorTab(BarModel& model);
-
 }  // namespace tessaline
