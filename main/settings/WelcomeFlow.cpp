@@ -13,7 +13,7 @@
 #include "main/kit/UI2Colors.h"
 #include "main/kit/UI2FitText.h"
 #include "main/kit/UI2Glow.h"
-#include "main/kit/UI2PetFigure.h"
+#include "main/panel/PetCard.h"
 #include "main/kit/UI2Ring.h"
 #include "main/kit/UI2Sound.h"
 #include "main/kit/UI2Switch.h"
@@ -142,36 +142,21 @@ View lookStep(BarModel& model, const Env& e) {
                   HAlign::Leading, 12);
 }
 
-// A pet to choose: its figure walking over its name, on the kit's row background.
-View petCard(BarModel& model, PetKind kind, const Env& e) {
-    const bool on = model.pet() == kind;
+// A pet to choose: the pet tab's card, choosing with a short ease.
+View petCard(BarModel& model, PetKind kind) {
     BarModel* m = &model;
-    const std::string name = kind == PetKind::off ? tr("Без питомца") : PetKindInfo::title(kind);
-    View figure = kind == PetKind::off
-                      ? SystemImage("nosign").font(FontSpec{22}).foregroundStyle(e.colors.tx2())
-                      : View(UI2PetFigure{.kind = kind, .clip = "walk", .animate = true});
-    View content = VStack({std::move(figure).frame(std::nullopt, 44),
-                           Text(name).font(FontSpec{11.5, text::Weight::Semibold})
-                               .foregroundStyle(e.colors.tx())
-                               .lineLimit(1)
-                               .minimumScaleFactor(0.8)},
-                          HAlign::Center, 6)
-                       .padding(8)
-                       .frame(FrameSpec{.maxWidth = kInfinity});
-    return buttonStyle(Button(ui2Row(std::move(content), on, false).contentShape(Rectangle()),
-                              [m, kind] {
-                                  withAnimation(UI2::ease(0.2), [&] { m->setPet(kind); });
-                              }),
-                       [](const ButtonConfiguration& c) { return c.label; })
-        .accessibilityLabel(name)
-        .accessibilityAddTraits(on ? kAxSelected : 0)
+    return View(PetCard{.kind = kind,
+                        .selected = model.pet() == kind,
+                        .action = [m, kind] {
+                            withAnimation(UI2::ease(0.2), [&] { m->setPet(kind); });
+                        }})
         .id("welcome.pet." + std::string(kind.rawValue()));
 }
 
 View petStep(BarModel& model, const Env& e) {
-    std::vector<View> cards{petCard(model, PetKind::off, e)};
+    std::vector<View> cards{petCard(model, PetKind::off)};
     for (const PetKind kind : PetKindInfo::choices()) {
-        if (kind != PetKind::off) cards.push_back(petCard(model, kind, e));
+        if (kind != PetKind::off) cards.push_back(petCard(model, kind));
     }
     return VStack({titleBlock("Кто будет жить в баре?",
                               trText("Гуляет по свободному месту, спит, когда вы отошли, "
