@@ -33,7 +33,8 @@ CyrillicFonts::Source familiesOf(const std::map<std::string, std::optional<std::
                 for (auto it = fonts.rbegin(); it != fonts.rend(); ++it) names.push_back(it->first);
                 return names;  // handed over in descending order: the report sorts them
             },
-        .characters = [fonts](const std::string& family) -> std::optional<CyrillicFonts::CharacterSet> {
+        .characters =
+            [fonts](const std::string& family) -> std::optional<CyrillicFonts::CharacterSet> {
             const auto& letters = fonts.at(family);
             if (!letters) return std::nullopt;
             return lettersOf(*letters);
