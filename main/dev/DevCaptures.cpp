@@ -1,7 +1,9 @@
 // The control file's captures, renders and measurements: the panel, the application window
 // and the settings page as PNGs, the decoration film, the scene render, the panel exercise, the
-// GPU cost table and the benchmark. File names reach these commands already screened (DevFiles);
-// sizes and counts pass DevSizes, and a refused one writes nothing.
+// GPU cost table, the benchmark and the report of Cyrillic fonts. File names reach these
+// commands already screened (DevFiles); sizes and counts pass DevSizes, and a refused one
+// writes nothing.
+#include "main/dev/CyrillicFonts.h"
 #include "main/dev/DecorFilm.h"
 #include "main/dev/DevCommands.h"
 #include "main/dev/DevFiles.h"
@@ -151,6 +153,12 @@ void benchmark(DevContext& c) {
 void registerAll() {
     using DevCommands::add;
     using Handler = DevCommands::Handler;
+    add("fontsCyr", Handler([](DevContext& c) {
+            // The report is a convenience for the developer: a file that cannot be written
+            // leaves no trace, not even a log line.
+            if (c.isTrue("fontsCyr") && c.devDir())
+                (void)CyrillicFonts::write(*c.devDir(), CyrillicFonts::installed());
+        }));
     add("petShot", Handler([](DevContext& c) {
             if (const auto file = c.text("petShot"); file && c.devDir()) PetStage::devShot = *file;
         }));

@@ -83,7 +83,8 @@ void DevControl::apply(const base::Dict& control, BarModel& model) {
 void DevControl::renderScenes(int attempt) {
     const auto dir = Log::devDir();
     if (!dir || !renderJob) return;
-    if (SceneRender::run(*renderJob, *dir, attempt) != SceneRender::Outcome::retry) return;
+    if (SceneRender::run(*renderJob, *dir, attempt, sceneStill) != SceneRender::Outcome::retry)
+        return;
     base::DispatchQueue::main().asyncAfter(
         SceneRender::kRetrySeconds,
         weak_.bind([attempt](DevControl& control) { control.renderScenes(attempt + 1); }));

@@ -85,6 +85,8 @@ class DevControl {
 
     // The scene render last asked for; kept after it ran, replaced by the next one.
     std::optional<RenderJob> renderJob;
+    // Where its stills come from: the bar engine unless replaced.
+    SceneRender::Still sceneStill = SceneRender::engineStill;
     // Renders `renderJob` into the developer directory, trying again 0.7 s later while styles
     // are not ready (attempts counted from 0).
     void renderScenes(int attempt);

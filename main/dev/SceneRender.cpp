@@ -58,11 +58,6 @@ std::vector<RGB> palette(const std::vector<std::string>& texts) {
     return out;
 }
 
-gfx::ImageRef still(const RenderJob& job, const SceneSpec& spec, double scale, double time) {
-    return BarEngine::shared().renderStill(spec, {job.width, job.height}, scale, time,
-                                           kHero * job.width, job.shape, job.text, job.day, true);
-}
-
 struct Pixels {
     int width = 0;
     int height = 0;  // one scene
@@ -75,7 +70,8 @@ std::optional<Pixels> pixels(const RenderJob& job, double scale) {
     return Pixels{*w, *h};
 }
 
-Outcome sheet(const RenderJob& job, const std::filesystem::path& dir, int attempt, double scale) {
+Outcome sheet(const RenderJob& job, const std::filesystem::path& dir, int attempt, double scale,
+              const Still& still) {
     const auto size = pixels(job, scale);
     if (!size) return Outcome::givenUp;
     const int row = size->height + kLabelRoom;
@@ -111,7 +107,8 @@ Outcome sheet(const RenderJob& job, const std::filesystem::path& dir, int attemp
     return Outcome::done;
 }
 
-Outcome strips(const RenderJob& job, const std::filesystem::path& dir, int attempt, double scale) {
+Outcome strips(const RenderJob& job, const std::filesystem::path& dir, int attempt, double scale,
+               const Still& still) {
     const auto size = pixels(job, scale);
     const auto tall = size ? DevSizes::taken("renderScenes", DevSizes::stacked(job.seq, size->height))
                            : std::nullopt;
@@ -164,6 +161,11 @@ std::optional<std::vector<double>> numbers(const DevContext& c, std::string_view
 
 }  // namespace
 
+gfx::ImageRef engineStill(const RenderJob& job, const SceneSpec& spec, double scale, double time) {
+    return BarEngine::shared().renderStill(spec, {job.width, job.height}, scale, time,
+                                           kHero * job.width, job.shape, job.text, job.day, true);
+}
+
 void setOverrides(const DevContext& c) {
     BarEngine::DebugOverrides& debug = BarEngine::debug();
     debug.waveStart = c.number("renderWave");
@@ -215,13 +217,15 @@ RenderJob read(const DevContext& c) {
     return job;
 }
 
-Outcome run(const RenderJob& job, const std::filesystem::path& dir, int attempt) {
+Outcome run(const RenderJob& job, const std::filesystem::path& dir, int attempt,
+            const Still& still) {
     const double scale = std::max(job.scale, 1.0);
     if (job.seq > kMostFrames) {
         DevSizes::refuse("renderScenes", "more than " + std::to_string(kMostFrames) + " frames");
         return Outcome::givenUp;
     }
-    return job.seq >= 1 ? strips(job, dir, attempt, scale) : sheet(job, dir, attempt, scale);
+    return job.seq >= 1 ? strips(job, dir, attempt, scale, still)
+                        : sheet(job, dir, attempt, scale, still);
 }
 
 }  // namespace tessaline::SceneRender

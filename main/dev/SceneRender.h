@@ -2,7 +2,8 @@
 // its options into a RenderJob (read), and the control renders it with the bar engine into the
 // developer directory: one labelled sheet with a still of every scene, or one strip of
 // consecutive frames per scene (frame 0 at the top). While a style's pipeline is not ready the
-// control tries again 0.7 s later, up to attempt 20.
+// control tries again 0.7 s later, up to attempt 20. The stills come from a Still function,
+// the bar engine's unless the owner hands in another.
 //
 // Sizes are refused with a log line ("control: renderScenes refused: <why>") when a pixel side
 // is not finite or exceeds DevSizes::kMaxSide; nothing is written then. Success lines follow
@@ -12,12 +13,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "main/model/SceneDescription.h"
+#include "platform/gfx/Image.h"
 
 namespace tessaline {
 
@@ -53,9 +56,19 @@ RenderJob read(const DevContext& control);
 // does not fit clears its override. They stay until the next "renderScenes".
 void setOverrides(const DevContext& control);
 
+// One still of a scene of the job at a scale and an animation time; nothing while the scene's
+// style is not ready to draw (its pipeline still compiling).
+using Still = std::function<gfx::ImageRef(const RenderJob& job, const SceneSpec& spec,
+                                          double scale, double time)>;
+// The bar engine's still, waiting for the GPU.
+gfx::ImageRef engineStill(const RenderJob& job, const SceneSpec& spec, double scale, double time);
+
 enum class Outcome { done, retry, givenUp };
-// One attempt at the job into `dir`.
-Outcome run(const RenderJob& job, const std::filesystem::path& dir, int attempt);
+// One attempt at the job into `dir`. A scene without a still makes the attempt a retry, or
+// from attempt kLastAttempt on gives the render up with its line: the sheet then writes
+// nothing; the strips keep those already written and write neither the rest nor their line.
+Outcome run(const RenderJob& job, const std::filesystem::path& dir, int attempt,
+            const Still& still = engineStill);
 
 }  // namespace SceneRender
 

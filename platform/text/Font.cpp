@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/text/FontFace.h"
+#include "platform/text/FontFamilies.h"
 
 namespace text {
 
@@ -240,6 +241,16 @@ bool Font::registerFontFile(const std::filesystem::path& file) {
             r.registered.push_back(face);
     }
     return true;
+}
+
+std::vector<std::string> registeredFontFamilies() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::string> out;
+    for (const auto& face : r.registered)
+        if (std::find(out.begin(), out.end(), face->familyName()) == out.end())
+            out.push_back(face->familyName());
+    return out;
 }
 
 Font Font::withSize(double size) const {
