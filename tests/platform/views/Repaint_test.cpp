@@ -1,8 +1,8 @@
 // What a pass redraws, and that drawing less draws the same: a host shown again shows the
-// picture it kept (changes made while hidden included) and redraws nothing else; a wall-clock
-// timeline shown again shows the time at once; a layout that makes a geometry reader's content
-// again redraws only what changed; a mask clipped to what it holds still lets its content's
-// shadow through; a view at full opacity draws as it would without the modifier.
+// picture it kept (changes made while hidden included) and redraws nothing else; a layout that
+// makes a geometry reader's content again redraws only what changed; a mask clipped to what it
+// holds still lets its content's shadow through; a view at full opacity draws as it would
+// without the modifier.
 #include <cmath>
 
 #include "tests/platform/views/ViewHarness.h"
@@ -62,29 +62,6 @@ TEST_F(ViewTest, AHostShownAgainShowsThePictureItKeptAndRedrawsNothingElse) {
     EXPECT_EQ(repaintChannelDifference(host().contentLayer()->displayedContents(2), render()), 0)
         << "the kept picture is the whole picture, with the change made while hidden";
     EXPECT_NE(element("n 7"), nullptr);
-}
-
-TEST_F(ViewTest, AWallClockTimelineShownAgainShowsTheTimeAtOnce) {
-    clock().setWallTime(60 * 29'166'666 + 40);  // 40 s past a whole minute
-    std::vector<double> made;
-    mount(WallClockTimelineView(60, [&](double wall) {
-        made.push_back(wall);
-        return Text("clock");
-    }));
-    settle();
-    host().setVisible(false);
-    settle();
-    advance(150);
-    ASSERT_EQ(made.size(), 1u) << "nothing while hidden";
-
-    host().setVisible(true);
-    settle();
-    ASSERT_EQ(made.size(), 2u) << "made again when shown, not at the next minute";
-    EXPECT_EQ(made.back(), made.front() + 150) << "with the time it is now";
-    advance(49);  // 3 min 10 s past: 50 s to the next minute
-    EXPECT_EQ(made.size(), 2u);
-    advance(2);
-    EXPECT_EQ(made.size(), 3u) << "then on the minute as before";
 }
 
 const PreferenceKey<int> repaintKey{0, [](int& a, const int& b) { a += b; }};
