@@ -6,7 +6,8 @@
 // composition of its screen (the window server's work) is left out.
 //
 // Cases: "first", the click before the panel was prewarmed (the popover and its views are
-// built by the click, as when someone clicks within 4 s of the launch); "again", the same
+// built by the click, as when someone clicks within 4 s of the launch; it comes 0.3 s after
+// the launch, when the panel's first-use loads, made on a worker, are done); "again", the same
 // panel opened again after it was closed (the normal case: the popover is built once after
 // launch and kept), the median of 20 openings. Each is split into the click until the popover
 // is on screen and from there until the panel has painted. "reference" is one whole repaint of

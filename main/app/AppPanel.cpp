@@ -15,6 +15,7 @@
 #include "main/menubar/IconHider.h"
 #include "main/menubar/StatusItemPositions.h"
 #include "main/model/BarModel.h"
+#include "main/popover/PanelWarmUp.h"
 #include "main/render/MetalBarView.h"
 #include "main/sensing/MenuTextDecision.h"
 #include "platform/base/Clock.h"
@@ -33,6 +34,7 @@ constexpr const char* kAutosaveName = "tessaline.main";
 constexpr double kOpeningPause = 0.6;
 constexpr double kWarmDelay = 2.5;
 constexpr double kWarmLength = 1.2;
+constexpr double kFirstUseLoadsDelay = 0.1;
 constexpr double kStallTick = 1.0 / 60;
 constexpr std::size_t kStallMarkLimit = 12;
 
@@ -64,6 +66,9 @@ void AppDelegate::setupStatusItem() {
     appearanceProbe_->attach(*button);
     appearance_->setStatusItem(statusItem_.get());
     updateAppearance();
+    // The panel's first-use loads, on a worker once the launch's own work is done: a click
+    // before the panel is prewarmed no longer waits for them.
+    later(kFirstUseLoadsDelay, [](AppDelegate&) { PanelWarmUp::start(); });
 }
 
 bool AppDelegate::popoverShown() const {

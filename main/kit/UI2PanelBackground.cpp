@@ -21,10 +21,10 @@ std::map<std::string, gfx::ImageRef>& cache() {
     return shared;
 }
 
-std::string backdropKey(const UI2Accent& a, bool dark) {
+std::string backdropKey(const UI2Accent& a, bool dark, double opacity) {
     char key[128];
-    std::snprintf(key, sizeof key, "%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%d", a.c1.r, a.c1.g, a.c1.b,
-                  a.c2.r, a.c2.g, a.c2.b, dark ? 1 : 0);
+    std::snprintf(key, sizeof key, "%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%d|%.3f", a.c1.r, a.c1.g,
+                  a.c1.b, a.c2.r, a.c2.g, a.c2.b, dark ? 1 : 0, opacity);
     return key;
 }
 
@@ -38,12 +38,12 @@ void glow(gfx::BitmapContext& ctx, const RGB& colour, double alpha, gfx::Point c
 
 }  // namespace
 
-gfx::ImageRef image(const UI2Accent& accent, bool dark) {
-    const std::string key = backdropKey(accent, dark);
+gfx::ImageRef image(const UI2Accent& accent, bool dark, double opacity) {
+    const std::string key = backdropKey(accent, dark, opacity);
     if (auto it = cache().find(key); it != cache().end()) return it->second;
     auto ctx = gfx::BitmapContext::makePixels(60, 120);  // origin bottom-left, y up
     if (!ctx) return nullptr;
-    const double k = dark ? 1.0 : 0.7;
+    const double k = (dark ? 1.0 : 0.7) * opacity;
     glow(*ctx, accent.c1, 0.42 * k, {55.2, 103.2}, 57);  // near the top-right corner
     glow(*ctx, accent.c2, 0.36 * k, {60, 36}, 54);       // on the right edge, a third up
     glow(*ctx, accent.c2, 0.22 * k, {-6, 14.4}, 45);     // just beyond the left edge
@@ -69,9 +69,9 @@ views::View UI2PanelBackground::body(views::Ctx<UI2PanelBackground>& ctx) const 
     gfx::Color base = opaque ? colors.solid() : colors.glass();
     if (!opaque) base.a = dark ? 0.42 : 0.38;
     std::vector<views::View> layers = {views::Fill(base)};
-    if (gfx::ImageRef glowImage = UI2Backdrop::image(ui2Accent(env), dark)) {
-        layers.push_back(views::View(LayerImage{.image = glowImage, .fill = false, .radius = 0})
-                             .opacity(opaque ? 0.9 : 0.75));
+    // The glow's opacity is in its bitmap: no layer of the panel's whole size to fade it.
+    if (gfx::ImageRef glowImage = UI2Backdrop::image(ui2Accent(env), dark, opaque ? 0.9 : 0.75)) {
+        layers.push_back(views::View(LayerImage{.image = glowImage, .fill = false, .radius = 0}));
     }
     return views::ZStack(std::move(layers)).allowsHitTesting(false).accessibilityHidden();
 }

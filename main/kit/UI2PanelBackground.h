@@ -13,10 +13,10 @@
 namespace tessaline {
 
 namespace UI2Backdrop {
-// The glow bitmap of an accent in the dark or light scheme, from the cache or freshly drawn;
-// none when no bitmap can be made. Keys round the colours to three decimals; the cache is
-// emptied whole when a new entry would join 25 or more.
-gfx::ImageRef image(const UI2Accent& accent, bool dark);
+// The glow bitmap of an accent in the dark or light scheme at an opacity, from the cache or
+// freshly drawn; none when no bitmap can be made. Keys round the colours and the opacity to
+// three decimals; the cache is emptied whole when a new entry would join 25 or more.
+gfx::ImageRef image(const UI2Accent& accent, bool dark, double opacity = 1);
 std::size_t countForTesting();
 void resetForTesting();
 }  // namespace UI2Backdrop

@@ -135,12 +135,15 @@ void watchPopovers(ControlPanel::State& state, views::StateHandle<ControlPanel::
         center.addObserver(desk::kPopoverDidClose, [menu](auto&) {
             if (auto open = menu.lock()) open->close();
         }));
+    // Only a reading that differs is written: a write re-runs the whole panel, and every
+    // popover about to show (the panel's own among them) reads the setting again.
+    auto last = std::make_shared<bool>(*state.autoHide);
     state.showing = std::make_shared<base::ObserverToken>(
-        center.addObserver(desk::kPopoverWillShow, [handle](auto&) {
+        center.addObserver(desk::kPopoverWillShow, [handle, last](auto&) {
             const bool now = PanelNotices::menuBarAutoHides();
-            handle.update([now](ControlPanel::State& s) {
-                if (s.autoHide != now) s.autoHide = now;
-            });
+            if (now == *last) return;
+            *last = now;
+            handle.update([now](ControlPanel::State& s) { s.autoHide = now; });
         }));
 }
 

@@ -113,7 +113,14 @@ HostServices deskServices() {
     return s;
 }
 
-WindowHosting::WindowHosting(desk::Window& window, View root, Environment env) : window_(window) {
+WindowHosting::WindowHosting(desk::Window& window, View root, Environment env)
+    : WindowHosting(window, std::move(root), std::move(env), Unsized{}) {
+    windowResized();
+    host_->update();
+}
+
+WindowHosting::WindowHosting(desk::Window& window, View root, Environment env, Unsized)
+    : window_(window) {
     HostOptions options{.environment = std::move(env), .services = deskServices()};
     // Menus pop up at the point in the window's screen coordinates.
     options.services.popUpMenu = [this, pop = options.services.popUpMenu](std::vector<MenuEntry> items, Point at) {
@@ -132,8 +139,6 @@ WindowHosting::WindowHosting(desk::Window& window, View root, Environment env) :
         if (auto k = keyPressFor(e)) host_->keyDown(*k);
     });
     host_->onTooltipChange = [this] { showTooltip(); };
-    windowResized();
-    host_->update();
 }
 
 WindowHosting::~WindowHosting() {
@@ -213,14 +218,17 @@ void WindowHosting::mouse(const desk::Event& e) {
 PopoverHosting::PopoverHosting(desk::Popover& popover, View root, double width, Environment env)
     : popover_(popover), width_(width) {
     desk::Window* window = popover.contentWindow();
-    events_ = std::make_unique<WindowHosting>(*window, std::move(root), std::move(env));
+    // Made in the popover's look and at its size, so that the first pass is the only one: a
+    // pass at the window's size or in the other look would be drawn and thrown away.
+    env = env.with(env::colorScheme, schemeOf(popover));
+    events_.reset(new WindowHosting(*window, std::move(root), std::move(env),
+                                    WindowHosting::Unsized{}));
     Host& host = events_->host();
     host.setIdealProposal({width_, std::nullopt});
     host.onIdealSizeChange = [this](Size ideal) { resize(ideal); };
     resize(host.sizeThatFits({width_, std::nullopt}));
     popover_.setContentLayer(host.contentLayer());
     popover_.setAppearanceHandler([this] { followAppearance(); });
-    followAppearance();
     host.update();
 }
 
@@ -228,9 +236,13 @@ PopoverHosting::~PopoverHosting() {
     popover_.setAppearanceHandler(nullptr);
 }
 
+ColorScheme PopoverHosting::schemeOf(const desk::Popover& popover) {
+    return popover.drawsDark() ? ColorScheme::Dark : ColorScheme::Light;
+}
+
 void PopoverHosting::followAppearance() {
     Host& host = events_->host();
-    const ColorScheme scheme = popover_.drawsDark() ? ColorScheme::Dark : ColorScheme::Light;
+    const ColorScheme scheme = schemeOf(popover_);
     if (host.environment().get(env::colorScheme) == scheme) return;
     host.setEnvironment(host.environment().with(env::colorScheme, scheme));
 }

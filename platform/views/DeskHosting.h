@@ -41,6 +41,11 @@ class WindowHosting {
     const desk::Window* tooltipWindow() const;
 
   private:
+    friend class PopoverHosting;
+    // Made without a size and without a pass: the popover's hosting sizes it and runs the
+    // first pass itself.
+    struct Unsized {};
+    WindowHosting(desk::Window& window, View root, Environment env, Unsized);
     void mouse(const desk::Event& e);
     void showTooltip();
     desk::Window& window_;
@@ -59,6 +64,7 @@ class PopoverHosting {
     Host& host() { return events_->host(); }
 
   private:
+    static ColorScheme schemeOf(const desk::Popover& popover);
     void resize(Size ideal);
     void followAppearance();
     desk::Popover& popover_;

@@ -15,6 +15,9 @@ class GeometryReaderElement final : public Element {
   public:
     explicit GeometryReaderElement(std::function<View(const GeometryProxy&)> make)
         : make_(std::move(make)) {}
+    // It draws nothing of its own: what it makes is compared child by child when placed, so a
+    // new closure alone redraws nothing (else every layout would redraw all it covers).
+    bool same(const Element&) const override { return true; }
     bool lateChildren() const override { return true; }
     Size measure(Node&, const Proposal& p) const override { return p.replacingUnspecified(10); }
     void place(Node& node, const Rect& frame) const override {
@@ -59,7 +62,14 @@ class TimelineElement final : public Element {
     }
     void unmount(Node& node) const override { stop(node); }
     void hostVisibilityChanged(Node& node, bool visible) const override {
-        if (visible) start(node); else stop(node);
+        if (!visible) {
+            stop(node);
+            return;
+        }
+        start(node);
+        // The wall time moved on while hidden: shown again, the content is made anew at once
+        // instead of at the next boundary.
+        if (wall_) node.setNeedsEvaluation();
     }
 
   private:

@@ -347,10 +347,9 @@ void Host::setVisible(bool visible) {
         for (auto& c : n.children_) tell(*c);
     };
     tell(*root_);
-    if (visible) {
-        fullDamage_ = true;
-        scheduleUpdate();
-    }
+    // The picture was kept up to date while hidden (only frames stop): shown again, a pass
+    // redraws what moves or changed, not the whole.
+    if (visible) scheduleUpdate();
 }
 
 // ---- Inspection

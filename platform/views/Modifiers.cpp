@@ -337,7 +337,8 @@ class EffectElement final : public ModifierElement {
             painter.outset = outset;
             ctx.setShadow(*s_.shadow);
             painter.drawPicture(picture);
-        } else if (s_.group || s_.opacity || s_.blend) {
+        } else if (s_.group || (s_.opacity && op < 1) || s_.blend) {
+            // (At full opacity the content is drawn as it is: a layer would change nothing.)
             ctx.clip(node.contentBounds());
             ctx.beginTransparencyLayer();
             ModifierElement::draw(node, painter);
@@ -399,6 +400,8 @@ class MaskElement final : public ModifierElement {
     void draw(const Node& node, Painter& painter) const override {
         auto& ctx = painter.context();
         ctx.save();
+        // Both layers only as large as what they hold, not the whole region being redrawn.
+        ctx.clip(node.contentBounds());
         ctx.beginTransparencyLayer();
         for (auto& c : node.children()) {
             if (c->key().slot == 0) c->draw(painter);

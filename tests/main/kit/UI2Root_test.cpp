@@ -1,11 +1,13 @@
 // The kit root's environment (accent of what the bar shows, reduce, calm, lite), the window
-// appearance of the panel look, the backdrop bitmap and its cache, the panel background in
-// both schemes and with reduced transparency, and the developer-only body trace.
+// appearance of the panel look, the backdrop bitmap and its cache (a glow drawn at an opacity
+// looks as the full one faded), the panel background in both schemes and with reduced
+// transparency, and the developer-only body trace.
 #include <gtest/gtest.h>
 
 #include "main/infra/Localization.h"
 #include "main/infra/Log.h"
 #include "main/kit/CC.h"
+#include "main/kit/LayerImage.h"
 #include "main/kit/UI2Live.h"
 #include "main/kit/UI2PanelBackground.h"
 #include "main/kit/UI2Root.h"
@@ -163,6 +165,47 @@ TEST_F(UI2BackdropTest, GlowsSitTopRightAndOnTheRightEdgeWeakerInTheLightScheme)
     EXPECT_GT(edge.r, 0.9);
     EXPECT_LT(dark->color(10, 60).a, 0.02) << "the middle left is clear";
     EXPECT_NEAR(light->color(55, 17).a, 0.42 * 0.7, 0.03);
+}
+
+// The glow stretched over a 120 × 240 pt panel at scale 2 over white, as a picture.
+gfx::ImageRef stretchedGlow(views::View glow) {
+    views::Host host(views::ZStack({views::Fill(gfx::Color::rgba(1, 1, 1)), std::move(glow)}),
+                     views::HostOptions{.environment = views::Environment{}.with(
+                                            views::env::displayScale, 2.0)});
+    host.setSize({120, 240});
+    host.update();
+    return host.render(2);
+}
+
+TEST_F(UI2BackdropTest, AGlowDrawnAtAnOpacityLooksAsTheFullGlowFadedAsAWhole) {
+    const UI2Accent accent{RGB{0.36, 0.42, 1}, RGB{0.95, 0.3, 0.6}};
+    for (const bool dark : {true, false}) {
+        for (const double opacity : {0.75, 0.9}) {
+            SCOPED_TRACE(std::string(dark ? "dark" : "light") + " at " + std::to_string(opacity));
+            const auto faded = stretchedGlow(
+                views::View(LayerImage{.image = UI2Backdrop::image(accent, dark)}).opacity(opacity));
+            const auto baked = stretchedGlow(
+                views::View(LayerImage{.image = UI2Backdrop::image(accent, dark, opacity)}));
+            ASSERT_TRUE(faded && baked);
+            ASSERT_EQ(faded->width(), baked->width());
+            int worst = 0;
+            double total = 0;
+            for (int y = 0; y < faded->height(); ++y) {
+                for (int x = 0; x < faded->width(); ++x) {
+                    const auto p = faded->pixel(x, y), q = baked->pixel(x, y);
+                    const int r = std::abs(p.r - q.r), g = std::abs(p.g - q.g),
+                              b = std::abs(p.b - q.b);
+                    worst = std::max({worst, r, g, b});
+                    total += r + g + b;
+                }
+            }
+            // Faded before or after its 8-bit rounding: a few levels at most, less than one on
+            // the whole.
+            EXPECT_LE(worst, 3);
+            EXPECT_LT(total / (3.0 * faded->width() * faded->height()), 0.5);
+        }
+    }
+    EXPECT_EQ(UI2Backdrop::countForTesting(), 6u) << "the opacity is part of the key";
 }
 
 class UI2PanelBackgroundTest : public ::testing::Test {

@@ -2,7 +2,9 @@
 // model write that changes only the header's status re-runs the header's body and no other
 // (the panel's, the card's); an open panel that nobody points at draws only at its card's
 // strip's pan rate, without running any body, and once calm asks for no pass at all beyond
-// the little clock's once a minute. On the manual clock, through the developer body counts.
+// the little clock's once a minute; a popover about to show re-runs the panel only when the
+// menu bar's auto-hide setting it reads again has changed. On the manual clock, through the
+// developer body counts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,8 +19,10 @@
 #include "main/themes/Welcome.h"
 #include "main/window/AppWindow.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/desk/Popover.h"
 #include "platform/views/Host.h"
 #include "platform/views/Views.h"
 #include "tests/main/kit/KitSoundFixture.h"
@@ -95,6 +99,25 @@ TEST_F(ControlPanelWorkTest, AWriteThatChangesTheHeaderReRunsOnlyTheHeader) {
     EXPECT_EQ(UI2Trace::countForTesting("Header"), 0);
     EXPECT_EQ(UI2Trace::countForTesting("Showcase"), 0);
     EXPECT_EQ(UI2Trace::countForTesting("ControlPanel"), 0);
+}
+
+TEST_F(ControlPanelWorkTest, APopoverAboutToShowReRunsThePanelOnlyWhenTheAutoHideSettingChanged) {
+    const auto popoverShows = [&] {
+        base::NotificationCenter::shared().post(desk::kPopoverWillShow);
+        base::RunLoop::main().drain();
+        host_->update();
+    };
+    popoverShows();
+    EXPECT_EQ(UI2Trace::countForTesting("ControlPanel"), 0) << "the setting as it was";
+    EXPECT_FALSE(host_->needsUpdate());
+
+    base::UserDefaults::standard().setGlobalDomain(base::Dict{{"_HIHideMenuBar", base::Value(true)}});
+    popoverShows();
+    EXPECT_EQ(UI2Trace::countForTesting("ControlPanel"), 1) << "the menu bar hides now";
+    EXPECT_NE(host_->accessibility().find("Как оставить её на месте →"), nullptr);
+    popoverShows();
+    EXPECT_EQ(UI2Trace::countForTesting("ControlPanel"), 1);
+    base::UserDefaults::standard().setGlobalDomain(base::Dict{});
 }
 
 TEST_F(ControlPanelWorkTest, AnOpenPanelNobodyPointsAtRunsOnlyItsStripsPanAndTheClock) {

@@ -1,6 +1,10 @@
-// Day-and-month texts and clock times as people of each language write them, and days and
-// times that do not exist.
+// Day-and-month texts and clock times as people of each language write them, days and times
+// that do not exist, and the same texts from the writers kept for reuse, on several threads.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "platform/views/DateText.h"
 
@@ -45,6 +49,30 @@ TEST(DateText, TheClockInTheLanguagesOwnHourCycle) {
     }
     EXPECT_EQ(hourAndMinute(24, 0, "ru"), "");
     EXPECT_EQ(hourAndMinute(12, 60, "ru"), "");
+}
+
+TEST(DateText, WritersKeptForReuseGiveTheSameTextsAfterARefusalAndOnSeveralThreads) {
+    // A day that does not exist leaves the kept calendar fit for the next one.
+    EXPECT_EQ(dayAndMonth(4, 31, "de"), "");
+    EXPECT_EQ(dayAndMonth(4, 30, "de"), "30. April");
+    const struct {
+        const char* language;
+        int hour, minute;
+        const char* expected;
+    } times[] = {{"ru", 15, 6, "15:06"}, {"en", 15, 6, "3:06\u202fPM"}, {"de", 9, 5, "09:05"}};
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                const auto& c = times[(i + t) % 3];
+                if (hourAndMinute(c.hour, c.minute, c.language) != c.expected) ++wrong;
+                if (dayAndMonth(1, 31, "ru") != "31 января") ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // simulated desktop: keys reach only the key window's host, the wheel scrolls the scroll view
 // under the pointer, a right click opens the view's menu through desk, and the tooltip shows in
 // a window of its own below the pointer until a click or the pointer leaving; a popover's
-// backdrop and its content's colour scheme follow the popover's appearance, else the system's.
+// backdrop and its content's colour scheme follow the popover's appearance, else the system's;
+// a popover's host is made in one pass, in the popover's look and at its size.
 #include "platform/views/DeskHosting.h"
 #include "platform/desk/Popover.h"
 #include "platform/desk/StatusItem.h"
@@ -46,6 +47,30 @@ TEST_F(ViewTest, APopoverRootGets364ByItsIdealHeightAndGrowsWhenARowAppears) {
     settle();
     EXPECT_EQ(popover.contentSize(), (Size{364, 204}));
     EXPECT_EQ(hosting.host().size(), (Size{364, 204}));
+}
+
+// Its body counted and its text naming the scheme it was made in.
+struct SchemeNamed {
+    View body(Ctx<SchemeNamed>& ctx) const {
+        counted("SchemeNamed");
+        const bool dark = ctx.env(env::colorScheme) == ColorScheme::Dark;
+        return Text(dark ? "dark" : "light").padding(10);
+    }
+};
+
+TEST_F(ViewTest, APopoversHostIsMadeInOnePassInThePopoversLookAtItsSize) {
+    desk::Popover popover;
+    popover.setAppearance(desk::kAppearanceDarkAqua);
+    PopoverHosting hosting(popover, SchemeNamed{}, 200);
+    Host& host = hosting.host();
+    EXPECT_EQ(host.passCount(), 1) << "no pass at the window's own size or in the other look";
+    EXPECT_EQ(bodyCount("SchemeNamed"), 1);
+    EXPECT_FALSE(host.needsUpdate());
+    EXPECT_EQ(host.environment().get(env::colorScheme), ColorScheme::Dark);
+    EXPECT_EQ(host.size(), popover.contentSize());
+    EXPECT_EQ(host.size().width, 200);
+    EXPECT_NE(host.accessibility().find("dark"), nullptr);
+    EXPECT_EQ(bodyCount("SchemeNamed"), 1);
 }
 
 TEST_F(ViewTest, AWindowProposesItsContentSize) {

@@ -1,6 +1,6 @@
 // Time: immediate and animated removals, moves in an animated pass, springs, a view's own
-// animation for changes of its value, periodic and wall-clock timelines, and an idle host that
-// schedules nothing.
+// animation for changes of its value, periodic and wall-clock timelines (a clock shown again
+// shows the time at once), and an idle host that schedules nothing.
 #include <cmath>
 #include <numbers>
 
@@ -116,7 +116,7 @@ TEST_F(ViewTest, APeriodicTimelineRunsTwelveTimesASecondAndNeverWhileHidden) {
     EXPECT_EQ(runs - hidden, 12) << "it resumes when shown again";
 }
 
-TEST_F(ViewTest, AWallClockTimelineRunsOnTheMinuteAndNotInBetween) {
+TEST_F(ViewTest, AWallClockTimelineRunsOnTheMinuteNotInBetweenAndAtOnceWhenShownAgain) {
     clock().setWallTime(60 * 29'166'666 + 40);  // 40 s past a whole minute
     std::vector<double> made;
     mount(WallClockTimelineView(60, [&](double wall) {
@@ -139,6 +139,16 @@ TEST_F(ViewTest, AWallClockTimelineRunsOnTheMinuteAndNotInBetween) {
     advance(180);
     EXPECT_EQ(made.size(), 3u) << "nothing while hidden";
     EXPECT_EQ(base::RunLoop::main().nextDeadline(), kInfinity);
+    // Shown again at 10 s past a minute: made at once with the time it is, then on the minute.
+    advance(10);
+    host().setVisible(true);
+    settle();
+    ASSERT_EQ(made.size(), 4u) << "made when shown, not at the next minute";
+    EXPECT_EQ(std::fmod(std::floor(made.back()), 60), 10);
+    advance(49);
+    EXPECT_EQ(made.size(), 4u);
+    advance(2);
+    EXPECT_EQ(made.size(), 5u);
 }
 
 TEST_F(ViewTest, AnIdleHostSchedulesNothing) {
