@@ -168,11 +168,19 @@ TEST_F(MetalBarViewTest, ABarReusesItsFrameBuffersAgainOnceItsRenderScaleRose) {
     advance(0.5);
     settle();
     const std::size_t settled = v.frameAllocations();
+    // A frame somebody still holds (a compositor's snapshot) keeps its bytes while the bar
+    // draws on into the buffers the others gave back.
+    const gfx::ImageRef held = v.layer()->contents();
+    ASSERT_TRUE(held);
+    const std::vector<std::uint8_t> heldBytes(held->data(), held->data() + held->byteCount());
     const int before = MetalBarView::presented;
     advance(3);
     settle();
     ASSERT_GT(MetalBarView::presented - before, 60);
-    EXPECT_EQ(v.frameAllocations(), settled) << "frames at the risen scale allocate anew";
+    // At most one buffer more: the one the held frame keeps out of the round.
+    EXPECT_LE(v.frameAllocations(), settled + 1) << "frames at the risen scale allocate anew";
+    EXPECT_TRUE(std::equal(heldBytes.begin(), heldBytes.end(), held->data()))
+        << "a held frame was drawn over";
     const gfx::ImageRef shown = v.layer()->contents();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width(), 320);
