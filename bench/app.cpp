@@ -7,7 +7,7 @@
 // TESSALINE_GPU=off.
 //
 // Scenarios: a simple style at 30 frames a second ("intelligence", a glow), the default theme,
-// and a static bar (paused by low-power mode: it draws once and then nothing while nothing
+// the heaviest style (rainForest), and a static bar (paused by low-power mode: it draws once and then nothing while nothing
 // changes); then the same simple and static bars with the stage on them (the cat chosen, the
 // garland decoration and the banner), and the simple bar with each decoration drawn in code.
 // Run from the release build: build/release/bench/bench_app.
@@ -189,6 +189,9 @@ BENCHMARK_CAPTURE(app, simple30_fallback, "simple30f", "intelligence", false, fa
 BENCHMARK_CAPTURE(app, default_gpu, "default", "", false, true)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(app, default_fallback, "defaultf", "", false, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The heaviest style.
+BENCHMARK_CAPTURE(app, rainforest_gpu, "rainforest", "rainForest", false, true)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(app, paused_gpu, "paused", "intelligence", true, true)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

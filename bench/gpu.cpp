@@ -8,8 +8,9 @@
 // application's real cost, and steadier on a busy machine.
 //
 // Beside them, where a live frame's time goes outside the shader: the same frame with a shader
-// that writes one colour (the fixed cost of a pass), and reading a frame back to the CPU as the
-// presentation does.
+// that writes one colour (the cost of a pass apart from shading; BM_EmptyPass/0/1 draws it into
+// one pixel, which leaves the fixed part: calls, the driver's work for a pass, the finish), and
+// reading a frame back to the CPU as the presentation does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -108,8 +109,11 @@ void BM_EmptyPass(benchmark::State& state) {
         return;
     }
     auto pipeline = (*library)->makePipeline("bar_vertex", "bar_fragment", 0);
-    auto target = e.device()->makeTexture(static_cast<int>(kBar.width * kScale),
-                                          static_cast<int>(kBar.height * kScale));
+    // A target of one pixel leaves the fixed part alone: the calls, the driver's work for a
+    // pass and the finish, with next to no pixels.
+    const bool onePixel = state.range(1) != 0;
+    auto target = e.device()->makeTexture(onePixel ? 1 : static_cast<int>(kBar.width * kScale),
+                                          onePixel ? 1 : static_cast<int>(kBar.height * kScale));
     auto placeholder = e.device()->makeTexture(1, 1);
     const BarUniforms block = e.stillUniforms(specFor(RenderStyle::liquid), kBar.width, 3024, 74,
                                               kScale, 3, 0, 0, 0, 0.5);
@@ -124,11 +128,17 @@ void BM_EmptyPass(benchmark::State& state) {
         total += buffer->gpuMilliseconds();
         state.SetIterationTime(buffer->gpuMilliseconds() / 1000);
     }
-    label(state, state.range(0) != 0 ? "cleared first" : "not cleared");
+    label(state, std::string(state.range(0) != 0 ? "cleared first" : "not cleared") +
+                     (onePixel ? ", one pixel" : ""));
     state.counters["gpu_ms"] = total / static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_EmptyPass)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyPass)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Reading a presented frame back into an image, as the presentation queue does.
 void BM_ReadBack(benchmark::State& state) {

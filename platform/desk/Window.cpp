@@ -194,7 +194,8 @@ bool Window::deliverKey(const Event& event) {
 }
 
 void Window::setOcclusionVisible(bool visible) {
-    if (occlusionVisible_ == visible) return;
+    if (occlusionKnown_ && occlusionVisible_ == visible) return;
+    occlusionKnown_ = true;
     occlusionVisible_ = visible;
     if (onOcclusion_) onOcclusion_();
 }

@@ -139,7 +139,11 @@ class Window {
 
     // Whether any part of the window can be seen (the desktop's occlusion state).
     bool occlusionVisible() const { return occlusionVisible_; }
-    // Called on the main thread whenever the occlusion state changes.
+    // Whether a desktop has told the window its occlusion state yet (a backend without one
+    // never does).
+    bool occlusionKnown() const { return occlusionKnown_; }
+    // Called on the main thread whenever the occlusion state changes, and when it is first
+    // told.
     void setOcclusionHandler(std::function<void()> fn) { onOcclusion_ = std::move(fn); }
 
     // The content: a layer tree rendered at the desktop's current media time.
@@ -193,6 +197,7 @@ class Window {
     bool acceptsFirstMouse_ = false;
     bool visible_ = false;
     bool occlusionVisible_ = false;
+    bool occlusionKnown_ = false;
     std::function<void()> onOcclusion_;
     std::shared_ptr<layers::Layer> root_;
     std::function<void(const Event&)> onMouse_;

@@ -42,7 +42,18 @@ ImageRef PixelPool::wrap(int width, int height, std::vector<std::uint8_t> argb32
 
 void PixelPool::giveBack(std::vector<std::uint8_t> buffer) {
     std::lock_guard guard(lock_);
-    if (spare_.size() < capacity_) spare_.push_back(std::move(buffer));
+    if (spare_.size() < capacity_) {
+        spare_.push_back(std::move(buffer));
+        return;
+    }
+    // Full: the buffer takes the place of a smaller spare. Spares left from before the images
+    // grew (a bar whose render scale rose) would otherwise fill the pool for good, fit no new
+    // image, and keep every larger buffer out.
+    const auto smallest = std::min_element(
+        spare_.begin(), spare_.end(),
+        [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+    if (smallest != spare_.end() && smallest->capacity() < buffer.capacity())
+        *smallest = std::move(buffer);
 }
 
 std::size_t PixelPool::allocations() const {

@@ -17,8 +17,8 @@ namespace gfx {
 
 class PixelPool : public std::enable_shared_from_this<PixelPool> {
   public:
-    // Keeps at most `capacity` spare buffers; more images than that may be alive at once (the
-    // extra buffers are freed when their images go).
+    // Keeps at most `capacity` spare buffers, the largest of those given back; more images than
+    // that may be alive at once (the extra buffers are freed when their images go).
     static std::shared_ptr<PixelPool> make(std::size_t capacity);
 
     // A buffer of exactly `bytes` bytes whose contents are undefined (a spare one when one is

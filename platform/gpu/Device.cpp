@@ -151,6 +151,7 @@ Device::Impl::ContextObjects& Device::Impl::objects() {
     }
     if (found->uniformBuffer == 0) glGenBuffers(1, &found->uniformBuffer);
     if (found->drawFramebuffer == 0) glGenFramebuffers(1, &found->drawFramebuffer);
+    if (found->readFramebuffer == 0) glGenFramebuffers(1, &found->readFramebuffer);
     return *found;
 }
 

@@ -37,11 +37,14 @@ struct Device::Impl {
     PFNGLGETQUERYOBJECTUI64VEXTPROC queryResult = nullptr;
 
     // What each context draws with, made in it the first time it draws: the uniform buffer
-    // every draw fills, the framebuffer every pass draws through (its target attached anew;
-    // framebuffers are not shared between contexts), and whether its timer query runs.
+    // every draw fills, the framebuffers every pass draws through and every read-back reads
+    // through (their texture attached anew; framebuffers are not shared between contexts), and
+    // whether its timer query runs.
     struct ContextObjects {
         GLuint uniformBuffer = 0;
         GLuint drawFramebuffer = 0;
+        // The framebuffer read-backs read through (their texture attached anew each time).
+        GLuint readFramebuffer = 0;
         bool queryActive = false;
         // What the uniform buffer holds: a pass with the same block (the passes of one frame,
         // mostly) uploads nothing.

@@ -85,18 +85,18 @@ void flipRowsToBgra(std::uint8_t* pixels, int width, int height) {
 
 bool Texture::readInto(std::uint8_t* pixels) const {
     bool ok = false;
+    Device::Impl& d = device_->impl();
     device_->withContext([&] {
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.objects().readFramebuffer);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
         if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
             glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             ok = glGetError() == GL_NO_ERROR;
         }
+        // Detached, so the framebuffer holds on to no texture between read-backs.
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
     });
     if (!ok) return false;
     // GL rows run bottom-up; images want top-down B, G, R, A, swapped here (reading R, G, B, A,

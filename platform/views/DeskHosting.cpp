@@ -135,6 +135,10 @@ WindowHosting::WindowHosting(desk::Window& window, View root, Environment env, U
         if (!visible) host_->mouseExited();  // takes the tooltip away
         host_->setVisible(visible);
     });
+    // A window that has never been seen (not yet shown, or shown only invisibly and closed)
+    // sends no change: its host starts hidden, its animations asking for no frames.
+    if (window_.occlusionKnown())
+        host_->setVisible(window_.isVisible() && window_.occlusionVisible());
     window_.setKeyHandler([this](const desk::Event& e) {
         if (auto k = keyPressFor(e)) host_->keyDown(*k);
     });

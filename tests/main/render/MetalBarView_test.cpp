@@ -150,6 +150,43 @@ TEST_F(MetalBarViewTest, ASteadyBarReusesItsFrameBuffers) {
     EXPECT_GT(images.size(), 1u);
 }
 
+// The render scale rises in steps from the base, each step a larger frame: once it has settled
+// the frames reuse buffers of the new size, whatever spares the smaller frames left behind.
+TEST_F(MetalBarViewTest, ABarReusesItsFrameBuffersAgainOnceItsRenderScaleRose) {
+    MetalBarView::assumedGpuMilliseconds = 0.2;
+    MetalBarView& v = makeView(160, 24, 30);
+    v.setParams([] { return visibleFrame(RenderStyle::aurora, 160, 24); });
+    v.setRenderScale(1);
+    advance(0.3);
+    settle();
+    ASSERT_EQ(v.drawSize().width, 160);
+    for (int i = 0; i < 40 && v.dynScale() < 2; ++i) {
+        advance(0.5);
+        settle();
+    }
+    ASSERT_DOUBLE_EQ(v.dynScale(), 2);
+    advance(0.5);
+    settle();
+    const std::size_t settled = v.frameAllocations();
+    // A frame somebody still holds (a compositor's snapshot) keeps its bytes while the bar
+    // draws on into the buffers the others gave back.
+    const gfx::ImageRef held = v.layer()->contents();
+    ASSERT_TRUE(held);
+    const std::vector<std::uint8_t> heldBytes(held->data(), held->data() + held->byteCount());
+    const int before = MetalBarView::presented;
+    advance(3);
+    settle();
+    ASSERT_GT(MetalBarView::presented - before, 60);
+    // At most one buffer more: the one the held frame keeps out of the round.
+    EXPECT_LE(v.frameAllocations(), settled + 1) << "frames at the risen scale allocate anew";
+    EXPECT_TRUE(std::equal(heldBytes.begin(), heldBytes.end(), held->data()))
+        << "a held frame was drawn over";
+    const gfx::ImageRef shown = v.layer()->contents();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 320);
+    EXPECT_EQ(shown->pixel(160, 24).a, 255);
+}
+
 TEST_F(MetalBarViewTest, AThirdFrameWhileTwoAreInFlightIsSkipped) {
     MetalBarView& v = makeView(120, 24, 30);
     v.setBasePaused(true);

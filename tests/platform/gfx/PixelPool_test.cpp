@@ -69,3 +69,33 @@ TEST(PixelPool, ImagesOutliveThePoolAndRefuseBadSizes) {
     EXPECT_EQ(image->pixel(3, 1).a, 30);
     image.reset();  // nothing to give back to; the bytes are freed
 }
+
+// Images that grow (a bar whose render scale rose) fit none of the spares left from the smaller
+// ones; the larger buffers given back take their places, so the pool serves the new size
+// without allocating again.
+TEST(PixelPool, LargerBuffersGivenBackTakeThePlacesOfSmallerSpares) {
+    auto pool = PixelPool::make(2);
+    {
+        ImageRef a = pooledImage(*pool, 1), b = pooledImage(*pool, 2);
+    }
+    ASSERT_EQ(pool->spareCount(), 2u);
+    const auto largeImage = [&pool] {
+        return pool->wrap(4, 8, pool->take(4 * 4 * 8), 16);
+    };
+    {
+        ImageRef a = largeImage(), b = largeImage();
+        ASSERT_TRUE(a && b);
+    }
+    const std::size_t made = pool->allocations();
+    EXPECT_EQ(made, 4u);
+    EXPECT_EQ(pool->spareCount(), 2u);
+    for (int frame = 0; frame < 10; ++frame) {
+        ImageRef shown = largeImage(), inFlight = largeImage();
+        ASSERT_TRUE(shown && inFlight);
+    }
+    EXPECT_EQ(pool->allocations(), made) << "the small spares kept the larger buffers out";
+    // A smaller image is served from a larger spare.
+    ImageRef small = pooledImage(*pool, 3);
+    EXPECT_EQ(pool->allocations(), made);
+    EXPECT_EQ(small->pixel(3, 1).a, 3);
+}

@@ -245,6 +245,51 @@ TEST_F(GpuTest, ReadBackPutsEveryPixelOfAWideOddPictureInItsPlace) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Read-backs go through one framebuffer each context keeps, the texture attached anew each time:
+// two textures of different sizes read back in turn, on the main thread and on a queue's
+// thread, each give their own picture at their own size.
+TEST_F(GpuTest, TexturesReadBackInTurnEachGiveTheirOwnPicture) {
+    auto lib = Library::fromSource(*device, std::string(kStages) + R"(void bar_fragment() {
+    fragColor = f[10];
+}
+)");
+    ASSERT_TRUE(lib) << lib.error();
+    auto pipeline = (*lib)->makePipeline("bar_vertex", "bar_fragment", 0);
+    ASSERT_TRUE(pipeline);
+    auto dummy = device->makeTexture(1, 1);
+    const auto drawn = [&](int w, int h, float red, float green) {
+        auto target = device->makeTexture(w, h);
+        Block b;
+        b.set(10, red, green, 0, 1);
+        auto cb = device->makeCommandQueue()->makeCommandBuffer();
+        EXPECT_TRUE(cb->encode({target.get(), true, pipeline->get(), b.lanes.data(),
+                                sizeof b.lanes, dummy.get(), 3}));
+        cb->commit();
+        return target;
+    };
+    const auto red = drawn(5, 3, 1, 0), green = drawn(7, 2, 0, 1);
+    const auto shows = [](const gfx::ImageRef& image, int w, int h, int r, int g) {
+        return image && image->width() == w && image->height() == h &&
+               image->pixel(w - 1, h - 1).r == r && image->pixel(0, 0).g == g &&
+               image->pixel(w / 2, h / 2).a == 255;
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        EXPECT_TRUE(shows(red->readBack(), 5, 3, 255, 0)) << "turn " << turn;
+        EXPECT_TRUE(shows(green->readBack(), 7, 2, 0, 255)) << "turn " << turn;
+    }
+    base::DispatchQueue::setInlineForTesting(false);
+    bool onQueue = false;
+    {
+        base::DispatchQueue queue("gpu.readback");
+        queue.sync([&] {
+            onQueue = shows(green->readBack(), 7, 2, 0, 255) &&
+                      shows(red->readBack(), 5, 3, 255, 0) && shows(green->readBack(), 7, 2, 0, 255);
+        });
+    }
+    base::DispatchQueue::setInlineForTesting(true);
+    EXPECT_TRUE(onQueue);
+}
+
 // A frame read back into a pooled buffer that held another picture is written whole: the
 // same bytes as a read-back into a fresh buffer, in the very buffer the dropped image gave back.
 TEST_F(GpuTest, ReadBackIntoAPooledBufferWritesEveryByteOfIt) {

@@ -317,5 +317,50 @@ TEST_F(DeskViewsTest, APopoversBackdropAndContentFollowItsAppearanceElseTheSyste
     }
 }
 
+
+// A timeline of ten steps a second that counts the steps it drew.
+View countingTimeline(int& steps) {
+    return TimelineView(0.1, [&steps](double) {
+        ++steps;
+        return Fill(gfx::Color::black());
+    });
+}
+
+// A window shown only invisibly (at alpha 0, as the control panel is warmed up) and closed again
+// never changed from unseen: its host is hidden all the same, and its animations stop asking for
+// frames. A window made visible shows them again.
+TEST_F(DeskViewsTest, AWindowThatWasNeverSeenLeavesItsHostHidden) {
+    int steps = 0;
+    desk::Window window({100, 100, 200, 100}, desk::kStyleTitled);
+    window.setAlphaValue(0);
+    WindowHosting hosting(window, countingTimeline(steps));
+    EXPECT_FALSE(hosting.host().visible()) << "not shown yet";
+    window.orderFront();
+    settle();
+    EXPECT_FALSE(hosting.host().visible()) << "shown at alpha 0";
+    window.orderOut();
+    window.setAlphaValue(1);
+    settle();
+    const int closed = steps;
+    advance(2);
+    settle();
+    EXPECT_FALSE(hosting.host().visible());
+    EXPECT_EQ(steps, closed) << "a closed window's timeline kept drawing";
+    window.orderFront();
+    settle();
+    EXPECT_TRUE(hosting.host().visible());
+    advance(1);
+    settle();
+    EXPECT_GE(steps - closed, 8) << "shown, the timeline steps again";
+}
+
+// Without a desktop nothing ever tells a window whether it can be seen: its host stays visible.
+TEST_F(ViewTest, AWindowWithoutADesktopKeepsItsHostVisible) {
+    int steps = 0;
+    desk::Window window({100, 100, 200, 100});
+    WindowHosting hosting(window, countingTimeline(steps));
+    EXPECT_TRUE(hosting.host().visible());
+}
+
 }  // namespace
 }  // namespace views_test
