@@ -1,6 +1,7 @@
 #include "main/render/SceneKit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/gfx/Image.h"
 
@@ -78,18 +79,142 @@ std::vector<gfx::Color> colorsOf(std::initializer_list<RGB> colors) {
     return out;
 }
 
-void drawUpright(gfx::BitmapContext& ctx, const gfx::Image& image, const gfx::Rect& rect) {
-    // An image lands with its first row at the top of the context's own orientation; a flipped
-    // user space would show it upside down, so it is flipped back about the rectangle.
+namespace {
+
+// Runs `place` with the context set so that a picture placed over `rect` shows its first row at
+// the canvas's top. A picture lands with its first row at the top of the context's own
+// orientation; a flipped user space would show it upside down, so it is flipped back about the
+// rectangle.
+void upright(gfx::BitmapContext& ctx, const gfx::Rect& rect, const std::function<void()>& place) {
     if (ctx.transform().d >= 0) {
-        ctx.drawImage(image, rect);
+        place();
         return;
     }
     ctx.save();
     ctx.translate(0, rect.minY() + rect.maxY());
     ctx.scaleBy(1, -1);
-    ctx.drawImage(image, rect);
+    place();
     ctx.restore();
+}
+
+// Kept surfaces past this many pixels a side are not worth keeping (and Cairo takes none).
+constexpr int kMaxKeptSide = 32767;
+
+// A surface kept from frame to frame for drawClippedOnce.
+struct KeptSurface {
+    std::unique_ptr<gfx::BitmapContext> ctx;
+};
+
+// A picture kept for drawKept; none when it could not be made.
+struct KeptPicture {
+    gfx::ImageRef image;
+};
+
+// A context of exactly the span's pixels with user space placed as the canvas's.
+std::unique_ptr<gfx::BitmapContext> spanContext(const PixelSpan& span, double scale) {
+    return gfx::BitmapContext::makePixels(span.width, span.height, scale,
+                                          gfx::PixelFormat::RGBA8Premultiplied,
+                                          gfx::Origin::TopLeft);
+}
+
+}  // namespace
+
+void drawUpright(gfx::BitmapContext& ctx, const gfx::Image& image, const gfx::Rect& rect) {
+    upright(ctx, rect, [&] { ctx.drawImage(image, rect); });
+}
+
+std::optional<PixelSpan> PixelSpan::of(const gfx::BitmapContext& ctx, const gfx::Rect& rect) {
+    const gfx::AffineTransform m = ctx.deviceTransform();
+    const double s = ctx.scale();
+    if (m.b != 0 || m.c != 0 || m.a != m.d || !(std::abs(m.a - s) <= 1e-9 * s)) return {};
+    if (!(rect.size.width > 0) || !(rect.size.height > 0)) return {};
+    const gfx::Point corner = m.apply(rect.origin);
+    const double x = std::floor(corner.x + 1e-7);
+    const double y = std::floor(corner.y + 1e-7);
+    const gfx::Point offset{std::max(0.0, corner.x - x), std::max(0.0, corner.y - y)};
+    const double w = std::ceil(offset.x + rect.size.width * s - 1e-7);
+    const double h = std::ceil(offset.y + rect.size.height * s - 1e-7);
+    if (!(std::abs(x) < 1e9) || !(std::abs(y) < 1e9) || !(w >= 1 && w <= kMaxKeptSide) ||
+        !(h >= 1 && h <= kMaxKeptSide))
+        return {};
+    return PixelSpan{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                     static_cast<int>(h), offset};
+}
+
+gfx::Rect PixelSpan::bounds(double scale) const {
+    return {-offset.x / scale, -offset.y / scale, width / scale, height / scale};
+}
+
+std::string PixelSpan::key(double scale) const {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%dx%d@%.6g+%.6f,%.6f", width, height, scale, offset.x,
+                  offset.y);
+    return buffer;
+}
+
+void drawKept(const SceneCanvas& c, const gfx::Rect& rect, const std::string& key,
+              const std::function<void(const SceneCanvas&)>& draw) {
+    const double scale = c.ctx.scale();
+    const std::optional<PixelSpan> span = PixelSpan::of(c.ctx, rect);
+    std::shared_ptr<KeptPicture> kept;
+    if (span) {
+        kept = SceneCache::shared().get<KeptPicture>(key + "-" + span->key(scale), [&] {
+            auto box = std::make_shared<KeptPicture>();
+            if (auto pic = spanContext(*span, scale)) {
+                pic->translate(span->offset.x / scale, span->offset.y / scale);
+                draw(SceneCanvas{*pic, rect.size.width, rect.size.height, c.scale});
+                box->image = pic->makeImage();
+            }
+            return box;
+        });
+    }
+    c.ctx.save();
+    c.ctx.translate(rect.origin.x, rect.origin.y);
+    if (kept && kept->image) {
+        drawUpright(c.ctx, *kept->image, span->bounds(scale));
+    } else {
+        draw(SceneCanvas{c.ctx, rect.size.width, rect.size.height, c.scale});
+    }
+    c.ctx.restore();
+}
+
+void drawClippedOnce(const SceneCanvas& c, const gfx::Rect& rect, const gfx::Path& clip,
+                     const std::function<void(const SceneCanvas&)>& draw) {
+    // The kept surface spans the whole canvas, so that whatever a drawing lines up with the
+    // canvas's pixels (a smooth field worked out on a coarser grid) lines up the same.
+    const double scale = c.ctx.scale();
+    const gfx::Rect whole{0, 0, c.w, c.h};
+    const std::optional<PixelSpan> span = PixelSpan::of(c.ctx, whole);
+    std::shared_ptr<KeptSurface> kept;
+    if (span) {
+        kept = SceneCache::shared().get<KeptSurface>("clipped-once-" + span->key(scale), [&] {
+            return std::make_shared<KeptSurface>(KeptSurface{spanContext(*span, scale)});
+        });
+    }
+    const SceneCanvas inner{c.ctx, rect.size.width, rect.size.height, c.scale};
+    c.ctx.save();
+    if (kept && kept->ctx) {
+        gfx::BitmapContext& surface = *kept->ctx;
+        surface.clearRect(surface.bounds());
+        surface.save();
+        surface.translate(span->offset.x / scale + rect.origin.x,
+                          span->offset.y / scale + rect.origin.y);
+        // Whole pixels: a rectangle's partly covered edge under the clip's would count twice.
+        if (const std::optional<PixelSpan> own = PixelSpan::of(surface, {{0, 0}, rect.size}))
+            surface.clip(own->bounds(scale));
+        draw(SceneCanvas{surface, inner.w, inner.h, inner.scale});
+        surface.restore();
+        c.ctx.translate(rect.origin.x, rect.origin.y);
+        c.ctx.clip(clip);
+        c.ctx.translate(-rect.origin.x, -rect.origin.y);
+        const gfx::Rect bounds = span->bounds(scale);
+        upright(c.ctx, bounds, [&] { c.ctx.drawBitmap(surface, bounds); });
+    } else {
+        c.ctx.translate(rect.origin.x, rect.origin.y);
+        c.ctx.clip(clip);
+        draw(inner);
+    }
+    c.ctx.restore();
 }
 
 void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius, double scale,
