@@ -7,8 +7,10 @@
 // effect, no veil and no level; "bar/<effect>", the plain bar with that one effect on (or drawn
 // in that shape); "bar/all", every effect on at once (the pill shape with its bezel, sparkles,
 // sheen, glow, rim, the veil, a level with its shimmer); "bar/allFullShape", the same on the
-// full shape (no capsule, no bezel). Media time runs at 30 frames a second
-// through one 7 s sheen cycle, over and over, so every case sees the same frames.
+// full shape (no capsule, no bezel); "bar/allDirect", every effect with every layer drawn
+// straight onto the canvas and clipped on its own (BarContent::drawDirect, the picture the
+// quicker frame keeps to). Media time runs at 30 frames a second through one 7 s sheen cycle,
+// over and over, so every case sees the same frames.
 //
 // Counters: "frame_ms", the processor time of one frame (the thread's own clock);
 // "ratio_to_plain", that over the plain bar's in the same run (the figure to quote: it does not
@@ -65,7 +67,7 @@ BarContent plainBar() {
 double gPlainFrame = 0;
 
 void barFrame(benchmark::State& state, const std::function<void(BarContent&)>& setUp,
-              bool reference) {
+              bool reference, bool direct) {
     BarContent content = plainBar();
     setUp(content);
     auto ctx = gfx::BitmapContext::make({1512, 37}, 2, gfx::PixelFormat::RGBA8Premultiplied,
@@ -75,7 +77,11 @@ void barFrame(benchmark::State& state, const std::function<void(BarContent&)>& s
     for (auto _ : state) {
         content.t = frameTime(frame++);
         const double start = threadSeconds();
-        content.draw(SceneCanvas{*ctx, 1512, 37, 2});
+        if (direct) {
+            content.drawDirect(SceneCanvas{*ctx, 1512, 37, 2});
+        } else {
+            content.draw(SceneCanvas{*ctx, 1512, 37, 2});
+        }
         benchmark::DoNotOptimize(ctx->data());
         cpu += threadSeconds() - start;
     }
@@ -87,6 +93,14 @@ void barFrame(benchmark::State& state, const std::function<void(BarContent&)>& s
 
 void withEffect(BarContent& c, Effect effect) {
     c.spec.effects.insert(effect);
+}
+
+void everyEffect(BarContent& c) {
+    c.spec.effects = {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim};
+    c.spec.progress = 0.6;
+    c.spec.shimmer = true;
+    c.shape = BarShape::pill;
+    c.veil = Veil{true, 0.3};
 }
 
 void registerBars() {
@@ -113,26 +127,19 @@ void registerBars() {
         {"line", [](BarContent& c) { c.shape = BarShape::line; }},
         {"allFullShape",
          [](BarContent& c) {
-             c.spec.effects = {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim};
-             c.spec.progress = 0.6;
-             c.spec.shimmer = true;
-             c.veil = Veil{true, 0.3};
+             everyEffect(c);
+             c.shape = BarShape::full;
          }},
         {"fireworks", [](BarContent& c) { c.fireworks = 0.9; }},
-        {"all",
-         [](BarContent& c) {
-             c.spec.effects = {Effect::sparkles, Effect::sheen, Effect::glow, Effect::rim};
-             c.spec.progress = 0.6;
-             c.spec.shimmer = true;
-             c.shape = BarShape::pill;
-             c.veil = Veil{true, 0.3};
-         }},
+        {"all", everyEffect},
+        {"allDirect", everyEffect},
     };
     for (const auto& [name, setUp] : cases) {
         const bool reference = name == "plain";
+        const bool direct = name.ends_with("Direct");
         benchmark::RegisterBenchmark(("bar/" + name).c_str(),
-                                     [setUp, reference](benchmark::State& s) {
-                                         barFrame(s, setUp, reference);
+                                     [setUp, reference, direct](benchmark::State& s) {
+                                         barFrame(s, setUp, reference, direct);
                                      })
             ->Unit(benchmark::kMillisecond);
     }

@@ -87,6 +87,7 @@ void BarContent::draw(const SceneCanvas& c) const {
 }
 
 void BarContent::drawDirect(const SceneCanvas& c) const {
+    const StraightDrawing straight;
     drawShape(c, true);
 }
 

@@ -39,13 +39,77 @@ gfx::Path circlePath(gfx::Point center, double radius) {
     return gfx::Path::circle(center, radius);
 }
 
+namespace {
+
+int gStraight = 0;
+
+// The fade of a glow `radius` pixels wide, as coverage (white), centred in a square with a clear
+// pixel around it.
+struct GlowPicture {
+    gfx::ImageRef image;
+};
+
+std::shared_ptr<GlowPicture> glowPicture(int radius) {
+    return SceneCache::shared().get<GlowPicture>("glow-" + std::to_string(radius), [&] {
+        auto picture = std::make_shared<GlowPicture>();
+        const int side = 2 * radius + 2;
+        if (auto ctx = gfx::BitmapContext::makePixels(side, side, 1,
+                                                      gfx::PixelFormat::RGBA8Premultiplied,
+                                                      gfx::Origin::TopLeft)) {
+            const gfx::Point centre{radius + 1.0, radius + 1.0};
+            const gfx::Color white = gfx::Color::white();
+            ctx->clip(circlePath(centre, radius));
+            ctx->drawRadialGradient(gfx::Gradient{{{0, white}, {1, white.multipliedAlpha(0)}}},
+                                    centre, 0, centre, radius);
+            picture->image = ctx->makeImage();
+        }
+        return picture;
+    });
+}
+
+}  // namespace
+
+StraightDrawing::StraightDrawing() {
+    ++gStraight;
+}
+StraightDrawing::~StraightDrawing() {
+    --gStraight;
+}
+bool StraightDrawing::on() {
+    return gStraight > 0;
+}
+
 void softGlow(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::Color& color,
               double alpha) {
     if (!(alpha > 0.01) || !(radius > 0)) return;
+    // The picture's radius: at least 64 pixels and four times the glow's on the canvas, a power
+    // of two (a handful of pictures per colour).
+    const gfx::AffineTransform m = ctx.deviceTransform();
+    const double pixels = radius * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+    int kept = 64;
+    while (kept < 4 * pixels && kept < 1024) kept *= 2;
+    const auto picture =
+        StraightDrawing::on() || !(4 * pixels <= kept) ? nullptr : glowPicture(kept);
+    if (!picture || !picture->image) {
+        ctx.save();
+        ctx.clip(circlePath(at, radius));
+        const gfx::Gradient g{{{0, color.multipliedAlpha(alpha)}, {1, color.multipliedAlpha(0)}}};
+        ctx.drawRadialGradient(g, at, 0, at, radius);
+        ctx.restore();
+        return;
+    }
+    const double reach = radius * (kept + 1) / kept;
+    const gfx::Rect rect{at.x - reach, at.y - reach, 2 * reach, 2 * reach};
     ctx.save();
-    ctx.clip(circlePath(at, radius));
-    const gfx::Gradient g{{{0, color.multipliedAlpha(alpha)}, {1, color.multipliedAlpha(0)}}};
-    ctx.drawRadialGradient(g, at, 0, at, radius);
+    ctx.setInterpolation(gfx::Interpolation::Low);
+    if (color.r == 1 && color.g == 1 && color.b == 1) {
+        // White: the picture itself, faded (Pixman's quickest road for a shrunk picture).
+        ctx.setAlpha(color.a * alpha);
+        ctx.drawImage(*picture->image, rect);
+    } else {
+        ctx.setFillColor(color.multipliedAlpha(alpha));
+        ctx.fillMask(*picture->image, rect);
+    }
     ctx.restore();
 }
 
@@ -100,9 +164,10 @@ void upright(gfx::BitmapContext& ctx, const gfx::Rect& rect, const std::function
 // Kept surfaces past this many pixels a side are not worth keeping (and Cairo takes none).
 constexpr int kMaxKeptSide = 32767;
 
-// A surface kept from frame to frame for drawClippedOnce.
+// A surface kept from frame to frame for drawClippedOnce and drawBlurred.
 struct KeptSurface {
     std::unique_ptr<gfx::BitmapContext> ctx;
+    bool busy = false;  // drawn into now
 };
 
 // A picture kept for drawKept; none when it could not be made.
@@ -224,21 +289,45 @@ void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius,
     // A wide blur holds no detail finer than a fraction of its radius, so it is worked out at
     // about two pixels per radius and stretched back smoothly.
     const double work = radius > 0 ? std::min(scale, std::max(0.25, 2 / radius)) : scale;
-    auto layer =
-        gfx::BitmapContext::make({frame.size.width + 2 * margin, frame.size.height + 2 * margin},
-                                 work, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
+    const gfx::Size size{frame.size.width + 2 * margin, frame.size.height + 2 * margin};
+    // The working surface is kept for its size and cleared for each use (one in use by a blur
+    // drawn inside another of the same size is left alone).
+    char key[96];
+    std::snprintf(key, sizeof key, "blur-layer-%.6gx%.6g@%.6g", size.width, size.height, work);
+    auto kept = SceneCache::shared().get<KeptSurface>(key, [] {
+        return std::make_shared<KeptSurface>();
+    });
+    const bool useKept = !kept->busy;
+    std::unique_ptr<gfx::BitmapContext> own;
+    if (useKept && !kept->ctx) {
+        kept->ctx = gfx::BitmapContext::make(size, work, gfx::PixelFormat::RGBA8Premultiplied,
+                                             gfx::Origin::TopLeft);
+    } else if (!useKept) {
+        own = gfx::BitmapContext::make(size, work, gfx::PixelFormat::RGBA8Premultiplied,
+                                       gfx::Origin::TopLeft);
+    }
+    gfx::BitmapContext* layer = useKept ? kept->ctx.get() : own.get();
     if (!layer) return;
+    if (useKept) {
+        layer->clearRect(layer->bounds());
+        kept->busy = true;
+    }
+    layer->save();
     layer->translate(margin, margin);
     draw(SceneCanvas{*layer, frame.size.width, frame.size.height, work});
-    gfx::ImageRef image = layer->makeImage();
-    if (radius > 0) image = gfx::gaussianBlur(*image, radius * work);
-    if (!image) return;
+    layer->restore();
+    if (useKept) kept->busy = false;
+    if (radius > 0) {
+        gfx::blurARGB32(layer->mutableData(), layer->pixelWidth(), layer->pixelHeight(),
+                        layer->bytesPerRow(), radius * work);
+        layer->markDirty();
+    }
     ctx.save();
     ctx.setAlpha(alpha);
     ctx.setInterpolation(gfx::Interpolation::Low);
-    drawUpright(ctx, *image,
-                {frame.origin.x - margin, frame.origin.y - margin, frame.size.width + 2 * margin,
-                 frame.size.height + 2 * margin});
+    const gfx::Rect placed{frame.origin.x - margin, frame.origin.y - margin, size.width,
+                           size.height};
+    upright(ctx, placed, [&] { ctx.drawBitmap(*layer, placed); });
     ctx.restore();
 }
 

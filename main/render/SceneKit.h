@@ -20,6 +20,18 @@
 
 namespace tessaline {
 
+// While one lives, the helpers below that can draw from kept pictures draw straight instead
+// (a glow as its radial gradient clipped to its circle): the picture the quicker drawing keeps
+// close to, for tests and benchmarks to compare with. Main thread only; they nest.
+class StraightDrawing {
+  public:
+    StraightDrawing();
+    ~StraightDrawing();
+    StraightDrawing(const StraightDrawing&) = delete;
+    StraightDrawing& operator=(const StraightDrawing&) = delete;
+    static bool on();
+};
+
 // One scene's drawing target: the context is already translated so that (0, 0) is the scene's
 // top-left corner; w × h is its size in points and scale the pixels per point behind it.
 struct SceneCanvas {
@@ -69,7 +81,9 @@ std::vector<RGB> tailPalette(std::span<const RGB> palette);
 gfx::Path fullRect(gfx::Size size);
 gfx::Path circlePath(gfx::Point center, double radius);
 // A radial fade from `color` at `alpha` in the centre to clear at `radius`; nothing when the
-// alpha is 0.01 or less or the radius is not positive.
+// alpha is 0.01 or less or the radius is not positive. Painted through a kept picture of the
+// fade at least four times finer than the glow, smoothly shrunk (within three levels of the
+// gradient worked out per pixel), unless a StraightDrawing is alive.
 void softGlow(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::Color& color,
               double alpha);
 void disc(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::Color& color);

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "main/render/FallbackBar.h"
 #include "main/render/FallbackBarLayers.h"
+#include "main/render/StyleRenderer.h"
 #include "tests/support/PictureRows.h"
 #include "tests/support/TestSupport.h"
 
@@ -147,8 +149,8 @@ struct KeptCanvas {
     int tolerance;  // the largest channel difference off the capsule's outline
 };
 
-// At scale 2 only the rounding of laying a kept picture or the kept surface over the canvas
-// differs (one or two levels). At scale 1 the pill's top and bottom fall on half pixels: there
+// At scale 2 only the rounding of laying a kept picture or the kept surface over the canvas,
+// and the glows shrunk from their kept pictures, differ (one or two levels). At scale 1 the pill's top and bottom fall on half pixels: there
 // the scene's sub-pixel stars are anti-aliased against a rectangle's half-covered rows instead
 // of against the capsule, a few levels apart.
 const std::vector<KeptCanvas>& keptCanvases() {
@@ -212,6 +214,34 @@ TEST(FallbackKeptTest, TheCapsuleOutlineCarriesTheCapsuleCoverageOnce) {
             }
         EXPECT_GT(outline, 100);
         EXPECT_GT(below, outline / 2) << "the straight drawing's outline came out thinner";
+    }
+}
+
+// Every scene family with its glows from kept pictures against the same scene with each glow
+// worked out per pixel: at most three levels apart anywhere, at both scales.
+TEST(FallbackKeptTest, ScenesWithKeptGlowsMatchTheirGlowsDrawnStraight) {
+    for (const double scale : {1.0, 2.0}) {
+        for (int f = 0; f < kSceneFamilyCount; ++f) {
+            const auto family = static_cast<SceneFamily>(f);
+            for (const double t : kKeptTimes) {
+                SCOPED_TRACE(std::string(sceneFamilyName(family)) + " at scale " +
+                             std::to_string(scale) + ", t = " + std::to_string(t));
+                const auto scene = [&](bool straight) {
+                    auto ctx = gfx::BitmapContext::make({600, 37}, scale,
+                                                        gfx::PixelFormat::RGBA8Premultiplied,
+                                                        gfx::Origin::TopLeft);
+                    const std::optional<StraightDrawing> on =
+                        straight ? std::make_optional<StraightDrawing>() : std::nullopt;
+                    drawScene(family, kKeptPalette, t, SceneCanvas{*ctx, 600, 37, scale});
+                    return ctx->makeImage();
+                };
+                const auto direct = scene(true);
+                const auto kept = scene(false);
+                const std::vector<bool> none(
+                    static_cast<std::size_t>(direct->width()) * direct->height());
+                EXPECT_LE(compareKept(*direct, *kept, none).inside, 3);
+            }
+        }
     }
 }
 
