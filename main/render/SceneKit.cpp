@@ -220,7 +220,8 @@ std::string PixelSpan::key(double scale) const {
 void drawKept(const SceneCanvas& c, const gfx::Rect& rect, const std::string& key,
               const std::function<void(const SceneCanvas&)>& draw) {
     const double scale = c.ctx.scale();
-    const std::optional<PixelSpan> span = PixelSpan::of(c.ctx, rect);
+    const std::optional<PixelSpan> span =
+        StraightDrawing::on() ? std::nullopt : PixelSpan::of(c.ctx, rect);
     std::shared_ptr<KeptPicture> kept;
     if (span) {
         kept = SceneCache::shared().get<KeptPicture>(key + "-" + span->key(scale), [&] {

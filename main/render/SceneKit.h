@@ -21,8 +21,9 @@
 namespace tessaline {
 
 // While one lives, the helpers below that can draw from kept pictures draw straight instead
-// (a glow as its radial gradient clipped to its circle): the picture the quicker drawing keeps
-// close to, for tests and benchmarks to compare with. Main thread only; they nest.
+// (a glow as its radial gradient clipped to its circle, drawKept's drawing onto the canvas):
+// the picture the quicker drawing keeps close to, for tests and benchmarks to compare with.
+// Main thread only; they nest.
 class StraightDrawing {
   public:
     StraightDrawing();
@@ -122,7 +123,8 @@ struct PixelSpan {
 // pixels for `key` (which names everything the drawing depends on besides the size, the scale
 // and the corner's place within its pixel) and kept in the scene cache; straight onto the canvas
 // where no such picture lands on its pixels. The picture is laid over what is there with the
-// normal blend; the drawing must not depend on what is below it.
+// normal blend; the drawing must not depend on what is below it. Straight while a
+// StraightDrawing is alive.
 void drawKept(const SceneCanvas& c, const gfx::Rect& rect, const std::string& key,
               const std::function<void(const SceneCanvas&)>& draw);
 
