@@ -217,8 +217,20 @@ TEST(FallbackKeptTest, TheCapsuleOutlineCarriesTheCapsuleCoverageOnce) {
     }
 }
 
-// Every scene family with its glows from kept pictures against the same scene with each glow
-// worked out per pixel: at most three levels apart anywhere, at both scales.
+// One scene on a clear top-down canvas, drawn straight or from kept pictures.
+gfx::ImageRef keptScene(SceneFamily family, gfx::Size size, double scale, double t,
+                        bool straight) {
+    auto ctx = gfx::BitmapContext::make(size, scale, gfx::PixelFormat::RGBA8Premultiplied,
+                                        gfx::Origin::TopLeft);
+    if (!ctx) return nullptr;
+    const std::optional<StraightDrawing> on =
+        straight ? std::make_optional<StraightDrawing>() : std::nullopt;
+    drawScene(family, kKeptPalette, t, SceneCanvas{*ctx, size.width, size.height, scale});
+    return ctx->makeImage();
+}
+
+// Every scene family with its glows (and the fireflies' forest) from kept pictures against the
+// same scene drawn straight: at most three levels apart anywhere, at both scales.
 TEST(FallbackKeptTest, ScenesWithKeptGlowsMatchTheirGlowsDrawnStraight) {
     for (const double scale : {1.0, 2.0}) {
         for (int f = 0; f < kSceneFamilyCount; ++f) {
@@ -226,17 +238,8 @@ TEST(FallbackKeptTest, ScenesWithKeptGlowsMatchTheirGlowsDrawnStraight) {
             for (const double t : kKeptTimes) {
                 SCOPED_TRACE(std::string(sceneFamilyName(family)) + " at scale " +
                              std::to_string(scale) + ", t = " + std::to_string(t));
-                const auto scene = [&](bool straight) {
-                    auto ctx = gfx::BitmapContext::make({600, 37}, scale,
-                                                        gfx::PixelFormat::RGBA8Premultiplied,
-                                                        gfx::Origin::TopLeft);
-                    const std::optional<StraightDrawing> on =
-                        straight ? std::make_optional<StraightDrawing>() : std::nullopt;
-                    drawScene(family, kKeptPalette, t, SceneCanvas{*ctx, 600, 37, scale});
-                    return ctx->makeImage();
-                };
-                const auto direct = scene(true);
-                const auto kept = scene(false);
+                const auto direct = keptScene(family, {600, 37}, scale, t, true);
+                const auto kept = keptScene(family, {600, 37}, scale, t, false);
                 const std::vector<bool> none(
                     static_cast<std::size_t>(direct->width()) * direct->height());
                 EXPECT_LE(compareKept(*direct, *kept, none).inside, 3);
@@ -262,21 +265,36 @@ gfx::ImageRef keptDifference(const gfx::Image& a, const gfx::Image& b) {
 }
 
 // A sheet to look at: for each case, the frame drawn straight, the quicker frame, and where
-// they differ (magnified), on the flipped 400 pt layer at scale 2.
+// they differ (magnified), on the flipped 400 pt layer at scale 2; and a second sheet of each
+// scene family the same way.
 TEST(FallbackKeptTest, SheetOfStraightAndQuickerFrames) {
     const KeptCanvas& canvas = keptCanvases()[2];
     std::vector<std::vector<gfx::ImageRef>> rows;
-    for (const KeptCase& c : keptCases()) {
-        const BarContent content = keptBar(c, kKeptTimes[1]);
-        const auto direct = keptFrame(content, canvas.size, canvas.scale, true, canvas.flipped);
-        const auto kept = keptFrame(content, canvas.size, canvas.scale, false, canvas.flipped);
+    const auto addRows = [&rows](const gfx::ImageRef& direct, const gfx::ImageRef& kept) {
         ASSERT_TRUE(direct && kept);
         rows.push_back({direct});
         rows.push_back({kept});
         rows.push_back({keptDifference(*direct, *kept)});
+    };
+    for (const KeptCase& c : keptCases()) {
+        const BarContent content = keptBar(c, kKeptTimes[1]);
+        addRows(keptFrame(content, canvas.size, canvas.scale, true, canvas.flipped),
+                keptFrame(content, canvas.size, canvas.scale, false, canvas.flipped));
     }
     const auto path = testing_support::shotsDir("render") / "fallback-kept.png";
     EXPECT_EQ(testing_support::writePictureRows(rows, path, 4), "") << path;
+
+    // The scenes 200 pt wide, each in a row: straight, quicker, difference.
+    std::vector<std::vector<gfx::ImageRef>> scenes;
+    for (int f = 0; f < kSceneFamilyCount; ++f) {
+        const auto family = static_cast<SceneFamily>(f);
+        const auto direct = keptScene(family, {200, 37}, 2, kKeptTimes[1], true);
+        const auto kept = keptScene(family, {200, 37}, 2, kKeptTimes[1], false);
+        ASSERT_TRUE(direct && kept);
+        scenes.push_back({direct, kept, keptDifference(*direct, *kept)});
+    }
+    const auto scenesPath = testing_support::shotsDir("render") / "fallback-kept-scenes.png";
+    EXPECT_EQ(testing_support::writePictureRows(scenes, scenesPath, 4), "") << scenesPath;
 }
 
 }  // namespace
