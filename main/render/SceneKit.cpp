@@ -83,11 +83,11 @@ void softGlow(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::
               double alpha) {
     if (!(alpha > 0.01) || !(radius > 0)) return;
     // The picture's radius: at least 64 pixels and four times the glow's on the canvas, a power
-    // of two (a handful of pictures per colour).
+    // of two up to 256 (three pictures of at most 1 MB); wider glows are drawn straight.
     const gfx::AffineTransform m = ctx.deviceTransform();
     const double pixels = radius * std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
     int kept = 64;
-    while (kept < 4 * pixels && kept < 1024) kept *= 2;
+    while (kept < 4 * pixels && kept < 256) kept *= 2;
     const auto picture =
         StraightDrawing::on() || !(4 * pixels <= kept) ? nullptr : glowPicture(kept);
     if (!picture || !picture->image) {

@@ -82,9 +82,9 @@ std::vector<RGB> tailPalette(std::span<const RGB> palette);
 gfx::Path fullRect(gfx::Size size);
 gfx::Path circlePath(gfx::Point center, double radius);
 // A radial fade from `color` at `alpha` in the centre to clear at `radius`; nothing when the
-// alpha is 0.01 or less or the radius is not positive. Painted through a kept picture of the
-// fade at least four times finer than the glow, smoothly shrunk (within three levels of the
-// gradient worked out per pixel), unless a StraightDrawing is alive.
+// alpha is 0.01 or less or the radius is not positive. A glow up to 64 pixels in radius is
+// painted through a kept picture of the fade at least four times finer, smoothly shrunk (within
+// three levels of the gradient worked out per pixel), unless a StraightDrawing is alive.
 void softGlow(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::Color& color,
               double alpha);
 void disc(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::Color& color);
