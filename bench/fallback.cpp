@@ -117,7 +117,10 @@ void registerBars() {
              c.shape = BarShape::pill;
              withEffect(c, Effect::rim);
          }},
-        {"veil", [](BarContent& c) { c.veil = Veil{true, 0.3}; }},
+        {"veil",
+         [](BarContent& c) {
+             c.veil = Veil{true, 0.3};
+         }},
         {"level", [](BarContent& c) { c.spec.progress = 0.6; }},
         {"levelShimmer",
          [](BarContent& c) {
@@ -137,11 +140,10 @@ void registerBars() {
     for (const auto& [name, setUp] : cases) {
         const bool reference = name == "plain";
         const bool direct = name.ends_with("Direct");
-        benchmark::RegisterBenchmark(("bar/" + name).c_str(),
-                                     [setUp, reference, direct](benchmark::State& s) {
-                                         barFrame(s, setUp, reference, direct);
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("bar/" + name).c_str(), [setUp, reference,
+                                                               direct](benchmark::State& s) {
+            barFrame(s, setUp, reference, direct);
+        })->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -141,9 +141,7 @@ gfx::ImageRef BarContent::render(gfx::Size size, double scale) const {
 }
 
 BarRootView::BarRootView(const BarModel& model, PanelSource panel)
-    : model_(model),
-      panel_(std::move(panel)),
-      layer_(std::make_shared<layers::Layer>()) {
+    : model_(model), panel_(std::move(panel)), layer_(std::make_shared<layers::Layer>()) {
     layer_->setDrawFunction(
         [this](gfx::BitmapContext& ctx, const layers::Layer& layer) { draw(ctx, layer.bounds()); });
     link_ = std::make_unique<layers::DisplayLink>(

@@ -53,9 +53,8 @@ std::shared_ptr<GlowPicture> glowPicture(int radius) {
     return SceneCache::shared().get<GlowPicture>("glow-" + std::to_string(radius), [&] {
         auto picture = std::make_shared<GlowPicture>();
         const int side = 2 * radius + 2;
-        if (auto ctx = gfx::BitmapContext::makePixels(side, side, 1,
-                                                      gfx::PixelFormat::RGBA8Premultiplied,
-                                                      gfx::Origin::TopLeft)) {
+        if (auto ctx = gfx::BitmapContext::makePixels(
+                side, side, 1, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft)) {
             const gfx::Point centre{radius + 1.0, radius + 1.0};
             const gfx::Color white = gfx::Color::white();
             ctx->clip(circlePath(centre, radius));
@@ -175,11 +174,17 @@ struct KeptPicture {
     gfx::ImageRef image;
 };
 
+// Clears every pixel of a kept context (whose transform is the identity between uses), also the
+// last column and row a size of fractional pixels reaches only partly.
+void clearAll(gfx::BitmapContext& ctx) {
+    ctx.clearRect(
+        {-1, -1, ctx.pixelWidth() / ctx.scale() + 2, ctx.pixelHeight() / ctx.scale() + 2});
+}
+
 // A context of exactly the span's pixels with user space placed as the canvas's.
 std::unique_ptr<gfx::BitmapContext> spanContext(const PixelSpan& span, double scale) {
-    return gfx::BitmapContext::makePixels(span.width, span.height, scale,
-                                          gfx::PixelFormat::RGBA8Premultiplied,
-                                          gfx::Origin::TopLeft);
+    return gfx::BitmapContext::makePixels(
+        span.width, span.height, scale, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
 }
 
 }  // namespace
@@ -261,7 +266,7 @@ void drawClippedOnce(const SceneCanvas& c, const gfx::Rect& rect, const gfx::Pat
     c.ctx.save();
     if (kept && kept->ctx) {
         gfx::BitmapContext& surface = *kept->ctx;
-        surface.clearRect(surface.bounds());
+        clearAll(surface);
         surface.save();
         surface.translate(span->offset.x / scale + rect.origin.x,
                           span->offset.y / scale + rect.origin.y);
@@ -295,9 +300,8 @@ void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius,
     // drawn inside another of the same size is left alone).
     char key[96];
     std::snprintf(key, sizeof key, "blur-layer-%.6gx%.6g@%.6g", size.width, size.height, work);
-    auto kept = SceneCache::shared().get<KeptSurface>(key, [] {
-        return std::make_shared<KeptSurface>();
-    });
+    auto kept =
+        SceneCache::shared().get<KeptSurface>(key, [] { return std::make_shared<KeptSurface>(); });
     const bool useKept = !kept->busy;
     std::unique_ptr<gfx::BitmapContext> own;
     if (useKept && !kept->ctx) {
@@ -310,7 +314,7 @@ void drawBlurred(gfx::BitmapContext& ctx, const gfx::Rect& frame, double radius,
     gfx::BitmapContext* layer = useKept ? kept->ctx.get() : own.get();
     if (!layer) return;
     if (useKept) {
-        layer->clearRect(layer->bounds());
+        clearAll(*layer);
         kept->busy = true;
     }
     layer->save();

@@ -131,9 +131,10 @@ void drawKept(const SceneCanvas& c, const gfx::Rect& rect, const std::string& ke
 // Draws through `draw` on a w × h canvas over `rect` and lays the result over the canvas
 // through `clip` (in the rectangle's own coordinates, from its corner, and inside it). The
 // drawing happens on a clear surface kept for the canvas's size and pixels, clipped to the whole
-// pixels the rectangle reaches (so it need not clip itself), and is laid through `clip` once: where the clip covers pixels fully this is what drawing each part clipped on its
-// own gives; on its partly covered outline the parts are blended first and the coverage applies
-// once. Straight through the clip where no kept surface lands on the canvas's pixels.
+// pixels the rectangle reaches (so it need not clip itself), and is laid through `clip` once: where
+// the clip covers pixels fully this is what drawing each part clipped on its own gives; on its
+// partly covered outline the parts are blended first and the coverage applies once. Straight
+// through the clip where no kept surface lands on the canvas's pixels.
 void drawClippedOnce(const SceneCanvas& c, const gfx::Rect& rect, const gfx::Path& clip,
                      const std::function<void(const SceneCanvas&)>& draw);
 

@@ -140,8 +140,8 @@ void FirefliesView::draw(const SceneCanvas& c) const {
     // The two silhouettes never move: a picture kept for the size and their colours.
     const RGB back = c1.mix(RGB::black, 0.55), front = c0.mix(RGB::black, 0.6);
     char colours[96];
-    std::snprintf(colours, sizeof colours, "-%.4f,%.4f,%.4f-%.4f,%.4f,%.4f", back.r, back.g,
-                  back.b, front.r, front.g, front.b);
+    std::snprintf(colours, sizeof colours, "-%.4f,%.4f,%.4f-%.4f,%.4f,%.4f", back.r, back.g, back.b,
+                  front.r, front.g, front.b);
     drawKept(c, {0, 0, w, h}, key + colours, [&](const SceneCanvas& k) {
         k.ctx.setFillColor(back.color());
         k.ctx.fill(forest->back);

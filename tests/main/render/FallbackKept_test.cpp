@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,7 +32,8 @@ struct KeptCase {
 
 BarContent keptBar(const KeptCase& c, double t) {
     BarContent content;
-    content.spec = SceneSpec{.palette = kKeptPalette, .style = RenderStyle::city, .veilDark = false};
+    content.spec =
+        SceneSpec{.palette = kKeptPalette, .style = RenderStyle::city, .veilDark = false};
     content.t = t;
     c.setUp(content);
     return content;
@@ -150,9 +151,9 @@ struct KeptCanvas {
 };
 
 // At scale 2 only the rounding of laying a kept picture or the kept surface over the canvas,
-// and the glows shrunk from their kept pictures, differ (one or two levels). At scale 1 the pill's top and bottom fall on half pixels: there
-// the scene's sub-pixel stars are anti-aliased against a rectangle's half-covered rows instead
-// of against the capsule, a few levels apart.
+// and the glows shrunk from their kept pictures, differ (one or two levels). At scale 1 the pill's
+// top and bottom fall on half pixels: there the scene's sub-pixel stars are anti-aliased against a
+// rectangle's half-covered rows instead of against the capsule, a few levels apart.
 const std::vector<KeptCanvas>& keptCanvases() {
     static const std::vector<KeptCanvas> canvases = {
         {"full bar at scale 2", {1512, 37}, 2, false, 2},
@@ -196,9 +197,8 @@ TEST(FallbackKeptTest, TheCapsuleOutlineCarriesTheCapsuleCoverageOnce) {
         ASSERT_EQ(content.shape, BarShape::pill);
         const auto direct = keptFrame(content, canvas.size, canvas.scale, true, canvas.flipped);
         const auto kept = keptFrame(content, canvas.size, canvas.scale, false, canvas.flipped);
-        auto coverage = gfx::BitmapContext::make(canvas.size, canvas.scale,
-                                                 gfx::PixelFormat::RGBA8Premultiplied,
-                                                 gfx::Origin::TopLeft);
+        auto coverage = gfx::BitmapContext::make(
+            canvas.size, canvas.scale, gfx::PixelFormat::RGBA8Premultiplied, gfx::Origin::TopLeft);
         const gfx::Rect frame = BarContent::stackFrame(content.shape, canvas.size);
         coverage->translate(frame.origin.x, frame.origin.y);
         coverage->setFillColor(gfx::Color::white());
@@ -217,9 +217,31 @@ TEST(FallbackKeptTest, TheCapsuleOutlineCarriesTheCapsuleCoverageOnce) {
     }
 }
 
+// The working surface of a blur is kept between uses: a blur of nothing right after a bright one
+// of the same size (46 pt high at a third of a pixel per point: its last row only partly inside)
+// leaves the canvas clear.
+TEST(FallbackKeptTest, AKeptBlurSurfaceHoldsNothingOfItsLastUse) {
+    const auto blurred = [](bool bright) {
+        auto ctx = gfx::BitmapContext::make({120, 30}, 2, gfx::PixelFormat::RGBA8Premultiplied,
+                                            gfx::Origin::TopLeft);
+        drawBlurred(*ctx, {0, 0, 100, 10}, 6, 2, 1, [bright](const SceneCanvas& inner) {
+            if (!bright) return;
+            inner.ctx.setFillColor(gfx::Color::white());
+            inner.ctx.fillRect({-30, -30, inner.w + 60, inner.h + 60});
+        });
+        return ctx->makeImage();
+    };
+    const auto first = blurred(true);
+    ASSERT_GT(first->pixel(100, 10).a, 100);
+    const auto second = blurred(false);
+    int left = 0;
+    for (int y = 0; y < second->height(); ++y)
+        for (int x = 0; x < second->width(); ++x) left += second->pixel(x, y).a > 0;
+    EXPECT_EQ(left, 0);
+}
+
 // One scene on a clear top-down canvas, drawn straight or from kept pictures.
-gfx::ImageRef keptScene(SceneFamily family, gfx::Size size, double scale, double t,
-                        bool straight) {
+gfx::ImageRef keptScene(SceneFamily family, gfx::Size size, double scale, double t, bool straight) {
     auto ctx = gfx::BitmapContext::make(size, scale, gfx::PixelFormat::RGBA8Premultiplied,
                                         gfx::Origin::TopLeft);
     if (!ctx) return nullptr;
@@ -240,8 +262,8 @@ TEST(FallbackKeptTest, ScenesWithKeptGlowsMatchTheirGlowsDrawnStraight) {
                              std::to_string(scale) + ", t = " + std::to_string(t));
                 const auto direct = keptScene(family, {600, 37}, scale, t, true);
                 const auto kept = keptScene(family, {600, 37}, scale, t, false);
-                const std::vector<bool> none(
-                    static_cast<std::size_t>(direct->width()) * direct->height());
+                const std::vector<bool> none(static_cast<std::size_t>(direct->width()) *
+                                             direct->height());
                 EXPECT_LE(compareKept(*direct, *kept, none).inside, 3);
             }
         }
@@ -258,8 +280,7 @@ gfx::ImageRef keptDifference(const gfx::Image& a, const gfx::Image& b) {
                                        std::abs(p.b - q.b), std::abs(p.a - q.a)});
             const auto v = static_cast<std::uint32_t>(std::min(255, 16 * diff));
             const std::uint32_t word = 0xFF000000u | v << 16 | v << 8 | v;
-            std::memcpy(words.data() + (static_cast<std::size_t>(y) * a.width() + x) * 4, &word,
-                        4);
+            std::memcpy(words.data() + (static_cast<std::size_t>(y) * a.width() + x) * 4, &word, 4);
         }
     return gfx::Image::make(a.width(), a.height(), std::move(words), a.width() * 4);
 }
