@@ -1,6 +1,7 @@
 #include "main/render/FallbackBar.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "main/model/BarModel.h"
 #include "main/render/FallbackBarLayers.h"
@@ -51,17 +52,22 @@ gfx::Rect BarContent::stackFrame(BarShape shape, gfx::Size bar) {
     return {0, 0, bar.width, bar.height};
 }
 
-void BarContent::drawStack(const SceneCanvas& c, bool rounded) const {
+void BarContent::drawStack(const SceneCanvas& c, bool rounded, bool clear) const {
     gfx::BitmapContext& ctx = c.ctx;
     ctx.save();
-    ctx.clip(gfx::Rect{0, 0, c.w, c.h});
+    if (!clear) ctx.clip(gfx::Rect{0, 0, c.w, c.h});
 
-    ctx.save();
-    ctx.setAlpha(opacity);
-    ctx.beginTransparencyLayer();
-    SceneLayer{spec, t}.draw(c);
-    ctx.endTransparencyLayer();
-    ctx.restore();
+    if (clear && opacity >= 1) {
+        // Drawn into a clear layer and laid at full opacity, the scene would come out the same.
+        SceneLayer{spec, t}.draw(c);
+    } else {
+        ctx.save();
+        ctx.setAlpha(opacity);
+        ctx.beginTransparencyLayer();
+        SceneLayer{spec, t}.draw(c);
+        ctx.endTransparencyLayer();
+        ctx.restore();
+    }
 
     if (veil) TextVeil{zones, veil->dark, veil->strength}.draw(c);
     ProgressLayer{spec, t, {c.w, c.h}}.draw(c);
@@ -77,21 +83,42 @@ void BarContent::drawStack(const SceneCanvas& c, bool rounded) const {
 }
 
 void BarContent::draw(const SceneCanvas& c) const {
+    drawShape(c, false);
+}
+
+void BarContent::drawDirect(const SceneCanvas& c) const {
+    const StraightDrawing straight;
+    drawShape(c, true);
+}
+
+void BarContent::drawShape(const SceneCanvas& c, bool direct) const {
     if (!(opacity > 0)) return;
     switch (shape) {
         case BarShape::full:
-            drawStack(c, false);
+            drawStack(c, false, false);
             break;
         case BarShape::pill:
         case BarShape::islands: {
             const gfx::Rect frame = stackFrame(shape, {c.w, c.h});
-            within(c, frame, [&](const SceneCanvas& inner) {
-                inner.ctx.save();
-                inner.ctx.clip(capsule({0, 0, inner.w, inner.h}));
-                drawStack(inner, true);
-                inner.ctx.restore();
-                if (has(spec, Effect::rim)) Bezel{}.draw(inner);
-            });
+            const bool rim = has(spec, Effect::rim);
+            if (direct) {
+                within(c, frame, [&](const SceneCanvas& inner) {
+                    inner.ctx.save();
+                    inner.ctx.clip(capsule({0, 0, inner.w, inner.h}));
+                    drawStack(inner, true, false);
+                    inner.ctx.restore();
+                    if (rim) Bezel{}.draw(inner);
+                });
+                break;
+            }
+            drawClippedOnce(c, frame, capsule({{0, 0}, frame.size}),
+                            [&](const SceneCanvas& inner) { drawStack(inner, true, true); });
+            if (rim) {
+                char key[64];
+                std::snprintf(key, sizeof key, "bezel-%.6gx%.6g", frame.size.width,
+                              frame.size.height);
+                drawKept(c, frame, key, [](const SceneCanvas& inner) { Bezel{}.draw(inner); });
+            }
             break;
         }
         case BarShape::line:
@@ -114,9 +141,7 @@ gfx::ImageRef BarContent::render(gfx::Size size, double scale) const {
 }
 
 BarRootView::BarRootView(const BarModel& model, PanelSource panel)
-    : model_(model),
-      panel_(std::move(panel)),
-      layer_(std::make_shared<layers::Layer>()) {
+    : model_(model), panel_(std::move(panel)), layer_(std::make_shared<layers::Layer>()) {
     layer_->setDrawFunction(
         [this](gfx::BitmapContext& ctx, const layers::Layer& layer) { draw(ctx, layer.bounds()); });
     link_ = std::make_unique<layers::DisplayLink>(

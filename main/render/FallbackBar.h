@@ -60,13 +60,21 @@ struct BarContent {
     // The opacity the line shape draws at.
     static double lineOpacity(double opacity) { return std::max(0.8, opacity); }
 
-    // Draws into a canvas of the bar's size (top-left origin).
+    // Draws into a canvas of the bar's size (top-left origin). What stays the same from frame to
+    // frame (the bezel) comes from pictures kept in the scene cache, and a rounded shape's layers
+    // are drawn together on a kept surface and clipped to the capsule once.
     void draw(const SceneCanvas& c) const;
+    // The same frame with every layer drawn straight onto the canvas, each clipped on its own: the
+    // picture draw() keeps to, for tests and benchmarks to compare with.
+    void drawDirect(const SceneCanvas& c) const;
     // A picture of the bar, size points at scale; none for an empty size.
     gfx::ImageRef render(gfx::Size size, double scale) const;
 
   private:
-    void drawStack(const SceneCanvas& c, bool rounded) const;
+    void drawShape(const SceneCanvas& c, bool direct) const;
+    // `clear`: the canvas is clear and already clipped to the stack's pixels (a kept surface),
+    // so the scene needs no layer of its own when it is drawn fully opaque.
+    void drawStack(const SceneCanvas& c, bool rounded, bool clear) const;
 };
 
 // What the bar root reads of its overlay window.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,19 @@
 #include "platform/gfx/BitmapContext.h"
 
 namespace tessaline {
+
+// While one lives, the helpers below that can draw from kept pictures draw straight instead
+// (a glow as its radial gradient clipped to its circle, drawKept's drawing onto the canvas):
+// the picture the quicker drawing keeps close to, for tests and benchmarks to compare with.
+// Main thread only; they nest.
+class StraightDrawing {
+  public:
+    StraightDrawing();
+    ~StraightDrawing();
+    StraightDrawing(const StraightDrawing&) = delete;
+    StraightDrawing& operator=(const StraightDrawing&) = delete;
+    static bool on();
+};
 
 // One scene's drawing target: the context is already translated so that (0, 0) is the scene's
 // top-left corner; w × h is its size in points and scale the pixels per point behind it.
@@ -68,7 +82,9 @@ std::vector<RGB> tailPalette(std::span<const RGB> palette);
 gfx::Path fullRect(gfx::Size size);
 gfx::Path circlePath(gfx::Point center, double radius);
 // A radial fade from `color` at `alpha` in the centre to clear at `radius`; nothing when the
-// alpha is 0.01 or less or the radius is not positive.
+// alpha is 0.01 or less or the radius is not positive. A glow up to 64 pixels in radius is
+// painted through a kept picture of the fade at least four times finer, smoothly shrunk (within
+// three levels of the gradient worked out per pixel), unless a StraightDrawing is alive.
 void softGlow(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::Color& color,
               double alpha);
 void disc(gfx::BitmapContext& ctx, gfx::Point at, double radius, const gfx::Color& color);
@@ -84,6 +100,43 @@ std::vector<gfx::Color> colorsOf(std::initializer_list<RGB> colors);
 // Draws `image` over `rect` with its first row at the canvas's top, also when the canvas is a
 // y-up context flipped to run top-down (a layer's own drawing).
 void drawUpright(gfx::BitmapContext& ctx, const gfx::Image& image, const gfx::Rect& rect);
+
+// Where a rectangle of user space falls on a canvas's pixels: the whole pixels it reaches and
+// where its top-left corner lies within the first of them. None when the canvas turns, skews,
+// mirrors or stretches user space otherwise than by its scale: a picture made on these pixels
+// would not land on the canvas's own.
+struct PixelSpan {
+    int x = 0;  // the first pixel column and row
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    gfx::Point offset;  // the corner within the first pixel, in pixels (0 ≤ offset < 1)
+
+    static std::optional<PixelSpan> of(const gfx::BitmapContext& ctx, const gfx::Rect& rect);
+    // The user-space rectangle of exactly these pixels, from the rectangle's own corner.
+    gfx::Rect bounds(double scale) const;
+    // A key part naming the size and the corner's place within its pixel.
+    std::string key(double scale) const;
+};
+
+// Draws through `draw` on a w × h canvas over `rect`, from a picture made once on the canvas's
+// pixels for `key` (which names everything the drawing depends on besides the size, the scale
+// and the corner's place within its pixel) and kept in the scene cache; straight onto the canvas
+// where no such picture lands on its pixels. The picture is laid over what is there with the
+// normal blend; the drawing must not depend on what is below it. Straight while a
+// StraightDrawing is alive.
+void drawKept(const SceneCanvas& c, const gfx::Rect& rect, const std::string& key,
+              const std::function<void(const SceneCanvas&)>& draw);
+
+// Draws through `draw` on a w × h canvas over `rect` and lays the result over the canvas
+// through `clip` (in the rectangle's own coordinates, from its corner, and inside it). The
+// drawing happens on a clear surface kept for the canvas's size and pixels, clipped to the whole
+// pixels the rectangle reaches (so it need not clip itself), and is laid through `clip` once: where
+// the clip covers pixels fully this is what drawing each part clipped on its own gives; on its
+// partly covered outline the parts are blended first and the coverage applies once. Straight
+// through the clip where no kept surface lands on the canvas's pixels.
+void drawClippedOnce(const SceneCanvas& c, const gfx::Rect& rect, const gfx::Path& clip,
+                     const std::function<void(const SceneCanvas&)>& draw);
 
 // Draws through `draw` into a w × h canvas and lays its Gaussian blur (standard deviation
 // `radius` points) at (x, y) of `ctx`, letting the blur spread past the frame.

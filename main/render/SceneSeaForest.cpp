@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -136,10 +137,17 @@ void FirefliesView::draw(const SceneCanvas& c) const {
         "forest-" + std::to_string(truncInt(w)) + "x" + std::to_string(truncInt(h));
     const auto forest =
         SceneCache::shared().get<Trees>(key, [&] { return std::make_shared<Trees>(trees(w, h)); });
-    ctx.setFillColor(c1.mix(RGB::black, 0.55).color());
-    ctx.fill(forest->back);
-    ctx.setFillColor(c0.mix(RGB::black, 0.6).color());
-    ctx.fill(forest->front);
+    // The two silhouettes never move: a picture kept for the size and their colours.
+    const RGB back = c1.mix(RGB::black, 0.55), front = c0.mix(RGB::black, 0.6);
+    char colours[96];
+    std::snprintf(colours, sizeof colours, "-%.4f,%.4f,%.4f-%.4f,%.4f,%.4f", back.r, back.g, back.b,
+                  front.r, front.g, front.b);
+    drawKept(c, {0, 0, w, h}, key + colours, [&](const SceneCanvas& k) {
+        k.ctx.setFillColor(back.color());
+        k.ctx.fill(forest->back);
+        k.ctx.setFillColor(front.color());
+        k.ctx.fill(forest->front);
+    });
 
     ctx.save();
     ctx.setBlendMode(gfx::BlendMode::Screen);

@@ -327,6 +327,12 @@ AffineTransform BitmapContext::transform() const {
     return fromCairo(m).concat(impl_->base.inverted());
 }
 
+AffineTransform BitmapContext::deviceTransform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr.get(), &m);
+    return fromCairo(m);
+}
+
 void BitmapContext::setTransform(const AffineTransform& t) {
     if (!usable(t)) return;
     const cairo_matrix_t m = toCairo(t.concat(impl_->base));

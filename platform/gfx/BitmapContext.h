@@ -108,6 +108,9 @@ class BitmapContext {
     // The current transform from user space to the context's base space (points, base origin).
     AffineTransform transform() const;
     void setTransform(const AffineTransform& t);
+    // The current transform from user space to device pixels (rows counted from the top), for
+    // pictures made once and laid back on the same pixels.
+    AffineTransform deviceTransform() const;
 
     void clip(const Rect& r);
     void clip(const Path& path, FillRule rule = FillRule::NonZero);
