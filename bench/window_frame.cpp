@@ -303,6 +303,6 @@ void decorationFrame(benchmark::State& state) {
     stageWindow.reset();
     endScene(scene);
 }
-BENCHMARK(decorationFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(decorationFrame)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
