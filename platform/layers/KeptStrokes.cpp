@@ -1,5 +1,6 @@
 #include "platform/layers/KeptStrokes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -76,11 +77,20 @@ Kept& entryOf(const Layer& model) {
     return entry;
 }
 
+// Where the shape's drawing reaches in its own space: its path, grown by what a stroke adds
+// (half its width, a square cap's corner, a mitred join's point).
+gfx::Rect strokeReach(const ShapeProperties& shape) {
+    const double w = shape.lineWidth;
+    const double grow =
+        shape.lineJoin == gfx::LineJoin::Miter ? w * std::max(1.0, shape.miterLimit / 2) : w;
+    return shape.path.boundingBox().insetBy(-grow, -grow);
+}
+
 // Rasterizes the shape into a picture on the context's pixel grid; false when it would be too
 // large or cannot be made.
 bool rasterize(Kept& kept, const ShapeLayer& shown) {
     const Placing& at = kept.placing;
-    const gfx::Rect reach = at.transform.apply(shown.visualBounds());
+    const gfx::Rect reach = at.transform.apply(strokeReach(shown.shape()));
     if (reach.isNull() || reach.isEmpty() || !std::isfinite(reach.width()) ||
         !std::isfinite(reach.height()))
         return false;

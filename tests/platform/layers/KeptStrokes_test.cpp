@@ -137,4 +137,34 @@ TEST_F(KeptStrokesTest, ACopyUnderAClipMatchesTheStrokeThere) {
     }
 }
 
+// The picture reaches as far as the stroke does: a sharp zigzag's mitred points, square caps
+// and a thick line lose nothing to its edges.
+TEST_F(KeptStrokesTest, APictureHoldsMitredPointsAndSquareCaps) {
+    gfx::Path zigzag;
+    zigzag.moveTo({20, 8});
+    for (int i = 1; i < 12; ++i) zigzag.lineTo({20.0 + i * 22, i % 2 ? 34.0 : 8.0});
+    auto root = std::make_shared<Layer>();
+    root->setBounds({0, 0, kTwineWidth, kTwineHeight});
+    auto shape = std::make_shared<ShapeLayer>();
+    shape->setFrame(root->bounds());
+    shape->setPath(zigzag);
+    shape->setFillColor(std::nullopt);
+    shape->setStrokeColor(gfx::Color::rgba(0.2, 0.1, 0.5, 0.8));
+    shape->setLineWidth(5);
+    shape->setLineCap(gfx::LineCap::Square);
+    shape->setLineJoin(gfx::LineJoin::Miter);
+    shape->setMiterLimit(10);
+    root->addSublayer(shape);
+    const auto before = layers::detail::keptStrokeCounts();
+    for (int drawing = 0; drawing < 3; ++drawing) {
+        SCOPED_TRACE(drawing);
+        auto rendered = backdrop(1.5);
+        layers::Renderer::render(*root, *rendered, {.mediaTime = base::mediaTime()});
+        auto direct = backdrop(1.5);
+        shape->drawContent(*direct, 0);
+        EXPECT_EQ(differingPixels(*rendered, *direct), 0);
+    }
+    EXPECT_EQ(layers::detail::keptStrokeCounts().copied - before.copied, 2u);
+}
+
 }  // namespace
