@@ -10,7 +10,7 @@ namespace layers::detail {
 namespace {
 
 // A kept picture is at most this many pixels (a shape larger than that is stroked directly).
-constexpr long long kMaxKeptPixels = 1 << 20;
+constexpr long long kMaxKeptPixels = 1 << 18;
 // Pixels of antialiasing past a stroke's reach.
 constexpr double kEdge = 1;
 // A shift within this of a whole pixel counts as whole.
