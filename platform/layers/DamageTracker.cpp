@@ -32,14 +32,11 @@ struct DamageTracker::Walk {
     gfx::Rect everything;
     double scale = 0;
     std::vector<gfx::Rect> damage;
-    std::vector<gfx::Rect> added;  // what add() took since the last merge
     FrameNeed need;
     bool anyRate = false;
     bool stopped = false;  // under a layer whose time stands still
 
     void add(const gfx::Rect& r);
-    // Merges what was added into `damage`.
-    void merge();
     void ask(const Layer& model, const Record& rec);
 };
 
@@ -143,26 +140,7 @@ void DamageTracker::Walk::add(const gfx::Rect& r) {
         px = px.integral();
         snapped = {px.minX() / scale, px.minY() / scale, px.width() / scale, px.height() / scale};
     }
-    added.push_back(snapped);
-}
-
-void DamageTracker::Walk::merge() {
-    // A row of many small changes (a strip of swaying leaves) would merge one by one into the
-    // short list, each time against all of it: neighbours from left to right that overlap become
-    // one rectangle first, then the few left go into the list.
-    std::sort(added.begin(), added.end(),
-              [](const gfx::Rect& a, const gfx::Rect& b) { return a.minX() < b.minX(); });
-    gfx::Rect run = gfx::Rect::null();
-    for (const gfx::Rect& r : added) {
-        if (!run.isNull() && run.intersects(r)) {
-            run = run.unionWith(r);
-            continue;
-        }
-        if (!run.isNull()) mergeDamage(damage, run);
-        run = r;
-    }
-    if (!run.isNull()) mergeDamage(damage, run);
-    added.clear();
+    mergeDamage(damage, snapped);
 }
 
 DamageTracker::DamageTracker() = default;
@@ -319,13 +297,11 @@ std::vector<gfx::Rect> DamageTracker::update(const Layer& root, const RenderOpti
     if (need_.time >= kForever) need_.rate = {};
     if (full_) {
         walk.damage.clear();
-        walk.added.clear();
         walk.add(shown);
         full_ = false;
     } else {
         compare(walk);
     }
-    walk.merge();
     previous_.swap(current_);
     current_.clear();
     return walk.damage;
