@@ -8,10 +8,18 @@
 // view's pool of frame buffers. Beside them, measured in the same frames: one empty pass of the
 // same size (a shader that does next to nothing, the fixed cost of a frame), which figures on
 // another machine can be divided by.
+//
+// A second case traces a frame of the leaves hanging under the bar on the stage window (as the
+// application shows them): the decoration sways all along the bar, so every frame the presenter
+// finds the strip changed, draws the window's layers there again and composes and sends it; the
+// bar under it takes a new picture every frame, as the read-back hands them over. Its reference,
+// measured in the same frames: a copy of the window's whole picture (what touching every pixel
+// of the window once costs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -20,6 +28,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "main/decor/Decor.h"
+#include "main/decor/DecorPack.h"
 #include "main/render/BarEngine.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
@@ -46,10 +56,15 @@ constexpr int kFrames = 60;
 
 using bench_support::processSeconds;
 
+// The build's resources (shaders, decoration packs).
+void useBuildResources() {
+    base::Bundle::main().resourcePath =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "Resources";
+}
+
 BarEngine& engine() {
     static BarEngine* e = [] {
-        base::Bundle::main().resourcePath =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "Resources";
+        useBuildResources();
         auto* made = new BarEngine(BarEngine::defaultSetup());
         base::RunLoop::main().runUntil([&] { return made->failed() || made->hasLibrary(); }, 60);
         return made;
@@ -205,5 +220,89 @@ void windowFrame(benchmark::State& state) {
     endScene(scene);
 }
 BENCHMARK(windowFrame)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The stage window of the screen: it covers the bar and hangs `hang` points under it, the
+// leaves built into a host layer as the stage builds its decoration.
+constexpr double kHang = 32;  // the stage's for a 37-point bar
+std::unique_ptr<desk::Window> leavesStage() {
+    useBuildResources();
+    auto root = std::make_shared<layers::Layer>();
+    root->setBounds({0, 0, kBarWidth, kBarHeight + kHang});
+    root->setContentsScale(kScale);
+    auto host = std::make_shared<layers::Layer>();
+    host->setFrame(root->bounds());
+    root->addSublayer(host);
+    DecorPack::live = "leaves";
+    if (!Decor::build(BarDecor::leaves, host, kBarWidth, kHang + 0.5, kHang, kScale, std::nullopt,
+                      std::nullopt))
+        return nullptr;
+    auto stage = std::make_unique<desk::Window>(
+        desk::Rect{0, kScreenHeight - kBarHeight - kHang, kBarWidth, kBarHeight + kHang});
+    stage->setOpaque(false);
+    stage->setBackgroundColor(desk::Color::clear());
+    stage->setLevel(26);
+    stage->setRootLayer(root);
+    stage->orderFront();
+    return stage;
+}
+
+void decorationFrame(benchmark::State& state) {
+    Scene scene;
+    if (!std::getenv("DISPLAY") || !makeScene(scene)) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    auto stageWindow = leavesStage();
+    if (!stageWindow) {
+        endScene(scene);
+        state.SkipWithError("the leaves did not build (no decoration pack in the build)");
+        return;
+    }
+    // Two bar pictures handed over in turn, as the read-back hands over the GPU's frames.
+    std::vector<gfx::ImageRef> bars;
+    for (double hue : {0.2, 0.7}) {
+        bars.push_back(gfx::Image::filled(kPixelWidth, kPixelHeight,
+                                          gfx::Color::rgba(hue, 0.3, 1 - hue, 0.6)));
+    }
+    const double start = base::mediaTime();
+    scene.presenter->present(start);
+    // The reference: a copy of the window's whole picture.
+    const int windowWidth = 1280;
+    const auto windowBytes =
+        static_cast<std::size_t>(windowWidth) * static_cast<std::size_t>(kScreenHeight * windowWidth / kBarWidth) * 4;
+    std::vector<std::uint8_t> from(windowBytes, 1), to(windowBytes);
+    Stages stages;
+    std::uint64_t pixels = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; ++i, ++frame) {
+            scene.root->setContents(bars[static_cast<std::size_t>(frame % 2)]);
+            scene.presenter->present(start + (frame + 1) / 30.0);
+            const auto trace = scene.presenter->lastFrameTrace();
+            stages.add("1 damage", trace.damage);
+            stages.add("2 composition", trace.compose);
+            stages.add("3 XPutImage/shm", trace.send);
+            pixels += trace.composedPixels;
+            const double t = processSeconds();
+            std::memcpy(to.data(), from.data(), windowBytes);
+            benchmark::DoNotOptimize(to.data());
+            stages.add("window copy", processSeconds() - t);
+        }
+    }
+    double total = 0;
+    for (const auto& [stage, values] : stages.micros) {
+        const double us = median(values);
+        state.counters[stage + " us"] = us;
+        if (stage != "window copy") total += us;
+    }
+    state.counters["frame us"] = total;
+    state.counters["frame / window copy"] =
+        total / std::max(1e-9, median(stages.micros["window copy"]));
+    state.counters["composed px"] = static_cast<double>(pixels) / std::max(1, frame);
+    state.counters["shm"] = scene.presenter->usesSharedMemory() ? 1 : 0;
+    stageWindow.reset();
+    endScene(scene);
+}
+BENCHMARK(decorationFrame)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,17 +49,24 @@ std::vector<gfx::Rect> ScreenPicture::redraw(const Compositor& compositor, std::
         if (onScreen.isNull() || onScreen.isEmpty()) continue;
         layers::mergeDamage(pixels, pixelsOf(onScreen.offsetBy(-frame.minX(), -frame.minY())));
     }
+    if (pixels.empty()) return pixels;
+    // One drawing of the screen under a clip made of every area: what it draws from (the menu
+    // bar's layout, the windows and their kept pictures) is looked at once, not once an area.
     const double h = context_->pixelHeight();
+    gfx::Path region;
+    desk::Rect all = desk::Rect::null();
     for (const gfx::Rect& px : pixels) {
         // Back to the picture's points, exactly on pixel edges.
         const desk::Rect clip{px.minX() / scale_, (h - px.maxY()) / scale_, px.width() / scale_,
                               px.height() / scale_};
-        context_->save();
-        context_->clip(clip);
-        context_->clearRect(clip);
-        compositor.drawScreen(*context_, index, mediaTime);
-        context_->restore();
+        region.addPath(gfx::Path::rect(clip));
+        all = all.unionWith(clip);
     }
+    context_->save();
+    context_->clip(region);
+    context_->clearRect(all);
+    compositor.drawScreen(*context_, index, mediaTime);
+    context_->restore();
     return pixels;
 }
 

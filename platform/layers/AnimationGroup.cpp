@@ -40,6 +40,8 @@ double AnimationGroup::changeInCycle(double seconds, double cycle) const {
     double next = cycle;
     for (const auto& a : animations) {
         if (a) next = std::min(next, a->nextChange(seconds, cycle));
+        // None of them changes sooner than now.
+        if (next <= seconds) return seconds;
     }
     return std::max(next, seconds);
 }

@@ -78,7 +78,14 @@ std::pair<std::size_t, std::size_t> cheapestPair(const std::vector<gfx::Rect>& r
 void mergeDamage(std::vector<gfx::Rect>& rects, gfx::Rect r) {
     if (r.isNull() || r.isEmpty()) return;
     for (std::size_t i = 0; i < rects.size();) {
-        if (rects[i].intersects(r) || rects[i].contains(r)) {
+        if (rects[i].contains(r)) {
+            // Already covered. The list keeps its rectangles apart, so merging would only move
+            // the covering one to the end: moved at once.
+            std::rotate(rects.begin() + static_cast<std::ptrdiff_t>(i),
+                        rects.begin() + static_cast<std::ptrdiff_t>(i) + 1, rects.end());
+            return;
+        }
+        if (rects[i].intersects(r)) {
             // The union may now overlap rectangles it missed before: look again from the start.
             r = r.unionWith(rects[i]);
             rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));

@@ -117,8 +117,17 @@ const std::vector<double>& KeyframeAnimation::effectiveKeyTimes(std::vector<doub
     } else if (calculationMode != CalculationMode::Paced && keyTimes.size() == n) {
         return keyTimes;
     }
-    made = computedKeyTimes();
-    return made;
+    if (calculationMode == CalculationMode::Paced) {
+        made = computedKeyTimes();
+        return made;
+    }
+    // Sampled every frame: made once, not at every sample.
+    const auto& even = evenKeyTimes_;
+    if (!even || even->count != n || even->mode != calculationMode) {
+        evenKeyTimes_ = std::make_shared<const EvenKeyTimes>(
+            EvenKeyTimes{.count = n, .mode = calculationMode, .times = computedKeyTimes()});
+    }
+    return evenKeyTimes_->times;
 }
 
 std::vector<double> KeyframeAnimation::computedKeyTimes() const {

@@ -58,7 +58,7 @@ class KeyframeAnimation : public PropertyAnimation {
     struct PathTrack;
     const PathTrack& track() const;
     // The key times in force: `keyTimes` itself when it fits the values, else times made into
-    // `made` (evenly spaced, or paced by distance).
+    // `made` (paced by distance), or evenly spaced times kept for the number of values and mode.
     const std::vector<double>& effectiveKeyTimes(std::vector<double>& made) const;
     std::vector<double> computedKeyTimes() const;
     std::optional<Sample> sampleValues(double u) const;
@@ -66,6 +66,13 @@ class KeyframeAnimation : public PropertyAnimation {
 
     // Flattened path, made on first use (animations are immutable once added).
     mutable std::shared_ptr<const PathTrack> track_;
+    // Evenly spaced key times, made on first use for this many values in this mode.
+    struct EvenKeyTimes {
+        std::size_t count = 0;
+        CalculationMode mode = CalculationMode::Linear;
+        std::vector<double> times;
+    };
+    mutable std::shared_ptr<const EvenKeyTimes> evenKeyTimes_;
 };
 
 }  // namespace layers

@@ -363,7 +363,11 @@ void Layer::applyAnimations(Layer& target, double localTime) const {
 
 double Layer::nextChange(double localTime) const {
     double next = kForever;
-    for (const auto& [key, anim] : animations_) next = std::min(next, anim->nextChange(localTime));
+    for (const auto& [key, anim] : animations_) {
+        next = std::min(next, anim->nextChange(localTime));
+        // No animation changes sooner than now.
+        if (next <= localTime) return next;
+    }
     return next;
 }
 

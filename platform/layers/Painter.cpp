@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/layers/DamageTracker.h"
+#include "platform/layers/KeptStrokes.h"
 
 namespace layers::detail {
 
@@ -272,7 +273,11 @@ void Painter::drawOwn(const Layer& model, const Layer& shown, double localTime) 
         const double scale = scaleOf(ctx_.transform()) * ctx_.scale();
         if (gfx::ImageRef picture = model.displayedContents(scale)) ctx_.drawImage(*picture, b);
     }
-    if (shown.drawsContent()) shown.drawContent(ctx_, localTime);
+    if (!shown.drawsContent()) return;
+    // A stroke that sits still is kept as a picture on the context's pixel grid.
+    const auto* shape = dynamic_cast<const ShapeLayer*>(&shown);
+    if (shape && drawKeptStroke(ctx_, model, *shape)) return;
+    shown.drawContent(ctx_, localTime);
 }
 
 void Painter::drawContents(const Layer&, const LayerProperties& p) {

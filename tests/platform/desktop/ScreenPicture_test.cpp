@@ -2,7 +2,7 @@
 // with the compositor drawing the presentations the damage tracking made, it equals a full
 // render by a compositor of its own at every frame, for a window of layers that slide, blink
 // in steps, fade out with moving children, and pulse in a dozen places at once (more changes
-// than the damage list keeps apart).
+// than the damage list keeps apart), over a dashed twine that stays still (kept as a picture).
 #include "platform/desktop/ScreenPicture.h"
 
 #include <cstdlib>
@@ -10,8 +10,10 @@
 #include "platform/desk/Window.h"
 #include "platform/desktop/DesktopDamage.h"
 #include "platform/gfx/ImageIO.h"
+#include "platform/layers/KeptStrokes.h"
 #include "platform/layers/KeyframeAnimation.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/ShapeLayer.h"
 #include "tests/platform/desktop/DesktopFixture.h"
 
 namespace {
@@ -84,6 +86,20 @@ class ScreenPictureTest : public DesktopTest {
             dot->add(looping("opacity", {0.2, 1.0, 0.2}, 0.6 + 0.05 * i), "pulse");
             root_->addSublayer(dot);
         }
+        // A dashed twine sagging along the whole window under the moving layers.
+        gfx::Path path;
+        for (double x0 = 6; x0 + 150 < screen.width(); x0 += 150) {
+            path.moveTo({x0, 50});
+            path.quadTo({x0 + 75, 38}, {x0 + 150, 50});
+        }
+        auto twine = std::make_shared<layers::ShapeLayer>();
+        twine->setFrame(root_->bounds());
+        twine->setPath(path);
+        twine->setFillColor(std::nullopt);
+        twine->setStrokeColor(gfx::Color::rgba(0.77, 0.64, 0.42, 0.9));
+        twine->setLineWidth(0.9);
+        twine->setLineDashPattern({1.2, 0.9});
+        root_->insertSublayer(twine, 0);
         window_ = std::make_unique<desk::Window>(
             desk::Rect{0, screen.maxY() - 60, screen.width(), 60});
         window_->setOpaque(false);
@@ -117,6 +133,7 @@ TEST_F(ScreenPictureTest, RedrawingTheDamageEqualsAFullRenderAtEveryFrame) {
     auto full = desktop::ScreenPicture::make(spec, 1280);
     int redrawn = 0;
     std::vector<gfx::ImageRef> strips;
+    const auto keptBefore = layers::detail::keptStrokeCounts();
     for (int frame = 0; frame < 54; ++frame) {
         const double now = base::mediaTime();
         const auto pixels = kept->redraw(compositor, 0, now, damage.collect(now));
@@ -139,6 +156,12 @@ TEST_F(ScreenPictureTest, RedrawingTheDamageEqualsAFullRenderAtEveryFrame) {
         sheet->drawImage(*strips[i], {0, sheet->bounds().height() - 60.0 * static_cast<double>(i) - 56, 1280, 56});
     }
     EXPECT_TRUE(gfx::writePNG(*sheet->makeImage(), testing_support::shotsDir("desktop") / "screen-picture-frames.png").ok());
+    // The twine was stroked into a picture once for the kept screen and once for the full
+    // renders (their pixel grids differ by the band's clip only: the same picture serves both),
+    // and copied in every frame after.
+    const auto keptAfter = layers::detail::keptStrokeCounts();
+    EXPECT_LE(keptAfter.rasterized - keptBefore.rasterized, 2u);
+    EXPECT_GE(keptAfter.copied - keptBefore.copied, 2u * 52);
     // Only the strip of the window was ever redrawn, and not all of it every time.
     EXPECT_LT(redrawn / 53, 1280 * 52);
 }
