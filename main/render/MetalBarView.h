@@ -22,6 +22,7 @@
 #include "main/render/BarFrameState.h"
 #include "main/render/CrossFade.h"
 #include "main/render/RenderScale.h"
+#include "main/render/SharedBarFrames.h"
 #include "platform/gfx/Geometry.h"
 
 namespace desk {
@@ -77,8 +78,10 @@ class MetalBarView {
     void kick();
     double lastDrawCall() const { return lastDrawCall_; }
 
-    // One frame, as the display link's tick runs it.
+    // One frame at the media time now, and at the time of a display-link tick (every view on
+    // a tick draws at the tick's time, so screens showing one look fill the same blocks).
     void drawFrame();
+    void drawFrame(double now);
 
     // State for the owner's probes and for tests.
     bool linkPaused() const { return paused_; }
@@ -118,9 +121,15 @@ class MetalBarView {
     void planCrossFade(FrameJob& job, double now);
     bool planFrame(FrameJob& job, bool capsules);
     void adaptScale(int style, double now);
-    // On the render queue: draws the job, reads it back and makes it the layer's contents.
+    // Everything the job's pixels are drawn from, for sharing them with other views.
+    static SharedBarFrames::Key frameKey(const FrameJob& job);
+    // Makes a delivered picture the contents of `layer`.
+    static SharedBarFrames::Show showIn(const std::shared_ptr<layers::Layer>& layer);
+    // On the render queue: draws the job and reads it back (drawJob), and delivers the picture
+    // on the main queue to every view showing the frame.
     static void render(const std::shared_ptr<Shared>& shared, const FrameJob& job,
-                       const std::shared_ptr<layers::Layer>& layer);
+                       const std::shared_ptr<SharedBarFrames::Frame>& frame);
+    static gfx::ImageRef drawJob(const std::shared_ptr<Shared>& shared, const FrameJob& job);
 
     BarEngine& engine_;
     gfx::Rect frame_;

@@ -1,17 +1,29 @@
 #include "platform/layers/DisplayLink.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 
 namespace layers {
 
+namespace {
+
+// The grid moment a tick of `interval` fired for at media time `now` (a hair of slack for the
+// sums of the timer's deadlines).
+double gridMoment(double now, double interval) {
+    return std::floor(now / interval + 1e-6) * interval;
+}
+
+}  // namespace
+
 struct DisplayLink::State {
     Callback callback;
     double displayRate = 60;
     FrameRateRange range;
     bool paused = false;
+    bool aligned = false;
     bool valid = true;
     double timestamp = 0;
     double target = 0;
@@ -58,13 +70,15 @@ void DisplayLink::schedule() {
         [weak, interval](base::Timer&) {
             const std::shared_ptr<State> s = weak.lock();
             if (!s || !s->valid || s->paused || !s->owner) return;
-            s->timestamp = base::mediaTime();
+            s->timestamp = s->aligned ? gridMoment(base::mediaTime(), interval) : base::mediaTime();
             s->target = s->timestamp + interval;
             // Keep the state alive through the callback, which may destroy the link.
             const Callback callback = s->callback;
             callback(*s->owner, s->target);
         },
         base::RunLoopMode::Common);
+    if (state_->aligned)
+        state_->timer->setFireDate(gridMoment(base::mediaTime(), interval) + interval);
 }
 
 void DisplayLink::setPreferredFrameRateRange(const FrameRateRange& range) {
@@ -85,6 +99,16 @@ void DisplayLink::setPaused(bool paused) {
 
 bool DisplayLink::isPaused() const {
     return state_->paused;
+}
+
+void DisplayLink::setAligned(bool aligned) {
+    if (state_->aligned == aligned) return;
+    state_->aligned = aligned;
+    schedule();
+}
+
+bool DisplayLink::isAligned() const {
+    return state_->aligned;
 }
 
 void DisplayLink::invalidate() {

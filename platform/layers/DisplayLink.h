@@ -31,6 +31,12 @@ class DisplayLink {
 
     void setPaused(bool paused);
     bool isPaused() const;
+    // Fires on the display's refresh grid: at media times that are whole multiples of the
+    // interval, with that moment as the timestamp, so that every aligned link of one rate
+    // fires at the same moments (as the links of one display do) and their owners draw the
+    // same instant. Off by default: the first frame comes one interval after the start.
+    void setAligned(bool aligned);
+    bool isAligned() const;
     // Stops for good.
     void invalidate();
     bool isValid() const;
