@@ -4,9 +4,11 @@
 // every frame and picks the style's pipelines on the main thread, and hands the drawing into an
 // offscreen texture and its read-back to the engine's render queue (BarEngine::renderQueue),
 // with at most two frames in flight: the main thread never waits for the device. A presented
-// frame becomes the contents of the view's layer, which the owner puts into its window. It also
-// runs the cross-fade, ripples, waves and island spring, and adapts its render scale to GPU
-// time.
+// frame becomes the contents of the view's layer, which the owner puts into its window. Its
+// display link fires on the display's grid, so the views of all screens tick together, and a
+// view whose frame would be drawn from the very inputs of a frame another view has queued
+// shows that frame instead of drawing its own (SharedBarFrames). It also runs the cross-fade,
+// ripples, waves and island spring, and adapts its render scale to GPU time.
 #pragma once
 
 #include <atomic>
