@@ -290,8 +290,11 @@ void MetalBarView::setRenderScale(double scale) {
 
 // ---- one frame ----
 
+// A frame asked for between ticks is drawn at the display's latest refresh: bars of several
+// screens asked at once draw the same moment, whenever in the turn each of them was asked.
 void MetalBarView::drawFrame() {
-    drawFrame(base::mediaTime());
+    const double rate = link_ ? link_->displayRate() : 60;
+    drawFrame(layers::DisplayLink::gridMoment(base::mediaTime(), rate));
 }
 
 void MetalBarView::drawFrame(double now) {

@@ -80,8 +80,9 @@ class MetalBarView {
     void kick();
     double lastDrawCall() const { return lastDrawCall_; }
 
-    // One frame at the media time now, and at the time of a display-link tick (every view on
-    // a tick draws at the tick's time, so screens showing one look fill the same blocks).
+    // One frame at the display's latest refresh (a frame asked for between ticks), and at the
+    // time of a display-link tick: the views of all screens draw the same moments, so screens
+    // showing one look fill the same blocks.
     void drawFrame();
     void drawFrame(double now);
 

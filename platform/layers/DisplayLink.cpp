@@ -8,16 +8,6 @@
 
 namespace layers {
 
-namespace {
-
-// The grid moment a tick of `interval` fired for at media time `now` (a hair of slack for the
-// sums of the timer's deadlines).
-double gridMoment(double now, double interval) {
-    return std::floor(now / interval + 1e-6) * interval;
-}
-
-}  // namespace
-
 struct DisplayLink::State {
     Callback callback;
     double displayRate = 60;
@@ -63,14 +53,16 @@ void DisplayLink::schedule() {
         state_->timer.reset();
     }
     if (!state_->valid || state_->paused) return;
-    const double interval = 1.0 / frameRate();
+    const double rate = frameRate();
+    const double interval = 1.0 / rate;
     std::weak_ptr<State> weak = state_;
     state_->timer = base::RunLoop::main().scheduleTimer(
         interval, true,
-        [weak, interval](base::Timer&) {
+        [weak, rate, interval](base::Timer&) {
             const std::shared_ptr<State> s = weak.lock();
             if (!s || !s->valid || s->paused || !s->owner) return;
-            s->timestamp = s->aligned ? gridMoment(base::mediaTime(), interval) : base::mediaTime();
+            const double now = base::mediaTime();
+            s->timestamp = s->aligned ? gridMoment(now, rate) : now;
             s->target = s->timestamp + interval;
             // Keep the state alive through the callback, which may destroy the link.
             const Callback callback = s->callback;
@@ -78,7 +70,7 @@ void DisplayLink::schedule() {
         },
         base::RunLoopMode::Common);
     if (state_->aligned)
-        state_->timer->setFireDate(gridMoment(base::mediaTime(), interval) + interval);
+        state_->timer->setFireDate(gridMoment(base::mediaTime(), rate) + interval);
 }
 
 void DisplayLink::setPreferredFrameRateRange(const FrameRateRange& range) {
@@ -109,6 +101,10 @@ void DisplayLink::setAligned(bool aligned) {
 
 bool DisplayLink::isAligned() const {
     return state_->aligned;
+}
+
+double DisplayLink::gridMoment(double time, double rate) {
+    return std::floor(time * rate + 1e-6) / rate;
 }
 
 void DisplayLink::invalidate() {

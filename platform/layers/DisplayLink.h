@@ -37,6 +37,9 @@ class DisplayLink {
     // same instant. Off by default: the first frame comes one interval after the start.
     void setAligned(bool aligned);
     bool isAligned() const;
+    // The latest moment of the grid of `rate` ticks a second at or before media time `time`
+    // (a hair of slack for sums of intervals that fall just short of a moment).
+    static double gridMoment(double time, double rate);
     // Stops for good.
     void invalidate();
     bool isValid() const;

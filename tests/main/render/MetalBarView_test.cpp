@@ -530,7 +530,7 @@ TEST_F(MetalBarViewTest, ScreensOfOneSizeShowingOneLookShareEachFrame) {
         const gfx::ImageRef a = first.layer()->contents(), b = second.layer()->contents();
         const gfx::ImageRef c = single.layer()->contents();
         ASSERT_TRUE(a && b && c) << "tick " << tick;
-        EXPECT_EQ(a, b) << "both screens show the one frame drawn, tick " << tick;
+        EXPECT_EQ(a.get(), b.get()) << "both screens show the one frame drawn, tick " << tick;
         ASSERT_EQ(a->width(), c->width());
         EXPECT_EQ(0, std::memcmp(a->data(), c->data(), a->bytesPerRow() * a->height()))
             << "the shared frame is the one a bar alone draws, tick " << tick;
@@ -538,6 +538,44 @@ TEST_F(MetalBarViewTest, ScreensOfOneSizeShowingOneLookShareEachFrame) {
     EXPECT_EQ(frames.drawn() - drawn, 30u) << "one frame drawn per tick for two screens";
     EXPECT_EQ(frames.joined() - joined, 30u) << "the other screen showed it each tick";
     EXPECT_EQ(alone.sharedFrames()->joined(), 0u);
+}
+
+// Paused bars asked for a frame at different moments of one display refresh (as a real clock
+// has them, one after the other in a turn) draw the same moment, and so stay in step and share
+// their frames once they run.
+TEST_F(MetalBarViewTest, BarsAskedAtMomentsOfOneRefreshStayInStep) {
+    MetalBarView& first = makeView(200, 24, 30);
+    MetalBarView& second = makeOtherView(*engine, 200, 24, 30);
+    for (MetalBarView* v : {&first, &second}) {
+        v->setParams([] { return visibleFrame(RenderStyle::aurora, 200, 24); });
+        v->setBasePaused(true);
+    }
+    MetalBarView::holdScale = true;
+    engine->pipeline(RenderStyle(RenderStyle::aurora).index());
+    for (int i = 0; i < 2000 && engine->isPending(RenderStyle(RenderStyle::aurora).index()); ++i) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    awaitFrames(*engine);
+    // 4 ms and 9 ms into one refresh of a 60 Hz display.
+    const double refresh = layers::DisplayLink::gridMoment(base::mediaTime(), 60) + 1.0 / 60;
+    advance(refresh + 0.004 - base::mediaTime());
+    first.drawFrame();
+    advance(0.005);
+    second.drawFrame();
+    awaitFrames(*engine);
+    EXPECT_EQ(first.frameState().animTime(), second.frameState().animTime());
+    const SharedBarFrames& frames = *engine->sharedFrames();
+    const std::size_t drawn = frames.drawn(), joined = frames.joined();
+    for (MetalBarView* v : {&first, &second}) v->setBasePaused(false);
+    for (int tick = 0; tick < 10; ++tick) {
+        advance(1.0 / 30);
+        awaitFrames(*engine);
+        EXPECT_EQ(first.layer()->contents().get(), second.layer()->contents().get())
+            << "tick " << tick;
+    }
+    EXPECT_EQ(frames.drawn() - drawn, 10u);
+    EXPECT_EQ(frames.joined() - joined, 10u);
 }
 
 // What makes one screen's picture its own keeps it drawn for that screen: another size, or a
