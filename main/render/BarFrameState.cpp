@@ -10,7 +10,6 @@ namespace tessaline {
 
 namespace {
 
-constexpr double kMaxFrameStep = 0.1;
 constexpr double kReducedMotionPace = 0.35;
 constexpr double kClockWrap = 10'000;
 constexpr double kColorRate = 3.5;

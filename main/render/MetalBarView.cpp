@@ -315,7 +315,15 @@ void MetalBarView::drawFrame(double now) {
     if (drawSize_.width == 0 && drawSize_.height == 0) applyDrawableSize();
     if (drawSize_.width < 1 || drawSize_.height < 1) return;
     FrameJob job;
+    SharedBarFrames& frames = *shared_->sharedFrames;
+    const SharedBarFrames::Key look = lookKey(p);
+    // Back after drawing nothing for a while: in step with another screen's bar of this look.
+    if (state_.lastTick() == 0 || now - state_.lastTick() > BarFrameState::kMaxFrameStep) {
+        if (const auto phase = frames.runningPhase(look, this, now, BarFrameState::kMaxFrameStep))
+            state_.adoptClock(phase->animTime, phase->lastTick);
+    }
     job.block = fillUniforms(p, now);
+    frames.notePhase(look, {this, state_.animTime(), state_.lastTick()});
     // The style's pipeline with the layers this frame draws (a cross-fade adds its own below).
     BarUniforms probe = job.block;
     if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
@@ -329,7 +337,6 @@ void MetalBarView::drawFrame(double now) {
     Diag::step("metal: encode");
     job.size = drawSize_;
     const SharedBarFrames::Key key = frameKey(job);
-    SharedBarFrames& frames = *shared_->sharedFrames;
     // Another screen's view queued this very picture: show it rather than draw it again.
     if (frames.join(key, this, showIn(layer_))) {
         fade_.markDrawn(p);
@@ -352,6 +359,13 @@ SharedBarFrames::Key MetalBarView::frameKey(const FrameJob& job) {
     key.add(job.block).add(job.size.width).add(job.size.height);
     key.add(job.prevPipeline.get()).add(job.prevPasses.art.get()).add(job.prevPasses.items.get());
     if (job.prevPipeline) key.add(job.prevBlock).add(job.prevClear).add(job.fadeFactor);
+    return key;
+}
+
+SharedBarFrames::Key MetalBarView::lookKey(const FrameParams& p) const {
+    SharedBarFrames::Key key;
+    key.add(drawSize_.width).add(drawSize_.height).add(p.spec.style.index());
+    key.add(p.spec.speed).add(p.reduceMotion);
     return key;
 }
 

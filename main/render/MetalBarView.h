@@ -126,6 +126,8 @@ class MetalBarView {
     void adaptScale(int style, double now);
     // Everything the job's pixels are drawn from, for sharing them with other views.
     static SharedBarFrames::Key frameKey(const FrameJob& job);
+    // What the animation clock runs for: views of one look keep their clocks in step.
+    SharedBarFrames::Key lookKey(const FrameParams& p) const;
     // Makes a delivered picture the contents of `layer`.
     static SharedBarFrames::Show showIn(const std::shared_ptr<layers::Layer>& layer);
     // On the render queue: draws the job and reads it back (drawJob), and delivers the picture

@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,14 +52,29 @@ class SharedBarFrames {
     };
 
     // A frame with this key is queued by another view and not yet delivered: `viewer` joins it
-    // with `show` (true). Otherwise nothing changes (false) and the caller draws its own: a
-    // view drawing the same picture twice draws it twice, as it would alone.
+    // with `show` (true). One delivered and still shown by another view is shown at once
+    // (true). Otherwise nothing changes (false) and the caller draws its own: a view drawing
+    // the same picture twice draws it twice, as it would alone.
     bool join(const Key& key, const void* viewer, Show show);
     // A frame `viewer` is about to queue, shown by `show` when delivered; other views with the
     // same key join it until then.
     std::shared_ptr<Frame> open(const Key& key, const void* viewer, Show show);
     // The picture of a queued frame: every view of it shows it, and it takes no more joiners.
     void deliver(const std::shared_ptr<Frame>& frame, const gfx::ImageRef& image);
+
+    // The animation clock of a view's latest frame of a look (style, speed and size: see
+    // MetalBarView::lookKey). A view that resumes after drawing nothing for a while takes the
+    // clock of another view running the same look, so that their frames are the same again.
+    struct Phase {
+        const void* viewer = nullptr;
+        double animTime = 0;
+        double lastTick = 0;
+    };
+    void notePhase(const Key& look, const Phase& phase);
+    // The clock of another view than `viewer` that drew the look at `now` or at most
+    // `maxStep` before; none when no other view is running it.
+    std::optional<Phase> runningPhase(const Key& look, const void* viewer, double now,
+                                      double maxStep) const;
 
     // Frames queued for drawing, and views that showed another view's frame, since the start.
     std::size_t drawn() const { return drawn_; }
@@ -66,6 +83,19 @@ class SharedBarFrames {
 
   private:
     std::map<std::string, std::shared_ptr<Frame>> open_;
+    bool joinShown(const Key& key, const void* viewer, const Show& show);
+
+    // The latest delivered pictures (while some view still shows them), with the views that
+    // drew or joined them; the newest last.
+    struct Shown {
+        std::string key;
+        std::weak_ptr<const gfx::Image> image;
+        std::vector<const void*> viewers;
+    };
+    static constexpr std::size_t kShownKept = 8;
+    std::deque<Shown> shown_;
+    // The latest frame's clock per look and view.
+    std::map<std::string, std::map<const void*, Phase>> phases_;
     std::size_t drawn_ = 0;
     std::size_t joined_ = 0;
 };

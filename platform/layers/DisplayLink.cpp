@@ -8,6 +8,17 @@
 
 namespace layers {
 
+namespace {
+
+// An aligned link's timer is due this much (seconds) before each moment of its grid: the sums
+// of its interval then never carry a moment into the next step of a stepped clock, where it
+// would fire a step after the other links of its rate.
+constexpr double kEarly = 1e-7;
+// Slack (in ticks) for times a hair before a moment, the timer's early firing included.
+constexpr double kSlack = 1e-4;
+
+}  // namespace
+
 struct DisplayLink::State {
     Callback callback;
     double displayRate = 60;
@@ -70,7 +81,7 @@ void DisplayLink::schedule() {
         },
         base::RunLoopMode::Common);
     if (state_->aligned)
-        state_->timer->setFireDate(gridMoment(base::mediaTime(), rate) + interval);
+        state_->timer->setFireDate(gridMoment(base::mediaTime(), rate) + interval - kEarly);
 }
 
 void DisplayLink::setPreferredFrameRateRange(const FrameRateRange& range) {
@@ -104,7 +115,7 @@ bool DisplayLink::isAligned() const {
 }
 
 double DisplayLink::gridMoment(double time, double rate) {
-    return std::floor(time * rate + 1e-6) / rate;
+    return std::floor(time * rate + kSlack) / rate;
 }
 
 void DisplayLink::invalidate() {

@@ -38,7 +38,7 @@ class DisplayLink {
     void setAligned(bool aligned);
     bool isAligned() const;
     // The latest moment of the grid of `rate` ticks a second at or before media time `time`
-    // (a hair of slack for sums of intervals that fall just short of a moment).
+    // (a few microseconds of slack for times that fall just short of a moment).
     static double gridMoment(double time, double rate);
     // Stops for good.
     void invalidate();

@@ -578,6 +578,35 @@ TEST_F(MetalBarViewTest, BarsAskedAtMomentsOfOneRefreshStayInStep) {
     EXPECT_EQ(frames.joined() - joined, 10u);
 }
 
+// A screen's bar paused on its own (its screen hidden) comes back in step with the bar that
+// kept running, and the two share their frames again from its first frame back.
+TEST_F(MetalBarViewTest, ABarBackFromAPauseOfItsOwnRunsInStepWithTheOthers) {
+    MetalBarView& running = makeView(200, 24, 30);
+    MetalBarView& hidden = makeOtherView(*engine, 200, 24, 30);
+    for (MetalBarView* v : {&running, &hidden})
+        v->setParams([] { return visibleFrame(RenderStyle::aurora, 200, 24); });
+    MetalBarView::holdScale = true;
+    ASSERT_TRUE(warmUp({&running, &hidden}, {engine.get()}));
+    hidden.setBasePaused(true);
+    for (int tick = 0; tick < 60; ++tick) {
+        advance(1.0 / 30);
+        awaitFrames(*engine);
+    }
+    ASSERT_GT(running.frameState().animTime() - hidden.frameState().animTime(), 1.5)
+        << "the paused bar's clock stood still";
+    const SharedBarFrames& frames = *engine->sharedFrames();
+    const std::size_t drawn = frames.drawn(), joined = frames.joined();
+    hidden.setBasePaused(false);
+    for (int tick = 0; tick < 10; ++tick) {
+        advance(1.0 / 30);
+        awaitFrames(*engine);
+        EXPECT_EQ(running.frameState().animTime(), hidden.frameState().animTime()) << tick;
+        EXPECT_EQ(running.layer()->contents().get(), hidden.layer()->contents().get()) << tick;
+    }
+    EXPECT_EQ(frames.drawn() - drawn, 10u);
+    EXPECT_EQ(frames.joined() - joined, 10u);
+}
+
 // What makes one screen's picture its own keeps it drawn for that screen: another size, or a
 // click's ripple (for as long as it lasts; then the screens share again).
 TEST_F(MetalBarViewTest, ScreensWithPicturesOfTheirOwnDrawTheirOwnFrames) {
