@@ -1,5 +1,6 @@
 #include "main/render/MetalBarView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -317,8 +318,10 @@ void MetalBarView::drawFrame(double now) {
     FrameJob job;
     SharedBarFrames& frames = *shared_->sharedFrames;
     const SharedBarFrames::Key look = lookKey(p);
-    // Back after drawing nothing for a while: in step with another screen's bar of this look.
-    if (state_.lastTick() == 0 || now - state_.lastTick() > BarFrameState::kMaxFrameStep) {
+    // Back after drawing nothing for a while (a pause, not a slow rate's ordinary step): in
+    // step with another screen's bar of this look.
+    const double gap = std::max(BarFrameState::kMaxFrameStep, 2.0 / std::max(fps_, 1));
+    if (state_.lastTick() == 0 || now - state_.lastTick() > gap) {
         if (const auto phase = frames.runningPhase(look, this, now, BarFrameState::kMaxFrameStep))
             state_.adoptClock(phase->animTime, phase->lastTick);
     }

@@ -607,6 +607,33 @@ TEST_F(MetalBarViewTest, ABarBackFromAPauseOfItsOwnRunsInStepWithTheOthers) {
     EXPECT_EQ(frames.joined() - joined, 10u);
 }
 
+// At a slow rate each frame is a long step, yet no pause: bars in step keep easing their
+// islands frame by frame, together.
+TEST_F(MetalBarViewTest, BarsAtASlowRateEaseTheirIslandsTogether) {
+    double leftEnd = 60;
+    const auto params = [&] {
+        FrameParams p = visibleFrame(RenderStyle::aurora, 600, 24);
+        p.geometry = BarGeometry::make(600, 24, leftEnd, 560, std::nullopt);
+        return p;
+    };
+    MetalBarView& first = makeView(600, 24, 5);
+    MetalBarView& second = makeOtherView(*engine, 600, 24, 5);
+    first.setParams(params);
+    second.setParams(params);
+    MetalBarView::holdScale = true;
+    ASSERT_TRUE(warmUp({&first, &second}, {engine.get()}));
+    const double before = (*first.frameState().islands().shown())[1];
+    leftEnd = 300;
+    for (int tick = 0; tick < 3; ++tick) {
+        advance(1.0 / 5);
+        awaitFrames(*engine);
+        const auto& a = *first.frameState().islands().shown();
+        const auto& b = *second.frameState().islands().shown();
+        EXPECT_EQ(a, b) << "tick " << tick;
+        EXPECT_GT(b[1], before) << "the left island grows on every screen, tick " << tick;
+    }
+}
+
 // What makes one screen's picture its own keeps it drawn for that screen: another size, or a
 // click's ripple (for as long as it lasts; then the screens share again).
 TEST_F(MetalBarViewTest, ScreensWithPicturesOfTheirOwnDrawTheirOwnFrames) {
