@@ -22,6 +22,7 @@
 
 #include "main/model/SceneDescription.h"
 #include "main/render/BarUniforms.h"
+#include "main/render/SharedBarFrames.h"
 #include "platform/base/Result.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/WeakFactory.h"
@@ -114,6 +115,8 @@ class BarEngine {
                                 const BarPasses& passes, std::shared_ptr<gpu::Texture>& artTex);
     // The serial queue that compiles the pipelines and draws the live bars with its context.
     base::DispatchQueue& renderQueue() const { return *compileQueue_; }
+    // The live bar frames in flight, which bar views of the same picture share.
+    const std::shared_ptr<SharedBarFrames>& sharedFrames() const { return sharedFrames_; }
     bool isPending(int index, int layers = 0) const { return pending_.count({index, layers}) != 0; }
     std::size_t pendingCount() const { return pending_.size(); }
 
@@ -218,6 +221,7 @@ class BarEngine {
     // gpuMilliseconds's target and blank input, reused while the size stays.
     std::shared_ptr<gpu::Texture> benchTarget_;
     std::shared_ptr<gpu::Texture> benchPlaceholder_;
+    std::shared_ptr<SharedBarFrames> sharedFrames_ = std::make_shared<SharedBarFrames>();
     // Lets queued work find out whether the engine still exists.
     base::WeakFactory<BarEngine> weak_{this};
     // Last, so it is finished and joined before anything above goes.

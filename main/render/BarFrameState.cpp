@@ -10,7 +10,6 @@ namespace tessaline {
 
 namespace {
 
-constexpr double kMaxFrameStep = 0.1;
 constexpr double kReducedMotionPace = 0.35;
 constexpr double kClockWrap = 10'000;
 constexpr double kColorRate = 3.5;
@@ -41,7 +40,8 @@ FilledFrame BarFrameState::makeUniforms(const FrameParams& p, const FrameInputs&
     const SceneSpec& spec = p.spec;
     const double now = in.now;
 
-    const double dt = lastTick_ == 0 ? 0 : std::min(now - lastTick_, kMaxFrameStep);
+    // A tick's moment may lie a hair before a frame drawn on request in the same interval.
+    const double dt = lastTick_ == 0 ? 0 : std::clamp(now - lastTick_, 0.0, kMaxFrameStep);
     lastTick_ = now;
 
     animTime_ += dt * spec.speed * (p.reduceMotion ? kReducedMotionPace : 1.0);

@@ -46,6 +46,9 @@ class BarFrameState {
   public:
     // How long unfinished easing keeps a paused bar's display link awake.
     static constexpr double kEasingWake = 0.25;
+    // The longest step of the clocks from one frame to the next: a bar that drew nothing for
+    // longer (paused, or new) resumes from where it stood.
+    static constexpr double kMaxFrameStep = 0.1;
 
     // Advances the state by one frame and fills the block for it.
     FilledFrame makeUniforms(const FrameParams& params, const FrameInputs& in);
@@ -55,6 +58,14 @@ class BarFrameState {
     void notificationWave(double now) { waves_.fire(now); }
 
     double animTime() const { return animTime_; }
+    // Media time of the last frame (0 before the first).
+    double lastTick() const { return lastTick_; }
+    // Takes another bar's animation clock as it stood at its frame at `lastTick`: the next
+    // frame runs on from there.
+    void adoptClock(double animTime, double lastTick) {
+        animTime_ = animTime;
+        lastTick_ = lastTick;
+    }
     double mouseFade() const { return mouseFade_; }
     double lastMouseX() const { return lastMouseX_; }
     double shownEnergy() const { return shownEnergy_; }

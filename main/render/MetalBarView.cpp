@@ -1,5 +1,6 @@
 #include "main/render/MetalBarView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include "main/infra/Diag.h"
 #include "main/infra/Log.h"
 #include "main/render/BarEngine.h"
+#include "main/render/SharedBarFrames.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DispatchQueue.h"
 #include "platform/base/NotificationCenter.h"
@@ -43,6 +45,8 @@ struct MetalBarView::Shared {
     std::counting_semaphore<2> inFlight{2};
     GpuTimeTotals gpu;
     base::ObserverToken engineObserver;
+    // The engine's frames in flight, which views of the same picture share.
+    std::shared_ptr<SharedBarFrames> sharedFrames;
     // Render queue only: the layer's drawable size, the queue frames are committed to, the two
     // frame textures, the texture a cross-fade's old look is drawn into, the art textures of
     // the frame's passes and of the old look's, and a blank texture 0. All made there, so that
@@ -96,6 +100,7 @@ MetalBarView::MetalBarView(gfx::Rect frame, int fps, BarEngine& engine)
       fps_(fps),
       shared_(std::make_shared<Shared>()) {
     shared_->view = this;
+    shared_->sharedFrames = engine.sharedFrames();
     shared_->queue = engine.device()->makeCommandQueue();
     layer_->setFrame({0, 0, frame.width(), frame.height()});
     layer_->setContentsGravity(layers::ContentsGravity::Resize);
@@ -163,10 +168,12 @@ void MetalBarView::startLink() {
     if (window_ == nullptr) return;
     std::weak_ptr<Shared> weak = shared_;
     link_ = std::make_unique<layers::DisplayLink>(
-        [weak](layers::DisplayLink&, double) {
-            if (auto s = weak.lock(); s && s->view) s->view->drawFrame();
+        [weak](layers::DisplayLink& link, double) {
+            if (auto s = weak.lock(); s && s->view) s->view->drawFrame(link.timestamp());
         },
         60, paused_);
+    // On the display's grid: the bars of all screens tick together (see SharedBarFrames).
+    link_->setAligned(true);
     link_->setPreferredFrameRateRange(rangeFor(fps_));
 }
 
@@ -284,7 +291,14 @@ void MetalBarView::setRenderScale(double scale) {
 
 // ---- one frame ----
 
+// A frame asked for between ticks is drawn at the display's latest refresh: bars of several
+// screens asked at once draw the same moment, whenever in the turn each of them was asked.
 void MetalBarView::drawFrame() {
+    const double rate = link_ ? link_->displayRate() : 60;
+    drawFrame(layers::DisplayLink::gridMoment(base::mediaTime(), rate));
+}
+
+void MetalBarView::drawFrame(double now) {
     Diag::step("metal: frame start");
     lastDrawCall_ = base::mediaTime();
     struct StepOnExit {
@@ -296,14 +310,23 @@ void MetalBarView::drawFrame() {
     const int style = p.spec.style.index();
     if (engine_.queue() == nullptr || engine_.device() == nullptr) return;
 
-    const double now = base::mediaTime();
     if (fade_.trigger(p, now)) wake(CrossFade::kWake);
 
     Diag::step("metal: uniforms");
     if (drawSize_.width == 0 && drawSize_.height == 0) applyDrawableSize();
     if (drawSize_.width < 1 || drawSize_.height < 1) return;
     FrameJob job;
+    SharedBarFrames& frames = *shared_->sharedFrames;
+    const SharedBarFrames::Key look = lookKey(p);
+    // Back after drawing nothing for a while (a pause, not a slow rate's ordinary step): in
+    // step with another screen's bar of this look.
+    const double gap = std::max(BarFrameState::kMaxFrameStep, 2.0 / std::max(fps_, 1));
+    if (state_.lastTick() == 0 || now - state_.lastTick() > gap) {
+        if (const auto phase = frames.runningPhase(look, this, now, BarFrameState::kMaxFrameStep))
+            state_.adoptClock(phase->animTime, phase->lastTick);
+    }
     job.block = fillUniforms(p, now);
+    frames.notePhase(look, {this, state_.animTime(), state_.lastTick()});
     // The style's pipeline with the layers this frame draws (a cross-fade adds its own below).
     BarUniforms probe = job.block;
     if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
@@ -315,12 +338,46 @@ void MetalBarView::drawFrame() {
     job.passes = *passes;
     planCrossFade(job, now);
     Diag::step("metal: encode");
+    job.size = drawSize_;
+    const SharedBarFrames::Key key = frameKey(job);
+    // Another screen's view queued this very picture: show it rather than draw it again.
+    if (frames.join(key, this, showIn(layer_))) {
+        fade_.markDrawn(p);
+        return;
+    }
     if (!planFrame(job, (layers & BarLayer::capsule) != 0)) return;
     adaptScale(style, now);
-    engine_.renderQueue().async([shared = shared_, job = std::move(job), layer = layer_] {
-        render(shared, job, layer);
+    auto frame = frames.open(key, this, showIn(layer_));
+    frame->held = {job.pipeline, job.passes.art, job.passes.items, job.prevPipeline,
+                   job.prevPasses.art, job.prevPasses.items};
+    engine_.renderQueue().async([shared = shared_, job = std::move(job), frame = std::move(frame)] {
+        render(shared, job, frame);
     });
     fade_.markDrawn(p);
+}
+
+SharedBarFrames::Key MetalBarView::frameKey(const FrameJob& job) {
+    SharedBarFrames::Key key;
+    key.add(job.pipeline.get()).add(job.passes.art.get()).add(job.passes.items.get());
+    key.add(job.block).add(job.size.width).add(job.size.height);
+    key.add(job.prevPipeline.get()).add(job.prevPasses.art.get()).add(job.prevPasses.items.get());
+    if (job.prevPipeline) key.add(job.prevBlock).add(job.prevClear).add(job.fadeFactor);
+    return key;
+}
+
+SharedBarFrames::Key MetalBarView::lookKey(const FrameParams& p) const {
+    SharedBarFrames::Key key;
+    key.add(drawSize_.width).add(drawSize_.height).add(p.spec.style.index());
+    key.add(p.spec.speed).add(p.reduceMotion);
+    return key;
+}
+
+SharedBarFrames::Show MetalBarView::showIn(const std::shared_ptr<layers::Layer>& layer) {
+    return [layer](const gfx::ImageRef& image) {
+        if (!image) return;
+        layer->setContents(image);
+        ++presented;
+    };
 }
 
 BarUniforms MetalBarView::fillUniforms(const FrameParams& p, double now) {
@@ -381,7 +438,6 @@ bool MetalBarView::planFrame(FrameJob& job, bool capsules) {
     job.keep = capsules;
     drawn = now;
     frameSlot_ = 1 - frameSlot_;
-    job.size = drawSize_;
     job.timed = !fade_.running();
     return true;
 }
@@ -419,12 +475,17 @@ std::shared_ptr<gpu::Texture> textureAt(gpu::Device& device, std::shared_ptr<gpu
 }  // namespace
 
 void MetalBarView::render(const std::shared_ptr<Shared>& shared, const FrameJob& job,
-                          const std::shared_ptr<layers::Layer>& layer) {
-    // The drawable: a frame of another size than the layer's is not presented.
-    if (!(job.size == shared->layerSize)) {
+                          const std::shared_ptr<SharedBarFrames::Frame>& frame) {
+    gfx::ImageRef image = drawJob(shared, job);
+    base::onMain([shared, frame, image = std::move(image)] {
         shared->inFlight.release();
-        return;
-    }
+        shared->sharedFrames->deliver(frame, image);
+    });
+}
+
+gfx::ImageRef MetalBarView::drawJob(const std::shared_ptr<Shared>& shared, const FrameJob& job) {
+    // The drawable: a frame of another size than the layer's is not presented.
+    if (!(job.size == shared->layerSize)) return {};
     gpu::Device& device = shared->queue->device();
     gfx::ImageRef image;
     device.withContext([&] {
@@ -464,15 +525,7 @@ void MetalBarView::render(const std::shared_ptr<Shared>& shared, const FrameJob&
         image = target->readBack(*shared->frames);
         if (base::mediaTime() - start > kSlowDrawable) ++slowDrawables;
     });
-    if (!image) {
-        shared->inFlight.release();
-        return;
-    }
-    base::onMain([shared, layer, image = std::move(image)] {
-        layer->setContents(image);
-        ++presented;
-        shared->inFlight.release();
-    });
+    return image;
 }
 
 }  // namespace tessaline

@@ -4,9 +4,11 @@
 // every frame and picks the style's pipelines on the main thread, and hands the drawing into an
 // offscreen texture and its read-back to the engine's render queue (BarEngine::renderQueue),
 // with at most two frames in flight: the main thread never waits for the device. A presented
-// frame becomes the contents of the view's layer, which the owner puts into its window. It also
-// runs the cross-fade, ripples, waves and island spring, and adapts its render scale to GPU
-// time.
+// frame becomes the contents of the view's layer, which the owner puts into its window. Its
+// display link fires on the display's grid, so the views of all screens tick together, and a
+// view whose frame would be drawn from the very inputs of a frame another view has queued
+// shows that frame instead of drawing its own (SharedBarFrames). It also runs the cross-fade,
+// ripples, waves and island spring, and adapts its render scale to GPU time.
 #pragma once
 
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "main/render/BarFrameState.h"
 #include "main/render/CrossFade.h"
 #include "main/render/RenderScale.h"
+#include "main/render/SharedBarFrames.h"
 #include "platform/gfx/Geometry.h"
 
 namespace desk {
@@ -77,8 +80,11 @@ class MetalBarView {
     void kick();
     double lastDrawCall() const { return lastDrawCall_; }
 
-    // One frame, as the display link's tick runs it.
+    // One frame at the display's latest refresh (a frame asked for between ticks), and at the
+    // time of a display-link tick: the views of all screens draw the same moments, so screens
+    // showing one look fill the same blocks.
     void drawFrame();
+    void drawFrame(double now);
 
     // State for the owner's probes and for tests.
     bool linkPaused() const { return paused_; }
@@ -118,9 +124,17 @@ class MetalBarView {
     void planCrossFade(FrameJob& job, double now);
     bool planFrame(FrameJob& job, bool capsules);
     void adaptScale(int style, double now);
-    // On the render queue: draws the job, reads it back and makes it the layer's contents.
+    // Everything the job's pixels are drawn from, for sharing them with other views.
+    static SharedBarFrames::Key frameKey(const FrameJob& job);
+    // What the animation clock runs for: views of one look keep their clocks in step.
+    SharedBarFrames::Key lookKey(const FrameParams& p) const;
+    // Makes a delivered picture the contents of `layer`.
+    static SharedBarFrames::Show showIn(const std::shared_ptr<layers::Layer>& layer);
+    // On the render queue: draws the job and reads it back (drawJob), and delivers the picture
+    // on the main queue to every view showing the frame.
     static void render(const std::shared_ptr<Shared>& shared, const FrameJob& job,
-                       const std::shared_ptr<layers::Layer>& layer);
+                       const std::shared_ptr<SharedBarFrames::Frame>& frame);
+    static gfx::ImageRef drawJob(const std::shared_ptr<Shared>& shared, const FrameJob& job);
 
     BarEngine& engine_;
     gfx::Rect frame_;

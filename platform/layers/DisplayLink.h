@@ -31,6 +31,15 @@ class DisplayLink {
 
     void setPaused(bool paused);
     bool isPaused() const;
+    // Fires on the display's refresh grid: at media times that are whole multiples of the
+    // interval, with that moment as the timestamp, so that every aligned link of one rate
+    // fires at the same moments (as the links of one display do) and their owners draw the
+    // same instant. Off by default: the first frame comes one interval after the start.
+    void setAligned(bool aligned);
+    bool isAligned() const;
+    // The latest moment of the grid of `rate` ticks a second at or before media time `time`
+    // (a few microseconds of slack for times that fall just short of a moment).
+    static double gridMoment(double time, double rate);
     // Stops for good.
     void invalidate();
     bool isValid() const;

@@ -2,7 +2,10 @@
 // every screen on the fallback bar, screens plugged in and out through the scenario's timeline
 // rebuild the overlays, the pet stays on the main screen when asked, and the New Year fireworks
 // start once at midnight.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "main/app/NewYear.h"
 #include "main/model/BarModel.h"
@@ -233,6 +236,76 @@ TEST_F(GpuAppTest, ADrawingCheckBetweenStallsStartsTheCountAfresh) {
     EXPECT_FALSE(overlay.ensureShown());
     EXPECT_EQ(overlay.stalls(), 0);
     EXPECT_EQ(countLogged("overlay Built-in Retina Display visible=false"), 1);
+}
+
+// Three external displays of one model side by side.
+desktop::Scenario threeDisplaysScenario() {
+    auto scenario = desktop::parseScenario(R"({
+        "screens": [
+            {"name": "Left", "number": 1, "frame": [0, 0, 1920, 1080], "menuBar": 24, "scale": 1},
+            {"name": "Middle", "number": 2, "frame": [1920, 0, 1920, 1080], "menuBar": 24,
+             "scale": 1},
+            {"name": "Right", "number": 3, "frame": [3840, 0, 1920, 1080], "menuBar": 24,
+             "scale": 1}]})");
+    EXPECT_TRUE(scenario.ok()) << scenario.error();
+    return scenario.valueOr({});
+}
+
+// Screens whose menu bars measure the same show one bar picture: each tick draws one frame per
+// distinct picture, and every screen of a picture shows that very frame.
+TEST_F(GpuAppTest, ScreensWithTheSameMenuBarDrawTheirBarOnceATick) {
+    useEngine();
+    install(threeDisplaysScenario());
+    AppDelegate& app = makeDelegate();
+    finishLaunching();
+    drain();
+    // Every screen keeps its size, however busy the machine.
+    struct HoldScale {
+        HoldScale() { MetalBarView::holdScale = true; }
+        ~HoldScale() { MetalBarView::holdScale = false; }
+    } hold;
+    const auto& overlays = app.overlays();
+    ASSERT_EQ(overlays.size(), 3u);
+    const SharedBarFrames& frames = *engine_->sharedFrames();
+    // Runs the main queue until the frames queued are shown (the render queue draws them).
+    const auto shown = [&] {
+        for (int i = 0; i < 2000 && frames.pending() > 0; ++i) {
+            drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        drain();
+    };
+    const double tick = 1.0 / overlays[0]->metal()->fps();
+    for (int i = 0; i < 400 && !std::all_of(overlays.begin(), overlays.end(), [](const auto& o) {
+                        return o->metal()->layer()->contents() != nullptr;
+                    });
+         ++i) {
+        advance(tick);
+        shown();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::vector<BarGeometry> pictures;
+    for (const auto& o : overlays)
+        if (std::find(pictures.begin(), pictures.end(), o->geometry()) == pictures.end())
+            pictures.push_back(o->geometry());
+    ASSERT_LT(pictures.size(), 3u) << "two screens at least measure the same menu bar";
+
+    const std::size_t drawn = frames.drawn(), joined = frames.joined();
+    constexpr std::size_t kTicks = 20;
+    for (std::size_t t = 0; t < kTicks; ++t) {
+        advance(tick);
+        shown();
+        for (const auto& a : overlays) {
+            for (const auto& b : overlays) {
+                if (a->geometry() != b->geometry()) continue;
+                EXPECT_EQ(a->metal()->layer()->contents().get(),
+                          b->metal()->layer()->contents().get())
+                    << a->screen().name << " and " << b->screen().name << ", tick " << t;
+            }
+        }
+    }
+    EXPECT_EQ(frames.drawn() - drawn, pictures.size() * kTicks);
+    EXPECT_EQ(frames.joined() - joined, (overlays.size() - pictures.size()) * kTicks);
 }
 
 TEST_F(GpuAppTest, AnEngineFailureRebuildsTheOverlaysWithTheFallbackBar) {

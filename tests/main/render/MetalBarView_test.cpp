@@ -3,7 +3,9 @@
 // scale from GPU times, pausing, cross-fades and the failing initialiser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -43,6 +45,8 @@ class MetalBarViewTest : public EngineTest {
         MetalBarView::presented = 0;
     }
     void TearDown() override {
+        others.clear();
+        otherWindows.clear();
         // The process-wide switches go back to their defaults for the next case, even after a
         // failed assertion.
         MetalBarView::holdScale = false;
@@ -73,6 +77,46 @@ class MetalBarViewTest : public EngineTest {
         return *view;
     }
 
+    // Another bar, in a window of its own, as the overlay of another screen has; the fixture
+    // keeps it until the end of the case.
+    MetalBarView& makeOtherView(BarEngine& on, double width, double height, int fps) {
+        const desk::Screen screen = desk::screens().front();
+        const desk::Rect strip{0, screen.frame.maxY() - height, width, height};
+        others.push_back(MetalBarView::make({0, 0, width, height}, fps, on));
+        MetalBarView& v = *others.back();
+        otherWindows.push_back(std::make_unique<desk::Panel>(strip, desk::kStyleNonactivatingPanel));
+        desk::Panel& w = *otherWindows.back();
+        w.setRootLayer(v.layer());
+        w.orderFrontRegardless();
+        v.moveToWindow(&w, screen.backingScaleFactor);
+        return v;
+    }
+
+    // Runs the main queue until the frames queued through `on` are shown (a few seconds at
+    // most: the render queue draws them on its own thread).
+    void awaitFrames(const BarEngine& on) {
+        for (int i = 0; i < 2000 && on.sharedFrames()->pending() > 0; ++i) {
+            settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        settle();
+    }
+
+    // Ticks until every view shows a frame (its engine built the style meanwhile, on its own
+    // thread); false when one still shows none after many.
+    bool warmUp(std::initializer_list<MetalBarView*> views,
+                std::initializer_list<const BarEngine*> engines) {
+        for (int i = 0; i < 600; ++i) {
+            advance(1.0 / 30);
+            for (const BarEngine* e : engines) awaitFrames(*e);
+            if (std::all_of(views.begin(), views.end(),
+                            [](MetalBarView* v) { return v->layer()->contents() != nullptr; }))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     static FrameParams visibleFrame(RenderStyle style, double width, double height) {
         FrameParams p = FrameParams::idle();
         p.opacity = 1;
@@ -85,6 +129,8 @@ class MetalBarViewTest : public EngineTest {
     std::shared_ptr<desktop::Desktop> desktop_;
     std::unique_ptr<desk::Panel> window;
     std::unique_ptr<MetalBarView> view;
+    std::vector<std::unique_ptr<MetalBarView>> others;
+    std::vector<std::unique_ptr<desk::Panel>> otherWindows;
 };
 
 TEST_F(MetalBarViewTest, DrawsAtTheModelsFrameRateIntoTheWindow) {
@@ -485,6 +531,192 @@ TEST_F(MetalBarViewTest, AStyleChangeLeavesTheBuildToTheRenderQueue) {
            "device builds the program's code for, were drawn on the render queue";
     EXPECT_FALSE(slow->ranOnMain) << "every build ran on the render queue";
     EXPECT_FALSE(slow->timedOut);
+}
+
+// Screens of one size showing one look: each tick draws one frame, which every screen shows,
+// pixel for pixel what a bar drawing alone (through an engine of its own) shows at that moment.
+// Where the screens lie and a cursor on neither of them change nothing.
+TEST_F(MetalBarViewTest, ScreensOfOneSizeShowingOneLookShareEachFrame) {
+    const auto onScreen = [](double x) {
+        return [x] {
+            FrameParams p = visibleFrame(RenderStyle::aurora, 200, 24);
+            p.screenFrame = gfx::Rect{x, 876, 200, 24};
+            return p;
+        };
+    };
+    const auto farAway = [] { return std::optional<gfx::Point>(gfx::Point{-500, 0}); };
+    BarEngine alone(BarEngine::Setup{.device = engine->device()->shared_from_this(),
+                                     .sourceURL = source});
+    MetalBarView& first = makeView(200, 24, 30);
+    MetalBarView& second = makeOtherView(*engine, 200, 24, 30);
+    MetalBarView& single = makeOtherView(alone, 200, 24, 30);
+    first.setParams(onScreen(0));
+    second.setParams(onScreen(1512));
+    single.setParams(onScreen(0));
+    for (MetalBarView* v : {&first, &second, &single}) v->setCursorSource(farAway);
+    // Each engine drawing at the size it starts with, however busy the machine.
+    MetalBarView::holdScale = true;
+    ASSERT_TRUE(warmUp({&first, &second, &single}, {engine.get(), &alone}));
+
+    const SharedBarFrames& frames = *engine->sharedFrames();
+    const std::size_t drawn = frames.drawn(), joined = frames.joined();
+    for (int tick = 0; tick < 30; ++tick) {
+        advance(1.0 / 30);
+        awaitFrames(*engine);
+        awaitFrames(alone);
+        const gfx::ImageRef a = first.layer()->contents(), b = second.layer()->contents();
+        const gfx::ImageRef c = single.layer()->contents();
+        ASSERT_TRUE(a && b && c) << "tick " << tick;
+        EXPECT_EQ(a.get(), b.get()) << "both screens show the one frame drawn, tick " << tick;
+        ASSERT_EQ(a->width(), c->width());
+        EXPECT_EQ(0, std::memcmp(a->data(), c->data(), a->bytesPerRow() * a->height()))
+            << "the shared frame is the one a bar alone draws, tick " << tick;
+    }
+    EXPECT_EQ(frames.drawn() - drawn, 30u) << "one frame drawn per tick for two screens";
+    EXPECT_EQ(frames.joined() - joined, 30u) << "the other screen showed it each tick";
+    EXPECT_EQ(alone.sharedFrames()->joined(), 0u);
+}
+
+// Paused bars asked for a frame at different moments of one display refresh (as a real clock
+// has them, one after the other in a turn) draw the same moment, and so stay in step and share
+// their frames once they run.
+TEST_F(MetalBarViewTest, BarsAskedAtMomentsOfOneRefreshStayInStep) {
+    MetalBarView& first = makeView(200, 24, 30);
+    MetalBarView& second = makeOtherView(*engine, 200, 24, 30);
+    for (MetalBarView* v : {&first, &second}) {
+        v->setParams([] { return visibleFrame(RenderStyle::aurora, 200, 24); });
+        v->setBasePaused(true);
+    }
+    MetalBarView::holdScale = true;
+    engine->pipeline(RenderStyle(RenderStyle::aurora).index());
+    for (int i = 0; i < 2000 && engine->isPending(RenderStyle(RenderStyle::aurora).index()); ++i) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    awaitFrames(*engine);
+    // 4 ms and 9 ms into one refresh of a 60 Hz display.
+    const double refresh = layers::DisplayLink::gridMoment(base::mediaTime(), 60) + 1.0 / 60;
+    advance(refresh + 0.004 - base::mediaTime());
+    first.drawFrame();
+    advance(0.005);
+    second.drawFrame();
+    awaitFrames(*engine);
+    EXPECT_EQ(first.frameState().animTime(), second.frameState().animTime());
+    const SharedBarFrames& frames = *engine->sharedFrames();
+    const std::size_t drawn = frames.drawn(), joined = frames.joined();
+    for (MetalBarView* v : {&first, &second}) v->setBasePaused(false);
+    for (int tick = 0; tick < 10; ++tick) {
+        advance(1.0 / 30);
+        awaitFrames(*engine);
+        EXPECT_EQ(first.layer()->contents().get(), second.layer()->contents().get())
+            << "tick " << tick;
+    }
+    EXPECT_EQ(frames.drawn() - drawn, 10u);
+    EXPECT_EQ(frames.joined() - joined, 10u);
+}
+
+// A screen's bar paused on its own (its screen hidden) comes back in step with the bar that
+// kept running, and the two share their frames again from its first frame back.
+TEST_F(MetalBarViewTest, ABarBackFromAPauseOfItsOwnRunsInStepWithTheOthers) {
+    MetalBarView& running = makeView(200, 24, 30);
+    MetalBarView& hidden = makeOtherView(*engine, 200, 24, 30);
+    for (MetalBarView* v : {&running, &hidden})
+        v->setParams([] { return visibleFrame(RenderStyle::aurora, 200, 24); });
+    MetalBarView::holdScale = true;
+    ASSERT_TRUE(warmUp({&running, &hidden}, {engine.get()}));
+    hidden.setBasePaused(true);
+    for (int tick = 0; tick < 60; ++tick) {
+        advance(1.0 / 30);
+        awaitFrames(*engine);
+    }
+    ASSERT_GT(running.frameState().animTime() - hidden.frameState().animTime(), 1.5)
+        << "the paused bar's clock stood still";
+    const SharedBarFrames& frames = *engine->sharedFrames();
+    const std::size_t drawn = frames.drawn(), joined = frames.joined();
+    hidden.setBasePaused(false);
+    for (int tick = 0; tick < 10; ++tick) {
+        advance(1.0 / 30);
+        awaitFrames(*engine);
+        EXPECT_EQ(running.frameState().animTime(), hidden.frameState().animTime()) << tick;
+        EXPECT_EQ(running.layer()->contents().get(), hidden.layer()->contents().get()) << tick;
+    }
+    EXPECT_EQ(frames.drawn() - drawn, 10u);
+    EXPECT_EQ(frames.joined() - joined, 10u);
+}
+
+// At a slow rate each frame is a long step, yet no pause: bars in step keep easing their
+// islands frame by frame, together.
+TEST_F(MetalBarViewTest, BarsAtASlowRateEaseTheirIslandsTogether) {
+    double leftEnd = 60;
+    const auto params = [&] {
+        FrameParams p = visibleFrame(RenderStyle::aurora, 600, 24);
+        p.geometry = BarGeometry::make(600, 24, leftEnd, 560, std::nullopt);
+        return p;
+    };
+    MetalBarView& first = makeView(600, 24, 5);
+    MetalBarView& second = makeOtherView(*engine, 600, 24, 5);
+    first.setParams(params);
+    second.setParams(params);
+    MetalBarView::holdScale = true;
+    ASSERT_TRUE(warmUp({&first, &second}, {engine.get()}));
+    const double before = (*first.frameState().islands().shown())[1];
+    leftEnd = 300;
+    for (int tick = 0; tick < 3; ++tick) {
+        advance(1.0 / 5);
+        awaitFrames(*engine);
+        const auto& a = *first.frameState().islands().shown();
+        const auto& b = *second.frameState().islands().shown();
+        EXPECT_EQ(a, b) << "tick " << tick;
+        EXPECT_GT(b[1], before) << "the left island grows on every screen, tick " << tick;
+    }
+}
+
+// What makes one screen's picture its own keeps it drawn for that screen: another size, or a
+// click's ripple (for as long as it lasts; then the screens share again).
+TEST_F(MetalBarViewTest, ScreensWithPicturesOfTheirOwnDrawTheirOwnFrames) {
+    MetalBarView& first = makeView(200, 24, 30);
+    MetalBarView& wider = makeOtherView(*engine, 220, 24, 30);
+    MetalBarView& same = makeOtherView(*engine, 200, 24, 30);
+    // Bars that answer clicks with ripples.
+    const auto reacting = [](double width) {
+        return [width] {
+            FrameParams p = visibleFrame(RenderStyle::aurora, width, 24);
+            p.spec.effects = {Effect::react};
+            return p;
+        };
+    };
+    first.setParams(reacting(200));
+    wider.setParams(reacting(220));
+    same.setParams(reacting(200));
+    MetalBarView::holdScale = true;
+    ASSERT_TRUE(warmUp({&first, &wider, &same}, {engine.get()}));
+    const SharedBarFrames& frames = *engine->sharedFrames();
+    // Drawn and joined frames over `ticks` ticks.
+    const auto over = [&](int ticks) {
+        const std::size_t drawn = frames.drawn(), joined = frames.joined();
+        for (int tick = 0; tick < ticks; ++tick) {
+            advance(1.0 / 30);
+            awaitFrames(*engine);
+        }
+        return std::pair{frames.drawn() - drawn, frames.joined() - joined};
+    };
+    EXPECT_EQ(over(10), std::pair(std::size_t{20}, std::size_t{10}))
+        << "the wider screen draws its own; the two of one size share";
+    ASSERT_NE(first.layer()->contents(), wider.layer()->contents());
+    EXPECT_NE(first.layer()->contents()->width(), wider.layer()->contents()->width());
+
+    first.addRipple(100);
+    EXPECT_EQ(over(10), std::pair(std::size_t{30}, std::size_t{0}))
+        << "while the ripple runs on the first screen, each screen draws its own";
+    const gfx::ImageRef rippled = first.layer()->contents(), plain = same.layer()->contents();
+    ASSERT_TRUE(rippled && plain);
+    EXPECT_NE(0, std::memcmp(rippled->data(), plain->data(),
+                             rippled->bytesPerRow() * rippled->height()))
+        << "the ripple shows on its screen alone";
+    advance(Ripples::kLifetime);
+    awaitFrames(*engine);
+    EXPECT_EQ(over(10), std::pair(std::size_t{20}, std::size_t{10}))
+        << "once the ripple is over the two share again";
 }
 
 TEST_F(MetalBarViewTest, FrameRateRangeFollowsFps) {

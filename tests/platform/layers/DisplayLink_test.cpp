@@ -1,6 +1,8 @@
 // Display links and transactions on the main run loop with the manual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "platform/base/RunLoop.h"
@@ -25,6 +27,28 @@ TEST_F(FrameClock, StepsFramesAtThePreferredRateWithTargetTimes) {
     EXPECT_NEAR(targets[0], start + 2.0 / 30, 1e-9);  // fired at 1/30, shown a frame later
     EXPECT_NEAR(link.timestamp(), start + 0.1, 1e-9);
     EXPECT_NEAR(link.targetTimestamp(), start + 0.1 + 1.0 / 30, 1e-9);
+}
+
+// Links that follow the display's grid fire together whenever they were made, at whole
+// multiples of their interval, which is their timestamp: what two screens' bars need to draw
+// the same moment.
+TEST_F(FrameClock, AlignedLinksOfOneRateFireTogetherOnTheGrid) {
+    std::vector<double> early, late;
+    DisplayLink first([&](DisplayLink& l, double) { early.push_back(l.timestamp()); });
+    first.setAligned(true);
+    first.setPreferredFrameRateRange({0, 30, 30});
+    advance(0.013);
+    DisplayLink second([&](DisplayLink& l, double) { late.push_back(l.timestamp()); });
+    second.setAligned(true);
+    second.setPreferredFrameRateRange({0, 30, 30});
+    advance(0.2);
+    ASSERT_GE(late.size(), 5u);
+    ASSERT_GE(early.size(), late.size());
+    const std::vector<double> same(early.end() - static_cast<std::ptrdiff_t>(late.size()),
+                                   early.end());
+    EXPECT_EQ(same, late) << "both fired at the same moments since the second was made";
+    for (const double t : early) EXPECT_NEAR(std::remainder(t * 30, 1.0), 0, 1e-6) << t;
+    EXPECT_NEAR(second.targetTimestamp() - second.timestamp(), 1.0 / 30, 1e-9);
 }
 
 TEST_F(FrameClock, RateFollowsTheRangeAndTheDisplay) {
