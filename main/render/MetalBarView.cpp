@@ -57,6 +57,8 @@ struct MetalBarView::Shared {
     // The presented frames' pixels: two in flight and the one the layer shows come back here
     // once the layer lets them go, so that a steady bar allocates no frame.
     std::shared_ptr<gfx::PixelPool> frames = gfx::PixelPool::make(3);
+    // Main thread: a frame has been presented (the run log marks the first).
+    bool presentedOnce = false;
 };
 
 // One frame as the main thread decided it, for the render queue to draw: the pipelines (held,
@@ -471,6 +473,10 @@ void MetalBarView::render(const std::shared_ptr<Shared>& shared, const FrameJob&
     base::onMain([shared, layer, image = std::move(image)] {
         layer->setContents(image);
         ++presented;
+        if (!shared->presentedOnce) {
+            shared->presentedOnce = true;
+            Log::write("bar: first frame, engine=metal");
+        }
         shared->inFlight.release();
     });
 }
