@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "main/infra/Log.h"
 #include "main/model/RenderStyle.h"
@@ -173,6 +174,8 @@ void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> libr
         failedAt_.clear();
         pending_.clear();
         status_ = "ok";
+        // What the bars asked for meanwhile is built right away, not at their next frames.
+        for (const Key& key : std::exchange(wanted_, {})) compile(key);
         char line[512];
         std::snprintf(line, sizeof line, "engine: library %s in %.0f ms on %s (lowPower=%s)",
                       "source", ms, device_->name().c_str(), device_->isLowPower() ? "yes" : "no");
@@ -330,7 +333,11 @@ bool BarEngine::encodeBarPasses(gpu::CommandBuffer& buffer, const gpu::RenderPas
 }
 
 void BarEngine::compile(Key key) {
-    if (!device_ || !library_) return;
+    if (!device_) return;
+    if (!library_) {
+        wanted_.insert(key);
+        return;
+    }
     if (pending_.count(key) != 0) return;
     const int generation = generation_;
     pending_[key] = generation;

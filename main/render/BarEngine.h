@@ -96,7 +96,8 @@ class BarEngine {
     // for switched-off code as if it ran); none while it compiles (the first lookup starts the
     // compilation), for a minute after a failed compilation, or without a library. A pixel
     // style's or a profiled style's pipeline is given only once its art pass (BarLayer::art) is
-    // ready too, and one with an items pass once that is (BarLayer::items). Never blocks.
+    // ready too, and one with an items pass once that is (BarLayer::items). One asked for while
+    // the first library builds is compiled as soon as the library is ready. Never blocks.
     std::shared_ptr<gpu::RenderPipeline> pipeline(int index, int layers = 0);
     // Encodes one bar into `pass.target` with a pipeline pipeline() gave: for a pixel style its
     // art first, one texel per art pixel, and for a style with a column profile the profile,
@@ -206,6 +207,8 @@ class BarEngine {
     std::map<Key, std::shared_ptr<gpu::RenderPipeline>> pipelines_;
     // Pipeline -> the library generation its compilation was queued under.
     std::map<Key, int> pending_;
+    // Pipelines asked for before the first library was built: compiled as soon as it is.
+    std::set<Key> wanted_;
     std::optional<std::filesystem::path> sourceURL_;
     // The source's files as the last build read them, and the newest of their dates.
     std::vector<std::filesystem::path> sourceFiles_;

@@ -104,7 +104,12 @@ MetalBarView::MetalBarView(gfx::Rect frame, int fps, BarEngine& engine)
     std::weak_ptr<Shared> weak = shared_;
     shared_->engineObserver = base::NotificationCenter::shared().addObserver(
         barEngineUpdated, [weak](const base::Notification&) {
-            if (auto s = weak.lock(); s && s->view) s->view->refresh();
+            if (auto s = weak.lock(); s && s->view) {
+                s->view->refresh();
+                // A frame that found no pipeline is drawn as soon as one is ready, not at the
+                // next tick: the first frame after the launch comes that much sooner.
+                if (s->view->awaitingPipeline_) s->view->requestDraw();
+            }
         });
 }
 
@@ -311,8 +316,8 @@ void MetalBarView::drawFrame() {
     if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
     const int layers = barLayers(probe);
     job.pipeline = engine_.pipeline(style, layers);
-    if (!job.pipeline) return;
-    const auto passes = engine_.barPasses(*job.pipeline);
+    const auto passes = job.pipeline ? engine_.barPasses(*job.pipeline) : std::nullopt;
+    awaitingPipeline_ = !passes;
     if (!passes) return;
     job.passes = *passes;
     planCrossFade(job, now);

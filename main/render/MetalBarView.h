@@ -130,6 +130,8 @@ class MetalBarView {
     std::unique_ptr<layers::DisplayLink> link_;
     bool paused_ = false;
     bool drawRequested_ = false;
+    // The last frame was not drawn for want of its pipelines.
+    bool awaitingPipeline_ = false;
     std::function<FrameParams()> params_;
     std::function<std::optional<gfx::Point>()> cursor_;
     double wakeUntil_ = 0;

@@ -74,6 +74,23 @@ TEST_F(BarEngineTest, TwoLookupsBeforeTheCompilationEndsQueueOne) {
     EXPECT_EQ(updated, 2);  // the library, then the style
 }
 
+// A bar asking for its style while the first library still builds (the launch) has it
+// compiled as soon as the library is ready, without asking again.
+TEST_F(BarEngineTest, AStyleAskedForWhileTheLibraryBuildsIsCompiledOnceItIsReady) {
+    writeSource(shaderSource());
+    BarEngine& e = makeEngine();
+    ASSERT_FALSE(e.hasLibrary());
+    EXPECT_EQ(e.pipeline(6), nullptr);
+    EXPECT_EQ(e.pipeline(6), nullptr);
+    EXPECT_EQ(e.pendingCount(), 0u) << "nothing to compile from yet";
+    settle();
+    ASSERT_TRUE(e.hasLibrary());
+    EXPECT_EQ(logCount("engine: style 6 ready in "), 1) << "compiled once, unasked";
+    EXPECT_EQ(e.pendingCount(), 0u);
+    EXPECT_NE(e.pipeline(6), nullptr);
+    EXPECT_EQ(updated, 2);  // the library, then the style
+}
+
 // The starfield draws its shooting star in an items pass: its pipeline is given once the
 // items' pipeline, compiled right after it, is ready too.
 TEST_F(BarEngineTest, AStyleWithAnItemsPassIsGivenOnceItsItemsAreReady) {
