@@ -44,7 +44,4 @@ TESSALINE_FFMPEG_FUNCTIONS(TESSALINE_FFMPEG_POINTER)
 // the library or function that is missing; the pointers must not be used then.
 base::Status load();
 
-// Whether load() has succeeded: FFmpeg is in the process.
-bool loaded();
-
 }  // namespace media::ff
