@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <mutex>
 #include <string>
 
 #include "platform/base/Result.h"
@@ -31,6 +32,20 @@ class LateLibrary {
         pointer = reinterpret_cast<Function*>(found);
         if (found == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(name);
     }
+
+    // Runs `open` (which opens a feature's libraries and finds its functions) the first time it
+    // is called, and gives that result then and ever after.
+    class Once {
+      public:
+        Status operator()(Status (*open)()) {
+            std::call_once(once_, [&] { status_ = open(); });
+            return status_;
+        }
+
+      private:
+        std::once_flag once_;
+        Status status_;
+    };
 
   private:
     explicit LateLibrary(void* handle) : handle_(handle) {}

@@ -1,6 +1,5 @@
 #include "platform/media/FFmpegLibrary.h"
 
-#include <mutex>
 #include <string>
 
 #include "platform/base/LateLibrary.h"
@@ -33,10 +32,8 @@ base::Status open() {
 }  // namespace
 
 base::Status load() {
-    static std::once_flag once;
-    static base::Status status = base::Status::success();
-    std::call_once(once, [] { status = open(); });
-    return status;
+    static base::LateLibrary::Once once;
+    return once(open);
 }
 
 }  // namespace media::ff

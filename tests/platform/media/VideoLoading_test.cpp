@@ -15,14 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-// Whether a library whose file name contains `name` is mapped into this process.
-bool libraryMapped(const std::string& name) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(name) != std::string::npos) return true;
-    return false;
-}
-
 TEST(VideoLoadingTest, FFmpegComesIntoTheProcessWithItsFirstVideoNotAtItsStart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
