@@ -17,4 +17,25 @@ void* LateLibrary::find(const char* name) const {
     return dlsym(handle_, name);
 }
 
+void* LateLibrary::Finder::lookUp(const char* name) {
+    for (const LateLibrary& library : libraries_)
+        if (void* found = library.find(name)) return found;
+    missing_ += (missing_.empty() ? "" : ", ") + std::string(name);
+    return nullptr;
+}
+
+Status LateLibrary::load(std::initializer_list<const char*> sonames, const std::string& what,
+                         const std::function<void(Finder&)>& findAll) {
+    std::vector<LateLibrary> libraries;
+    for (const char* soname : sonames) {
+        auto library = open(soname);
+        if (!library) return fail("cannot open " + what + ": " + library.error());
+        libraries.push_back(*library);
+    }
+    Finder finder(std::move(libraries));
+    findAll(finder);
+    if (!finder.missing().empty()) return fail(what + " lacks " + finder.missing());
+    return Status::success();
+}
+
 }  // namespace base

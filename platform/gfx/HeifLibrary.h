@@ -7,6 +7,7 @@
 
 #include <libheif/heif.h>
 
+#include "platform/base/LateLibrary.h"
 #include "platform/base/Result.h"
 
 // The libheif functions HeifIO.cpp calls.
@@ -30,9 +31,7 @@
 
 namespace gfx::libheif {
 
-#define TESSALINE_HEIF_POINTER(name) extern decltype(&::name) name;
-TESSALINE_HEIF_FUNCTIONS(TESSALINE_HEIF_POINTER)
-#undef TESSALINE_HEIF_POINTER
+TESSALINE_HEIF_FUNCTIONS(TESSALINE_LATE_DECLARE)
 
 // Opens libheif and finds every function above; once per process (later calls give the first
 // call's result). An error names what is missing; the pointers must not be used then.

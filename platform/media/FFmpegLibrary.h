@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/base/LateLibrary.h"
 #include "platform/base/Result.h"
 
 // The FFmpeg functions platform/media calls.
@@ -35,9 +36,7 @@ extern "C" {
 
 namespace media::ff {
 
-#define TESSALINE_FFMPEG_POINTER(name) extern decltype(&::name) name;
-TESSALINE_FFMPEG_FUNCTIONS(TESSALINE_FFMPEG_POINTER)
-#undef TESSALINE_FFMPEG_POINTER
+TESSALINE_FFMPEG_FUNCTIONS(TESSALINE_LATE_DECLARE)
 
 // Opens the libraries of the FFmpeg version the program was built against and finds every
 // function above; once per process (later calls give the first call's result). An error names
