@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <optional>
 
 #include "main/model/RenderStyle.h"
 #include "main/render/BarEngine.h"
@@ -74,8 +75,9 @@ TEST_F(BarEngineTest, TwoLookupsBeforeTheCompilationEndsQueueOne) {
     EXPECT_EQ(updated, 2);  // the library, then the style
 }
 
-// A bar asking for its style while the first library still builds (the launch) has it
-// compiled as soon as the library is ready, without asking again.
+// A bar asking for its style while the first library still builds (the launch) has it built
+// with the library, on the render queue, without asking again: the style is ready by the time
+// the library is announced.
 TEST_F(BarEngineTest, AStyleAskedForWhileTheLibraryBuildsIsCompiledOnceItIsReady) {
     writeSource(shaderSource());
     BarEngine& e = makeEngine();
@@ -83,7 +85,13 @@ TEST_F(BarEngineTest, AStyleAskedForWhileTheLibraryBuildsIsCompiledOnceItIsReady
     EXPECT_EQ(e.pipeline(6), nullptr);
     EXPECT_EQ(e.pipeline(6), nullptr);
     EXPECT_EQ(e.pendingCount(), 0u) << "nothing to compile from yet";
+    std::optional<int> readyAtFirstNews;
+    const auto token = base::NotificationCenter::shared().addObserver(
+        barEngineUpdated, [&](const base::Notification&) {
+            if (!readyAtFirstNews) readyAtFirstNews = logCount("engine: style 6 ready in ");
+        });
     settle();
+    EXPECT_EQ(readyAtFirstNews, 1) << "built with the library, not a turn later";
     ASSERT_TRUE(e.hasLibrary());
     EXPECT_EQ(logCount("engine: style 6 ready in "), 1) << "compiled once, unasked";
     EXPECT_EQ(e.pendingCount(), 0u);
