@@ -13,6 +13,12 @@
 // Then the default theme on 2 and 4 screens of the same size side by side (each the first's
 // copy), against the one-screen run and an idle process (a sleep as long as the one-screen
 // run) measured in the same call: what each extra screen costs.
+//
+// The launch: wall time from the process's start to the bar's first frame (the run log's mark),
+// headless on the real clock, for the default look on the GPU (with the driver's shader cache
+// as a previous launch left it, and empty), the stage on the GPU and the fallback bar; beside
+// it, from the same rounds, an idle process (/bin/true) and the executable stopped at its
+// first option (the dynamic loader's share), with their peak memory.
 // Run from the release build: build/release/bench/bench_app.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -27,6 +33,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main/model/ThemeStore.h"
@@ -64,9 +71,14 @@ struct Run {
     bool ok = false;
 };
 
-// One run of `args` with `env` added to this process's environment (less its own TESSALINE_
-// and LP_NUM_THREADS entries); its processor time and peak resident memory.
-Run runProcess(std::vector<std::string> args, std::vector<std::string> env) {
+// Starts `args` with `env` and the run's environment: one llvmpipe thread, `home` as
+// TESSALINE_HOME (when given), without `gpu` the fallback renderer, then the bench's own less
+// its TESSALINE_ and LP_NUM_THREADS entries. Output goes to /dev/null. 0 when it cannot start.
+pid_t spawn(std::vector<std::string> args, const fs::path& home, bool gpu,
+            std::vector<std::string> env = {}) {
+    env.push_back("LP_NUM_THREADS=1");
+    if (!home.empty()) env.push_back("TESSALINE_HOME=" + home.string());
+    if (!gpu) env.push_back("TESSALINE_GPU=off");
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         if (entry.rfind("TESSALINE_", 0) != 0 && entry.rfind("LP_NUM_THREADS=", 0) != 0)
@@ -82,32 +94,40 @@ Run runProcess(std::vector<std::string> args, std::vector<std::string> env) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    Run run;
-    if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return run;
-    }
+    const bool started =
+        posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : 0;
+}
+
+// Waits for `pid`: its processor time and peak resident memory; ok when it exited with
+// `expected`.
+Run finish(pid_t pid, int expected = 0) {
+    Run run;
+    if (pid == 0) return run;
     int status = 0;
     rusage usage{};
     const auto start = std::chrono::steady_clock::now();
     wait4(pid, &status, 0, &usage);
     run.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == expected;
     const auto secondsOf = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     run.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     run.peakMB = usage.ru_maxrss / 1024.0;
     return run;
 }
 
-// One run of the executable, headless on the manual clock for `seconds` of media time.
+std::vector<std::string> appArgs(const fs::path& scenario, double seconds, bool manualClock) {
+    std::vector<std::string> args{executable().string(), "--headless"};
+    if (manualClock) args.insert(args.end(), {"--clock", "manual"});
+    args.insert(args.end(), {"--seconds", std::to_string(seconds), "--desktop", scenario.string()});
+    return args;
+}
+
+// One run of the executable on the manual clock; its processor time and peak resident memory.
 Run runApp(const fs::path& home, const fs::path& scenario, double seconds, bool gpu) {
-    std::vector<std::string> env{"TESSALINE_HOME=" + home.string(), "LP_NUM_THREADS=1"};
-    if (!gpu) env.push_back("TESSALINE_GPU=off");
-    return runProcess({executable().string(), "--headless", "--clock", "manual", "--seconds",
-                       std::to_string(seconds), "--desktop", scenario.string()},
-                      env);
+    return finish(spawn(appArgs(scenario, seconds, true), home, gpu));
 }
 
 // Frames the bar presented per second, from the run log's CPU lines: one every 15 s from 30 s
@@ -246,11 +266,125 @@ void screens(benchmark::State& state, const std::string& style, bool stage) {
             state.counters["presented_fps_" + std::to_string(count)] = presentedPerSecond(home);
             fs::remove_all(home);
         }
-        const Run idle = runProcess({"/bin/sleep", std::to_string(wall)}, {});
+        const Run idle = finish(spawn({"/bin/sleep", std::to_string(wall)}, {}, true));
         state.counters["idle_process_%"] = idle.cpuSeconds / std::max(wall, 1e-9) * 100;
         state.counters["extra_per_first_2"] = (cpu[2] - cpu[1]) / std::max(cpu[1], 1e-9);
         state.counters["extra_per_first_4"] = (cpu[4] - cpu[1]) / 3 / std::max(cpu[1], 1e-9);
         state.SetIterationTime(std::max(cpu[4], 1e-9));
+    }
+}
+
+}  // namespace
+
+// ---- launch to the first drawn bar ----
+
+constexpr const char* kFirstFrame = "bar: first frame, engine=";
+constexpr int kLaunchRounds = 3;
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Whether `pid` has ended, leaving it to be waited for.
+bool ended(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+struct Launch {
+    double firstFrameMs = -1;  // -1: the run ended without a first frame
+    Run run;
+};
+
+// A headless run on the real clock, as a person launches it: wall milliseconds from just
+// before the process starts until its run log marks the bar's first frame (the GPU engine's
+// first frame presented into the bar's layer, or the fallback bar's first frame given to its
+// layer). The log is looked at every millisecond.
+Launch launchOnce(const fs::path& home, bool gpu, const std::vector<std::string>& env) {
+    const fs::path log = home / "Library" / "Logs" / "Tessaline" / "runtime.log";
+    std::error_code ec;
+    fs::remove(log, ec);
+    Launch launch;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = spawn(appArgs(home / "desktop.json", 3, false), home, gpu, env);
+    std::uintmax_t seen = 0;
+    while (pid != 0 && launch.firstFrameMs < 0 && !ended(pid)) {
+        const auto size = fs::file_size(log, ec);
+        if (!ec && size != seen) {
+            seen = size;
+            std::ifstream in(log);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            if (text.find(kFirstFrame) != std::string::npos) {
+                launch.firstFrameMs = millisecondsSince(start);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    launch.run = finish(pid);
+    return launch;
+}
+
+// An idle process from start to exit: wall milliseconds and the run (peak memory).
+std::pair<double, Run> idleOnce(std::vector<std::string> args, int expected) {
+    const auto start = std::chrono::steady_clock::now();
+    const Run run = finish(spawn(std::move(args), {}, true), expected);
+    return {millisecondsSince(start), run};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Three rounds, each of three runs side by side: the launch, an idle process (/bin/true) and the
+// executable refused at its first option (it exits once the dynamic loader has loaded and
+// relocated every library it links: the launch's floor before any of its own work). Medians of
+// the rounds. `coldShaders` gives each launch an empty shader cache of the driver's (a first
+// launch on the machine).
+void launch(benchmark::State& state, const std::string& name, const std::string& style, bool gpu,
+            bool stage, bool coldShaders) {
+    if (!fs::exists(executable())) {
+        state.SkipWithError("tessaline is not built");
+        return;
+    }
+    for (auto _ : state) {
+        const fs::path home = prepare(name, style, false, stage, "", 1);
+        std::vector<double> first, firstPeak, trueMs, truePeak, exeMs, exePeak;
+        for (int round = 0; round < kLaunchRounds; ++round) {
+            std::vector<std::string> env;
+            if (coldShaders) {
+                const fs::path cache = home / ("shader-cache-" + std::to_string(round));
+                env.push_back("MESA_SHADER_CACHE_DIR=" + cache.string());
+            }
+            const Launch app = launchOnce(home, gpu, env);
+            if (app.firstFrameMs < 0 || !app.run.ok) {
+                state.SkipWithError("tessaline showed no bar");
+                return;
+            }
+            const auto idle = idleOnce({"/bin/true"}, 0);
+            const auto refused = idleOnce({executable().string(), "--no-such-option"}, 2);
+            if (!idle.second.ok || !refused.second.ok) {
+                state.SkipWithError("an idle reference failed");
+                return;
+            }
+            first.push_back(app.firstFrameMs);
+            firstPeak.push_back(app.run.peakMB);
+            trueMs.push_back(idle.first);
+            truePeak.push_back(idle.second.peakMB);
+            exeMs.push_back(refused.first);
+            exePeak.push_back(refused.second.peakMB);
+        }
+        state.SetIterationTime(median(first) / 1000);
+        state.counters["first_frame_ms"] = median(first);
+        state.counters["ref_true_ms"] = median(trueMs);
+        state.counters["ref_loader_ms"] = median(exeMs);
+        state.counters["peak_3s_MB"] = median(firstPeak);
+        state.counters["ref_true_MB"] = median(truePeak);
+        state.counters["ref_loader_MB"] = median(exePeak);
+        fs::remove_all(home);
     }
 }
 
@@ -293,4 +427,13 @@ BENCHMARK_CAPTURE(app, decor_pixels, "pixels", "intelligence", false, true, fals
 BENCHMARK_CAPTURE(screens, default_gpu, "", false)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(screens, stage_gpu, "intelligence", true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Launch to the first drawn bar, with an idle process and the executable's loading beside it.
+BENCHMARK_CAPTURE(launch, default_gpu, "launch", "", true, false, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(launch, stage_gpu, "launchs", "intelligence", true, true, false)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(launch, default_gpu_cold_shaders, "launchc", "", true, false, true)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(launch, default_fallback, "launchf", "", false, false, false)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

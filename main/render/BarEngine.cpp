@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "main/infra/Log.h"
 #include "main/model/RenderStyle.h"
@@ -142,8 +143,9 @@ void BarEngine::load() {
         else if (sourceFiles_.size() > 0)  // the main file was read: a part is missing
             readError = joined.error();
     }
+    if (!library_ && !early_) early_ = std::make_shared<Early>();
     compileQueue_->async([weak = weak_.weak(), generation, device = device_, text = std::move(text),
-                          readError] {
+                          readError, early = early_, compiler = compiler_] {
         const double start = base::mediaTime();
         std::shared_ptr<gpu::Library> library;
         std::string error;
@@ -157,15 +159,31 @@ void BarEngine::load() {
             error = readError.empty() ? "shader file not found" : readError;
         }
         const double ms = (base::mediaTime() - start) * 1000;
-        base::onMain([weak, generation, library = std::move(library), error, ms] {
-            if (BarEngine* self = weak.get()) self->finishLibrary(generation, library, error, ms);
+        std::vector<Built> built;
+        if (early) {
+            std::vector<Early::Request> requests;
+            {
+                std::lock_guard guard(early->mutex);
+                early->taken = true;
+                requests = std::move(early->requests);
+            }
+            if (library)
+                for (const auto& request : requests)
+                    built.push_back(build(compiler, *library, *device, request));
+        }
+        base::onMain([weak, generation, library = std::move(library), error, ms,
+                      built = std::move(built)] {
+            if (BarEngine* self = weak.get())
+                self->finishLibrary(generation, library, error, ms, built);
         });
     });
 }
 
 void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
-                              const std::string& error, double ms) {
+                              const std::string& error, double ms,
+                              const std::vector<Built>& built) {
     if (generation != generation_) return;  // a newer build superseded this one
+    early_.reset();
     auto& center = base::NotificationCenter::shared();
     if (library) {
         library_ = std::move(library);
@@ -173,10 +191,18 @@ void BarEngine::finishLibrary(int generation, std::shared_ptr<gpu::Library> libr
         failedAt_.clear();
         pending_.clear();
         status_ = "ok";
+
         char line[512];
         std::snprintf(line, sizeof line, "engine: library %s in %.0f ms on %s (lowPower=%s)",
                       "source", ms, device_->name().c_str(), device_->isLowPower() ? "yes" : "no");
         Log::write(line);
+        // What the bars asked for meanwhile: built with the library, or right away.
+        for (const Built& b : built) {
+            wanted_.erase(b.key);
+            pending_[b.key] = generation;
+            finishCompile(b.key, generation, b.pipeline, b.error, b.ms);
+        }
+        for (const Key& key : std::exchange(wanted_, {})) compile(key);
         center.post(barEngineUpdated);
         return;
     }
@@ -257,6 +283,33 @@ void drawFirstFrame(gpu::Device& device, const gpu::RenderPipeline& pipeline,
 
 }  // namespace
 
+BarEngine::Built BarEngine::build(const Compiler& compiler, const gpu::Library& library,
+                                  gpu::Device& device, const Early::Request& request) {
+    const double start = base::mediaTime();
+    const Key key = request.key;
+    auto made = compiler ? compiler(library, key.first, key.second)
+                         : library.makePipeline("bar_vertex", "bar_fragment", key.first, key.second);
+    Built built{.key = key};
+    if (made) {
+        built.pipeline = *made;
+        drawFirstFrame(device, *built.pipeline, request.block);
+    } else {
+        built.error = cut(made.error(), kStyleErrorLimit);
+    }
+    built.ms = (base::mediaTime() - start) * 1000;
+    return built;
+}
+
+BarUniforms BarEngine::warmUpBlock(Key key) const {
+    // A small bar of the style for the first drawing.
+    SceneSpec spec;
+    spec.palette = {RGB::fromHex(0x264653), RGB::fromHex(0xe9c46a)};
+    BarUniforms block = stillUniforms(spec, kWarmUpSize.width, kWarmUpSize.width * 2,
+                                      kWarmUpSize.height * 2, 2, 3, 0, 0, 0, 0.5);
+    block.style.x = static_cast<float>(key.first);
+    return block;
+}
+
 std::shared_ptr<gpu::RenderPipeline> BarEngine::pipeline(int index, int layers) {
     const Key key{index, layers};
     auto it = pipelines_.find(key);
@@ -330,34 +383,26 @@ bool BarEngine::encodeBarPasses(gpu::CommandBuffer& buffer, const gpu::RenderPas
 }
 
 void BarEngine::compile(Key key) {
-    if (!device_ || !library_) return;
+    if (!device_) return;
+    if (!library_) {
+        // The first library's build takes what is asked for meanwhile and builds it right
+        // after, on the render queue; what it no longer takes is compiled once it is installed.
+        if (wanted_.insert(key).second && early_) {
+            std::lock_guard guard(early_->mutex);
+            if (!early_->taken) early_->requests.push_back({key, warmUpBlock(key)});
+        }
+        return;
+    }
     if (pending_.count(key) != 0) return;
     const int generation = generation_;
     pending_[key] = generation;
-    // A small bar of the style for the first drawing.
-    SceneSpec spec;
-    spec.palette = {RGB::fromHex(0x264653), RGB::fromHex(0xe9c46a)};
-    BarUniforms block = stillUniforms(spec, kWarmUpSize.width, kWarmUpSize.width * 2,
-                                      kWarmUpSize.height * 2, 2, 3, 0, 0, 0, 0.5);
-    block.style.x = static_cast<float>(key.first);
-    compileQueue_->async([weak = weak_.weak(), key, generation, library = library_,
-                          compiler = compiler_, device = device_, block] {
-        const double start = base::mediaTime();
-        auto built = compiler ? compiler(*library, key.first, key.second)
-                              : library->makePipeline("bar_vertex", "bar_fragment", key.first,
-                                                      key.second);
-        std::shared_ptr<gpu::RenderPipeline> pipeline;
-        std::string error;
-        if (built) {
-            pipeline = *built;
-            drawFirstFrame(*device, *pipeline, block);
-        } else {
-            error = cut(built.error(), kStyleErrorLimit);
-        }
-        const double ms = (base::mediaTime() - start) * 1000;
-        base::onMain([weak, key, generation, pipeline = std::move(pipeline), error, ms] {
+    compileQueue_->async([weak = weak_.weak(), generation, library = library_,
+                          compiler = compiler_, device = device_,
+                          request = Early::Request{key, warmUpBlock(key)}] {
+        Built built = build(compiler, *library, *device, request);
+        base::onMain([weak, generation, built = std::move(built)] {
             if (BarEngine* self = weak.get())
-                self->finishCompile(key, generation, pipeline, error, ms);
+                self->finishCompile(built.key, generation, built.pipeline, built.error, built.ms);
         });
     });
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -97,7 +98,8 @@ class BarEngine {
     // for switched-off code as if it ran); none while it compiles (the first lookup starts the
     // compilation), for a minute after a failed compilation, or without a library. A pixel
     // style's or a profiled style's pipeline is given only once its art pass (BarLayer::art) is
-    // ready too, and one with an items pass once that is (BarLayer::items). Never blocks.
+    // ready too, and one with an items pass once that is (BarLayer::items). One asked for while
+    // the first library builds is compiled as soon as the library is ready. Never blocks.
     std::shared_ptr<gpu::RenderPipeline> pipeline(int index, int layers = 0);
     // Encodes one bar into `pass.target` with a pipeline pipeline() gave: for a pixel style its
     // art first, one texel per art pixel, and for a style with a column profile the profile,
@@ -183,10 +185,32 @@ class BarEngine {
   private:
     // The newest modification date of the files; none when one cannot be read.
     static std::optional<double> newestDate(const std::vector<std::filesystem::path>& files);
-    void finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
-                       const std::string& error, double ms);
     // A scene number and the layers compiled into its pipeline.
     using Key = std::pair<int, int>;
+    // Pipelines asked for while the first library builds, handed to its build on the render
+    // queue, which builds them right after the library (sparing a turn of a main thread still
+    // busy launching); once it has taken them (`taken`), later ones wait for the library.
+    struct Early {
+        struct Request {
+            Key key;
+            BarUniforms block;  // of the first drawing
+        };
+        std::mutex mutex;
+        bool taken = false;
+        std::vector<Request> requests;
+    };
+    // A pipeline built on the render queue (or why not), and how long it took.
+    struct Built {
+        Key key;
+        std::shared_ptr<gpu::RenderPipeline> pipeline;
+        std::string error;
+        double ms = 0;
+    };
+    static Built build(const Compiler& compiler, const gpu::Library& library, gpu::Device& device,
+                       const Early::Request& request);
+    BarUniforms warmUpBlock(Key key) const;
+    void finishLibrary(int generation, std::shared_ptr<gpu::Library> library,
+                       const std::string& error, double ms, const std::vector<Built>& built);
     void compile(Key key);
     void finishCompile(Key key, int generation, std::shared_ptr<gpu::RenderPipeline> pipeline,
                        const std::string& error, double ms);
@@ -209,6 +233,9 @@ class BarEngine {
     std::map<Key, std::shared_ptr<gpu::RenderPipeline>> pipelines_;
     // Pipeline -> the library generation its compilation was queued under.
     std::map<Key, int> pending_;
+    // Pipelines asked for before the first library was built: compiled as soon as it is.
+    std::set<Key> wanted_;
+    std::shared_ptr<Early> early_;
     std::optional<std::filesystem::path> sourceURL_;
     // The source's files as the last build read them, and the newest of their dates.
     std::vector<std::filesystem::path> sourceFiles_;

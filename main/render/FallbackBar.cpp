@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "main/infra/Log.h"
 #include "main/model/BarModel.h"
 #include "main/render/FallbackBarLayers.h"
 #include "main/render/SceneGradients.h"
@@ -233,6 +234,8 @@ void BarRootView::update() {
 }
 
 void BarRootView::tick(double wallTime) {
+    // The run log marks the first frame the layer is given (drawn when the desktop next looks).
+    if (frameTime_ == 0) Log::write("bar: first frame, engine=views");
     frameTime_ = wallTime;
     layer_->setNeedsDisplay();
 }

@@ -61,6 +61,8 @@ struct MetalBarView::Shared {
     // The presented frames' pixels: two in flight and the one the layer shows come back here
     // once the layer lets them go, so that a steady bar allocates no frame.
     std::shared_ptr<gfx::PixelPool> frames = gfx::PixelPool::make(3);
+    // Main thread: a frame has been presented (the run log marks the first).
+    bool presentedOnce = false;
 };
 
 // One frame as the main thread decided it, for the render queue to draw: the pipelines (held,
@@ -107,7 +109,12 @@ MetalBarView::MetalBarView(gfx::Rect frame, int fps, BarEngine& engine)
     std::weak_ptr<Shared> weak = shared_;
     shared_->engineObserver = base::NotificationCenter::shared().addObserver(
         barEngineUpdated, [weak](const base::Notification&) {
-            if (auto s = weak.lock(); s && s->view) s->view->refresh();
+            if (auto s = weak.lock(); s && s->view) {
+                s->view->refresh();
+                // A frame that found no pipeline is drawn as soon as one is ready, not at the
+                // next tick: the first frame after the launch comes that much sooner.
+                if (s->view->awaitingPipeline_) s->view->requestDraw();
+            }
         });
 }
 
@@ -332,8 +339,8 @@ void MetalBarView::drawFrame(double now) {
     if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
     const int layers = barLayers(probe);
     job.pipeline = engine_.pipeline(style, layers);
-    if (!job.pipeline) return;
-    const auto passes = engine_.barPasses(*job.pipeline);
+    const auto passes = job.pipeline ? engine_.barPasses(*job.pipeline) : std::nullopt;
+    awaitingPipeline_ = !passes;
     if (!passes) return;
     job.passes = *passes;
     planCrossFade(job, now);
@@ -341,13 +348,13 @@ void MetalBarView::drawFrame(double now) {
     job.size = drawSize_;
     const SharedBarFrames::Key key = frameKey(job);
     // Another screen's view queued this very picture: show it rather than draw it again.
-    if (frames.join(key, this, showIn(layer_))) {
+    if (frames.join(key, this, showIn(layer_, shared_))) {
         fade_.markDrawn(p);
         return;
     }
     if (!planFrame(job, (layers & BarLayer::capsule) != 0)) return;
     adaptScale(style, now);
-    auto frame = frames.open(key, this, showIn(layer_));
+    auto frame = frames.open(key, this, showIn(layer_, shared_));
     frame->held = {job.pipeline, job.passes.art, job.passes.items, job.prevPipeline,
                    job.prevPasses.art, job.prevPasses.items};
     engine_.renderQueue().async([shared = shared_, job = std::move(job), frame = std::move(frame)] {
@@ -372,11 +379,16 @@ SharedBarFrames::Key MetalBarView::lookKey(const FrameParams& p) const {
     return key;
 }
 
-SharedBarFrames::Show MetalBarView::showIn(const std::shared_ptr<layers::Layer>& layer) {
-    return [layer](const gfx::ImageRef& image) {
+SharedBarFrames::Show MetalBarView::showIn(const std::shared_ptr<layers::Layer>& layer,
+                                           const std::shared_ptr<Shared>& shared) {
+    return [layer, weak = std::weak_ptr<Shared>(shared)](const gfx::ImageRef& image) {
         if (!image) return;
         layer->setContents(image);
         ++presented;
+        if (const auto shared = weak.lock(); shared && !shared->presentedOnce) {
+            shared->presentedOnce = true;
+            Log::write("bar: first frame, engine=metal");
+        }
     };
 }
 

@@ -129,7 +129,8 @@ class MetalBarView {
     // What the animation clock runs for: views of one look keep their clocks in step.
     SharedBarFrames::Key lookKey(const FrameParams& p) const;
     // Makes a delivered picture the contents of `layer`.
-    static SharedBarFrames::Show showIn(const std::shared_ptr<layers::Layer>& layer);
+    static SharedBarFrames::Show showIn(const std::shared_ptr<layers::Layer>& layer,
+                                       const std::shared_ptr<Shared>& shared);
     // On the render queue: draws the job and reads it back (drawJob), and delivers the picture
     // on the main queue to every view showing the frame.
     static void render(const std::shared_ptr<Shared>& shared, const FrameJob& job,
@@ -144,6 +145,8 @@ class MetalBarView {
     std::unique_ptr<layers::DisplayLink> link_;
     bool paused_ = false;
     bool drawRequested_ = false;
+    // The last frame was not drawn for want of its pipelines.
+    bool awaitingPipeline_ = false;
     std::function<FrameParams()> params_;
     std::function<std::optional<gfx::Point>()> cursor_;
     double wakeUntil_ = 0;

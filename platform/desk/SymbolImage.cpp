@@ -2,8 +2,6 @@
 // only wrap the bitmap librsvg draws into.
 #include "platform/desk/SymbolImage.h"
 
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Files.h"
 #include "platform/base/SystemLog.h"
+#include "platform/desk/RsvgLibrary.h"
 
 namespace desk {
 
@@ -85,7 +84,7 @@ std::string styleSheet(SymbolWeight weight, const gfx::Color& ink) {
 }
 
 struct HandleDeleter {
-    void operator()(RsvgHandle* h) const { g_object_unref(h); }
+    void operator()(RsvgHandle* h) const { librsvg::g_object_unref(h); }
 };
 using HandlePtr = std::unique_ptr<RsvgHandle, HandleDeleter>;
 
@@ -99,17 +98,21 @@ void logOnce(const std::string& name, const std::string& what) {
 }
 
 HandlePtr loadHandle(const std::string& name, const std::string& svg, const std::string& css) {
+    if (auto loaded = librsvg::load(); !loaded) {
+        logOnce(name, loaded.error());
+        return nullptr;
+    }
     GError* error = nullptr;
-    HandlePtr handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
+    HandlePtr handle(librsvg::rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
                                                svg.size(), &error));
     if (!handle) {
         logOnce(name, error ? error->message : "unreadable SVG");
-        if (error) g_error_free(error);
+        if (error) librsvg::g_error_free(error);
         return nullptr;
     }
-    if (!rsvg_handle_set_stylesheet(handle.get(), reinterpret_cast<const guint8*>(css.data()),
+    if (!librsvg::rsvg_handle_set_stylesheet(handle.get(), reinterpret_cast<const guint8*>(css.data()),
                                     css.size(), &error)) {
-        if (error) g_error_free(error);
+        if (error) librsvg::g_error_free(error);
         logOnce(name, "style sheet refused");
         return nullptr;
     }
@@ -121,7 +124,7 @@ gfx::Size viewBoxSize(RsvgHandle* handle) {
     gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
     RsvgLength width, height;
     RsvgRectangle box;
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
+    librsvg::rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height,
                                          &hasViewBox, &box);
     if (hasViewBox && box.width > 0 && box.height > 0) return {box.width, box.height};
     return {24, 24};
@@ -135,8 +138,8 @@ bool render(RsvgHandle* handle, int width, int height, std::vector<std::uint8_t>
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     GError* error = nullptr;
-    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    if (error) g_error_free(error);
+    bool ok = librsvg::rsvg_handle_render_document(handle, cr, &viewport, &error);
+    if (error) librsvg::g_error_free(error);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);

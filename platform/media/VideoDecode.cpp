@@ -62,33 +62,33 @@ base::Status findStreams(AVFormatContext& context, const DecodeLimits& limits,
     std::vector<AVDictionary*> options(context.nb_streams, nullptr);
     bool found = true;
     for (AVDictionary*& o : options)
-        found = found && av_dict_set_int(&o, "max_pixels", decoderPixels(limits), 0) >= 0;
-    found = found && avformat_find_stream_info(&context, options.data()) >= 0;
-    for (AVDictionary*& o : options) av_dict_free(&o);
+        found = found && ff::av_dict_set_int(&o, "max_pixels", decoderPixels(limits), 0) >= 0;
+    found = found && ff::avformat_find_stream_info(&context, options.data()) >= 0;
+    for (AVDictionary*& o : options) ff::av_dict_free(&o);
     if (!found) return base::fail("no stream information in " + name);
     return tracksWithinLimits();
 }
 
 base::Result<Opened> open(const std::filesystem::path& file, const DecodeLimits& limits) {
-    setUpLibraries();
+    if (auto ready = setUpLibraries(); !ready) return base::fail(ready.error());
     Opened o;
     const std::string name = file.filename().string();
     // The QuickTime and MPEG-4 reader alone, without probing: no other container's parser ever
     // sees the bytes.
-    const AVInputFormat* quickTime = av_find_input_format("mov");
-    if (avformat_open_input(&o.input.context, file.c_str(), quickTime, nullptr) < 0)
+    const AVInputFormat* quickTime = ff::av_find_input_format("mov");
+    if (ff::avformat_open_input(&o.input.context, file.c_str(), quickTime, nullptr) < 0)
         return base::fail("cannot open " + name);
     if (auto status = findStreams(*o.input.context, limits, name); !status)
         return base::fail(status.error());
     const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(o.input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    const int index = ff::av_find_best_stream(o.input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (index < 0 || !decoder) return base::fail("no video track in " + name);
     o.stream = o.input.context->streams[index];
-    o.codec.reset(avcodec_alloc_context3(decoder));
-    if (!o.codec || avcodec_parameters_to_context(o.codec.get(), o.stream->codecpar) < 0)
+    o.codec.reset(ff::avcodec_alloc_context3(decoder));
+    if (!o.codec || ff::avcodec_parameters_to_context(o.codec.get(), o.stream->codecpar) < 0)
         return base::fail("cannot start the decoder for " + name);
     o.codec->max_pixels = decoderPixels(limits);
-    if (avcodec_open2(o.codec.get(), decoder, nullptr) < 0)
+    if (ff::avcodec_open2(o.codec.get(), decoder, nullptr) < 0)
         return base::fail("cannot start the decoder for " + name);
     return o;
 }
@@ -96,10 +96,10 @@ base::Result<Opened> open(const std::filesystem::path& file, const DecodeLimits&
 // The track's display rotation, clockwise, as 0, 90, 180 or 270.
 int rotationOf(const AVStream& stream) {
     const std::uint8_t* matrix =
-        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+        ff::av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     if (!matrix) return 0;
     const double counterClockwise =
-        av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
+        ff::av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix));
     if (std::isnan(counterClockwise)) return 0;
     const long quarter = std::lround(-counterClockwise / 90.0);
     return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
@@ -108,8 +108,8 @@ int rotationOf(const AVStream& stream) {
 // Feeds packets of the stream to the decoder until the frame shown at `target` (stream time
 // base) is known; it is left in `kept`.
 base::Status decodeUpTo(Opened& o, std::int64_t target, const DecodeLimits& limits, AVFrame& kept) {
-    Packet packet{av_packet_alloc()};
-    Frame frame{av_frame_alloc()};
+    Packet packet{ff::av_packet_alloc()};
+    Frame frame{ff::av_frame_alloc()};
     if (!packet || !frame) return base::fail("out of memory");
     struct {
         int packets;
@@ -121,24 +121,24 @@ base::Status decodeUpTo(Opened& o, std::int64_t target, const DecodeLimits& limi
     while (true) {
         if (!ended) {
             if (--budget.packets < 0) return base::fail("too much to decode before that time");
-            const int read = av_read_frame(o.input.context, packet.get());
+            const int read = ff::av_read_frame(o.input.context, packet.get());
             if (read < 0) {
                 ended = true;
-                avcodec_send_packet(o.codec.get(), nullptr);
+                ff::avcodec_send_packet(o.codec.get(), nullptr);
             } else {
                 if (packet->stream_index == o.stream->index)
-                    avcodec_send_packet(o.codec.get(), packet.get());
-                av_packet_unref(packet.get());
+                    ff::avcodec_send_packet(o.codec.get(), packet.get());
+                ff::av_packet_unref(packet.get());
             }
         }
-        while (avcodec_receive_frame(o.codec.get(), frame.get()) == 0) {
+        while (ff::avcodec_receive_frame(o.codec.get(), frame.get()) == 0) {
             budget.pixels -= std::int64_t{frame->width} * frame->height;
             if (budget.pixels < 0) return base::fail("too much to decode before that time");
             std::int64_t ts = frame->best_effort_timestamp;
             if (ts == kNoTimestamp) ts = frame->pts;
             if (haveKept && ts > target) return base::Status::success();
-            av_frame_unref(&kept);
-            av_frame_move_ref(&kept, frame.get());
+            ff::av_frame_unref(&kept);
+            ff::av_frame_move_ref(&kept, frame.get());
             haveKept = true;
             keptEnd = clampedSum(ts, std::max<std::int64_t>(kept.pkt_duration, 0));
             if (ts > target) return base::Status::success();  // the video starts later
@@ -163,13 +163,13 @@ base::Result<Decoded> decodedAt(const std::filesystem::path& file, double second
     const std::int64_t duration = o.input.context->duration;
     if (duration != kNoTimestamp && seconds * AV_TIME_BASE >= static_cast<double>(duration))
         return base::fail("the video ends before that time");
-    std::int64_t target = av_rescale_q(std::llround(seconds * AV_TIME_BASE),
+    std::int64_t target = ff::av_rescale_q(std::llround(seconds * AV_TIME_BASE),
                                        AVRational{1, AV_TIME_BASE}, o.stream->time_base);
     if (o.stream->start_time != kNoTimestamp) target = clampedSum(target, o.stream->start_time);
     // A failed seek leaves the reader at the start, which only costs time.
-    av_seek_frame(o.input.context, o.stream->index, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(o.codec.get());
-    Decoded decoded{.frame = Frame{av_frame_alloc()}, .rotation = rotationOf(*o.stream)};
+    ff::av_seek_frame(o.input.context, o.stream->index, target, AVSEEK_FLAG_BACKWARD);
+    ff::avcodec_flush_buffers(o.codec.get());
+    Decoded decoded{.frame = Frame{ff::av_frame_alloc()}, .rotation = rotationOf(*o.stream)};
     if (!decoded.frame) return base::fail("out of memory");
     if (auto status = decodeUpTo(o, target, limits, *decoded.frame); !status)
         return base::fail(status.error());

@@ -11,22 +11,22 @@ namespace {
 struct FormatOutput {
     AVFormatContext* context = nullptr;
     ~FormatOutput() {
-        if (context && context->pb) avio_closep(&context->pb);
-        avformat_free_context(context);
+        if (context && context->pb) ff::avio_closep(&context->pb);
+        ff::avformat_free_context(context);
     }
 };
 
 // Hands every packet the encoder has ready to the muxer.
 base::Status drain(AVCodecContext& codec, AVFormatContext& output, AVStream& stream) {
-    Packet packet{av_packet_alloc()};
+    Packet packet{ff::av_packet_alloc()};
     if (!packet) return base::fail("out of memory");
     int r = 0;
-    while ((r = avcodec_receive_packet(&codec, packet.get())) == 0) {
+    while ((r = ff::avcodec_receive_packet(&codec, packet.get())) == 0) {
         if (packet->duration <= 0)
             packet->duration = 1;  // one frame, so the file's length counts the last
-        av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
+        ff::av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
         packet->stream_index = stream.index;
-        if (av_interleaved_write_frame(&output, packet.get()) < 0)
+        if (ff::av_interleaved_write_frame(&output, packet.get()) < 0)
             return base::fail("cannot write a packet");
     }
     return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? base::Status::success()
@@ -36,8 +36,8 @@ base::Status drain(AVCodecContext& codec, AVFormatContext& output, AVStream& str
 base::Status setRotation(AVStream& stream, int rotation) {
     if (rotation == 0) return base::Status::success();
     std::int32_t matrix[9];
-    av_display_rotation_set(matrix, rotation);  // clockwise here, read back counterclockwise
-    std::uint8_t* data = av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof matrix);
+    ff::av_display_rotation_set(matrix, rotation);  // clockwise here, read back counterclockwise
+    std::uint8_t* data = ff::av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof matrix);
     if (!data) return base::fail("cannot store the rotation");
     std::memcpy(data, matrix, sizeof matrix);
     return base::Status::success();
@@ -51,7 +51,7 @@ base::Result<Frame> yuvFrame(const gfx::Image& image, std::int64_t pts) {
     Frame yuv = paddedFrame(width, height, AV_PIX_FMT_YUV420P);
     if (!rgba || !yuv) return base::fail("out of memory");
     const std::vector<std::uint8_t> bytes = image.rgbaBytes();
-    av_image_copy_plane(rgba->data[0], rgba->linesize[0], bytes.data(), width * 4, width * 4,
+    ff::av_image_copy_plane(rgba->data[0], rgba->linesize[0], bytes.data(), width * 4, width * 4,
                         height);
     if (auto status = convert(*rgba, *yuv, SWS_POINT); !status) return base::fail(status.error());
     yuv->pts = pts;
@@ -59,9 +59,9 @@ base::Result<Frame> yuvFrame(const gfx::Image& image, std::int64_t pts) {
 }
 
 base::Result<CodecContext> encoder(int width, int height, int fps, bool globalHeader) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* codec = ff::avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!codec) return base::fail("no MPEG-4 encoder");
-    CodecContext context{avcodec_alloc_context3(codec)};
+    CodecContext context{ff::avcodec_alloc_context3(codec)};
     if (!context) return base::fail("out of memory");
     context->width = width;
     context->height = height;
@@ -72,7 +72,7 @@ base::Result<CodecContext> encoder(int width, int height, int fps, bool globalHe
     context->flags |= AV_CODEC_FLAG_QSCALE;
     context->global_quality = FF_QP2LAMBDA * 2;
     if (globalHeader) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+    if (ff::avcodec_open2(context.get(), codec, nullptr) < 0)
         return base::fail("cannot start the encoder");
     return context;
 }
@@ -81,35 +81,35 @@ base::Result<CodecContext> encoder(int width, int height, int fps, bool globalHe
 
 base::Status writeVideo(const std::filesystem::path& file, const std::vector<gfx::ImageRef>& frames,
                         int fps, int rotation) {
-    setUpLibraries();
+    if (auto ready = setUpLibraries(); !ready) return ready;
     if (frames.empty() || !frames.front() || fps <= 0) return base::fail("no frames to write");
     const int width = frames.front()->width(), height = frames.front()->height();
     FormatOutput output;
-    if (avformat_alloc_output_context2(&output.context, nullptr, "mp4", file.c_str()) < 0)
+    if (ff::avformat_alloc_output_context2(&output.context, nullptr, "mp4", file.c_str()) < 0)
         return base::fail("cannot make an MP4 file");
     auto codec = encoder(width, height, fps, output.context->oformat->flags & AVFMT_GLOBALHEADER);
     if (!codec) return base::fail(codec.error());
-    AVStream* stream = avformat_new_stream(output.context, nullptr);
-    if (!stream || avcodec_parameters_from_context(stream->codecpar, codec->get()) < 0)
+    AVStream* stream = ff::avformat_new_stream(output.context, nullptr);
+    if (!stream || ff::avcodec_parameters_from_context(stream->codecpar, codec->get()) < 0)
         return base::fail("cannot add the video track");
     stream->time_base = (*codec)->time_base;
     if (auto s = setRotation(*stream, rotation); !s) return s;
-    if (avio_open(&output.context->pb, file.c_str(), AVIO_FLAG_WRITE) < 0)
+    if (ff::avio_open(&output.context->pb, file.c_str(), AVIO_FLAG_WRITE) < 0)
         return base::fail("cannot write " + file.string());
-    if (avformat_write_header(output.context, nullptr) < 0)
+    if (ff::avformat_write_header(output.context, nullptr) < 0)
         return base::fail("cannot write the header");
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (!frames[i] || frames[i]->width() != width || frames[i]->height() != height)
             return base::fail("frames of different sizes");
         auto frame = yuvFrame(*frames[i], static_cast<std::int64_t>(i));
         if (!frame) return base::fail(frame.error());
-        if (avcodec_send_frame(codec->get(), frame->get()) < 0)
+        if (ff::avcodec_send_frame(codec->get(), frame->get()) < 0)
             return base::fail("the encoder failed");
         if (auto s = drain(**codec, *output.context, *stream); !s) return s;
     }
-    avcodec_send_frame(codec->get(), nullptr);
+    ff::avcodec_send_frame(codec->get(), nullptr);
     if (auto s = drain(**codec, *output.context, *stream); !s) return s;
-    if (av_write_trailer(output.context) < 0) return base::fail("cannot finish the file");
+    if (ff::av_write_trailer(output.context) < 0) return base::fail("cannot finish the file");
     return base::Status::success();
 }
 

@@ -80,6 +80,13 @@ std::filesystem::path buildDir() {
     return TESSALINE_BUILD_DIR;
 }
 
+bool libraryMapped(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
 std::filesystem::path shotsDir(const std::string& suite) {
     auto dir = buildDir() / "shots" / suite;
     std::filesystem::create_directories(dir);

@@ -50,6 +50,9 @@ std::filesystem::path buildDir();
 // A folder under the build tree where tests leave pictures to look at: build/<preset>/shots/<suite>.
 std::filesystem::path shotsDir(const std::string& suite);
 
+// Whether a shared library whose file name contains `name` is mapped into this process.
+bool libraryMapped(const std::string& name);
+
 // The run log's messages, each line without its "2025-03-01 14:05:09 +0000 " stamp.
 std::vector<std::string> logMessages(const std::filesystem::path& logFile);
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <optional>
 
 #include "main/model/RenderStyle.h"
 #include "main/render/BarEngine.h"
@@ -71,6 +72,30 @@ TEST_F(BarEngineTest, TwoLookupsBeforeTheCompilationEndsQueueOne) {
     EXPECT_FALSE(e.isPending(6));
     EXPECT_NE(e.pipeline(6), nullptr);
     EXPECT_EQ(logCount("engine: style 6 ready in "), 1);
+    EXPECT_EQ(updated, 2);  // the library, then the style
+}
+
+// A bar asking for its style while the first library still builds (the launch) has it built
+// with the library, on the render queue, without asking again: the style is ready by the time
+// the library is announced.
+TEST_F(BarEngineTest, AStyleAskedForWhileTheLibraryBuildsIsCompiledOnceItIsReady) {
+    writeSource(shaderSource());
+    BarEngine& e = makeEngine();
+    ASSERT_FALSE(e.hasLibrary());
+    EXPECT_EQ(e.pipeline(6), nullptr);
+    EXPECT_EQ(e.pipeline(6), nullptr);
+    EXPECT_EQ(e.pendingCount(), 0u) << "nothing to compile from yet";
+    std::optional<int> readyAtFirstNews;
+    const auto token = base::NotificationCenter::shared().addObserver(
+        barEngineUpdated, [&](const base::Notification&) {
+            if (!readyAtFirstNews) readyAtFirstNews = logCount("engine: style 6 ready in ");
+        });
+    settle();
+    EXPECT_EQ(readyAtFirstNews, 1) << "built with the library, not a turn later";
+    ASSERT_TRUE(e.hasLibrary());
+    EXPECT_EQ(logCount("engine: style 6 ready in "), 1) << "compiled once, unasked";
+    EXPECT_EQ(e.pendingCount(), 0u);
+    EXPECT_NE(e.pipeline(6), nullptr);
     EXPECT_EQ(updated, 2);  // the library, then the style
 }
 

@@ -245,10 +245,10 @@ TEST_F(MetalBarViewTest, AThirdFrameWhileTwoAreInFlightIsSkipped) {
     v.drawFrame();
     EXPECT_EQ(MetalBarView::skippedFrames, 0);
     v.setParams([] { return visibleFrame(RenderStyle::city, 120, 24); });
-    v.drawFrame();  // not compiled yet: ends before taking a slot
+    v.drawFrame();  // not compiled yet: ends before taking a slot, drawn once compiled
     settle();
     const int presentedAfterTwo = MetalBarView::presented;
-    EXPECT_EQ(presentedAfterTwo - presentedBefore, 2);
+    EXPECT_EQ(presentedAfterTwo - presentedBefore, 3);
     v.drawFrame();
     v.drawFrame();
     v.drawFrame();
@@ -717,6 +717,29 @@ TEST_F(MetalBarViewTest, ScreensWithPicturesOfTheirOwnDrawTheirOwnFrames) {
     awaitFrames(*engine);
     EXPECT_EQ(over(10), std::pair(std::size_t{20}, std::size_t{10}))
         << "once the ripple is over the two share again";
+}
+
+// At the launch the bar's first tick asks for its style before the engine's first library is
+// built: the style is compiled once the library is, and the frame is drawn as soon as its
+// pipeline is ready, with no further tick of the display link (here a tick a second, and no
+// time passes at all).
+TEST_F(MetalBarViewTest, TheFirstFrameComesAsSoonAsItsPipelineIsReady) {
+    engine.reset();
+    makeEngine();
+    ASSERT_FALSE(engine->hasLibrary());
+    MetalBarView& v = makeView(120, 24, 1);
+    v.setParams([] { return visibleFrame(RenderStyle::aurora, 120, 24); });
+    const double start = base::mediaTime();
+    v.drawFrame();  // the first tick
+    EXPECT_EQ(MetalBarView::presented, 0);
+    settle();
+    EXPECT_EQ(base::mediaTime(), start);
+    ASSERT_EQ(MetalBarView::presented, 1);
+    ASSERT_TRUE(v.layer()->contents());
+    EXPECT_EQ(v.layer()->contents()->width(), v.drawSize().width);
+    ASSERT_TRUE(v.crossFade().lastDrawn());
+    EXPECT_EQ(v.crossFade().lastDrawn()->spec.style, RenderStyle::aurora);
+    EXPECT_EQ(logCount("bar: first frame, engine=metal"), 1);
 }
 
 TEST_F(MetalBarViewTest, FrameRateRangeFollowsFps) {
