@@ -385,8 +385,8 @@ SharedBarFrames::Show MetalBarView::showIn(const std::shared_ptr<layers::Layer>&
         if (!image) return;
         layer->setContents(image);
         ++presented;
-        if (const auto shared = weak.lock(); shared && !shared->presentedOnce) {
-            shared->presentedOnce = true;
+        if (const auto alive = weak.lock(); alive && !alive->presentedOnce) {
+            alive->presentedOnce = true;
             Log::write("bar: first frame, engine=metal");
         }
     };
