@@ -307,9 +307,9 @@ void MetalBarView::drawFrame() {
     // The style's pipeline with the layers this frame draws (a cross-fade adds its own below).
     BarUniforms probe = job.block;
     if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
-    const int layers = barLayers(probe);
-    job.pipeline = engine_.pipeline(style, layers);
+    job.pipeline = barPipeline(style, barLayers(probe), probe);
     if (!job.pipeline) return;
+    const int layers = job.pipeline->layers();
     const auto passes = engine_.barPasses(*job.pipeline);
     if (!passes) return;
     job.passes = *passes;
@@ -321,6 +321,18 @@ void MetalBarView::drawFrame() {
         render(shared, job, layer);
     });
     fade_.markDrawn(p);
+}
+
+// The pipeline of the style with `layers`. The react effect's code is drawn only while a
+// ripple or a wave shows (barLayers); its pipeline is built beside the plain one, once that is
+// ready, so that a click finds it ready, and until it is the bar is drawn without the ripples.
+std::shared_ptr<gpu::RenderPipeline> MetalBarView::barPipeline(int style, int layers,
+                                                              const BarUniforms& u) {
+    if ((static_cast<int>(u.style.y) & BarLayer::react) == 0) return engine_.pipeline(style, layers);
+    auto plain = engine_.pipeline(style, layers & ~BarLayer::react);
+    if (!plain) return nullptr;
+    auto reacting = engine_.pipeline(style, layers | BarLayer::react);
+    return (layers & BarLayer::react) != 0 && reacting ? reacting : plain;
 }
 
 BarUniforms MetalBarView::fillUniforms(const FrameParams& p, double now) {
