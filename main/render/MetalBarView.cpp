@@ -327,8 +327,9 @@ void MetalBarView::drawFrame() {
 // ripple or a wave shows (barLayers); its pipeline is built beside the plain one, once that is
 // ready, so that a click finds it ready, and until it is the bar is drawn without the ripples.
 std::shared_ptr<gpu::RenderPipeline> MetalBarView::barPipeline(int style, int layers,
-                                                              const BarUniforms& u) {
-    if ((static_cast<int>(u.style.y) & BarLayer::react) == 0) return engine_.pipeline(style, layers);
+                                                               const BarUniforms& u) {
+    if ((static_cast<int>(u.style.y) & BarLayer::react) == 0)
+        return engine_.pipeline(style, layers);
     auto plain = engine_.pipeline(style, layers & ~BarLayer::react);
     if (!plain) return nullptr;
     auto reacting = engine_.pipeline(style, layers | BarLayer::react);

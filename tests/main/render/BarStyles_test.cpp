@@ -273,7 +273,9 @@ TEST_F(BarStylesTest, TheReactCodeLeftOutWhileNothingShowsKeepsThePicture) {
         if (!pipe) return nullptr;
         auto target = device.makeTexture(kW, kH);
         auto buffer = queue->makeCommandBuffer();
-        gpu::RenderPass pass{.target = target.get(), .pipeline = pipe.get(), .uniforms = &u,
+        gpu::RenderPass pass{.target = target.get(),
+                             .pipeline = pipe.get(),
+                             .uniforms = &u,
                              .uniformSize = sizeof u};
         if (!engine->encodeBar(*buffer, pass)) return nullptr;
         buffer->commit();
@@ -282,8 +284,8 @@ TEST_F(BarStylesTest, TheReactCodeLeftOutWhileNothingShowsKeepsThePicture) {
     for (const RenderStyle style : {RenderStyle::aiGlow, RenderStyle::rainForest}) {
         const std::string name(style.rawValue());
         for (const double t : {3.0, 7.25, 41.5}) {
-            BarUniforms u = engine->stillUniforms(specFor(style), kW / 2.0, kW, kH, 2, t, 165, 0,
-                                                  0, 0.5);
+            BarUniforms u =
+                engine->stillUniforms(specFor(style), kW / 2.0, kW, kH, 2, t, 165, 0, 0, 0.5);
             u.style.y = static_cast<float>(BarLayer::react);
             const int idle = barLayers(u);
             ASSERT_EQ(idle & BarLayer::react, 0) << name << " leaves the code out";
