@@ -360,7 +360,11 @@ void MetalBarView::planCrossFade(FrameJob& job, double now) {
     if (!t || !fade_.previous()) return;
     const BarUniforms old = previousBlock(job.block, *fade_.previous());
     const int oldLayers = barLayers(old);
-    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), oldLayers);
+    const int oldStyle = fade_.previous()->spec.style.index();
+    auto prevPipeline = engine_.pipeline(oldStyle, oldLayers);
+    // A ripple over an old look whose react code was never built: the old look without it.
+    if (!prevPipeline && (oldLayers & BarLayer::react) != 0)
+        prevPipeline = engine_.pipeline(oldStyle, oldLayers & ~BarLayer::react);
     const auto prevPasses = prevPipeline ? engine_.barPasses(*prevPipeline) : std::nullopt;
     if (!prevPasses) return;
     job.prevPipeline = std::move(prevPipeline);
