@@ -298,6 +298,11 @@ TEST_F(BarStylesTest, TheReactCodeLeftOutWhileNothingShowsKeepsThePicture) {
             const auto rippled = draw(style.index(), idle | BarLayer::react, u);
             ASSERT_TRUE(rippled) << name;
             EXPECT_NE(pixels(*rippled), pixels(*without)) << name << " shows the ripple";
+            if (t == 3.0) {
+                const auto shots = testing_support::shotsDir("render");
+                EXPECT_TRUE(gfx::writePNG(*without, shots / ("react-idle-" + name + ".png")));
+                EXPECT_TRUE(gfx::writePNG(*rippled, shots / ("react-ripple-" + name + ".png")));
+            }
         }
     }
 }
