@@ -35,9 +35,23 @@ int effectBits(const EffectSet& effects) {
     return bits;
 }
 
+namespace {
+
+// A click ripple or a notification wave lays light on the bar: a ripple until it has grown to
+// 182 pt (1.3 s), a wave for 2 s (the shader's reactFrame). Ages below zero are none.
+bool reactShows(const BarUniforms& u) {
+    const auto live = [](float age, float lifetime) { return age >= 0 && age < lifetime; };
+    return live(u.rip0.y, 1.3f) || live(u.rip0.w, 1.3f) || live(u.rip1.y, 1.3f) ||
+           live(u.rip1.w, 1.3f) || live(u.ev.x, 2) || live(u.mouse.z, 2);
+}
+
+}  // namespace
+
 int barLayers(const BarUniforms& u) {
     const int shape = static_cast<int>(u.style.z);
     int layers = static_cast<int>(u.style.y) & 62;
+    // The react effect adds nothing while no ripple or wave runs: its code is left out then.
+    if (!reactShows(u)) layers &= ~BarLayer::react;
     if (shape == 1 || shape == 3) layers |= BarLayer::capsule;
     if (shape == 2) layers = BarLayer::line;  // the line draws no scene and no layers
     if (u.tr.x >= 0) layers |= BarLayer::crossFade;

@@ -88,9 +88,11 @@ int effectBits(const EffectSet& effects);
 
 // The optional parts of the bar's shader a block needs, as the `LAYERS` bits its pipeline is
 // compiled with. The effects keep their own bits (sparkles 2, sheen 4, rim 8, glow 16,
-// react 32); the others follow.
+// react 32, this one only while a click ripple or a notification wave shows); the others
+// follow.
 namespace BarLayer {
 inline constexpr int capsule = 1;       // pill or islands: drawn inside capsules
+inline constexpr int react = 32;        // the react effect, while a ripple or a wave runs
 inline constexpr int line = 64;         // the line shape
 inline constexpr int progress = 128;    // a progress strip or a flash
 inline constexpr int festive = 256;     // the New Year garland or fireworks

@@ -337,11 +337,11 @@ void MetalBarView::drawFrame(double now) {
     // The style's pipeline with the layers this frame draws (a cross-fade adds its own below).
     BarUniforms probe = job.block;
     if (fade_.progress(now) && fade_.previous()) probe.tr.x = 0;
-    const int layers = barLayers(probe);
-    job.pipeline = engine_.pipeline(style, layers);
+    job.pipeline = barPipeline(style, barLayers(probe), probe);
     const auto passes = job.pipeline ? engine_.barPasses(*job.pipeline) : std::nullopt;
     awaitingPipeline_ = !passes;
     if (!passes) return;
+    const int layers = job.pipeline->layers();
     job.passes = *passes;
     planCrossFade(job, now);
     Diag::step("metal: encode");
@@ -390,6 +390,17 @@ SharedBarFrames::Show MetalBarView::showIn(const std::shared_ptr<layers::Layer>&
             Log::write("bar: first frame, engine=metal");
         }
     };
+// The pipeline of the style with `layers`. The react effect's code is drawn only while a
+// ripple or a wave shows (barLayers); its pipeline is built beside the plain one, once that is
+// ready, so that a click finds it ready, and until it is the bar is drawn without the ripples.
+std::shared_ptr<gpu::RenderPipeline> MetalBarView::barPipeline(int style, int layers,
+                                                               const BarUniforms& u) {
+    if ((static_cast<int>(u.style.y) & BarLayer::react) == 0)
+        return engine_.pipeline(style, layers);
+    auto plain = engine_.pipeline(style, layers & ~BarLayer::react);
+    if (!plain) return nullptr;
+    auto reacting = engine_.pipeline(style, layers | BarLayer::react);
+    return (layers & BarLayer::react) != 0 && reacting ? reacting : plain;
 }
 
 BarUniforms MetalBarView::fillUniforms(const FrameParams& p, double now) {
@@ -416,7 +427,11 @@ void MetalBarView::planCrossFade(FrameJob& job, double now) {
     if (!t || !fade_.previous()) return;
     const BarUniforms old = previousBlock(job.block, *fade_.previous());
     const int oldLayers = barLayers(old);
-    auto prevPipeline = engine_.pipeline(fade_.previous()->spec.style.index(), oldLayers);
+    const int oldStyle = fade_.previous()->spec.style.index();
+    auto prevPipeline = engine_.pipeline(oldStyle, oldLayers);
+    // A ripple over an old look whose react code was never built: the old look without it.
+    if (!prevPipeline && (oldLayers & BarLayer::react) != 0)
+        prevPipeline = engine_.pipeline(oldStyle, oldLayers & ~BarLayer::react);
     const auto prevPasses = prevPipeline ? engine_.barPasses(*prevPipeline) : std::nullopt;
     if (!prevPasses) return;
     job.prevPipeline = std::move(prevPipeline);

@@ -122,6 +122,7 @@ class MetalBarView {
     // The parts of one frame, in the order drawFrame runs them.
     BarUniforms fillUniforms(const FrameParams& p, double now);
     void planCrossFade(FrameJob& job, double now);
+    std::shared_ptr<gpu::RenderPipeline> barPipeline(int style, int layers, const BarUniforms& u);
     bool planFrame(FrameJob& job, bool capsules);
     void adaptScale(int style, double now);
     // Everything the job's pixels are drawn from, for sharing them with other views.

@@ -260,6 +260,53 @@ TEST_F(BarStylesTest, AViewportReachingBeyondTheTargetDrawsTheSamePicture) {
     }
 }
 
+// The react effect's code is left out of the bar while no click ripple or notification wave
+// shows: the bar drawn without it is the one drawn with it, pixel for pixel (it only adds light
+// then, none). A ripple brings the code back, and with it a picture of its own.
+TEST_F(BarStylesTest, TheReactCodeLeftOutWhileNothingShowsKeepsThePicture) {
+    gpu::Device& device = *engine->device();
+    auto queue = device.makeCommandQueue();
+    constexpr int kW = 600, kH = 48;
+    const auto draw = [&](int style, int layers, const BarUniforms& u) -> gfx::ImageRef {
+        if (!engine->pipeline(style, layers)) settle();
+        const auto pipe = engine->pipeline(style, layers);
+        if (!pipe) return nullptr;
+        auto target = device.makeTexture(kW, kH);
+        auto buffer = queue->makeCommandBuffer();
+        gpu::RenderPass pass{.target = target.get(),
+                             .pipeline = pipe.get(),
+                             .uniforms = &u,
+                             .uniformSize = sizeof u};
+        if (!engine->encodeBar(*buffer, pass)) return nullptr;
+        buffer->commit();
+        return target->readBack();
+    };
+    for (const RenderStyle style : {RenderStyle::aiGlow, RenderStyle::rainForest}) {
+        const std::string name(style.rawValue());
+        for (const double t : {3.0, 7.25, 41.5}) {
+            BarUniforms u =
+                engine->stillUniforms(specFor(style), kW / 2.0, kW, kH, 2, t, 165, 0, 0, 0.5);
+            u.style.y = static_cast<float>(BarLayer::react);
+            const int idle = barLayers(u);
+            ASSERT_EQ(idle & BarLayer::react, 0) << name << " leaves the code out";
+            const auto without = draw(style.index(), idle, u);
+            const auto with = draw(style.index(), idle | BarLayer::react, u);
+            ASSERT_TRUE(without && with) << name;
+            EXPECT_EQ(pixels(*without), pixels(*with)) << name << " at " << t << " s";
+            u.rip0 = {150, 0.3f, -1, -1};
+            ASSERT_EQ(barLayers(u), idle | BarLayer::react) << name << " while a ripple runs";
+            const auto rippled = draw(style.index(), idle | BarLayer::react, u);
+            ASSERT_TRUE(rippled) << name;
+            EXPECT_NE(pixels(*rippled), pixels(*without)) << name << " shows the ripple";
+            if (t == 3.0) {
+                const auto shots = testing_support::shotsDir("render");
+                EXPECT_TRUE(gfx::writePNG(*without, shots / ("react-idle-" + name + ".png")));
+                EXPECT_TRUE(gfx::writePNG(*rippled, shots / ("react-ripple-" + name + ".png")));
+            }
+        }
+    }
+}
+
 // Every style's program links with the bar layers on all at once, in a capsule (the line shape
 // and the art pass draw no scene): the fullest style's varyings and the layers' must fit in the
 // device's slots together. Linking finds an overflow without drawing; a draw would make the

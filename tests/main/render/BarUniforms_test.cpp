@@ -175,6 +175,46 @@ TEST(BarUniforms, LayersFollowTheLanesThatNeedThem) {
         {"a day tint", [](BarUniforms& u) { u.fest.w = 70302; }, BarLayer::dayTint},
         {"a day tint without chroma shows nothing", [](BarUniforms& u) { u.fest.w = 302; }, 0},
         {"no day tint", [](BarUniforms& u) { u.fest.w = -1; }, 0},
+        {"the react effect while nothing shows",
+         [](BarUniforms& u) {
+             u.style.y = 32;
+             u.mouse.z = -1;
+         },
+         0},
+        {"a click ripple",
+         [](BarUniforms& u) {
+             u.style.y = 32;
+             u.mouse.z = -1;
+             u.rip1.w = 1.2f;
+         },
+         32},
+        {"a ripple grown out of sight",
+         [](BarUniforms& u) {
+             u.style.y = 32;
+             u.mouse.z = -1;
+             u.rip0.y = 1.3f;
+         },
+         0},
+        {"a notification wave",
+         [](BarUniforms& u) {
+             u.style.y = 32;
+             u.ev.x = 0;
+         },
+         32},
+        {"the second wave",
+         [](BarUniforms& u) {
+             u.style.y = 32;
+             u.mouse.z = 1.9f;
+         },
+         32},
+        {"a wave faded out",
+         [](BarUniforms& u) {
+             u.style.y = 32;
+             u.mouse.z = -1;
+             u.ev.x = 2;
+         },
+         0},
+        {"a ripple without the react effect", [](BarUniforms& u) { u.rip0.y = 0.5f; }, 0},
     };
     for (const LayersCase& c : cases) {
         BarUniforms u;

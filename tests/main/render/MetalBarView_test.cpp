@@ -742,6 +742,42 @@ TEST_F(MetalBarViewTest, TheFirstFrameComesAsSoonAsItsPipelineIsReady) {
     EXPECT_EQ(logCount("bar: first frame, engine=metal"), 1);
 }
 
+// A theme with the react effect draws without its code while nothing shows, and has its
+// pipeline with the code built beside the plain one, so that a click's ripple shows at once.
+TEST_F(MetalBarViewTest, TheReactEffectsCodeIsBuiltBesideAndDrawnOnlyWithARipple) {
+    MetalBarView& v = makeView(200, 24, 30);
+    v.setParams([&] {
+        FrameParams p = visibleFrame(RenderStyle::liquid, 200, 24);
+        p.spec.effects = {Effect::react};
+        p.spec.speed = 0;  // a still picture, so that frames compare
+        return p;
+    });
+    for (int i = 0; i < 4; ++i) {
+        advance(0.5);
+        settle();
+    }
+    // The bar draws no other layer here (no veil, no effect but react).
+    const std::string name =
+        "engine: style " + std::to_string(RenderStyle(RenderStyle::liquid).index());
+    EXPECT_EQ(logCount(name + " ready in "), 1);
+    EXPECT_EQ(logCount(name + "+" + std::to_string(BarLayer::react) + " ready in "), 1)
+        << "built beside the plain one";
+    const auto shown = [&] {
+        const gfx::ImageRef now = v.layer()->contents();
+        return now ? now->rgbaBytes() : std::vector<std::uint8_t>{};
+    };
+    const std::vector<std::uint8_t> idle = shown();
+    ASSERT_FALSE(idle.empty());
+    advance(0.5);
+    ASSERT_EQ(shown(), idle) << "a still picture";
+
+    v.addRipple(100);
+    advance(0.2);
+    EXPECT_NE(shown(), idle) << "the ripple shows";
+    advance(1.5);
+    EXPECT_EQ(shown(), idle) << "and is gone after 1.3 s";
+}
+
 TEST_F(MetalBarViewTest, FrameRateRangeFollowsFps) {
     MetalBarView& v = makeView(100, 24, 30);
     const std::pair<int, layers::FrameRateRange> cases[] = {
