@@ -390,6 +390,8 @@ SharedBarFrames::Show MetalBarView::showIn(const std::shared_ptr<layers::Layer>&
             Log::write("bar: first frame, engine=metal");
         }
     };
+}
+
 // The pipeline of the style with `layers`. The react effect's code is drawn only while a
 // ripple or a wave shows (barLayers); its pipeline is built beside the plain one, once that is
 // ready, so that a click finds it ready, and until it is the bar is drawn without the ripples.
