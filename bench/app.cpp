@@ -7,8 +7,8 @@
 // TESSALINE_GPU=off.
 //
 // Scenarios: a simple style at 30 frames a second ("intelligence", a glow), the default theme,
-// the heaviest style (rainForest), and a static bar (paused by low-power mode: it draws once and then nothing while nothing
-// changes); then the same simple and static bars with the stage on them (the cat chosen, the
+// the heaviest style (rainForest), and a static bar (paused by low-power mode: it draws once
+// and then nothing while nothing changes); then the same simple and static bars with the stage on them (the cat chosen, the
 // garland decoration and the banner), and the simple bar with each decoration drawn in code.
 // Then the default theme on 2 and 4 screens of the same size side by side (each the first's
 // copy), against the one-screen run and an idle process (a sleep as long as the one-screen
@@ -273,8 +273,6 @@ void screens(benchmark::State& state, const std::string& style, bool stage) {
         state.SetIterationTime(std::max(cpu[4], 1e-9));
     }
 }
-
-}  // namespace
 
 // ---- launch to the first drawn bar ----
 
