@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -122,6 +124,18 @@ bool makeScene(Scene& s) {
     return true;
 }
 
+// The scene, once the X server lets us in: Xvfb resets itself when its last client (the
+// previous case's presenter) leaves, and refuses connections for a moment while it does.
+bool openScene(Scene& s) {
+    if (!std::getenv("DISPLAY")) return false;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (makeScene(s)) return true;
+        desktop::Desktop::install(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 void endScene(Scene& s) {
     s.presenter.reset();
     s.window.reset();
@@ -154,7 +168,7 @@ std::optional<StyleDraw> liquid(BarEngine& e) {
 void windowFrame(benchmark::State& state) {
     const bool pooled = state.range(0) != 0;
     Scene scene;
-    if (!std::getenv("DISPLAY") || !makeScene(scene)) {
+    if (!openScene(scene)) {
         state.SkipWithError("no X display (run under xvfb-run)");
         return;
     }
@@ -248,7 +262,7 @@ std::unique_ptr<desk::Window> leavesStage() {
 
 void decorationFrame(benchmark::State& state) {
     Scene scene;
-    if (!std::getenv("DISPLAY") || !makeScene(scene)) {
+    if (!openScene(scene)) {
         state.SkipWithError("no X display (run under xvfb-run)");
         return;
     }
