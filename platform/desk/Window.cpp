@@ -51,10 +51,14 @@ void Window::changed() {
 
 void Window::setFrame(Rect frame, bool display) {
     (void)display;  // the desktop redraws on its own schedule
-    if (frame_ == frame) return;
+    if (placeFrame(frame)) saveFrame();
+}
+
+bool Window::placeFrame(Rect frame) {
+    if (frame_ == frame) return false;
     frame_ = frame;
     changed();
-    saveFrame();
+    return true;
 }
 
 Rect Window::constrainedResize(Rect proposed) const {

@@ -89,6 +89,10 @@ class Window {
     Rect constrainedResize(Rect proposed) const;
     // A resize by the user (the desktop's resize grip): the constrained frame.
     void resizeByUser(Rect proposed) { setFrame(constrainedResize(proposed)); }
+    // One step of the user's drag of the resize grip: the constrained frame, not stored yet;
+    // the drag's end stores it once (endDragResize) rather than at every step.
+    void dragResize(Rect proposed) { placeFrame(constrainedResize(proposed)); }
+    void endDragResize() const { saveFrame(); }
 
     // Frame autosave. Naming the window takes the frame stored under that name by an earlier
     // run (held to the minimum size); from then on every change of the frame is stored, as
@@ -177,6 +181,8 @@ class Window {
   private:
     void changed();
     void saveFrame() const;
+    // Takes `frame` and tells the backend; false when it is the frame already.
+    bool placeFrame(Rect frame);
 
     std::int64_t number_ = 0;
     Size minSize_{0, 0};

@@ -195,7 +195,7 @@ void Desktop::mouseDragged(desk::Point location) {
         const desk::Rect& f = resizing_->frame;
         const double width = std::max(1.0, f.width() + location.x - resizing_->start.x);
         const double height = std::max(1.0, f.height() - (location.y - resizing_->start.y));
-        resizing_->window->resizeByUser({f.minX(), f.maxY() - height, width, height});
+        resizing_->window->dragResize({f.minX(), f.maxY() - height, width, height});
         return;
     }
     auto event = makeEvent(desk::EventType::LeftMouseDragged, location, modifiers_);
@@ -215,6 +215,7 @@ void Desktop::mouseUp(desk::Point location, MouseButton button, desk::ModifierFl
         button == MouseButton::Left ? desk::EventType::LeftMouseUp : desk::EventType::RightMouseUp;
     auto event = makeEvent(type, location, modifiers);
     if (resizing_) {
+        resizing_->window->endDragResize();
         resizing_.reset();
         modifiers_ = 0;
         return;

@@ -52,7 +52,10 @@ void Desktop::windowRemoved(desk::Window& window) {
     std::erase(windows_, &window);
     shown_.erase(&window);
     if (mouseDownWindow_ == &window) mouseDownWindow_ = nullptr;
-    if (resizing_ && resizing_->window == &window) resizing_.reset();
+    if (resizing_ && resizing_->window == &window) {
+        window.endDragResize();  // a window closed during the drag keeps the size it was given
+        resizing_.reset();
+    }
 }
 
 std::vector<desk::Window*> Desktop::orderedWindows() const {
