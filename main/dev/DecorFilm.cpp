@@ -1,7 +1,6 @@
 #include "main/dev/DecorFilm.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "main/dev/DevFiles.h"
 #include "main/dev/DevSizes.h"
 #include "main/infra/Log.h"
+#include "main/sensing/NumberText.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/BitmapContext.h"
 #include "platform/layers/GradientLayer.h"
@@ -31,15 +31,6 @@ Look look(bool light) {
                 gfx::Color::rgba(0.99, 0.93, 0.90)};
     return {gfx::Color::rgba(0.11, 0.12, 0.17), gfx::Color::rgba(0.36, 0.30, 0.62),
             gfx::Color::rgba(0.62, 0.32, 0.56)};
-}
-
-// The shortest decimal form with at least one digit after the point (0.5, 1.0, 0.25).
-std::string interval(double seconds) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
 }
 
 // The root: backdrop, the sample bar (unless clear) and the host the decoration goes into.
@@ -127,7 +118,7 @@ void run(BarDecor kind, const Shot& shot, const std::filesystem::path& file) {
         return;
     }
     Log::write("decor film " + name + ": " + std::to_string(shot.frames) + " frames every " +
-               interval(shot.every) + " s → " + file.filename().string());
+               decimalText(shot.every) + " s → " + file.filename().string());
 }
 
 }  // namespace tessaline::DecorFilm

@@ -80,13 +80,8 @@ base::Result<fs::path> resolve(const fs::path& dir, std::string_view name) {
 }
 
 base::Status writePNG(const fs::path& path, const gfx::Image& image) {
-    const auto png = gfx::encodePNG(image);
-    if (!png) return base::fail(png.error());
-    if (png->empty()) return base::fail("no PNG data");
     (void)base::files::makeDirectories(path.parent_path());
-    const auto& bytes = png.value();
-    return base::files::writeAtomically(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return gfx::writePNG(image, path);
 }
 
 const std::vector<std::string>& fileKeys() {

@@ -193,7 +193,7 @@ View StyleChip::body(Ctx<StyleChip>& ctx) const {
                       .frame(image->width() * 0.5, image->height() * 0.5)
                       .id("styleChip.art");
     } else {
-        content = styled(style == BannerStyle::meme ? views::uppercased(title) : title, style)
+        content = styled(StyleChipArt::text(style), style)
                       .id("styleChip.text");
     }
     const Shape shape = RoundedRectangle(kChipCorner);

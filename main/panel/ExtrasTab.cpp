@@ -125,7 +125,7 @@ bool ExtrasTab::showsFestiveRow(const BarModel& model) {
 }
 
 std::string ExtrasTab::decorSummary(const BarModel& model) {
-    return model.decor() == BarDecor::none ? L("Без украшения") : title(model.decor());
+    return DecorRow::title(model.decor());
 }
 
 std::string ExtrasTab::festiveSummary(const BarModel& model) {
@@ -264,7 +264,7 @@ View ExtrasTab::bannerSection(Ctx<ExtrasTab>& ctx) const {
         {bannerField(ctx),
          HStack({counterText, Spacer(6), toggle.id("extras.bannerSwitch")}, VAlign::Center, 10),
          makeLayout(FlowLayout(7, 7), std::move(chips)), View(BannerPreviewStrip{.model = m}),
-         bannerNotice(ctx.environment())},
+         bannerNotice()},
         HAlign::Leading, 11);
 }
 
@@ -290,7 +290,7 @@ View ExtrasTab::bannerField(Ctx<ExtrasTab>& ctx) const {
         .id("extras.bannerField");
 }
 
-View ExtrasTab::bannerNotice(const Environment&) const {
+View ExtrasTab::bannerNotice() const {
     BarModel* m = model;
     if (std::optional<std::string> notice = BarRoom::bannerNotice(*m)) {
         const bool noAction = m->hideIcons() || (MacOS27::on() && !MenuBar27::shared().available());

@@ -73,7 +73,7 @@ struct ExtrasTab {
     views::View festiveSection(const views::Environment& env) const;
     views::View bannerSection(views::Ctx<ExtrasTab>& ctx) const;
     views::View bannerField(views::Ctx<ExtrasTab>& ctx) const;
-    views::View bannerNotice(const views::Environment& env) const;
+    views::View bannerNotice() const;
 };
 
 // The notch card's settings as the extras tab shows them.

@@ -16,8 +16,10 @@
 #include "main/kit/UI2Root.h"
 #include "main/kit/UI2StripView.h"
 #include "main/model/BarModel.h"
+#include "main/panel/DecorRow.h"
 #include "main/panel/DecorStripOverlay.h"
 #include "main/panel/NowShowcase.h"
+#include "main/panel/PetCard.h"
 #include "main/stage/PetKindInfo.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LocalCalendar.h"
@@ -150,9 +152,9 @@ views::View NowShowcase::body(views::Ctx<NowShowcase>& ctx) const {
     };
     views::View chips = UI2ShareRow(7)(
         {showcaseChip("circle.lefthalf.filled", name, route(PanelTab::bar)),
-         showcaseChip("pawprint.fill", h.pet == PetKind::off ? L("Без питомца") : PetKindInfo::title(h.pet),
+         showcaseChip("pawprint.fill", PetCard::title(h.pet),
               route(PanelTab::pet)),
-         showcaseChip("sparkles", h.decor == BarDecor::none ? L("Без украшения") : tessaline::title(h.decor),
+         showcaseChip("sparkles", DecorRow::title(h.decor),
               route(PanelTab::extras))});
     return ui2Card(views::VStack({std::move(top), std::move(chips)}, views::HAlign::Center, 10)
                        .padding(10),

@@ -19,6 +19,7 @@
 #include "main/panel/FlowLayout.h"
 #include "main/panel/PanelNotices.h"
 #include "main/panel/PetCard.h"
+#include "main/panel/PlainButton.h"
 #include "main/pet/PetToyButton.h"
 #include "main/stage/PetKindInfo.h"
 #include "main/stage/PetSprite.h"
@@ -29,15 +30,6 @@
 #include "platform/views/Primitives.h"
 
 namespace tessaline {
-
-namespace {
-
-views::View plainButton(views::View label, std::function<void()> action) {
-    return views::buttonStyle(views::Button(std::move(label), std::move(action)),
-                              [](const views::ButtonConfiguration& c) { return c.label; });
-}
-
-}  // namespace
 
 const std::set<PetTab::Part>& PetTab::allParts() {
     static const std::set<Part> all{Part::chooser, Part::character, Part::reactions};

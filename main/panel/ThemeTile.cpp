@@ -11,6 +11,7 @@
 #include "main/kit/UI2Sound.h"
 #include "main/kit/UI2StripView.h"
 #include "main/model/Presets.h"
+#include "main/panel/PlainButton.h"
 #include "platform/views/Views.h"
 
 namespace tessaline {
@@ -20,12 +21,6 @@ namespace {
 constexpr double kStripHeight = 50;
 constexpr double kStripCorner = 13;
 constexpr double kStripPeriod = 60;
-
-// A button that draws its label only.
-views::View plainButton(views::View label, std::function<void()> action) {
-    return views::buttonStyle(views::Button(std::move(label), std::move(action)),
-                              [](const views::ButtonConfiguration& c) { return c.label; });
-}
 
 }  // namespace
 

@@ -129,7 +129,7 @@ class MetalBarView {
     static SharedBarFrames::Key frameKey(const FrameJob& job);
     // What the animation clock runs for: views of one look keep their clocks in step.
     SharedBarFrames::Key lookKey(const FrameParams& p) const;
-    // Makes a delivered picture the contents of `layer`.
+    // Makes a delivered picture the contents of `layer` (the run log marks the view's first).
     static SharedBarFrames::Show showIn(const std::shared_ptr<layers::Layer>& layer,
                                        const std::shared_ptr<Shared>& shared);
     // On the render queue: draws the job and reads it back (drawJob), and delivers the picture

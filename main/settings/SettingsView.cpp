@@ -86,10 +86,10 @@ View mediumText(std::string verbatim, gfx::Color color) {
         .foregroundStyle(color);
 }
 
-View looksCard(BarModel& model) {
-    (void)model;
+View looksCard() {
     const Binding<std::string> look = storage<std::string>(UI2::lookKey, "dark");
     std::vector<UI2Segmented<std::string>::Item> items;
+    // The looks' titles come translated already: set after the item, which would translate again.
     for (const UI2::Look l : UI2::allLooks) items.emplace_back(std::string(UI2::rawValue(l)), "");
     for (std::size_t i = 0; i < items.size(); ++i) items[i].title = UI2::title(UI2::allLooks[i]);
     const Binding<bool> stored = storage<bool>(UI2Sound::key, true);
@@ -357,7 +357,7 @@ View SettingsView::body(Ctx<SettingsView>& ctx) const {
     const auto handle = ctx.handle();
     BarModel& m = *model;
     View page =
-        VStack({card("paintbrush.fill", UI2Icon::theme(), "Оформление панели", looksCard(m)),
+        VStack({card("paintbrush.fill", UI2Icon::theme(), "Оформление панели", looksCard()),
                 card("power", UI2Icon::green(), "Запуск", startupCard(m)),
                 card("globe", UI2Icon::look(), "Язык", languageCard(*state.langChoice, handle, c)),
                 card("menubar.rectangle", UI2Icon::notch(), "Строка меню", menuBarCard(m, c)),

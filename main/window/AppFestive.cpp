@@ -9,6 +9,8 @@
 #include "main/kit/UI2Switch.h"
 #include "main/model/BarModel.h"
 #include "main/model/BarShape.h"
+#include "main/panel/ExtrasTab.h"
+#include "main/panel/PlainButton.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LocalCalendar.h"
 #include "platform/views/Animation.h"
@@ -24,11 +26,6 @@ using namespace views;
 
 constexpr double kDay = 86400;
 
-View plainFestiveButton(View label, std::function<void()> action) {
-    return buttonStyle(Button(std::move(label), std::move(action)),
-                       [](const ButtonConfiguration& c) { return c.label; });
-}
-
 // The mode's switch, the same on the card and the panel's row: no sound, the kit's 0.2 s ease.
 View festiveSwitch(BarModel& model) {
     BarModel* m = &model;
@@ -41,12 +38,12 @@ View festiveSwitch(BarModel& model) {
 }
 
 View festiveLink(const std::function<void()>& open) {
-    return plainFestiveButton(LocalizedText("Открыть →")
-                                  .font(FontSpec::system(12.5, text::Weight::Semibold))
-                                  .foregroundStyle(FestiveColors::gold),
-                              [open] {
-                                  if (open) open();
-                              })
+    return plainButton(LocalizedText("Открыть →")
+                           .font(FontSpec::system(12.5, text::Weight::Semibold))
+                           .foregroundStyle(FestiveColors::gold),
+                       [open] {
+                           if (open) open();
+                       })
         .id("festiveLink");
 }
 
@@ -60,15 +57,14 @@ View fireworksButton(BarModel& model) {
                            .padding(EdgeInsets{.leading = 16, .trailing = 16})
                            .frame(std::nullopt, 34)
                            .background(Capsule().fill(FestiveColors::gold));
-    return plainFestiveButton(
-               label,
-               [m, running] {
-                   UI2Sound::play(running ? UI2Sound::Kind::off : UI2Sound::Kind::on);
-                   if (running)
-                       m->stopFireworks();
-                   else
-                       m->launchFireworks();
-               })
+    return plainButton(label,
+                       [m, running] {
+                           UI2Sound::play(running ? UI2Sound::Kind::off : UI2Sound::Kind::on);
+                           if (running)
+                               m->stopFireworks();
+                           else
+                               m->launchFireworks();
+                       })
         .disabled(!AppFestiveCard::fireworksAllowed(model))
         .id(running ? "fireworks.stop" : "fireworks.start");
 }
@@ -119,7 +115,7 @@ bool AppFestiveCard::fireworksRunning(const BarModel& model) {
 }
 
 bool AppFestiveCard::fireworksAllowed(const BarModel& model) {
-    return model.enabled() && model.shape() != BarShape::line;
+    return !ExtrasTab::fireworksBlocked(model).has_value();
 }
 
 View AppFestiveCard::body(Ctx<AppFestiveCard>&) const {

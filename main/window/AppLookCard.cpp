@@ -8,6 +8,7 @@
 #include "main/kit/UI2StripView.h"
 #include "main/panel/DecorStripOverlay.h"
 #include "main/panel/PanelTab.h"
+#include "main/panel/PlainButton.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
@@ -18,11 +19,6 @@ namespace tessaline {
 namespace {
 
 using namespace views;
-
-View plainButton(View label, std::function<void()> action) {
-    return buttonStyle(Button(std::move(label), std::move(action)),
-                       [](const ButtonConfiguration& c) { return c.label; });
-}
 
 // The badge and the chips play the tap first, then open their part.
 std::function<void()> tapThenOpen(const std::function<void(AppEditTab)>& open, AppEditTab part) {

@@ -8,6 +8,7 @@
 #include "main/kit/UI2Section.h"
 #include "main/kit/UI2Switch.h"
 #include "main/model/BarModel.h"
+#include "main/panel/PlainButton.h"
 #include "main/window/AppWindowView.h"
 #include "platform/views/Controls.h"
 #include "platform/views/Primitives.h"
@@ -37,11 +38,6 @@ constexpr std::array<Row, 6> kMoreRows = {{
     {AppPage::icons, "eye.slash", "Спрятать значки"},
 }};
 constexpr Row kSettingsRow{AppPage::settings, "gearshape", "Настройки"};
-
-View plainButton(View label, std::function<void()> action) {
-    return buttonStyle(Button(std::move(label), std::move(action)),
-                       [](const ButtonConfiguration& c) { return c.label; });
-}
 
 struct Sidebar {
     BarModel* model;

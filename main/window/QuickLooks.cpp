@@ -10,6 +10,7 @@
 #include "main/kit/UI2StripView.h"
 #include "main/model/BarModel.h"
 #include "main/panel/DecorStripOverlay.h"
+#include "main/panel/PlainButton.h"
 #include "main/window/AppLooksPage.h"
 #include "platform/views/Animation.h"
 #include "platform/views/Controls.h"
@@ -20,11 +21,6 @@ namespace tessaline {
 namespace {
 
 using namespace views;
-
-View plainQuickButton(View label, std::function<void()> action) {
-    return buttonStyle(Button(std::move(label), std::move(action)),
-                       [](const ButtonConfiguration& c) { return c.label; });
-}
 
 View rowPicture(const QuickLooks::Row& row) {
     std::vector<View> layers{
@@ -55,13 +51,13 @@ View rowView(const QuickLooks::Row& row, const UI2Colors& colors) {
                            .padding(5)
                            .contentShape(Rectangle());
     const std::function<void()> apply = row.apply;
-    return plainQuickButton(ui2Row(label, row.on, false),
-                            [apply] {
-                                UI2Sound::play(UI2Sound::Kind::select);
-                                withAnimation(UI2::ease(0.2), [&] {
-                                    if (apply) apply();
-                                });
-                            })
+    return plainButton(ui2Row(label, row.on, false),
+                       [apply] {
+                           UI2Sound::play(UI2Sound::Kind::select);
+                           withAnimation(UI2::ease(0.2), [&] {
+                               if (apply) apply();
+                           });
+                       })
         .id("quickLook." + row.id);
 }
 
@@ -106,19 +102,18 @@ std::vector<QuickLooks::Row> QuickLooks::rows(BarModel& model,
 
 View QuickLooks::body(Ctx<QuickLooks>& ctx) const {
     const UI2Colors colors = UI2Colors::of(ctx.environment());
-    const View header =
-        HStack({LocalizedText("НАБОРЫ")
-                    .font(FontSpec::system(10.5, text::Weight::Bold))
-                    .tracking(0.8)
-                    .foregroundStyle(colors.tx2()),
-                Spacer(4),
-                plainQuickButton(LocalizedText("Все →")
-                                     .font(FontSpec::system(12, text::Weight::Semibold))
-                                     .foregroundStyle(colors.tx2()),
-                                 openAll)
-                    .id("quickLooks.all")},
-               VAlign::Center, 8)
-            .padding(EdgeInsets{0, 4, 2, 4});
+    const View header = HStack({LocalizedText("НАБОРЫ")
+                                    .font(FontSpec::system(10.5, text::Weight::Bold))
+                                    .tracking(0.8)
+                                    .foregroundStyle(colors.tx2()),
+                                Spacer(4),
+                                plainButton(LocalizedText("Все →")
+                                                .font(FontSpec::system(12, text::Weight::Semibold))
+                                                .foregroundStyle(colors.tx2()),
+                                            openAll)
+                                    .id("quickLooks.all")},
+                               VAlign::Center, 8)
+                            .padding(EdgeInsets{0, 4, 2, 4});
     std::vector<View> column{header};
     for (const Row& row : rows(*model, SavedLooks::shared().items()))
         column.push_back(rowView(row, colors));
